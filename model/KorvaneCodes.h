@@ -1,0 +1,81 @@
+// Codes shared by the section model, the analysis engine and the application.
+#pragma once
+
+// Methods of slices, as a bit set: the main method is one of the first four bits,
+// the check methods any mask of the seven. Residual thrust uses only the two transfer forms.
+enum CalMethod : int {
+    CALMETHOD_SWEDISH = 1,
+    CALMETHOD_BISHOP = 2,
+    CALMETHOD_TRF_EXPLICIT = 4,
+    CALMETHOD_TRF_IMPLICIT = 8,
+    CALMETHOD_CORPS = 0x10,
+    CALMETHOD_SPENCER = 0x20,
+    CALMETHOD_MORGENSTERN = 0x40,
+};
+
+// Status codes of the analysis: 101 success, everything else a failure with its own output line.
+enum CalReturnCode : int {
+    RET_OK = 101,
+    RET_NO_GROUND = 102,            // slope surface of fewer than two points
+    RET_NO_SOIL = 103,              // no soil regions
+    RET_NO_ARC = 104,               // no given circle
+    RET_NO_CENTRE_RANGE = 105,      // no centre range
+    RET_NO_CIRCLE_OUT = 106,        // no entry and exit segments
+    RET_NO_PLINE = 107,             // no polyline slip surface
+    RET_FAILED = 108,               // calculation failed
+    RET_NO_INTERSECTION = 109,      // circle does not cut the surface
+    RET_SURFACE_OUT_OF_SOIL = 110,  // slip surface outside the soils
+    RET_ANCHOR_OUT_OF_SOIL = 111,   // anchor outside the soils
+    RET_SURFACE_TOO_SMALL = 112,    // slip surface too small
+    RET_NOT_CONVERGED = 113,        // no convergence
+};
+
+enum CalculateStatus : int {
+    CALC_NONE = 1011,
+    CALC_RUNNING = 1012,
+    CALC_DONE = 1013,
+};
+
+enum DisplayStatus : int {
+    DISP_CALC = 2001,   // input and editing
+    DISP_QUERY = 2002,  // query of results
+};
+
+// Model parts held in one undo snapshot.
+enum UndoDataMask : int {
+    UNDO_SETTING = 0x1,
+    UNDO_CONVERT = 0x2,
+    UNDO_GROUND = 0x4,
+    UNDO_SOIL = 0x8,  // soils and soil regions
+    UNDO_WATER = 0x10,
+    UNDO_SEISMIC = 0x20,
+    UNDO_PNTLOAD = 0x40,
+    UNDO_DISTLOAD = 0x80,
+    UNDO_ANCHOR = 0x100,
+    UNDO_SURFACE = 0x200,
+    UNDO_ALLDATA = 988,  // every data part a CAD import can change
+};
+
+// What a paste from the CAD host becomes.
+enum CadPasteType : int {
+    CAD_PASTE_GROUND = 4,
+    CAD_PASTE_SOIL = 8,
+    CAD_PASTE_WATER = 16,
+    CAD_PASTE_PNTLOAD = 64,
+    CAD_PASTE_DISTLOAD = 128,
+    CAD_PASTE_ANCHOR = 256,
+    CAD_PASTE_ARC = 1024,
+    CAD_PASTE_CENTRE = 2048,
+    CAD_PASTE_CIRCLEOUT = 4096,
+    CAD_PASTE_PLINE = 8192,
+};
+
+// Which pair of crossings of a trial circle with the slope surface becomes its entry and exit.
+enum ArcSpanMode : int {
+    ARCSPAN_WIDEST = 0,
+    ARCSPAN_HAS_MID = 1,
+    ARCSPAN_SAME_CHORD = 2,
+};
+
+// The int at the head of both clipboard streams exchanged with the CAD plug-in.
+constexpr int CLIP_DATA_VERSION = 30;
