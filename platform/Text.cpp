@@ -3,7 +3,10 @@
 #include <iconv.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <vector>
@@ -62,8 +65,23 @@ std::wstring WidenConversions(const wchar_t* fmt) {
     return out;
 }
 
-std::string Iconv(const char* to, const char* from, const char* data, size_t bytes) {
-    iconv_t cd = iconv_open(to, from);
+// The encodings the conversions use, with their code-unit size and the replacement character
+// written in place of input that cannot be converted.
+struct Encoding {
+    const char* name;
+    size_t unit;              // bytes of one input unit skipped after an invalid sequence
+    std::string_view question;  // '?' in this encoding
+};
+constexpr Encoding kWide{"UTF-32LE", 4, std::string_view("?\0\0\0", 4)};  // wchar_t on Linux
+constexpr Encoding kUtf8{"UTF-8", 1, "?"};
+constexpr Encoding kUtf16{"UTF-16LE", 2, std::string_view("?\0", 2)};
+constexpr Encoding kGbk{"GBK", 1, "?"};
+static_assert(sizeof(wchar_t) == 4, "wide strings are UTF-32");
+
+// Converts with iconv; every invalid or unconvertible input unit becomes one '?' in the
+// output, and an incomplete sequence at the end becomes one '?' as well.
+std::string Iconv(const Encoding& to, const Encoding& from, const char* data, size_t bytes) {
+    iconv_t cd = iconv_open(to.name, from.name);
     if (cd == reinterpret_cast<iconv_t>(-1)) return {};
     std::string out;
     std::vector<char> buf(4 * bytes + 16);
@@ -72,28 +90,15 @@ std::string Iconv(const char* to, const char* from, const char* data, size_t byt
     while (inLeft > 0) {
         char* o = buf.data();
         size_t oLeft = buf.size();
-        size_t rc = iconv(cd, &in, &inLeft, &o, &oLeft);
+        const size_t rc = iconv(cd, &in, &inLeft, &o, &oLeft);
+        const int err = errno;
         out.append(buf.data(), buf.size() - oLeft);
-        if (rc == static_cast<size_t>(-1)) {
-            if (errno == E2BIG) continue;
-            // An invalid or unconvertible sequence: write '?' and skip one input unit.
-            out.push_back('?');
-            const size_t unit = std::string(from).rfind("UTF-32", 0) == 0 || std::string(from) == "WCHAR_T"
-                                    ? sizeof(wchar_t)
-                                    : (std::string(from).rfind("UTF-16", 0) == 0 ? 2 : 1);
-            const size_t skip = unit < inLeft ? unit : inLeft;
-            in += skip;
-            inLeft -= skip;
-            // a '?' in the target encoding for wide targets
-            if (std::string(to).rfind("UTF-32", 0) == 0 || std::string(to) == "WCHAR_T") {
-                out.pop_back();
-                const wchar_t q = L'?';
-                out.append(reinterpret_cast<const char*>(&q), sizeof q);
-            } else if (std::string(to).rfind("UTF-16", 0) == 0) {
-                out.pop_back();
-                out.append("?\0", 2);
-            }
-        }
+        if (rc != static_cast<size_t>(-1) || err == E2BIG) continue;
+        // EILSEQ: an invalid or unrepresentable unit; EINVAL: a sequence cut short at the end.
+        out.append(to.question);
+        const size_t skip = err == EINVAL ? inLeft : std::min(from.unit, inLeft);
+        in += skip;
+        inLeft -= skip;
     }
     iconv_close(cd);
     return out;
@@ -103,7 +108,19 @@ std::wstring WideFromBytes(const std::string& bytes) {
     return std::wstring(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
 }
 
-constexpr const char* kWide = "UTF-32LE";  // wchar_t on x86-64 Linux
+std::string_view Trimmed(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\n' || t.front() == '\r'))
+        t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\n' || t.back() == '\r'))
+        t.remove_suffix(1);
+    return t;
+}
+
+// A leading '+' is accepted as the tree's stream reader does; from_chars does not take it.
+std::string_view WithoutPlus(std::string_view t) {
+    if (t.size() > 1 && t.front() == '+' && t[1] != '-' && t[1] != '+') t.remove_prefix(1);
+    return t;
+}
 
 }  // namespace
 
@@ -149,23 +166,65 @@ std::string FormatA(const char* fmt, ...) {
 }
 
 std::string Utf8FromWide(const std::wstring& s) {
-    return Iconv("UTF-8", kWide, reinterpret_cast<const char*>(s.data()), s.size() * sizeof(wchar_t));
+    return Iconv(kUtf8, kWide, reinterpret_cast<const char*>(s.data()), s.size() * sizeof(wchar_t));
 }
 
-std::wstring WideFromUtf8(const std::string& s) { return WideFromBytes(Iconv(kWide, "UTF-8", s.data(), s.size())); }
+std::wstring WideFromUtf8(const std::string& s) { return WideFromBytes(Iconv(kWide, kUtf8, s.data(), s.size())); }
 
 std::u16string Utf16FromWide(const std::wstring& s) {
     const std::string b =
-        Iconv("UTF-16LE", kWide, reinterpret_cast<const char*>(s.data()), s.size() * sizeof(wchar_t));
+        Iconv(kUtf16, kWide, reinterpret_cast<const char*>(s.data()), s.size() * sizeof(wchar_t));
     return std::u16string(reinterpret_cast<const char16_t*>(b.data()), b.size() / 2);
 }
 
 std::wstring WideFromUtf16(const std::u16string& s) {
-    return WideFromBytes(Iconv(kWide, "UTF-16LE", reinterpret_cast<const char*>(s.data()), s.size() * 2));
+    return WideFromBytes(Iconv(kWide, kUtf16, reinterpret_cast<const char*>(s.data()), s.size() * 2));
 }
 
 std::string GbkFromWide(const std::wstring& s) {
-    return Iconv("GBK", kWide, reinterpret_cast<const char*>(s.data()), s.size() * sizeof(wchar_t));
+    return Iconv(kGbk, kWide, reinterpret_cast<const char*>(s.data()), s.size() * sizeof(wchar_t));
 }
 
-std::wstring WideFromGbk(const std::string& s) { return WideFromBytes(Iconv(kWide, "GBK", s.data(), s.size())); }
+std::wstring WideFromGbk(const std::string& s) { return WideFromBytes(Iconv(kWide, kGbk, s.data(), s.size())); }
+
+std::string FormatFixed(double v) { return FormatA("%f", v); }
+
+std::string FormatFixedCut(double v, int keep) {
+    std::string s = FormatA("%f", v);
+    const size_t point = s.find('.');
+    if (point != std::string::npos && keep >= 0 && point + 1 + static_cast<size_t>(keep) < s.size())
+        s.resize(point + 1 + static_cast<size_t>(keep));
+    return s;
+}
+
+std::string FormatFull17(double v) { return FormatA("%.17g", v); }
+
+bool ParseInt(std::string_view text, int& out) {
+    const std::string_view t = WithoutPlus(Trimmed(text));
+    int v = 0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return false;
+    out = v;
+    return true;
+}
+
+bool ParseDouble(std::string_view text, double& out) {
+    const std::string_view t = WithoutPlus(Trimmed(text));
+    double v = 0.0;
+    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return false;
+    out = v;
+    return true;
+}
+
+bool ParseBool(std::string_view text, bool& out) {
+    const std::string_view t = Trimmed(text);
+    if (t == "1" || t == "true") {
+        out = true;
+    } else if (t == "0" || t == "false") {
+        out = false;
+    } else {
+        return false;
+    }
+    return true;
+}

@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <string_view>
 
 // printf-style formatting with the format strings of the program as they stand: "%s" takes a
 // wide string (const wchar_t*), "%f" always writes a decimal point whatever the locale.
@@ -11,6 +12,23 @@ std::wstring Format(const wchar_t* fmt, ...);
 std::wstring FormatV(const wchar_t* fmt, va_list args);
 // The same for narrow output (XML text): "%s" takes a const char*.
 std::string FormatA(const char* fmt, ...);
+
+// Number texts of the data file, always with a decimal point:
+// FormatFixed     "%f", six decimals: 2.6 -> "2.600000", 0.0000004 -> "0.000000".
+// FormatFixedCut  "%f", then the text cut `keep` characters after the point; "%f" has already
+//                 rounded to six: 18.12345 -> "18.123", 0.99999 -> "0.999", 0.9999999 -> "1.000".
+// FormatFull17    the property tree's own double form, 17 significant digits ("%.17g"), which
+//                 reads back to the same double: 2.6 -> "2.6000000000000001", 1e-7 -> "9.9999999999999995e-08".
+std::string FormatFixed(double v);
+std::string FormatFixedCut(double v, int keep = 3);
+std::string FormatFull17(double v);
+
+// Whole-text parsing, independent of the locale. Surrounding spaces are allowed, anything else
+// that is not part of the number makes the parse fail (false, `out` unchanged): "2.5x", "",
+// an int out of range, "inf" and "nan". A bool is exactly "1", "0", "true" or "false".
+bool ParseInt(std::string_view text, int& out);
+bool ParseDouble(std::string_view text, double& out);
+bool ParseBool(std::string_view text, bool& out);
 
 // Conversions. Invalid input is replaced, never thrown on.
 std::string Utf8FromWide(const std::wstring& s);

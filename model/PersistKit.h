@@ -1,0 +1,237 @@
+// Persistence kit shared by every data set of the section: its "data.xml" section
+// (ReadWriteXml), its undo record (StoreSnapshot / LoadSnapshot), its section of the CAD
+// plug-in's clipboard stream (ImportArchive), and the message list those operations report to.
+//
+// data.xml conventions
+// - Paths are full paths from the root element, "." between elements:
+//   "Korvane.Water.OutWater.<xmlattr>.outWater" is the attribute outWater of <OutWater>.
+// - Writing a scalar puts its text at the path, creating elements, replacing an existing value.
+//   Texts: int decimal; bool "true"/"false"; double "%f" (six decimals) unless the key names
+//   another form (XmlDoubleForm); wide strings as UTF-8.
+// - Reading a scalar never fails: a missing path, or a text that does not convert completely,
+//   gives the key's read default. A bool reads "1", "0", "true" or "false".
+// - A list element carries "<xmlattr>.num" (written, never read) and one appended child per
+//   entry, in container order (maps in ascending key order), each entry's values as attributes.
+// - Reading a list: the caller empties its container first; then the list element is looked
+//   up and, when it is missing, the tree's boost::property_tree::ptree_bad_path ("No such
+//   node") propagates and the document's open fails. Only children named exactly as the entry
+//   are read, in document order; any other child (the "<xmlattr>" node, foreign elements) is
+//   skipped. Missing entry attributes take their defaults.
+//
+// Undo records and clipboard sections
+// - CArchive encodings (platform/Archive.h): int32 4 bytes, double 8, bool 1, little-endian.
+//   A point is int id, double x, double y (20 bytes); a vector is an int32 count and its
+//   entries; a map is an int32 count and, per entry in ascending key order, the int32 key and
+//   the entry's fields.
+// - Reading past the end throws CArchiveEofException (a CArchiveException); the document's undo
+//   code and the import command catch it.
+//
+// Usage, a data set with a scalar, a point list and a map:
+//
+//     bool CWaterData::ReadWriteXml(ptree& tree, bool bLoad) {
+//         XmlScalar(tree, bLoad, "Korvane.Water.OutWater.<xmlattr>.outWater", outWater, 0);
+//         XmlScalar(tree, bLoad, "Korvane.Water.OutWater.<xmlattr>.outWH", outWH, 0.0,
+//                   XmlDoubleForm::Full17);
+//         XmlPoints(tree, bLoad, "Korvane.Water.OriginPoints", OriginPoints);  // "Point" children
+//         return true;
+//     }
+//     // a list of records: write each entry under an appended child, read each "Soil" child
+//     if (!bLoad) {
+//         ptree& list = XmlPutList(tree, "Korvane.SoilList", SoilList.size());
+//         for (const auto& [key, soil] : SoilList) {
+//             ptree& e = XmlAppendEntry(list, "Soil");
+//             XmlPutInt(e, "<xmlattr>.key", key);
+//             XmlPutDouble(e, "<xmlattr>.r", soil.r, XmlDoubleForm::Cut3);
+//         }
+//     } else {
+//         SoilList.clear();
+//         XmlForEachEntry(tree, "Korvane.SoilList", "Soil", [&](const ptree& e) {
+//             CSoilInfo& soil = SoilList[XmlGetInt(e, "<xmlattr>.key", 1)];
+//             soil.r = XmlGetDouble(e, "<xmlattr>.r", 18.0);
+//         });
+//     }
+//
+//     void CWaterData::StoreSnapshot(CArchiveFile& file, uint64_t pos) {
+//         StoreSnapshotRecord(file, pos, [&](CArchive& ar) {
+//             ar << int32_t(outWater) << outWH;
+//             StorePoints(ar, OriginPoints);
+//         });
+//     }
+//     void CWaterData::LoadSnapshot(CArchiveFile& file, uint64_t pos) {
+//         LoadSnapshotRecord(file, pos, [&](CArchive& ar) {
+//             ar >> outWater >> outWH;
+//             LoadPoints(ar, OriginPoints);      // empties, then reads count and points
+//         });
+//     }
+//     bool CWaterData::ImportArchive(CArchive& ar, MessageList& msgs) {
+//         int32_t n = 0;
+//         if (!ReadImportCount(ar, 2, n)) return false;  // not loading, or fewer than 2 points
+//         ... read n points ...
+//         msgs.push_back(Format(L">>水位线段导入%d个点", n));
+//         return true;
+//     }
+#pragma once
+
+#include <boost/property_tree/ptree.hpp>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/CPntStr.h"
+#include "platform/Archive.h"
+
+// Lines for the output pane; every line an operation appends begins with ">>".
+using MessageList = std::vector<std::wstring>;
+
+using boost::property_tree::ptree;
+
+// ---- data.xml: scalars ----------------------------------------------------------------------
+
+// Text form of a double in data.xml.
+enum class XmlDoubleForm {
+    Fixed6,  // "%f", six decimals: 2.6 -> "2.600000" (the default)
+    Cut3,    // "%f" cut three characters after the point: 18.12345 -> "18.123"
+    Full17,  // the tree's own form, 17 significant digits, exact on reading back
+};
+
+void XmlPutInt(ptree& tree, const std::string& path, int value);
+void XmlPutBool(ptree& tree, const std::string& path, bool value);
+void XmlPutDouble(ptree& tree, const std::string& path, double value,
+                  XmlDoubleForm form = XmlDoubleForm::Fixed6);
+void XmlPutString(ptree& tree, const std::string& path, const std::wstring& value);
+
+// The value at the path, or `def` when the path is missing or its text does not convert.
+int XmlGetInt(const ptree& tree, const std::string& path, int def);
+bool XmlGetBool(const ptree& tree, const std::string& path, bool def);
+double XmlGetDouble(const ptree& tree, const std::string& path, double def);
+std::wstring XmlGetString(const ptree& tree, const std::string& path, const std::wstring& def);
+
+// One call for both directions: bLoad true reads the member (with its default), false writes it.
+void XmlScalar(ptree& tree, bool bLoad, const std::string& path, int& member, int def);
+void XmlScalar(ptree& tree, bool bLoad, const std::string& path, bool& member, bool def);
+void XmlScalar(ptree& tree, bool bLoad, const std::string& path, double& member, double def,
+               XmlDoubleForm form = XmlDoubleForm::Fixed6);
+void XmlScalar(ptree& tree, bool bLoad, const std::string& path, std::wstring& member,
+               const std::wstring& def);
+
+// A point as three attributes of the element at `path`: "<xmlattr>.id", ".x", ".y" ("%f").
+void XmlPutPoint(ptree& tree, const std::string& path, const CPntStr& p);
+// Reads a point; each attribute takes its own default (id, x, y of `def`).
+CPntStr XmlGetPoint(const ptree& tree, const std::string& path, const CPntStr& def);
+
+// ---- data.xml: lists --------------------------------------------------------------------
+
+// Creates (or finds) the list element at `path`, sets its "<xmlattr>.num" to `count` and returns
+// it, so the element exists even for an empty list. Entries are then added with XmlAppendEntry.
+ptree& XmlPutList(ptree& tree, const std::string& path, size_t count);
+// Appends a new, empty child named `entryName` (never replaces; the children repeat).
+ptree& XmlAppendEntry(ptree& list, const std::string& entryName);
+
+// The list element at `path`; throws ptree_bad_path ("No such node") when it is missing.
+const ptree& XmlGetList(const ptree& tree, const std::string& path);
+// Calls read(entry) for each child of the list element named exactly `entryName`, in document
+// order. Throws ptree_bad_path, before any call, when the list element is missing.
+template <class F>
+void XmlForEachEntry(const ptree& tree, const std::string& path, const std::string& entryName, F&& read) {
+    for (const auto& [name, child] : XmlGetList(tree, path))
+        if (name == entryName) read(child);
+}
+
+// A point list: "<xmlattr>.num" and one `entryName` child per point with "id", "x", "y".
+// Writing puts the points in vector order. Reading empties `points` first, then appends every
+// entry with the read defaults id 1, x 0.0, y 0.0; a missing list element throws ptree_bad_path
+// (with `points` left empty).
+void XmlPutPoints(ptree& tree, const std::string& path, const std::vector<CPntStr>& points,
+                  const std::string& entryName = "Point");
+void XmlGetPoints(const ptree& tree, const std::string& path, std::vector<CPntStr>& points,
+                  const std::string& entryName = "Point");
+void XmlPoints(ptree& tree, bool bLoad, const std::string& path, std::vector<CPntStr>& points,
+               const std::string& entryName = "Point");
+
+// ---- undo records ---------------------------------------------------------------------------
+
+// Opens a store archive on `file` at `position` (from the beginning of the file, 4096-byte
+// buffer), calls write(ar), and closes the archive, which flushes it: the file then stands right
+// after the record, where the undo code reads the record's end. Throws CArchiveException when the
+// file cannot be written.
+template <class F>
+void StoreSnapshotRecord(CArchiveFile& file, uint64_t position, F&& write) {
+    CArchive ar(file, CArchive::store, position);
+    write(ar);
+    ar.Close();
+}
+
+// Opens a load archive at `position`, calls read(ar), closes it (the file stands right after the
+// record). The reader empties its containers before reading them. Throws CArchiveEofException
+// when the record ends early; the members read before keep their new values.
+template <class F>
+void LoadSnapshotRecord(CArchiveFile& file, uint64_t position, F&& read) {
+    CArchive ar(file, CArchive::load, position);
+    read(ar);
+    ar.Close();
+}
+
+// The int32 count of a record; throws CArchiveException when the size does not fit.
+int32_t ArchiveCount(size_t size);
+
+// A point: int32 id, double x, double y.
+void StorePoint(CArchive& ar, const CPntStr& p);
+void LoadPoint(CArchive& ar, CPntStr& p);
+// A point list: int32 count, then the points. Loading empties `points` first.
+void StorePoints(CArchive& ar, const std::vector<CPntStr>& points);
+void LoadPoints(CArchive& ar, std::vector<CPntStr>& points);
+
+// A vector of records: int32 count, then store(ar, entry) for each entry in index order.
+template <class T, class F>
+void StoreVector(CArchive& ar, const std::vector<T>& v, F&& store) {
+    ar << ArchiveCount(v.size());
+    for (const T& e : v) store(ar, e);
+}
+
+// Empties `v`, reads the count, then appends that many entries, each default-constructed and
+// filled by load(ar, entry). A negative count reads as none.
+template <class T, class F>
+void LoadVector(CArchive& ar, std::vector<T>& v, F&& load) {
+    v.clear();
+    const int32_t n = ar.ReadInt32();
+    for (int32_t i = 0; i < n; ++i) {
+        T e{};
+        load(ar, e);
+        v.push_back(std::move(e));
+    }
+}
+
+// A map keyed by int: int32 count, then per entry in ascending key order the int32 key and
+// store(ar, value).
+template <class V, class F>
+void StoreMap(CArchive& ar, const std::map<int, V>& m, F&& store) {
+    ar << ArchiveCount(m.size());
+    for (const auto& [key, value] : m) {
+        ar << int32_t(key);
+        store(ar, value);
+    }
+}
+
+// Empties `m`, then reads count, and per entry the key and a fresh record filled by
+// load(ar, value); a repeated key keeps the last record read.
+template <class V, class F>
+void LoadMap(CArchive& ar, std::map<int, V>& m, F&& load) {
+    m.clear();
+    const int32_t n = ar.ReadInt32();
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t key = ar.ReadInt32();
+        V value{};
+        load(ar, value);
+        m.insert_or_assign(key, std::move(value));
+    }
+}
+
+// ---- clipboard sections (ImportArchive) ---------------------------------------------------
+
+// The leading count of a data set's clipboard section.
+// Returns false without reading anything when the archive is not loading. Otherwise reads the
+// count into `count` and returns whether it reaches `minimum`; below it the caller changes
+// nothing and returns false, and the next section follows right after the count.
+// A stream that ends before the count throws CArchiveEofException.
+bool ReadImportCount(CArchive& ar, int32_t minimum, int32_t& count);
