@@ -1,6 +1,124 @@
 #include "model/CBaseFunc.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
+
+namespace {
+
+// Point equality of the section (5e-4 in both axes), as CPntStr::operator==.
+inline bool Same(const CPntStr& a, const CPntStr& b) { return a == b; }
+
+// Removes consecutive duplicates, comparing each point with the last one
+// kept (the equality is not transitive, so std::unique's contract does not hold for it).
+void RemoveConsecutiveDuplicates(std::vector<CPntStr>& v) {
+    if (v.size() < 2) return;
+    size_t kept = 0;
+    for (size_t i = 1; i < v.size(); ++i) {
+        if (!Same(v[i], v[kept])) {
+            ++kept;
+            if (kept != i) v[kept] = v[i];
+        }
+    }
+    v.resize(kept + 1);
+}
+
+// Calls f(point) for each point of pl that differs from the last one passed; stops when f returns
+// false. Lets the scans below work on the de-duplicated line without copying it.
+template <class F>
+void ForEachDistinct(const std::vector<CPntStr>& pl, F f) {
+    const CPntStr* last = nullptr;
+    for (const CPntStr& p : pl) {
+        if (last && Same(p, *last)) continue;
+        last = &p;
+        if (!f(p)) return;
+    }
+}
+
+size_t CountDistinct(const std::vector<CPntStr>& pl, size_t enough) {
+    size_t n = 0;
+    ForEachDistinct(pl, [&](const CPntStr&) { return ++n < enough; });
+    return n;
+}
+
+// The points two segments share: at most one proper crossing or four touching end points.
+struct SegmentHits {
+    CPntStr p[4];
+    int n = 0;
+    bool proper = false;  // one crossing in both interiors
+
+    // Consecutive duplicates out, each compared with the last one kept.
+    void RemoveDuplicates() {
+        int kept = 0;
+        for (int i = 1; i < n; ++i)
+            if (!Same(p[i], p[kept])) p[++kept] = p[i];
+        n = n > 0 ? kept + 1 : 0;
+    }
+};
+
+void IntersectInto(const CBaseFunc& f, SegmentHits& h, const CPntStr& a1, const CPntStr& a2,
+                   const CPntStr& b1, const CPntStr& b2) {
+    h.n = 0;
+    h.proper = false;
+    // Dead band on the raw cross products (twice the triangle area), not on a distance.
+    const double d1 = f.Cross(a1, a2, b1);
+    const double d2 = f.Cross(a1, a2, b2);
+    const int s1 = f.CompareEps(d1, 0.0);
+    const int s2 = f.CompareEps(d2, 0.0);
+    const int s3 = f.CompareEps(f.Cross(b1, b2, a1), 0.0);
+    const int s4 = f.CompareEps(f.Cross(b1, b2, a2), 0.0);
+    if (s1 * s2 == -1 && s3 * s4 == -1) {
+        // b1 and b2 lie on opposite sides, so d2 - d1 is not zero.
+        h.proper = true;
+        h.p[h.n++] = CPntStr((b1.x * d2 - b2.x * d1) / (d2 - d1), (b1.y * d2 - b2.y * d1) / (d2 - d1));
+        return;
+    }
+    // Touching: an end point on the other closed segment, with its own id.
+    if (s1 == 0 && f.DotSign(b1, a1, a2) <= 0) h.p[h.n++] = b1;
+    if (s2 == 0 && f.DotSign(b2, a1, a2) <= 0) h.p[h.n++] = b2;
+    if (s3 == 0 && f.DotSign(a1, b1, b2) <= 0) h.p[h.n++] = a1;
+    if (s4 == 0 && f.DotSign(a2, b1, b2) <= 0) h.p[h.n++] = a2;
+}
+
+// The same segment, in either direction.
+inline bool SameSegment(const CPntStr& a1, const CPntStr& a2, const CPntStr& b1, const CPntStr& b2) {
+    return (Same(a1, b1) && Same(a2, b2)) || (Same(a1, b2) && Same(a2, b1));
+}
+
+void BuildChainage(const std::vector<CPntStr>& pl, std::vector<ChainagePnt>& list, const CBaseFunc& f) {
+    list.resize(pl.size());
+    double c = 0.0;
+    for (size_t i = 0; i < pl.size(); ++i) {
+        if (i > 0) c += f.GetDistance(pl[i - 1], pl[i]);
+        list[i].point = pl[i];
+        list[i].chainage = c;
+    }
+}
+
+// Merges the insertions into the chainage list and rewrites the polyline from it. On equal
+// chainage the vertices stay ahead of the insertions (stable sort), so a vertex wins the
+// de-duplication over a crossing found at the same place.
+void MergeInsertions(std::vector<ChainagePnt>& list, const std::vector<ChainagePnt>& inserts,
+                     std::vector<CPntStr>& pl) {
+    list.insert(list.end(), inserts.begin(), inserts.end());
+    std::stable_sort(list.begin(), list.end(), LessChainage);
+    size_t kept = 0;
+    for (size_t i = 1; i < list.size(); ++i) {
+        if (!(list[i] == list[kept])) {
+            ++kept;
+            if (kept != i) list[kept] = list[i];
+        }
+    }
+    list.resize(kept + 1);
+    pl.resize(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+        pl[i].id = list[i].point.id;
+        pl[i].x = list[i].point.x;
+        pl[i].y = list[i].point.y;
+    }
+}
+
+}  // namespace
 
 double CBaseFunc::Cross(const CPntStr& p, const CPntStr& q, const CPntStr& r) const {
     return (q.x - p.x) * (r.y - p.y) - (r.x - p.x) * (q.y - p.y);
@@ -17,4 +135,376 @@ int CBaseFunc::DotSign(const CPntStr& p, const CPntStr& q, const CPntStr& r) con
 
 double CBaseFunc::GetDistance(const CPntStr& a, const CPntStr& b) const {
     return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
+
+double CBaseFunc::GetPointSegmentDistance(const CPntStr& p, const CPntStr& a, const CPntStr& b) const {
+    const double d1 = GetDistance(p, a);
+    const double d2 = GetDistance(p, b);
+    const double d3 = GetDistance(a, b);
+    if (d1 < 1e-5 || d2 < 1e-5) return 0.0;
+    if (d3 < 1e-5) return d1;
+    if (d1 * d1 >= d2 * d2 + d3 * d3) return d2;  // the angle at b is not acute: b is nearest
+    if (d2 * d2 >= d3 * d3 + d1 * d1) return d1;  // likewise at a
+    // Height of the triangle, 2A / d3. Twice the area comes from the cross product rather than
+    // Heron's formula, which cancels badly for thin triangles and turns negative (NaN) for a
+    // point on the segment.
+    return std::fabs(Cross(a, b, p)) / d3;
+}
+
+bool CBaseFunc::IntersectSegments(std::vector<CPntStr>& out, const CPntStr& a1, const CPntStr& a2,
+                                  const CPntStr& b1, const CPntStr& b2) const {
+    SegmentHits h;
+    IntersectInto(*this, h, a1, a2, b1, b2);
+    out.insert(out.end(), h.p, h.p + h.n);
+    if (!h.proper) RemoveConsecutiveDuplicates(out);  // over the whole list, as callers expect
+    return !out.empty();
+}
+
+bool CBaseFunc::IntersectPolylines(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
+                                   std::vector<CPntStr>& out) const {
+    if (a.size() < 2 || b.size() < 2) return false;
+    out.clear();
+    SegmentHits h;
+    for (size_t i = 0; i + 1 < a.size(); ++i) {
+        for (size_t j = 0; j + 1 < b.size(); ++j) {
+            if (SameSegment(a[i], a[i + 1], b[j], b[j + 1])) {
+                out.push_back(a[i]);
+                out.push_back(a[i + 1]);
+                continue;
+            }
+            // Each pair's points are de-duplicated among themselves only: a crossing at a shared
+            // vertex is listed once for every pair that finds it.
+            IntersectInto(*this, h, a[i], a[i + 1], b[j], b[j + 1]);
+            h.RemoveDuplicates();
+            out.insert(out.end(), h.p, h.p + h.n);
+        }
+    }
+    return true;
+}
+
+bool CBaseFunc::ExtendEnds(std::vector<ChainagePnt>& list, double d) const {
+    const size_t n = list.size();
+    if (n < 2) return false;
+    // Moves p by d away from q along q->p. A zero-length end segment has no direction: the
+    // point stays (moving it would write NaN coordinates).
+    auto moveAway = [this, d](CPntStr& p, const CPntStr& q) {
+        const double len = GetDistance(p, q);
+        if (len > 0.0) {
+            p.x += d * (p.x - q.x) / len;
+            p.y += d * (p.y - q.y) / len;
+        }
+    };
+    moveAway(list[0].point, list[1].point);
+    moveAway(list[n - 1].point, list[n - 2].point);
+    list[1].chainage += d;
+    list[n - 1].chainage += d;
+    return true;
+}
+
+bool CBaseFunc::SplitAtCrossings(std::vector<CPntStr>& a, std::vector<CPntStr>& b) const {
+    if (a.size() < 2 || b.size() < 2) return false;
+    std::vector<ChainagePnt> ca, cb;
+    BuildChainage(a, ca, *this);
+    BuildChainage(b, cb, *this);
+    // Lengthening both lines a little lets a line that stops just short of the other (within the
+    // extension, along its end segment) still split it.
+    const double ext = 9e-5;
+    const ChainagePnt aEnds[2] = {ca.front(), ca.back()};
+    const ChainagePnt bEnds[2] = {cb.front(), cb.back()};
+    ExtendEnds(ca, ext);
+    ExtendEnds(cb, ext);
+
+    std::vector<ChainagePnt> insA, insB;
+    SegmentHits h;
+    for (size_t i = 0; i + 1 < ca.size(); ++i) {
+        const CPntStr& a1 = ca[i].point;
+        const CPntStr& a2 = ca[i + 1].point;
+        for (size_t j = 0; j + 1 < cb.size(); ++j) {
+            const CPntStr& b1 = cb[j].point;
+            const CPntStr& b2 = cb[j + 1].point;
+            if (SameSegment(a1, a2, b1, b2)) continue;
+            IntersectInto(*this, h, a1, a2, b1, b2);
+            h.RemoveDuplicates();
+            for (int k = 0; k < h.n; ++k) {
+                const CPntStr& p = h.p[k];
+                if (!Same(p, a1) && !Same(p, a2))
+                    insA.push_back({p, ca[i].chainage + GetDistance(a1, p)});
+                if (!Same(p, b1) && !Same(p, b2))
+                    insB.push_back({p, cb[j].chainage + GetDistance(b1, p)});
+            }
+        }
+    }
+
+    ExtendEnds(ca, -ext);
+    ExtendEnds(cb, -ext);
+    // Shortening back may leave rounding in the last bits of the end points: restore them exactly.
+    ca.front() = aEnds[0];
+    ca.back() = aEnds[1];
+    cb.front() = bEnds[0];
+    cb.back() = bEnds[1];
+    if (!insA.empty()) MergeInsertions(ca, insA, a);
+    if (!insB.empty()) MergeInsertions(cb, insB, b);
+    return true;
+}
+
+bool CBaseFunc::SplitAtSelfCrossings(std::vector<CPntStr>& pl) const {
+    if (pl.size() < 3) return false;
+    std::vector<ChainagePnt> list, ins;
+    BuildChainage(pl, list, *this);
+    SegmentHits h;
+    const size_t nSeg = pl.size() - 1;
+    // Both orders of every pair are visited, so a crossing lands on both of its segments.
+    for (size_t i = 0; i < nSeg; ++i) {
+        const CPntStr& a1 = pl[i];
+        const CPntStr& a2 = pl[i + 1];
+        for (size_t j = 0; j < nSeg; ++j) {
+            const CPntStr& b1 = pl[j];
+            const CPntStr& b2 = pl[j + 1];
+            if (SameSegment(a1, a2, b1, b2)) continue;  // also i == j
+            IntersectInto(*this, h, a1, a2, b1, b2);
+            h.RemoveDuplicates();
+            for (int k = 0; k < h.n; ++k) {
+                const CPntStr& p = h.p[k];
+                if (Same(p, a1) || Same(p, a2) || Same(p, b1) || Same(p, b2)) continue;
+                ins.push_back({p, list[i].chainage + GetDistance(a1, p)});
+            }
+        }
+    }
+    if (!ins.empty()) MergeInsertions(list, ins, pl);
+    return true;
+}
+
+bool CBaseFunc::GetYAtX(const std::vector<CPntStr>& pl, double x, double* y) const {
+    const size_t n = pl.size();
+    if (n < 2) return false;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::fabs(x - pl[i].x) < 1e-5) {
+            *y = pl[i].y;
+            return true;
+        }
+    }
+    for (size_t i = 0; i + 1 < n; ++i) {
+        const CPntStr& p = pl[i];
+        const CPntStr& q = pl[i + 1];
+        if (p.x < x && x < q.x) {
+            *y = p.y + (x - p.x) * (q.y - p.y) / (q.x - p.x);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CBaseFunc::GetLastYAtX(const std::vector<CPntStr>& pl, double x, double* y) const {
+    const size_t n = pl.size();
+    if (n < 2) return false;
+    for (size_t i = n; i-- > 0;) {
+        if (std::fabs(x - pl[i].x) < 1e-5) {
+            *y = pl[i].y;
+            return true;
+        }
+    }
+    for (size_t i = n - 1; i-- > 0;) {
+        const CPntStr& p = pl[i];
+        const CPntStr& q = pl[i + 1];
+        if (p.x < x && x < q.x) {
+            *y = p.y + (x - p.x) * (q.y - p.y) / (q.x - p.x);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CBaseFunc::GetNearestYAtX(const std::vector<CPntStr>& pl, double x, double yRef, double* y) const {
+    if (CountDistinct(pl, 2) < 2) return false;
+    *y = 0.0;
+    // The vertices are taken in x order, so the scan stops once they lie clearly right of x.
+    const double stopAhead = 0.1;
+    bool found = false, exact = false;
+    double best = 0.0;
+    auto candidate = [&](double c) {
+        // Nearest to yRef; of two equally near, the lower.
+        const double dc = std::fabs(yRef - c), db = std::fabs(yRef - best);
+        if (!found || dc < db || (dc == db && c < best)) best = c;
+        found = true;
+    };
+    ForEachDistinct(pl, [&](const CPntStr& v) {
+        if (v.x - x > stopAhead) return false;
+        if (std::fabs(x - v.x) < 1e-5) {
+            if (std::fabs(yRef - v.y) < 1e-5) {
+                exact = true;
+                return false;
+            }
+            candidate(v.y);
+        }
+        return true;
+    });
+    if (!exact) {
+        const CPntStr* prev = nullptr;
+        ForEachDistinct(pl, [&](const CPntStr& v) {
+            if (!prev) {
+                prev = &v;
+                return true;
+            }
+            const CPntStr& p = *prev;
+            prev = &v;
+            if (p.x - x > stopAhead) return false;
+            if (!(p.x - 1e-5 < x && x < v.x + 1e-5)) return true;
+            const double dx = v.x - p.x;
+            if (std::fabs(dx) >= 1e-5) {
+                const double yi = p.y + (x - p.x) * (v.y - p.y) / dx;
+                if (std::fabs(yi - yRef) < 1e-5) {
+                    exact = true;
+                    return false;
+                }
+                candidate(yi);
+            } else if (std::min(p.y, v.y) < yRef && yRef < std::max(p.y, v.y)) {
+                exact = true;  // a vertical segment through yRef
+                return false;
+            }
+            return true;
+        });
+    }
+    if (exact) {
+        *y = yRef;
+        return true;
+    }
+    if (!found) return false;
+    *y = best;
+    return true;
+}
+
+bool CBaseFunc::GetNearestXAtY(const std::vector<CPntStr>& pl, double y, double xRef, double* x) const {
+    if (CountDistinct(pl, 2) < 2) return false;
+    *x = 0.0;
+    bool found = false, exact = false;
+    double best = 0.0;
+    auto candidate = [&](double c) {
+        const double dc = std::fabs(xRef - c), db = std::fabs(xRef - best);
+        if (!found || dc < db || (dc == db && c < best)) best = c;
+        found = true;
+    };
+    ForEachDistinct(pl, [&](const CPntStr& v) {
+        if (std::fabs(y - v.y) < 1e-5) {
+            if (std::fabs(xRef - v.x) < 1e-5) {
+                exact = true;
+                return false;
+            }
+            candidate(v.x);
+        }
+        return true;
+    });
+    if (!exact) {
+        const CPntStr* prev = nullptr;
+        ForEachDistinct(pl, [&](const CPntStr& v) {
+            if (!prev) {
+                prev = &v;
+                return true;
+            }
+            const CPntStr& p = *prev;
+            prev = &v;
+            if (!(std::min(p.y, v.y) - 1e-5 < y && y < std::max(p.y, v.y) + 1e-5)) return true;
+            const double dy = v.y - p.y;
+            if (std::fabs(dy) >= 1e-5) {
+                const double xi = p.x + (y - p.y) * (v.x - p.x) / dy;
+                if (std::fabs(xi - xRef) < 1e-5) {
+                    exact = true;
+                    return false;
+                }
+                candidate(xi);
+            } else if (p.x < xRef && xRef < v.x) {
+                exact = true;  // a horizontal segment, running right, through xRef
+                return false;
+            }
+            return true;
+        });
+    }
+    if (exact) {
+        *x = xRef;
+        return true;
+    }
+    if (!found) return false;
+    *x = best;
+    return true;
+}
+
+bool CBaseFunc::GetSubPolyline(std::vector<CPntStr> pl, std::vector<CPntStr>& out, CPntStr from,
+                               CPntStr to) const {
+    // from is the left end, or the lower one on a vertical.
+    if (from.x - to.x > 1e-5) std::swap(from, to);
+    if (std::fabs(from.x - to.x) < 1e-5 && from.y - to.y > 1e-5) std::swap(from, to);
+    const bool vertical = std::fabs(from.x - to.x) < 1e-5;
+    // At a vertical step of the line an end point may lie anywhere on the step: the vertices of
+    // the step between the end point and where the line leaves (left) or arrives (right) belong
+    // to the part.
+    double y0 = 0.0, y1 = 0.0;
+    if (!GetLastYAtX(pl, from.x, &y0)) y0 = 0.0;
+    if (!GetYAtX(pl, to.x, &y1)) y1 = 0.0;
+    auto between = [](double v, double e1, double e2) {
+        return std::min(e1, e2) - 1e-5 < v && v < std::max(e1, e2) + 1e-5;
+    };
+
+    out.clear();
+    out.push_back(from);
+    for (const CPntStr& v : pl) {
+        if (v.x > to.x + 1e-5) break;
+        if (!(from.x - 1e-5 < v.x && v.x < to.x + 1e-5) || Same(v, from) || Same(v, to)) continue;
+        bool take;
+        if (vertical)
+            take = from.y - 1e-5 < v.y && v.y < to.y + 1e-5;
+        else if (std::fabs(v.x - from.x) < 1e-5)
+            take = between(v.y, y0, from.y);
+        else if (std::fabs(v.x - to.x) < 1e-5)
+            take = between(v.y, y1, to.y);
+        else
+            take = true;
+        if (take) out.push_back(v);
+    }
+    out.push_back(to);
+    RemoveConsecutiveDuplicates(out);
+    return true;
+}
+
+bool CBaseFunc::ClipPolylineX(std::vector<CPntStr>& pl, bool extend, double xLeft, double xRight) const {
+    RemoveConsecutiveDuplicates(pl);
+    const size_t n = pl.size();
+    if (n < 2) return false;
+    // Nearly equal x become exactly equal, and x never runs backwards.
+    for (size_t i = 1; i < n; ++i)
+        if (pl[i].x < pl[i - 1].x + 1e-5) pl[i].x = pl[i - 1].x;
+
+    const CPntStr& first = pl.front();
+    const CPntStr& last = pl.back();
+    CPntStr L(xLeft, 0.0), R(xRight, 0.0);
+    const bool hasL = GetYAtX(pl, xLeft, &L.y);
+    const bool hasR = GetLastYAtX(pl, xRight, &R.y);
+    // The end vertex of the line nearer to x.
+    auto nearerEnd = [&](double x) -> const CPntStr& {
+        return std::fabs(x - first.x) <= std::fabs(x - last.x) ? first : last;
+    };
+    if (hasL != hasR) {
+        CPntStr& missing = hasL ? R : L;
+        const CPntStr& end = nearerEnd(missing.x);
+        if (extend)
+            missing.y = end.y;  // flat extension at the end's height
+        else
+            missing = end;
+    } else if (!hasL) {
+        if (xLeft > last.x + 1e-5) {  // the range lies wholly right of the line
+            if (!extend) return false;
+            L.y = last.y;
+            R.y = last.y;
+        } else if (first.x > xRight + 1e-5) {  // wholly left
+            if (!extend) return false;
+            L.y = first.y;
+            R.y = first.y;
+        } else if (extend) {  // the range covers the line on both sides
+            L.y = first.y;
+            R.y = last.y;
+        } else {
+            L = first;
+            R = last;
+        }
+    }
+    // The line is moved into the by-value input before the output (the same vector) is cleared.
+    return GetSubPolyline(std::move(pl), pl, L, R);
 }

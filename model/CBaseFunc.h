@@ -3,14 +3,12 @@
 // the calculation's pool threads call them concurrently on their own copies.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "model/CPntStr.h"
 
 class CScanArcInfo;
-class SettingsKey;
 
 class CBaseFunc {
 public:
@@ -21,43 +19,64 @@ public:
     // ---- points, segments and polylines ----------------------------------------------
     // Tolerances are those of each operation: 5e-4 point equality, 1e-4 chainage equality,
     // 1e-5 coordinate comparisons, 1e-8 dead band of cross and dot products.
+    // The x-based operations expect vertices in non-decreasing x and do not sort.
+
+    // Twice the signed area of pqr: (q - p) x (r - p); positive when r lies left of p->q.
     double Cross(const CPntStr& p, const CPntStr& q, const CPntStr& r) const;
+    // 0 when |a - b| <= 1e-8, else 1 for a > b and -1 for a < b.
     int CompareEps(double a, double b) const;
+    // Sign of (q - p).(r - p) with the same 1e-8 dead band.
     int DotSign(const CPntStr& p, const CPntStr& q, const CPntStr& r) const;
     double GetDistance(const CPntStr& a, const CPntStr& b) const;
+    // Distance of p from the closed segment ab; 0 within 1e-5 of an end, |pa| for a segment
+    // shorter than 1e-5.
     double GetPointSegmentDistance(const CPntStr& p, const CPntStr& a, const CPntStr& b) const;
+    // Appends to out the crossing of a1a2 and b1b2: one point with id -1 for a crossing of both
+    // interiors, otherwise the end points lying on the other closed segment (b1, b2, a1, a2, each
+    // with its own id), after which consecutive duplicates of the whole list are removed. True
+    // when out is not empty afterwards.
     bool IntersectSegments(std::vector<CPntStr>& out, const CPntStr& a1, const CPntStr& a2,
                            const CPntStr& b1, const CPntStr& b2) const;
+    // Clears out and lists the crossings of every segment pair (a outer, b inner); a shared
+    // segment gives both its ends. Not sorted, and a point found by several pairs is listed for
+    // each. False, out untouched, when either line has fewer than 2 points.
     bool IntersectPolylines(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
                             std::vector<CPntStr>& out) const;
+    // Moves the first and last points d further out along their end segments (d < 0 moves them
+    // back) and adds d to the chainage of the second and the last point. False below 2 points.
     bool ExtendEnds(std::vector<ChainagePnt>& list, double d) const;
+    // Inserts into each line the points where the two cross or touch (also where an end stops
+    // within 9e-5 of the other line), ordered by chainage. A line that gains nothing is left as
+    // it was. False, both unchanged, when either has fewer than 2 points.
     bool SplitAtCrossings(std::vector<CPntStr>& a, std::vector<CPntStr>& b) const;
+    // Inserts the line's self-crossings into both crossing segments; points at segment ends add
+    // nothing. False below 3 points.
     bool SplitAtSelfCrossings(std::vector<CPntStr>& pl) const;
+    // Height at x: the first vertex within 1e-5, else the first segment strictly spanning x.
+    // At a vertical step this is where the line arrives. False (y untouched) when none.
     bool GetYAtX(const std::vector<CPntStr>& pl, double x, double* y) const;
+    // As GetYAtX with the last match winning: where the line leaves a vertical step.
     bool GetLastYAtX(const std::vector<CPntStr>& pl, double x, double* y) const;
+    // Height where the vertical at x meets the line, nearest to yRef (the lower on a tie); yRef
+    // itself when the line passes through it. The scan ends at the first vertex more than 0.1
+    // right of x. False when nothing is found (y is then 0, or untouched below 2 distinct points).
     bool GetNearestYAtX(const std::vector<CPntStr>& pl, double x, double yRef, double* y) const;
+    // The same for the horizontal at y (no early end); a flat segment yields xRef only when it
+    // runs right through xRef.
     bool GetNearestXAtY(const std::vector<CPntStr>& pl, double y, double xRef, double* x) const;
+    // The part of pl between from and to (taken in either order): from, the vertices between
+    // (including the vertices of a vertical step at either end that lie on the part), to; no
+    // consecutive duplicates. The ends keep their ids. pl is a copy, so out may be pl itself.
     bool GetSubPolyline(std::vector<CPntStr> pl, std::vector<CPntStr>& out, CPntStr from,
                         CPntStr to) const;
+    // Cuts pl to [xLeft, xRight] after removing consecutive duplicates and forcing x to be
+    // non-decreasing (x within 1e-5 of the previous vertex becomes equal to it). With extend the
+    // missing ends are added flat at the nearer end's height; without it the line's own end
+    // vertex stands in. False below 2 distinct points, and without extend when the range misses
+    // the line entirely.
     bool ClipPolylineX(std::vector<CPntStr>& pl, bool extend, double xLeft, double xRight) const;
 
     // ---- circles and slip arcs (model/CBaseFuncArc.cpp) -----------------------------
 
     // ---- registry and text helpers (model/CBaseFuncReg.cpp) -------------------------
-    // Read-or-create of one user default in an open settings key: when the stored value is usable
-    // it replaces *value; otherwise *value keeps the caller's default, which is written under that
-    // name, so that the key always shows every setting. Nothing is reported; a failed write is
-    // ignored.
-    // A double is stored as text. A missing value, one of another type, an empty text or one of
-    // more than 259 UTF-16 units is replaced by the default written as "%.3f"; any other text is
-    // read as far as the number conversion reads it, without the process locale ("2.5" gives 2.5,
-    // "1,5" gives 1.0, "abc" gives 0.0) and without a range check: the consumers guard their own.
-    void ReadRegDouble(const SettingsKey& key, const wchar_t* name, double* value) const;
-    // A DWORD: a missing value, or one of another type, is replaced by the default. Switches are
-    // stored as 0 or 1 and any non-zero value reads as on.
-    void ReadRegDword(const SettingsKey& key, const wchar_t* name, std::uint32_t* value) const;
-    // Stores a double as "%.3f" text (so a stored default is rounded to 0.001).
-    void WriteRegDouble(const SettingsKey& key, const wchar_t* name, double value) const;
-    // UTF-8 bytes of the text up to its first zero character.
-    std::string WideToUtf8(const std::wstring& s) const;
 };

@@ -1,0 +1,423 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/CBaseFunc.h"
+#include "model/CPntStr.h"
+
+namespace {
+
+using Line = std::vector<CPntStr>;
+
+// "0 0, 10 0, 20 5" -> polyline; ids are the vertex indices when numbered.
+Line Pts(const std::string& text, bool numbered = false) {
+    Line pl;
+    std::stringstream all(text);
+    std::string item;
+    while (std::getline(all, item, ',')) {
+        std::stringstream one(item);
+        double x = 0, y = 0;
+        one >> x >> y;
+        pl.emplace_back(x, y);
+        if (numbered) pl.back().id = static_cast<int>(pl.size()) - 1;
+    }
+    return pl;
+}
+
+std::string Show(const Line& pl) {
+    std::ostringstream s;
+    for (const CPntStr& p : pl) s << "(" << p.x << " " << p.y << " #" << p.id << ")";
+    return s.str();
+}
+
+// Coordinates compared to 1e-9: the expected points are exact in binary or one division away.
+void ExpectLine(const Line& got, const Line& expected, double tol = 1e-9) {
+    ASSERT_EQ(got.size(), expected.size()) << Show(got);
+    for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, expected[i].x, tol) << "point " << i << " of " << Show(got);
+        EXPECT_NEAR(got[i].y, expected[i].y, tol) << "point " << i << " of " << Show(got);
+    }
+}
+
+std::vector<int> Ids(const Line& pl) {
+    std::vector<int> ids;
+    for (const CPntStr& p : pl) ids.push_back(p.id);
+    return ids;
+}
+
+}  // namespace
+
+TEST(CPntStr, EqualityIsABoxOfHalfAMillimetre) {
+    struct Case { const char* name; CPntStr a, b; bool equal; };
+    CPntStr withId(4e-4, 4e-4);
+    withId.id = 7;
+    const Case cases[] = {
+        {"4e-4 in both axes", CPntStr(0, 0), CPntStr(4e-4, 4e-4), true},
+        {"5e-4 in x", CPntStr(0, 0), CPntStr(5e-4, 0), false},
+        {"5e-4 in y", CPntStr(0, 0), CPntStr(0, -5e-4), false},
+        {"id ignored", CPntStr(0, 0), withId, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.a == c.b, c.equal);
+        EXPECT_EQ(c.b == c.a, c.equal);
+        EXPECT_EQ(c.a != c.b, !c.equal);
+    }
+    EXPECT_EQ(CPntStr().id, -1);
+    EXPECT_EQ(CPntStr(1, 2).id, -1);
+    EXPECT_EQ(CPntStr(withId).id, 7);  // a copy keeps the id
+}
+
+TEST(ChainagePnt, EqualWithinATenthOfAMillimetre) {
+    const ChainagePnt a{CPntStr(0, 0), 10.0};
+    EXPECT_TRUE(a == (ChainagePnt{CPntStr(5, 5), 10.00005}));  // the point plays no part
+    EXPECT_FALSE(a == (ChainagePnt{CPntStr(0, 0), 10.0002}));
+    EXPECT_TRUE(LessChainage(a, ChainagePnt{CPntStr(), 10.0002}));
+}
+
+TEST(CBaseFunc, CompareEpsDeadBandIsClosed) {
+    const CBaseFunc f;
+    EXPECT_EQ(f.CompareEps(1e-8, 0.0), 0);
+    EXPECT_EQ(f.CompareEps(0.0, 1e-8), 0);
+    EXPECT_EQ(f.CompareEps(2e-8, 0.0), 1);
+    EXPECT_EQ(f.CompareEps(-2e-8, 0.0), -1);
+    EXPECT_EQ(f.DotSign(CPntStr(0, 0), CPntStr(1, 0), CPntStr(0, 1)), 0);    // right angle
+    EXPECT_EQ(f.DotSign(CPntStr(0, 0), CPntStr(1, 0), CPntStr(-1, 1)), -1);  // obtuse
+}
+
+TEST(CBaseFunc, IntersectSegments) {
+    struct Case { const char* name; Line a, b; Line expected; std::vector<int> ids; };
+    // Vertices carry ids so that touching end points can be told apart: a = 0, 1; b = 10, 11.
+    const Case cases[] = {
+        {"crossing in both interiors", Pts("0 0, 10 10"), Pts("0 10, 10 0"), Pts("5 5"), {-1}},
+        {"crossing off-centre", Pts("0 0, 4 0"), Pts("1 -1, 1 3"), Pts("1 0"), {-1}},
+        {"end to end at an angle", Pts("0 0, 10 0"), Pts("10 0, 10 10"), Pts("10 0"), {10}},
+        {"collinear end to end", Pts("0 0, 10 0"), Pts("10 0, 15 0"), Pts("10 0"), {10}},
+        {"T: end of b inside a", Pts("0 0, 10 0"), Pts("5 0, 5 5"), Pts("5 0"), {10}},
+        {"collinear overlap", Pts("0 0, 10 0"), Pts("5 0, 15 0"), Pts("5 0, 10 0"), {10, 1}},
+        {"collinear, b inside a", Pts("0 0, 10 0"), Pts("2 0, 4 0"), Pts("2 0, 4 0"), {10, 11}},
+        // Twice the triangle area is 1e-11, inside the 1e-8 dead band: counts as touching.
+        {"end 1e-12 off the line", Pts("0 0, 10 0"), Pts("5 1e-12, 5 5"), Pts("5 1e-12"), {10}},
+        {"parallel disjoint", Pts("0 0, 10 0"), Pts("0 1, 10 1"), Line{}, {}},
+        {"collinear disjoint", Pts("0 0, 1 0"), Pts("2 0, 3 0"), Line{}, {}},
+        {"stops 1e-3 short", Pts("0 0, 10 0"), Pts("5 1e-3, 5 5"), Line{}, {}},
+    };
+    const CBaseFunc f;
+    for (Case c : cases) {
+        SCOPED_TRACE(c.name);
+        c.a[0].id = 0, c.a[1].id = 1, c.b[0].id = 10, c.b[1].id = 11;
+        Line out;
+        EXPECT_EQ(f.IntersectSegments(out, c.a[0], c.a[1], c.b[0], c.b[1]), !c.expected.empty());
+        ExpectLine(out, c.expected);
+        EXPECT_EQ(Ids(out), c.ids);
+    }
+}
+
+TEST(CBaseFunc, IntersectSegmentsAppendsToTheList) {
+    const CBaseFunc f;
+    Line out = Pts("100 100");
+    EXPECT_TRUE(f.IntersectSegments(out, CPntStr(0, 0), CPntStr(10, 10), CPntStr(0, 10), CPntStr(10, 0)));
+    ExpectLine(out, Pts("100 100, 5 5"));
+    // Nothing found: the list keeps what it had and still reports non-empty.
+    EXPECT_TRUE(f.IntersectSegments(out, CPntStr(0, 0), CPntStr(1, 0), CPntStr(0, 1), CPntStr(1, 1)));
+    EXPECT_EQ(out.size(), 2u);
+}
+
+TEST(CBaseFunc, IntersectPolylines) {
+    struct Case { const char* name; Line a, b, expected; };
+    const Case cases[] = {
+        // The vertex (5 5) is found by both segments of a: listed once per pair, not merged.
+        {"through a shared vertex", Pts("0 0, 5 5, 10 0"), Pts("5 0, 5 10"), Pts("5 5, 5 5")},
+        {"same segment reversed", Pts("0 0, 10 0"), Pts("10 0, 0 0"), Pts("0 0, 10 0")},
+        {"two crossings in a's order", Pts("0 0, 10 10, 20 0"), Pts("0 4, 20 4"), Pts("4 4, 16 4")},
+        {"nothing", Pts("0 0, 10 0"), Pts("0 1, 10 1"), Line{}},
+    };
+    const CBaseFunc f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Line out = Pts("99 99");  // cleared by the call
+        EXPECT_TRUE(f.IntersectPolylines(c.a, c.b, out));
+        ExpectLine(out, c.expected);
+    }
+}
+
+TEST(CBaseFunc, IntersectPolylinesRefusesAOnePointLine) {
+    const CBaseFunc f;
+    Line out = Pts("99 99");
+    EXPECT_FALSE(f.IntersectPolylines(Pts("5 5"), Pts("0 0, 10 10"), out));
+    EXPECT_FALSE(f.IntersectPolylines(Pts("0 0, 10 10"), Line{}, out));
+    ExpectLine(out, Pts("99 99"));
+}
+
+TEST(CBaseFunc, ExtendEndsMovesTheEndsAlongTheirSegments) {
+    const CBaseFunc f;
+    // Segment lengths 5 and 6, so chainages 0, 5, 11.
+    std::vector<ChainagePnt> list = {{CPntStr(0, 0), 0.0}, {CPntStr(3, 4), 5.0}, {CPntStr(3, 10), 11.0}};
+    const std::vector<ChainagePnt> original = list;
+    ASSERT_TRUE(f.ExtendEnds(list, 0.5));
+    EXPECT_NEAR(list[0].point.x, -0.3, 1e-12);  // 0.5 back along (3, 4) / 5
+    EXPECT_NEAR(list[0].point.y, -0.4, 1e-12);
+    EXPECT_NEAR(list[2].point.x, 3.0, 1e-12);
+    EXPECT_NEAR(list[2].point.y, 10.5, 1e-12);
+    EXPECT_DOUBLE_EQ(list[0].chainage, 0.0);
+    EXPECT_DOUBLE_EQ(list[1].chainage, 5.5);
+    EXPECT_DOUBLE_EQ(list[2].chainage, 11.5);
+    ASSERT_TRUE(f.ExtendEnds(list, -0.5));
+    for (size_t i = 0; i < list.size(); ++i) {
+        EXPECT_NEAR(list[i].point.x, original[i].point.x, 1e-12);
+        EXPECT_NEAR(list[i].point.y, original[i].point.y, 1e-12);
+        EXPECT_NEAR(list[i].chainage, original[i].chainage, 1e-12);
+    }
+    std::vector<ChainagePnt> one = {{CPntStr(1, 1), 0.0}};
+    EXPECT_FALSE(f.ExtendEnds(one, 0.5));
+    // A zero-length end segment has no direction: the end stays where it is.
+    std::vector<ChainagePnt> stub = {{CPntStr(1, 1), 0.0}, {CPntStr(1, 1), 0.0}, {CPntStr(4, 5), 5.0}};
+    ASSERT_TRUE(f.ExtendEnds(stub, 0.5));
+    EXPECT_EQ(stub[0].point.x, 1.0);
+    EXPECT_EQ(stub[0].point.y, 1.0);
+}
+
+TEST(CBaseFunc, SplitAtCrossings) {
+    struct Case { const char* name; Line a, b, aAfter, bAfter; };
+    const Case cases[] = {
+        {"single crossing", Pts("0 0, 10 10"), Pts("0 10, 10 0"), Pts("0 0, 5 5, 10 10"),
+         Pts("0 10, 5 5, 10 0")},
+        // Three crossings on one segment of a arrive from different segments of b: sorted along a.
+        {"zigzag across a", Pts("0 0, 30 0"), Pts("5 5, 10 -5, 15 5, 20 -5"),
+         Pts("0 0, 7.5 0, 12.5 0, 17.5 0, 30 0"),
+         Pts("5 5, 7.5 0, 10 -5, 12.5 0, 15 5, 17.5 0, 20 -5")},
+        // A soil line ending 5e-5 below the surface still splits it; its end stays where it was.
+        {"stops 5e-5 short", Pts("0 10, 30 10"), Pts("5 0, 5 9.99995"), Pts("0 10, 5 10, 30 10"),
+         Pts("5 0, 5 9.99995")},
+        {"stops 1e-3 short", Pts("0 10, 30 10"), Pts("5 0, 5 9.999"), Pts("0 10, 30 10"),
+         Pts("5 0, 5 9.999")},
+        {"touching at vertices only", Pts("0 0, 10 0, 20 0"), Pts("10 0, 10 10"),
+         Pts("0 0, 10 0, 20 0"), Pts("10 0, 10 10")},
+        {"shared segment skipped", Pts("0 0, 10 0, 20 5"), Pts("10 0, 0 0, 0 -5"),
+         Pts("0 0, 10 0, 20 5"), Pts("10 0, 0 0, 0 -5")},
+    };
+    const CBaseFunc f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Line a = c.a, b = c.b;
+        ASSERT_TRUE(f.SplitAtCrossings(a, b));
+        ExpectLine(a, c.aAfter);
+        ExpectLine(b, c.bAfter);
+    }
+}
+
+TEST(CBaseFunc, SplitAtCrossingsKeepsIdsAndLeavesUntouchedLinesAlone) {
+    const CBaseFunc f;
+    Line a = Pts("0 0, 10 10", true), b = Pts("0 10, 10 0", true);
+    ASSERT_TRUE(f.SplitAtCrossings(a, b));
+    EXPECT_EQ(Ids(a), (std::vector<int>{0, -1, 1}));
+    EXPECT_EQ(Ids(b), (std::vector<int>{0, -1, 1}));
+
+    // Without insertions the line is not rewritten: its own duplicate vertices survive.
+    Line c = Pts("0 0, 0 0, 10 0"), d = Pts("0 5, 10 5");
+    ASSERT_TRUE(f.SplitAtCrossings(c, d));
+    EXPECT_EQ(c.size(), 3u);
+
+    Line one = Pts("5 5");
+    Line line = Pts("0 0, 10 10");
+    EXPECT_FALSE(f.SplitAtCrossings(one, line));
+    EXPECT_FALSE(f.SplitAtCrossings(line, one));
+    ExpectLine(one, Pts("5 5"));
+    ExpectLine(line, Pts("0 0, 10 10"));
+}
+
+TEST(CBaseFunc, SplitAtSelfCrossings) {
+    struct Case { const char* name; Line pl, expected; };
+    const Case cases[] = {
+        // The first and the last segment cross at (5 5): the point goes onto both.
+        {"figure eight", Pts("0 0, 10 10, 10 0, 0 10"), Pts("0 0, 5 5, 10 10, 10 0, 5 5, 0 10")},
+        {"closed ring touches at its start", Pts("0 0, 10 0, 10 10, 0 0"), Pts("0 0, 10 0, 10 10, 0 0")},
+        {"turns back on itself", Pts("0 0, 10 0, 5 0"), Pts("0 0, 10 0, 5 0")},
+        // Only crossings away from every end of the two segments count.
+        {"end touches an interior", Pts("0 0, 10 0, 10 5, 5 0"), Pts("0 0, 10 0, 10 5, 5 0")},
+    };
+    const CBaseFunc f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Line pl = c.pl;
+        ASSERT_TRUE(f.SplitAtSelfCrossings(pl));
+        ExpectLine(pl, c.expected);
+    }
+    Line two = Pts("0 0, 10 10");
+    EXPECT_FALSE(f.SplitAtSelfCrossings(two));
+}
+
+TEST(CBaseFunc, HeightAtX) {
+    // A step up at x = 10: the line arrives at 0 and leaves at 5.
+    const Line step = Pts("0 0, 10 0, 10 5, 20 5");
+    struct Case { const char* name; Line pl; double x; bool found; double first, last; };
+    const Case cases[] = {
+        {"at a vertex", step, 0.0, true, 0.0, 0.0},
+        {"inside a segment", Pts("0 0, 10 10"), 2.5, true, 2.5, 2.5},
+        {"at the step", step, 10.0, true, 0.0, 5.0},
+        {"within 1e-5 of the step", step, 10.000005, true, 0.0, 5.0},
+        {"right of the step", step, 15.0, true, 5.0, 5.0},
+        {"left of the line", step, -1.0, false, 0, 0},
+        {"right of the line", step, 20.1, false, 0, 0},
+        {"one point", Pts("5 5"), 5.0, false, 0, 0},
+    };
+    const CBaseFunc f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double y1 = -99, y2 = -99;
+        EXPECT_EQ(f.GetYAtX(c.pl, c.x, &y1), c.found);
+        EXPECT_EQ(f.GetLastYAtX(c.pl, c.x, &y2), c.found);
+        if (c.found) {
+            EXPECT_NEAR(y1, c.first, 1e-12);
+            EXPECT_NEAR(y2, c.last, 1e-12);
+        }
+    }
+}
+
+TEST(CBaseFunc, NearestHeightAtX) {
+    const Line step = Pts("0 0, 10 0, 10 4, 20 4");
+    struct Case { const char* name; Line pl; double x, yRef; bool found; double y; };
+    const Case cases[] = {
+        {"on a sloped segment", Pts("0 0, 10 10"), 2.5, 100, true, 2.5},
+        {"vertical segment spans yRef", step, 10, 2.5, true, 2.5},
+        {"above the step", step, 10, 7, true, 4},
+        {"below the step", step, 10, -3, true, 0},
+        {"yRef at a vertex", step, 10, 4, true, 4},
+        {"more than 0.1 left of the line", step, -0.2, 0, false, 0},
+        {"right of the line", step, 20.5, 4, false, 0},
+        // The scan stops at vertices right of x + 0.1: the returning part is never seen.
+        {"stops at the first vertex right of x", Pts("0 0, 10 0, 0 5"), 5, 3, true, 0},
+        {"duplicates only", Pts("0 0, 1e-4 1e-4"), 0, 0, false, 0},
+    };
+    const CBaseFunc f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double y = -99;
+        EXPECT_EQ(f.GetNearestYAtX(c.pl, c.x, c.yRef, &y), c.found);
+        if (c.found) {
+            EXPECT_NEAR(y, c.y, 1e-12);
+        }
+    }
+}
+
+TEST(CBaseFunc, NearestXAtY) {
+    const Line roof = Pts("0 0, 10 10, 20 0");
+    const Line plateau = Pts("0 0, 5 5, 15 5, 20 0");
+    struct Case { const char* name; Line pl; double y, xRef; bool found; double x; };
+    const Case cases[] = {
+        {"nearer right crossing", roof, 5, 12, true, 15},
+        {"nearer left crossing", roof, 5, 9, true, 5},
+        {"tie goes to the lower", roof, 5, 10, true, 5},
+        {"flat segment through xRef", plateau, 5, 10, true, 10},
+        {"flat segment beside xRef", plateau, 5, 3, true, 5},
+        // Running left the flat segment does not end the scan; its ends tie at 5 from xRef.
+        {"flat segment running left", Pts("20 5, 10 5"), 5, 15, true, 10},
+        {"above the line", roof, 11, 10, false, 0},
+    };
+    const CBaseFunc f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double x = -99;
+        EXPECT_EQ(f.GetNearestXAtY(c.pl, c.y, c.xRef, &x), c.found);
+        if (c.found) {
+            EXPECT_NEAR(x, c.x, 1e-12);
+        }
+    }
+}
+
+TEST(CBaseFunc, SubPolyline) {
+    const Line roof = Pts("0 0, 10 10, 20 0", true);
+    const Line step = Pts("0 0, 10 0, 10 2, 10 5, 20 5", true);
+    struct Case { const char* name; Line pl; CPntStr from, to; Line expected; };
+    const Case cases[] = {
+        {"inside", roof, CPntStr(5, 5), CPntStr(15, 5), Pts("5 5, 10 10, 15 5")},
+        {"ends exchanged", roof, CPntStr(15, 5), CPntStr(5, 5), Pts("5 5, 10 10, 15 5")},
+        {"ends on vertices", roof, CPntStr(0, 0), CPntStr(10, 10), Pts("0 0, 10 10")},
+        {"vertical, ends exchanged", step, CPntStr(10, 4), CPntStr(10, 1), Pts("10 1, 10 2, 10 4")},
+        // From the bottom of the step: its vertices up to where the line leaves are included.
+        {"from the foot of a step", step, CPntStr(10, 0), CPntStr(15, 5), Pts("10 0, 10 2, 10 5, 15 5")},
+        // To the top of the step: the step is included from where the line arrives.
+        {"to the top of a step", step, CPntStr(5, 0), CPntStr(10, 5), Pts("5 0, 10 0, 10 2, 10 5")},
+        {"to the middle of a step", step, CPntStr(5, 0), CPntStr(10, 1), Pts("5 0, 10 0, 10 1")},
+    };
+    const CBaseFunc f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Line out = Pts("99 99");
+        EXPECT_TRUE(f.GetSubPolyline(c.pl, out, c.from, c.to));
+        ExpectLine(out, c.expected);
+    }
+    // The ends keep the ids the caller gave them; inner vertices keep theirs.
+    CPntStr from(15, 5), to(5, 5);
+    from.id = 41, to.id = 42;
+    Line out;
+    f.GetSubPolyline(roof, out, from, to);
+    EXPECT_EQ(Ids(out), (std::vector<int>{42, 1, 41}));
+    // The output may be the input itself.
+    Line self = roof;
+    f.GetSubPolyline(self, self, CPntStr(5, 5), CPntStr(15, 5));
+    ExpectLine(self, Pts("5 5, 10 10, 15 5"));
+}
+
+TEST(CBaseFunc, ClipPolylineX) {
+    const Line line = Pts("0 0, 10 10, 20 10", true);
+    struct Case { const char* name; Line pl; bool extend; double xl, xr; Line expected; std::vector<int> ids; };
+    const Case cases[] = {
+        {"wider, extended flat", line, true, -5, 25, Pts("-5 0, 0 0, 10 10, 20 10, 25 10"), {-1, 0, 1, 2, -1}},
+        {"wider, not extended", line, false, -5, 25, Pts("0 0, 10 10, 20 10"), {0, 1, 2}},
+        {"inside", line, false, 5, 15, Pts("5 5, 10 10, 15 10"), {-1, 1, -1}},
+        {"right end outside, extended", line, true, 5, 25, Pts("5 5, 10 10, 20 10, 25 10"), {-1, 1, 2, -1}},
+        {"right end outside", line, false, 5, 25, Pts("5 5, 10 10, 20 10"), {-1, 1, 2}},
+        {"left end outside", line, false, -5, 15, Pts("0 0, 10 10, 15 10"), {0, 1, -1}},
+        {"wholly right, extended", line, true, 30, 40, Pts("30 10, 40 10"), {-1, -1}},
+        {"wholly left, extended", line, true, -20, -10, Pts("-20 0, -10 0"), {-1, -1}},
+        // The near-duplicate goes, 9.999995 is forced to 10, and the step survives whole.
+        {"duplicates and x fix", Pts("0 0, 0.0002 0.0001, 10 10, 9.999995 12, 20 12"), false, -5, 25,
+         Pts("0 0, 10 10, 10 12, 20 12"), {-1, -1, -1, -1}},
+        {"left end at a step", Pts("0 0, 10 0, 10 5, 20 5"), false, 10, 20, Pts("10 0, 10 5, 20 5"), {-1, -1, -1}},
+        {"right end at a step", Pts("0 0, 10 0, 10 5, 20 5"), false, 0, 10, Pts("0 0, 10 0, 10 5"), {-1, -1, -1}},
+    };
+    const CBaseFunc f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Line pl = c.pl;
+        ASSERT_TRUE(f.ClipPolylineX(pl, c.extend, c.xl, c.xr));
+        ExpectLine(pl, c.expected);
+        EXPECT_EQ(Ids(pl), c.ids);
+    }
+}
+
+TEST(CBaseFunc, ClipPolylineXRefusals) {
+    const CBaseFunc f;
+    Line pl = Pts("0 0, 10 10");
+    EXPECT_FALSE(f.ClipPolylineX(pl, false, 30, 40));
+    EXPECT_FALSE(f.ClipPolylineX(pl, false, -20, -10));
+    ExpectLine(pl, Pts("0 0, 10 10"));
+    Line dup = Pts("1 1, 1.0001 1.0001, 1.0002 1");
+    EXPECT_FALSE(f.ClipPolylineX(dup, true, 0, 10));
+    ExpectLine(dup, Pts("1 1"));  // the de-duplicated points remain
+}
+
+TEST(CBaseFunc, PointSegmentDistance) {
+    struct Case { const char* name; CPntStr p, a, b; double expected; };
+    const Case cases[] = {
+        {"foot inside", CPntStr(5, 3), CPntStr(0, 0), CPntStr(10, 0), 3.0},
+        {"beyond b", CPntStr(13, 4), CPntStr(0, 0), CPntStr(10, 0), 5.0},
+        {"beyond a", CPntStr(-3, -4), CPntStr(0, 0), CPntStr(10, 0), 5.0},
+        {"on the segment", CPntStr(2.5, 2.5), CPntStr(0, 0), CPntStr(10, 10), 0.0},
+        {"at an end", CPntStr(10, 10), CPntStr(0, 0), CPntStr(10, 10), 0.0},
+        {"degenerate segment", CPntStr(3, 4), CPntStr(0, 0), CPntStr(0, 0), 5.0},
+        {"slanted", CPntStr(0, 10), CPntStr(0, 0), CPntStr(10, 10), std::sqrt(50.0)},
+        // 0.1 mm from a 1 km segment: thin triangles must not lose the height.
+        {"thin triangle", CPntStr(500, 1e-4), CPntStr(0, 0), CPntStr(1000, 0), 1e-4},
+    };
+    const CBaseFunc f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double d = f.GetPointSegmentDistance(c.p, c.a, c.b);
+        EXPECT_NEAR(d, c.expected, 1e-12 + 1e-9 * c.expected);  // closed forms; rounding only
+    }
+}
