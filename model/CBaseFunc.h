@@ -3,12 +3,14 @@
 // the calculation's pool threads call them concurrently on their own copies.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "model/CPntStr.h"
 
 class CScanArcInfo;
+class SettingsKey;
 
 class CBaseFunc {
 public:
@@ -79,4 +81,20 @@ public:
     // ---- circles and slip arcs (model/CBaseFuncArc.cpp) -----------------------------
 
     // ---- registry and text helpers (model/CBaseFuncReg.cpp) -------------------------
+    // Read-or-create of one user default in an open settings key: when the stored value is usable
+    // it replaces *value; otherwise *value keeps the caller's default, which is written under that
+    // name, so that the key always shows every setting. Nothing is reported; a failed write is
+    // ignored.
+    // A double is stored as text. A missing value, one of another type, an empty text or one of
+    // more than 259 UTF-16 units is replaced by the default written as "%.3f"; any other text is
+    // read as far as the number conversion reads it, without the process locale ("2.5" gives 2.5,
+    // "1,5" gives 1.0, "abc" gives 0.0) and without a range check: the consumers guard their own.
+    void ReadRegDouble(const SettingsKey& key, const wchar_t* name, double* value) const;
+    // A DWORD: a missing value, or one of another type, is replaced by the default. Switches are
+    // stored as 0 or 1 and any non-zero value reads as on.
+    void ReadRegDword(const SettingsKey& key, const wchar_t* name, std::uint32_t* value) const;
+    // Stores a double as "%.3f" text (so a stored default is rounded to 0.001).
+    void WriteRegDouble(const SettingsKey& key, const wchar_t* name, double value) const;
+    // UTF-8 bytes of the text up to its first zero character.
+    std::string WideToUtf8(const std::wstring& s) const;
 };
