@@ -33,6 +33,12 @@ TEST(Text, FormattingIgnoresACommaDecimalLocale) {
     EXPECT_STREQ(probe, "2,5");  // the locale is really in force
     EXPECT_EQ(Format(L"%f", 2.6), L"2.600000");
     EXPECT_EQ(FormatA("%f", 2.6), "2.600000");
+    EXPECT_EQ(FormatFixedCut(18.12345), "18.123");
+    EXPECT_EQ(FormatFull17(2.6), "2.6000000000000001");
+    double v = 0.0;
+    EXPECT_TRUE(ParseDouble("2.5", v));
+    EXPECT_EQ(v, 2.5);
+    EXPECT_FALSE(ParseDouble("2,5", v));
     std::setlocale(LC_ALL, saved.c_str());
 }
 
@@ -44,5 +50,93 @@ TEST(Text, ConvertsBetweenEncodings) {
     EXPECT_EQ(Utf16FromWide(L"A层"), std::u16string(u"A层"));
     EXPECT_EQ(GbkFromWide(L"岩"), "\xD1\xD2");
     EXPECT_EQ(WideFromGbk(GbkFromWide(s)), s);
-    EXPECT_EQ(WideFromUtf8("a\xFF" "b"), L"a?b");  // invalid input is replaced, not thrown on
+}
+
+// Invalid or unrepresentable input becomes one '?' per bad unit; a sequence cut short at the
+// end becomes one '?'. Nothing throws.
+TEST(Text, ReplacesWhatCannotBeConverted) {
+    EXPECT_EQ(WideFromUtf8("a\xFF" "b"), L"a?b");
+    EXPECT_EQ(WideFromUtf8("a\xE5\xB1"), L"a?");            // "层" without its last byte
+    EXPECT_EQ(GbkFromWide(L"a\U0001F600b"), "a?b");           // no GBK form
+    EXPECT_EQ(Utf16FromWide(std::wstring(L"a") + wchar_t(0xD800)), u"a?");  // a lone surrogate
+    EXPECT_EQ(WideFromUtf16(std::u16string(u"x") + char16_t(0xDC00) + u"y"), L"x?y");
+    EXPECT_EQ(WideFromGbk("\xD1"), L"?");
+}
+
+// The number texts of the data file. Expected texts are worked by hand from the definitions:
+// "%f" rounds to six decimals, the cut form then drops all but three, "%.17g" keeps 17
+// significant digits.
+TEST(Text, WritesTheDataFileNumberForms) {
+    struct Case {
+        const char* name;
+        std::string got, expected;
+    };
+    const Case cases[] = {
+        {"fixed", FormatFixed(2.6), "2.600000"},
+        {"fixed tiny", FormatFixed(0.0000004), "0.000000"},
+        {"fixed rounds", FormatFixed(0.0000005000001), "0.000001"},
+        {"cut", FormatFixedCut(18.12345), "18.123"},
+        {"cut, not rounded", FormatFixedCut(0.99999), "0.999"},
+        {"cut after %f rounds", FormatFixedCut(0.9999999), "1.000"},
+        {"cut negative", FormatFixedCut(-1.23456), "-1.234"},
+        {"cut whole", FormatFixedCut(18.0), "18.000"},
+        {"cut to one", FormatFixedCut(2.67, 1), "2.6"},
+        {"full 2.6", FormatFull17(2.6), "2.6000000000000001"},
+        {"full 0.1+0.2", FormatFull17(0.1 + 0.2), "0.30000000000000004"},
+        {"full whole", FormatFull17(-3.0), "-3"},
+        {"full small", FormatFull17(1e-7), "9.9999999999999995e-08"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got, c.expected);
+    }
+    // The 17-digit form identifies its double.
+    for (double v : {2.6, 0.1 + 0.2, 1.0 / 3.0, -123456.789e10, 5e-324}) {
+        double back = 0.0;
+        ASSERT_TRUE(ParseDouble(FormatFull17(v), back)) << FormatFull17(v);
+        EXPECT_EQ(back, v) << FormatFull17(v);
+    }
+}
+
+TEST(Text, ParsesWholeTextsOnly) {
+    struct Case {
+        const char* text;
+        bool okInt, okDouble, okBool;
+        int i;
+        double d;
+        bool b;
+    };
+    const Case cases[] = {
+        {"12", true, true, false, 12, 12.0, false},
+        {" -3 ", true, true, false, -3, -3.0, false},
+        {"+5", true, true, false, 5, 5.0, false},
+        {"1", true, true, true, 1, 1.0, true},
+        {"0", true, true, true, 0, 0.0, false},
+        {"true", false, false, true, 0, 0, true},
+        {"false", false, false, true, 0, 0, false},
+        {"2.600000", false, true, false, 0, 2.6, false},
+        {"1e3", false, true, false, 0, 1000.0, false},
+        {"2.5x", false, false, false, 0, 0, false},
+        {"2,5", false, false, false, 0, 0, false},
+        {"", false, false, false, 0, 0, false},
+        {"+-1", false, false, false, 0, 0, false},
+        {"99999999999", false, true, false, 0, 99999999999.0, false},
+        {"1e400", false, false, false, 0, 0, false},
+        {"inf", false, false, false, 0, 0, false},
+        {"nan", false, false, false, 0, 0, false},
+        {"TRUE", false, false, false, 0, 0, false},
+        {"yes", false, false, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int i = -77;
+        double d = -77.0;
+        bool b = true;
+        EXPECT_EQ(ParseInt(c.text, i), c.okInt);
+        EXPECT_EQ(i, c.okInt ? c.i : -77);  // a failed parse leaves the target alone
+        EXPECT_EQ(ParseDouble(c.text, d), c.okDouble);
+        EXPECT_EQ(d, c.okDouble ? c.d : -77.0);
+        EXPECT_EQ(ParseBool(c.text, b), c.okBool);
+        EXPECT_EQ(b, c.okBool ? c.b : true);
+    }
 }
