@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/exceptions.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/PersistKit.h"
+
+namespace {
+
+ptree ParseXml(const std::string& text) {
+    std::istringstream in(text);
+    ptree tree;
+    boost::property_tree::read_xml(in, tree);
+    return tree;
+}
+
+std::string XmlText(const ptree& tree) {
+    std::ostringstream out;
+    boost::property_tree::write_xml(out, tree);
+    return out.str();
+}
+
+CPntStr Pt(int id, double x, double y) {
+    CPntStr p(x, y);
+    p.id = id;
+    return p;
+}
+
+// A small data set in the shape the section's data sets take: scalars of every text form, a
+// point list and a keyed list of records with a nested point list.
+struct Record {
+    int id = 0;
+    std::wstring name;
+    std::vector<CPntStr> points;
+};
+
+struct Sample {
+    int count = 0;
+    bool flag = false;
+    double coord = 0.0;
+    double soil = 0.0;    // written cut to three decimals
+    double level = 0.0;   // written in the 17-digit form
+    std::wstring name;
+    std::vector<CPntStr> line;
+    std::map<int, Record> records;
+    int notStored = 0;    // neither in the section nor in the snapshot
+
+    void ReadWriteXml(ptree& tree, bool bLoad) {
+        XmlScalar(tree, bLoad, "Korvane.Sample.Info.<xmlattr>.count", count, 3);
+        XmlScalar(tree, bLoad, "Korvane.Sample.Info.<xmlattr>.flag", flag, true);
+        XmlScalar(tree, bLoad, "Korvane.Sample.Info.<xmlattr>.coord", coord, 1.5);
+        XmlScalar(tree, bLoad, "Korvane.Sample.Info.<xmlattr>.soil", soil, 18.0, XmlDoubleForm::Cut3);
+        XmlScalar(tree, bLoad, "Korvane.Sample.Info.<xmlattr>.level", level, 0.0, XmlDoubleForm::Full17);
+        XmlScalar(tree, bLoad, "Korvane.Sample.Name", name, L"岩土层");
+        XmlPoints(tree, bLoad, "Korvane.Sample.Line", line);
+        if (!bLoad) {
+            ptree& list = XmlPutList(tree, "Korvane.Sample.Records", records.size());
+            for (const auto& [key, r] : records) {
+                ptree& e = XmlAppendEntry(list, "Record");
+                XmlPutInt(e, "<xmlattr>.key", key);
+                XmlPutInt(e, "<xmlattr>.id", r.id);
+                XmlPutString(e, "<xmlattr>.name", r.name);
+                XmlPutPoints(e, "Points", r.points);
+            }
+        } else {
+            records.clear();
+            XmlForEachEntry(tree, "Korvane.Sample.Records", "Record", [&](const ptree& e) {
+                Record& r = records[XmlGetInt(e, "<xmlattr>.key", 0)];
+                r.id = XmlGetInt(e, "<xmlattr>.id", 1);
+                r.name = XmlGetString(e, "<xmlattr>.name", L"");
+                XmlGetPoints(e, "Points", r.points);
+            });
+        }
+    }
+
+    void StoreSnapshot(CArchiveFile& file, uint64_t pos) const {
+        StoreSnapshotRecord(file, pos, [&](CArchive& ar) {
+            ar << int32_t(count) << flag << coord << soil << level << name;
+            StorePoints(ar, line);
+            StoreMap(ar, records, [](CArchive& a, const Record& r) {
+                a << int32_t(r.id) << r.name;
+                StorePoints(a, r.points);
+            });
+        });
+    }
+
+    void LoadSnapshot(CArchiveFile& file, uint64_t pos) {
+        LoadSnapshotRecord(file, pos, [&](CArchive& ar) {
+            ar >> count >> flag >> coord >> soil >> level >> name;
+            LoadPoints(ar, line);
+            LoadMap(ar, records, [](CArchive& a, Record& r) {
+                a >> r.id >> r.name;
+                LoadPoints(a, r.points);
+            });
+        });
+    }
+};
+
+bool SameRecords(const std::map<int, Record>& a, const std::map<int, Record>& b) {
+    if (a.size() != b.size()) return false;
+    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
+        if (i->first != j->first || i->second.id != j->second.id || i->second.name != j->second.name) return false;
+        if (i->second.points.size() != j->second.points.size()) return false;
+        for (size_t k = 0; k < i->second.points.size(); ++k) {
+            const CPntStr &p = i->second.points[k], &q = j->second.points[k];
+            if (p.id != q.id || p.x != q.x || p.y != q.y) return false;  // exact, not 5e-4
+        }
+    }
+    return true;
+}
+
+bool SamePoints(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b) {
+    return SameRecords({{0, Record{0, L"", a}}}, {{0, Record{0, L"", b}}});
+}
+
+Sample Filled() {
+    Sample s;
+    s.count = -12;
+    s.flag = false;
+    s.coord = 0.0000004;
+    s.soil = 18.12345;
+    s.level = 0.1 + 0.2;
+    s.name = L"名称 A";
+    s.line = {Pt(1, 0.5, -2.25), Pt(7, 1234.5678914, 0.1)};
+    s.records[2] = Record{5, L"二", {Pt(-1, 3, 4)}};
+    s.records[9] = Record{6, L"", {}};
+    return s;
+}
+
+}  // namespace
+
+// Each form written by hand: "%f" six decimals, cut to three, 17 significant digits.
+TEST(PersistKit, WritesTheTextForms) {
+    ptree tree;
+    Sample s = Filled();
+    s.ReadWriteXml(tree, false);
+    struct Case {
+        const char* path;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"Korvane.Sample.Info.<xmlattr>.count", "-12"},
+        {"Korvane.Sample.Info.<xmlattr>.flag", "false"},
+        {"Korvane.Sample.Info.<xmlattr>.coord", "0.000000"},
+        {"Korvane.Sample.Info.<xmlattr>.soil", "18.123"},
+        {"Korvane.Sample.Info.<xmlattr>.level", "0.30000000000000004"},
+        {"Korvane.Sample.Name", "\xE5\x90\x8D\xE7\xA7\xB0 A"},  // UTF-8 of 名称
+        {"Korvane.Sample.Line.<xmlattr>.num", "2"},
+        {"Korvane.Sample.Records.<xmlattr>.num", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(tree.get<std::string>(c.path), c.text);
+    }
+    // Entries repeat under the list element, in vector order / ascending key order.
+    const std::string xml = XmlText(tree);
+    EXPECT_NE(xml.find("<Line num=\"2\"><Point id=\"1\" x=\"0.500000\" y=\"-2.250000\"/>"
+                       "<Point id=\"7\" x=\"1234.567891\" y=\"0.100000\"/></Line>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find("<Record key=\"2\" id=\"5\" name=\"\xE4\xBA\x8C\"><Points num=\"1\">"
+                       "<Point id=\"-1\" x=\"3.000000\" y=\"4.000000\"/></Points></Record>"
+                       "<Record key=\"9\" id=\"6\" name=\"\"><Points num=\"0\"/></Record>"),
+              std::string::npos)
+        << xml;
+
+    // Writing a scalar again replaces its value.
+    XmlPutInt(tree, "Korvane.Sample.Info.<xmlattr>.count", 4);
+    EXPECT_EQ(tree.get_child("Korvane.Sample.Info.<xmlattr>").count("count"), 1u);
+    EXPECT_EQ(tree.get<std::string>("Korvane.Sample.Info.<xmlattr>.count"), "4");
+}
+
+// Through the XML text and back: six-decimal values come back rounded (0.0000004 -> 0.0), the
+// cut value to three decimals, the 17-digit value exactly; writing the result again gives the
+// identical document.
+TEST(PersistKit, XmlRoundTrip) {
+    ptree written;
+    Sample s = Filled();
+    s.ReadWriteXml(written, false);
+    const std::string text = XmlText(written);
+
+    ptree read = ParseXml(text);
+    Sample back;
+    back.line = {Pt(3, 3, 3)};  // reading empties the containers first
+    back.ReadWriteXml(read, true);
+    EXPECT_EQ(back.count, -12);
+    EXPECT_FALSE(back.flag);
+    EXPECT_EQ(back.coord, 0.0);
+    EXPECT_EQ(back.soil, 18.123);
+    EXPECT_EQ(back.level, 0.1 + 0.2);
+    EXPECT_EQ(back.name, L"名称 A");
+    EXPECT_TRUE(SamePoints(back.line, {Pt(1, 0.5, -2.25), Pt(7, 1234.567891, 0.1)}));
+    EXPECT_TRUE(SameRecords(back.records, s.records));
+
+    ptree again;
+    back.ReadWriteXml(again, false);
+    EXPECT_EQ(XmlText(again), text);
+}
+
+// Missing or unreadable scalars take their defaults without an error.
+TEST(PersistKit, ScalarsFallBackToTheirDefaults) {
+    struct Case {
+        const char* name;
+        const char* info;  // attributes of <Info>
+        int count;
+        bool flag;
+        double coord;
+    };
+    const Case cases[] = {
+        {"all missing", "", 3, true, 1.5},
+        {"bool as digits", "count=\"7\" flag=\"0\" coord=\"2\"", 7, false, 2.0},
+        {"bool true", "flag=\"true\"", 3, true, 1.5},
+        {"not complete", "count=\"7.5\" flag=\"yes\" coord=\"2.5m\"", 3, true, 1.5},
+        {"empty", "count=\"\" flag=\"\" coord=\"\"", 3, true, 1.5},
+        {"spaces around", "count=\" 8 \" coord=\" -0.25\"", 8, true, -0.25},
+        {"int too large", "count=\"99999999999\"", 3, true, 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptree tree = ParseXml(std::string("<Korvane><Sample><Info ") + c.info +
+                              "/><Line/><Records/></Sample></Korvane>");
+        Sample s = Filled();
+        s.ReadWriteXml(tree, true);
+        EXPECT_EQ(s.count, c.count);
+        EXPECT_EQ(s.flag, c.flag);
+        EXPECT_EQ(s.coord, c.coord);
+        EXPECT_EQ(s.soil, 18.0);
+        EXPECT_EQ(s.name, L"岩土层");
+    }
+}
+
+TEST(PersistKit, ReadsOnlyTheNamedEntries) {
+    const char* withExtra =
+        "<Korvane><Sample><Line num=\"9\">"
+        "<Point id=\"4\" x=\"1.000000\" y=\"2.000000\"/>"
+        "<Note text=\"hand edit\"><Point id=\"99\" x=\"9\" y=\"9\"/></Note>"
+        "<Point x=\"3.5\"/>"
+        "</Line><Records/></Sample></Korvane>";
+    const char* withoutExtra =
+        "<Korvane><Sample><Line num=\"2\">"
+        "<Point id=\"4\" x=\"1.000000\" y=\"2.000000\"/>"
+        "<Point x=\"3.5\"/>"
+        "</Line><Records/></Sample></Korvane>";
+    for (const char* text : {withExtra, withoutExtra}) {
+        SCOPED_TRACE(text);
+        ptree tree = ParseXml(text);
+        Sample s;
+        s.ReadWriteXml(tree, true);
+        // "num" is not read; a missing id reads 1, a missing coordinate 0.0
+        EXPECT_TRUE(SamePoints(s.line, {Pt(4, 1, 2), Pt(1, 3.5, 0)}));
+    }
+}
+
+TEST(PersistKit, EmptyListReadsEmptyAbsentListFailsTheRead) {
+    {
+        ptree tree = ParseXml("<Korvane><Sample><Line num=\"0\"/><Records></Records></Sample></Korvane>");
+        Sample s = Filled();
+        s.ReadWriteXml(tree, true);
+        EXPECT_TRUE(s.line.empty());
+        EXPECT_TRUE(s.records.empty());
+    }
+    struct Case {
+        const char* name;
+        const char* xml;
+    };
+    const Case cases[] = {
+        {"no Line", "<Korvane><Sample><Records/></Sample></Korvane>"},
+        {"no Records", "<Korvane><Sample><Line/></Sample></Korvane>"},
+        {"record without Points", "<Korvane><Sample><Line/><Records><Record key=\"1\"/></Records></Sample></Korvane>"},
+        {"no section", "<Korvane/>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptree tree = ParseXml(c.xml);
+        Sample s = Filled();
+        try {
+            s.ReadWriteXml(tree, true);
+            ADD_FAILURE() << "the read did not fail";
+        } catch (const boost::property_tree::ptree_bad_path& e) {
+            EXPECT_NE(std::string(e.what()).find("No such node"), std::string::npos) << e.what();
+        }
+    }
+    // The container is emptied before the list element is looked up.
+    std::vector<CPntStr> pts = {Pt(1, 1, 1)};
+    ptree empty;
+    EXPECT_THROW(XmlGetPoints(empty, "Korvane.Water.OriginPoints", pts), boost::property_tree::ptree_bad_path);
+    EXPECT_TRUE(pts.empty());
+}
+
+class SnapshotTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(file.CreateTemporary()); }
+    CArchiveFile file;
+};
+
+// A record stored after another one and loaded from its own position restores every stored
+// field bit for bit; a field the record does not hold keeps its value.
+TEST_F(SnapshotTest, RestoresExactly) {
+    Sample first;
+    first.count = 1;
+    first.StoreSnapshot(file, 0);
+    const uint64_t pos = file.GetPosition();
+
+    Sample s = Filled();
+    s.level = -0.0;
+    s.line.push_back(Pt(2, 1e-300, -1.0 / 3.0));
+    s.StoreSnapshot(file, pos);
+    // int count, bool, three doubles, the name (0xFF 0xFEFF, 1-byte length, 4 units), the line
+    // (count + 3 points of 20 bytes), the map (count; key 2: key, id, name of 1 unit, 1 point;
+    // key 9: key, id, empty name, no point).
+    const uint64_t expectedSize = 4 + 1 + 24 + (3 + 1 + 8) + (4 + 60) + 4 + (4 + 4 + 6 + 4 + 20) + (4 + 4 + 4 + 4);
+    EXPECT_EQ(file.GetPosition(), pos + expectedSize);
+
+    Sample back = Filled();
+    back.count = 0;
+    back.line = {Pt(9, 9, 9)};
+    back.records[5] = Record{1, L"old", {}};
+    back.notStored = 77;
+    back.LoadSnapshot(file, pos);
+    EXPECT_EQ(file.GetPosition(), pos + expectedSize);
+    EXPECT_EQ(back.count, s.count);
+    EXPECT_EQ(back.flag, s.flag);
+    EXPECT_EQ(back.coord, 0.0000004);  // the record is binary: no six-decimal rounding
+    EXPECT_EQ(back.soil, 18.12345);
+    EXPECT_TRUE(back.level == 0.0 && std::signbit(back.level));
+    EXPECT_EQ(back.name, s.name);
+    EXPECT_TRUE(SamePoints(back.line, s.line));
+    EXPECT_TRUE(SameRecords(back.records, s.records));
+    EXPECT_EQ(back.notStored, 77);
+
+    Sample one;
+    one.LoadSnapshot(file, 0);
+    EXPECT_EQ(one.count, 1);
+}
+
+TEST_F(SnapshotTest, TruncatedRecordThrowsEndOfFile) {
+    Sample s = Filled();
+    s.StoreSnapshot(file, 0);
+    const uint64_t size = file.GetPosition();
+    std::filesystem::resize_file(file.GetFilePath(), size - 1);  // the last point's y is cut
+    Sample back;
+    EXPECT_THROW(back.LoadSnapshot(file, 0), CArchiveEofException);
+    EXPECT_EQ(back.count, s.count);  // what was read before the end keeps its new value
+    EXPECT_EQ(back.name, s.name);
+    EXPECT_THROW(back.LoadSnapshot(file, size + 100), CArchiveEofException);  // beyond the end
+}
+
+// Sections of the clipboard stream follow one another: a count below the minimum ends its
+// section right after the count, and the next section reads on from there.
+TEST(PersistKit, ImportCountRule) {
+    CArchive out;
+    out << int32_t(1);                                // a polyline section with one point: too few
+    out << int32_t(2) << 1.0 << 2.0 << 3.0 << 4.0;    // the next section, two points
+    out << int32_t(0);                                // a list section with no entry
+    CArchive in(out.Bytes());
+    int32_t n = -1;
+    EXPECT_FALSE(ReadImportCount(in, 2, n));
+    EXPECT_EQ(n, 1);
+    ASSERT_TRUE(ReadImportCount(in, 2, n));
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(in.ReadDouble(), 1.0);
+    in.ReadDouble(), in.ReadDouble();
+    EXPECT_EQ(in.ReadDouble(), 4.0);
+    EXPECT_FALSE(ReadImportCount(in, 1, n));
+    EXPECT_EQ(n, 0);
+    EXPECT_THROW(ReadImportCount(in, 1, n), CArchiveEofException);  // the stream has ended
+
+    CArchive storing;
+    n = -1;
+    EXPECT_FALSE(ReadImportCount(storing, 1, n));  // not a load archive: false at once
+    EXPECT_EQ(n, -1);
+}
