@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/CPntStr.h"
@@ -79,6 +80,41 @@ public:
     bool ClipPolylineX(std::vector<CPntStr>& pl, bool extend, double xLeft, double xRight) const;
 
     // ---- circles and slip arcs (model/CBaseFuncArc.cpp) -----------------------------
+    // A slip circle's arc is the lower half of the circle: points strictly below the centre.
+    // Crossing points carry id -1. Nothing here allocates except the list appends.
+
+    // Entry (smaller x) and exit of a trial circle on the surface, the pair of crossings chosen by
+    // `mode` (ArcSpanMode) from the circle's centre, r and, in modes 1 and 2, its stored start
+    // and end. False with fewer than 2 surface points or 2 crossings, or when no pair qualifies;
+    // `ends` is then left as it was.
+    bool GetArcGroundPoints(const std::vector<CPntStr>& surface, std::pair<CPntStr, CPntStr>& ends,
+                            int mode, const CScanArcInfo& arc) const;
+    // Appends the crossings of every segment with the lower half circle, then sorts the whole
+    // of `out` by x and drops consecutive equal points (5e-4).
+    void IntersectPolylineArc(const std::vector<CPntStr>& pl, std::vector<CPntStr>& out, double cx,
+                              double cy, double r) const;
+    // Crossings of segment ab with the lower half circle, written to out[0..] by increasing x;
+    // returns their number (0, 1 or 2). A vertical segment gives at most the lower crossing.
+    int IntersectSegmentArc(const CPntStr& a, const CPntStr& b, CPntStr out[2], double cx,
+                            double cy, double r) const;
+    // Choice among the consecutive pairs of the x-sorted `crossings`: the widest pair (wider than
+    // 0.1) whose middle has the surface strictly above the arc; ties keep the leftmost pair.
+    // Mode 1 keeps only pairs spanning the middle of arc.start.x and arc.end.x; mode 2 in
+    // addition only pairs as wide as that stored chord within 0.1.
+    bool SelectArcSpan(const std::vector<CPntStr>& crossings, const std::vector<CPntStr>& surface,
+                       std::pair<CPntStr, CPntStr>& ends, int mode, const CScanArcInfo& arc) const;
+    // Height of the lower half circle at x; false (y untouched) when x lies outside the circle.
+    bool GetArcY(double r, double x, double cx, double cy, double* y) const;
+    // Drawing angle of p seen from centre: degrees in [0, 360), clockwise on screen from +x with
+    // model y up (0 right, 90 below, 180 left, 270 above), as the arc drawing calls expect.
+    float GetArcAngle(const CPntStr& centre, const CPntStr& p) const;
+    // The point at distance |sag| below the midpoint of chord ab on its perpendicular bisector,
+    // id -1. False (out untouched) for a vertical chord.
+    bool GetSagPoint(const CPntStr& a, const CPntStr& b, double sag, CPntStr& out) const;
+    // Circle through a, b, c: writes centre.x, centre.y (not its id) and *r. False (nothing
+    // written) for collinear or coincident points.
+    bool GetCircumcircle(const CPntStr& a, const CPntStr& b, const CPntStr& c, CPntStr& centre,
+                         double* r) const;
 
     // ---- registry and text helpers (model/CBaseFuncReg.cpp) -------------------------
     // Read-or-create of one user default in an open settings key: when the stored value is usable
