@@ -1,0 +1,23 @@
+#include "model/CSeismicData.h"
+
+bool CSeismicData::ReadWriteXml(ptree& tree, bool bLoad) {
+    XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismic", seismic, 0);
+    XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismicFh", seismicFh, 0.0);
+    XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismicFv", seismicFv, 0.0);
+    return true;
+}
+
+void CSeismicData::StoreSnapshot(CArchiveFile& file, uint64_t position) const {
+    StoreSnapshotRecord(file, position,
+                        [&](CArchive& ar) { ar << int32_t(seismic) << seismicFh << seismicFv; });
+}
+
+// All or nothing, as every undo record: a short record throws before any member changes.
+void CSeismicData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
+    int32_t code = 0;
+    double fh = 0.0, fv = 0.0;
+    LoadSnapshotRecord(file, position, [&](CArchive& ar) { ar >> code >> fh >> fv; });
+    seismic = code;
+    seismicFh = fh;
+    seismicFv = fv;
+}

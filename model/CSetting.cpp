@@ -1,0 +1,121 @@
+#include "model/CSetting.h"
+
+#include "model/CBaseFunc.h"
+#include "platform/SettingsStore.h"
+#include "platform/Text.h"
+
+namespace {
+
+// The stored name was read into a buffer of 260 UTF-16 units, terminator included.
+constexpr size_t kMaxNameUnits = 259;
+
+// Read defaults of a settings section. They differ from a new section's built-in defaults where
+// older documents relied on them: a section without "SliceNum" had 10 slices, and one without
+// "Method" or "MethodCheck" the implicit transfer-coefficient method (8).
+const wchar_t* const kReadName = L"某工程A剖面";
+constexpr int kReadSliceNum = 10;
+constexpr int kReadMethod = 8;
+constexpr int kReadMethodCheck = 8;
+constexpr double kReadFst = 1.3;
+
+// The DWORD rule on an int member: a value of any other type is replaced by the member.
+void ReadDwordMember(const CBaseFunc& bf, const SettingsKey& key, const wchar_t* name, int& member) {
+    auto v = static_cast<std::uint32_t>(member);
+    bf.ReadRegDword(key, name, &v);
+    member = static_cast<int>(v);
+}
+
+// A switch is stored as 0 or 1; any non-zero value reads as on.
+void ReadDwordSwitch(const CBaseFunc& bf, const SettingsKey& key, const wchar_t* name, bool& member) {
+    std::uint32_t v = member ? 1 : 0;
+    bf.ReadRegDword(key, name, &v);
+    member = v != 0;
+}
+
+}  // namespace
+
+void CSetting::LoadRegistry() {
+    SettingsKey key;
+    if (!key.Open(kSettingsKeyPath) && !key.Create(kSettingsKeyPath)) return;
+    const CBaseFunc bf;
+
+    const SettingsValue name = key.Query(L"PrjName");
+    if (name.type == SettingsType::String && !name.text.empty() &&
+        Utf16FromWide(name.text).size() <= kMaxNameUnits) {
+        Name = name.text;
+    } else {
+        key.SetString(L"PrjName", Name);
+    }
+    ReadDwordMember(bf, key, L"CalPurpose", Purpose);
+    ReadDwordMember(bf, key, L"SurfaceType", SurfaceType);
+    ReadDwordMember(bf, key, L"GetSurface", GetSurface);
+    ReadDwordMember(bf, key, L"AnalysisMethod", AnalysisMethod);
+    ReadDwordMember(bf, key, L"CCalMethod", CMethod);
+    ReadDwordMember(bf, key, L"CCalMethodCheck", CMethodCheck);
+    ReadDwordMember(bf, key, L"NCalMethod", NMethod);
+    ReadDwordMember(bf, key, L"NCalMethodCheck", NMethodCheck);
+    bf.ReadRegDouble(key, L"ForceFs", &Fst);
+    ReadDwordMember(bf, key, L"SliceNum", SliceNum);
+    ReadDwordSwitch(bf, key, L"SetZero", SetZero);
+    ReadDwordSwitch(bf, key, L"SetParallel", SetParallel);
+    key.Close();
+}
+
+void CSetting::SelectMethods() {
+    Method = SurfaceType != 0 ? NMethod : CMethod;
+    MethodCheck = SurfaceType != 0 ? NMethodCheck : CMethodCheck;
+}
+
+bool CSetting::ReadWriteXml(ptree& tree, bool bLoad) {
+    XmlScalar(tree, bLoad, "Korvane.Setting.Name", Name, kReadName);
+    XmlScalar(tree, bLoad, "Korvane.Setting.Purpose", Purpose, 0);
+    XmlScalar(tree, bLoad, "Korvane.Setting.SurfaceType", SurfaceType, 0);
+    XmlScalar(tree, bLoad, "Korvane.Setting.GetSurface", GetSurface, 0);
+    XmlScalar(tree, bLoad, "Korvane.Setting.AnalysisMethod", AnalysisMethod, 0);
+    XmlScalar(tree, bLoad, "Korvane.Setting.Direction", Direction, 0);
+    XmlScalar(tree, bLoad, "Korvane.Setting.Fst", Fst, kReadFst);
+    XmlScalar(tree, bLoad, "Korvane.Setting.SliceNum", SliceNum, kReadSliceNum);
+    XmlScalar(tree, bLoad, "Korvane.Setting.CMethod", CMethod, 2);
+    XmlScalar(tree, bLoad, "Korvane.Setting.CMethodCheck", CMethodCheck, 106);
+    XmlScalar(tree, bLoad, "Korvane.Setting.NMethod", NMethod, 8);
+    XmlScalar(tree, bLoad, "Korvane.Setting.NMethodCheck", NMethodCheck, 104);
+    XmlScalar(tree, bLoad, "Korvane.Setting.Method", Method, kReadMethod);
+    XmlScalar(tree, bLoad, "Korvane.Setting.MethodCheck", MethodCheck, kReadMethodCheck);
+    XmlScalar(tree, bLoad, "Korvane.Setting.SetZero", SetZero, true);
+    XmlScalar(tree, bLoad, "Korvane.Setting.SetParallel", SetParallel, true);
+    return true;
+}
+
+void CSetting::StoreSnapshot(CArchiveFile& file, uint64_t position) const {
+    StoreSnapshotRecord(file, position, [&](CArchive& ar) {
+        ar << Name << int32_t(Purpose) << Fst << int32_t(SurfaceType) << int32_t(SliceNum)
+           << int32_t(GetSurface) << int32_t(AnalysisMethod) << int32_t(CMethod)
+           << int32_t(CMethodCheck) << int32_t(NMethod) << int32_t(NMethodCheck) << int32_t(Method)
+           << int32_t(MethodCheck) << int32_t(Direction) << SetZero << SetParallel;
+    });
+}
+
+// All or nothing: a record that ends early throws before any member changes, so a failed undo
+// never leaves a mixture of two states behind.
+void CSetting::LoadSnapshot(CArchiveFile& file, uint64_t position) {
+    CSetting r(*this);
+    LoadSnapshotRecord(file, position, [&](CArchive& ar) {
+        r.Name = ar.ReadString();
+        r.Purpose = ar.ReadInt32();
+        r.Fst = ar.ReadDouble();
+        r.SurfaceType = ar.ReadInt32();
+        r.SliceNum = ar.ReadInt32();
+        r.GetSurface = ar.ReadInt32();
+        r.AnalysisMethod = ar.ReadInt32();
+        r.CMethod = ar.ReadInt32();
+        r.CMethodCheck = ar.ReadInt32();
+        r.NMethod = ar.ReadInt32();
+        r.NMethodCheck = ar.ReadInt32();
+        r.Method = ar.ReadInt32();
+        r.MethodCheck = ar.ReadInt32();
+        r.Direction = ar.ReadInt32();
+        r.SetZero = ar.ReadBool();
+        r.SetParallel = ar.ReadBool();
+    });
+    *this = std::move(r);
+}

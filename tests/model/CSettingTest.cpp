@@ -1,0 +1,535 @@
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/xml_parser.hpp>
+#include <algorithm>
+#include <clocale>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/CSeismicData.h"
+#include "model/CSetting.h"
+#include "platform/SettingsStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Points the process-wide store at a private folder for the test (constructors and LoadRegistry
+// read it), and back afterwards.
+class CSettingRegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = SettingsStore::Instance().Folder();
+        std::string tmpl = (fs::temp_directory_path() / "korvane-setting-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        SettingsStore::Instance().SetFolder(dir_);
+    }
+    void TearDown() override {
+        SettingsStore::Instance().SetFolder(saved_);
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    static SettingsValue Stored(const wchar_t* name) {
+        return SettingsStore::Instance().Query(kSettingsKeyPath, name);
+    }
+    static void StoreDword(const wchar_t* name, std::uint32_t v) {
+        ASSERT_TRUE(SettingsStore::Instance().SetDword(kSettingsKeyPath, name, v));
+    }
+    static void StoreText(const wchar_t* name, const std::wstring& v) {
+        ASSERT_TRUE(SettingsStore::Instance().SetString(kSettingsKeyPath, name, v));
+    }
+    // A new section as the container builds it.
+    static CSetting NewSection() {
+        CSetting s;
+        s.LoadRegistry();
+        s.SelectMethods();
+        return s;
+    }
+    fs::path saved_, dir_;
+};
+
+void ExpectSame(const CSetting& a, const CSetting& b) {
+    EXPECT_EQ(a.Name, b.Name);
+    EXPECT_EQ(a.Purpose, b.Purpose);
+    EXPECT_EQ(a.SurfaceType, b.SurfaceType);
+    EXPECT_EQ(a.AnalysisMethod, b.AnalysisMethod);
+    EXPECT_EQ(a.GetSurface, b.GetSurface);
+    EXPECT_EQ(a.CMethod, b.CMethod);
+    EXPECT_EQ(a.CMethodCheck, b.CMethodCheck);
+    EXPECT_EQ(a.NMethod, b.NMethod);
+    EXPECT_EQ(a.NMethodCheck, b.NMethodCheck);
+    EXPECT_EQ(a.Method, b.Method);
+    EXPECT_EQ(a.MethodCheck, b.MethodCheck);
+    EXPECT_EQ(a.Fst, b.Fst);
+    EXPECT_EQ(a.Direction, b.Direction);
+    EXPECT_EQ(a.SliceNum, b.SliceNum);
+    EXPECT_EQ(a.SetZero, b.SetZero);
+    EXPECT_EQ(a.SetParallel, b.SetParallel);
+}
+
+// Every member away from its defaults and each int different from the others (so these are not
+// meaningful settings), so that a field that is not carried, or two swapped fields, show.
+CSetting Unusual() {
+    CSetting s;
+    s.Name = L"K3+200 剖面 \"甲\"";
+    s.Purpose = 11;
+    s.SurfaceType = 12;
+    s.AnalysisMethod = 13;
+    s.GetSurface = 14;
+    s.CMethod = 15;
+    s.CMethodCheck = 16;
+    s.NMethod = 17;
+    s.NMethodCheck = 18;
+    s.Method = 19;
+    s.MethodCheck = 20;
+    s.Fst = 1.25;
+    s.Direction = 21;
+    s.SliceNum = 22;
+    s.SetZero = false;
+    s.SetParallel = true;
+    return s;
+}
+
+std::string XmlText(const ptree& tree) {
+    std::ostringstream os;
+    boost::property_tree::write_xml(os, tree);
+    return os.str();
+}
+
+}  // namespace
+
+// A machine without stored settings: the built-in defaults, and afterwards the key holds all
+// thirteen values with their types; the derived pair and the direction are never stored.
+TEST_F(CSettingRegistryTest, NewSectionOnAFreshMachine) {
+    const CSetting s = NewSection();
+    CSetting expected;  // built-in defaults, spelt out below
+    EXPECT_EQ(s.Name, L"某工程A剖面");
+    EXPECT_EQ(s.Purpose, 0);
+    EXPECT_EQ(s.SurfaceType, 0);
+    EXPECT_EQ(s.GetSurface, 0);
+    EXPECT_EQ(s.AnalysisMethod, 0);
+    EXPECT_EQ(s.CMethod, 2);
+    EXPECT_EQ(s.CMethodCheck, 106);
+    EXPECT_EQ(s.NMethod, 8);
+    EXPECT_EQ(s.NMethodCheck, 104);
+    EXPECT_EQ(s.Fst, 1.3);
+    EXPECT_EQ(s.SliceNum, 30);
+    EXPECT_TRUE(s.SetZero);
+    EXPECT_TRUE(s.SetParallel);
+    EXPECT_EQ(s.Method, 2);
+    EXPECT_EQ(s.MethodCheck, 106);
+    EXPECT_EQ(s.Direction, 0);
+    ExpectSame(s, expected);
+
+    struct Stored_ {
+        const wchar_t* name;
+        SettingsType type;
+        std::uint32_t dword;
+        std::wstring text;
+    };
+    const Stored_ rows[] = {
+        {L"PrjName", SettingsType::String, 0, L"某工程A剖面"},
+        {L"CalPurpose", SettingsType::Dword, 0, L""},
+        {L"SurfaceType", SettingsType::Dword, 0, L""},
+        {L"GetSurface", SettingsType::Dword, 0, L""},
+        {L"AnalysisMethod", SettingsType::Dword, 0, L""},
+        {L"CCalMethod", SettingsType::Dword, 2, L""},
+        {L"CCalMethodCheck", SettingsType::Dword, 106, L""},
+        {L"NCalMethod", SettingsType::Dword, 8, L""},
+        {L"NCalMethodCheck", SettingsType::Dword, 104, L""},
+        {L"ForceFs", SettingsType::String, 0, L"1.300"},
+        {L"SliceNum", SettingsType::Dword, 30, L""},
+        {L"SetZero", SettingsType::Dword, 1, L""},
+        {L"SetParallel", SettingsType::Dword, 1, L""},
+        {L"Direction", SettingsType::None, 0, L""},
+        {L"Method", SettingsType::None, 0, L""},
+        {L"MethodCheck", SettingsType::None, 0, L""},
+    };
+    SettingsStore restarted(SettingsStore::Instance().Folder());
+    for (const Stored_& r : rows) {
+        SCOPED_TRACE(testing::Message() << std::string(r.name, r.name + std::wcslen(r.name)));
+        const SettingsValue v = restarted.Query(kSettingsKeyPath, r.name);
+        EXPECT_EQ(v.type, r.type);
+        EXPECT_EQ(v.dword, r.dword);
+        EXPECT_EQ(v.text, r.text);
+    }
+
+    // The next section reads them back and writes nothing.
+    const fs::file_time_type before = fs::last_write_time(SettingsStore::Instance().FilePath());
+    SettingsStore::Instance().Reload();
+    ExpectSame(NewSection(), s);
+    EXPECT_EQ(fs::last_write_time(SettingsStore::Instance().FilePath()), before);
+}
+
+// Stored user defaults replace the built-in ones; with SurfaceType 1 the polyline pair is the
+// current one.
+TEST_F(CSettingRegistryTest, StoredDefaultsAndTheMethodPair) {
+    StoreText(L"PrjName", L"K3+200 剖面");
+    StoreDword(L"CalPurpose", 1);
+    StoreDword(L"SurfaceType", 1);
+    StoreDword(L"GetSurface", 3);
+    StoreDword(L"AnalysisMethod", 1);
+    StoreDword(L"CCalMethod", 1);
+    StoreDword(L"CCalMethodCheck", 0);
+    StoreDword(L"NCalMethod", 4);
+    StoreDword(L"NCalMethodCheck", 0x20);
+    StoreText(L"ForceFs", L"1.25");
+    StoreDword(L"SliceNum", 50);
+    StoreDword(L"SetZero", 0);
+    StoreDword(L"SetParallel", 7);  // any non-zero value is on
+    CSetting s = NewSection();
+    EXPECT_EQ(s.Name, L"K3+200 剖面");
+    EXPECT_EQ(s.Purpose, 1);
+    EXPECT_EQ(s.SurfaceType, 1);
+    EXPECT_EQ(s.GetSurface, 3);
+    EXPECT_EQ(s.AnalysisMethod, 1);
+    EXPECT_EQ(s.CMethod, 1);
+    EXPECT_EQ(s.CMethodCheck, 0);
+    EXPECT_EQ(s.NMethod, 4);
+    EXPECT_EQ(s.NMethodCheck, 0x20);
+    EXPECT_EQ(s.Fst, 1.25);
+    EXPECT_EQ(s.SliceNum, 50);
+    EXPECT_FALSE(s.SetZero);
+    EXPECT_TRUE(s.SetParallel);
+    EXPECT_EQ(s.Method, 4);         // NMethod
+    EXPECT_EQ(s.MethodCheck, 0x20); // NMethodCheck
+    EXPECT_EQ(Stored(L"SetParallel").dword, 7u);  // read, not rewritten
+
+    // The settings dialog switching back to circles picks the circle pair.
+    s.SurfaceType = 0;
+    s.SelectMethods();
+    EXPECT_EQ(s.Method, 1);
+    EXPECT_EQ(s.MethodCheck, 0);
+}
+
+// Unusable stored values: each keeps the built-in default and is rewritten with it; usable but
+// odd ones are taken as they are (no range checks here).
+TEST_F(CSettingRegistryTest, UnusableStoredValuesAreReplaced) {
+    const std::wstring name259(259, L'名'), name260(260, L'名');
+    struct Case {
+        const char* label;
+        const wchar_t* value;
+        std::function<void()> store;
+        std::function<bool(const CSetting&)> member;  // the member after LoadRegistry
+        SettingsType typeAfter;
+        std::uint32_t dwordAfter;
+        std::wstring textAfter;
+    };
+    const Case cases[] = {
+        {"SliceNum stored as text", L"SliceNum", [] { StoreText(L"SliceNum", L"40"); },
+         [](const CSetting& s) { return s.SliceNum == 30; }, SettingsType::Dword, 30, L""},
+        {"switch stored as text", L"SetZero", [] { StoreText(L"SetZero", L"0"); },
+         [](const CSetting& s) { return s.SetZero; }, SettingsType::Dword, 1, L""},
+        {"empty project name", L"PrjName", [] { StoreText(L"PrjName", L""); },
+         [](const CSetting& s) { return s.Name == L"某工程A剖面"; }, SettingsType::String, 0,
+         L"某工程A剖面"},
+        {"project name as a DWORD", L"PrjName", [] { StoreDword(L"PrjName", 5); },
+         [](const CSetting& s) { return s.Name == L"某工程A剖面"; }, SettingsType::String, 0,
+         L"某工程A剖面"},
+        {"project name of 260 units", L"PrjName", [&] { StoreText(L"PrjName", name260); },
+         [](const CSetting& s) { return s.Name == L"某工程A剖面"; }, SettingsType::String, 0,
+         L"某工程A剖面"},
+        {"project name of 259 units", L"PrjName", [&] { StoreText(L"PrjName", name259); },
+         [&](const CSetting& s) { return s.Name == name259; }, SettingsType::String, 0, name259},
+        {"empty ForceFs", L"ForceFs", [] { StoreText(L"ForceFs", L""); },
+         [](const CSetting& s) { return s.Fst == 1.3; }, SettingsType::String, 0, L"1.300"},
+        {"ForceFs as a DWORD", L"ForceFs", [] { StoreDword(L"ForceFs", 2); },
+         [](const CSetting& s) { return s.Fst == 1.3; }, SettingsType::String, 0, L"1.300"},
+        // Text is read as far as the conversion reads it; the consumers guard the range.
+        {"ForceFs with a comma", L"ForceFs", [] { StoreText(L"ForceFs", L"1,5"); },
+         [](const CSetting& s) { return s.Fst == 1.0; }, SettingsType::String, 0, L"1,5"},
+        {"ForceFs not a number", L"ForceFs", [] { StoreText(L"ForceFs", L"abc"); },
+         [](const CSetting& s) { return s.Fst == 0.0; }, SettingsType::String, 0, L"abc"},
+        {"all bits: -1, unchecked", L"CalPurpose", [] { StoreDword(L"CalPurpose", 0xFFFFFFFFu); },
+         [](const CSetting& s) { return s.Purpose == -1; }, SettingsType::Dword, 0xFFFFFFFFu, L""},
+    };
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);  // must change nothing
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SettingsStore::Instance().SetFolder(dir_ / std::to_string(row++));
+        c.store();
+        const CSetting s = NewSection();
+        EXPECT_TRUE(c.member(s));
+        const SettingsValue v = Stored(c.value);
+        EXPECT_EQ(v.type, c.typeAfter);
+        EXPECT_EQ(v.dword, c.dwordAfter);
+        EXPECT_EQ(v.text, c.textAfter);
+    }
+    std::setlocale(LC_ALL, "C");
+}
+
+// A folder that can be neither read nor written keeps every built-in default.
+TEST_F(CSettingRegistryTest, NoKeyKeepsTheDefaults) {
+    { std::ofstream(dir_ / "file") << "x"; }
+    SettingsStore::Instance().SetFolder(dir_ / "file" / "sub");
+    ExpectSame(NewSection(), CSetting());
+}
+
+// Written and read back, every member returns (Fst to six decimals), and writing again gives
+// the same text.
+TEST(CSetting, XmlRoundTrip) {
+    CSetting s = Unusual();
+    s.Fst = 1.23456789;
+    ptree tree;
+    ASSERT_TRUE(s.ReadWriteXml(tree, false));
+
+    const std::vector<std::string> order = {
+        "Name",     "Purpose", "SurfaceType",  "GetSurface", "AnalysisMethod", "Direction",
+        "Fst",      "SliceNum", "CMethod",     "CMethodCheck", "NMethod",      "NMethodCheck",
+        "Method",   "MethodCheck", "SetZero",  "SetParallel"};
+    std::vector<std::string> written;
+    for (const auto& [key, child] : tree.get_child("Korvane.Setting")) written.push_back(key);
+    EXPECT_EQ(written, order);
+    EXPECT_EQ(tree.get<std::string>("Korvane.Setting.Fst"), "1.234568");
+    EXPECT_EQ(tree.get<std::string>("Korvane.Setting.SetZero"), "false");
+    EXPECT_EQ(tree.get<std::string>("Korvane.Setting.Name"), "K3+200 \xE5\x89\x96\xE9\x9D\xA2 \"\xE7\x94\xB2\"");
+
+    CSetting back;
+    back.Name = L"other";
+    ASSERT_TRUE(back.ReadWriteXml(tree, true));
+    CSetting expected = s;
+    expected.Fst = 1.234568;
+    ExpectSame(back, expected);
+
+    ptree again;
+    back.ReadWriteXml(again, false);
+    EXPECT_EQ(XmlText(again), XmlText(tree));
+
+    // Through the XML text and its parser as well.
+    std::istringstream in(XmlText(tree));
+    ptree parsed;
+    boost::property_tree::read_xml(in, parsed);
+    CSetting fromText;
+    fromText.ReadWriteXml(parsed, true);
+    ExpectSame(fromText, expected);
+}
+
+// Missing or malformed keys read as the read defaults, which differ from a new section's
+// defaults for SliceNum (10), Method (8) and MethodCheck (8).
+TEST(CSetting, XmlReadDefaults) {
+    CSetting empty = Unusual();
+    ptree none;
+    ASSERT_TRUE(empty.ReadWriteXml(none, true));
+    EXPECT_EQ(empty.Name, L"某工程A剖面");
+    EXPECT_EQ(empty.Purpose, 0);
+    EXPECT_EQ(empty.SurfaceType, 0);
+    EXPECT_EQ(empty.GetSurface, 0);
+    EXPECT_EQ(empty.AnalysisMethod, 0);
+    EXPECT_EQ(empty.Direction, 0);
+    EXPECT_EQ(empty.Fst, 1.3);
+    EXPECT_EQ(empty.SliceNum, 10);
+    EXPECT_EQ(empty.CMethod, 2);
+    EXPECT_EQ(empty.CMethodCheck, 106);
+    EXPECT_EQ(empty.NMethod, 8);
+    EXPECT_EQ(empty.NMethodCheck, 104);
+    EXPECT_EQ(empty.Method, 8);
+    EXPECT_EQ(empty.MethodCheck, 8);
+    EXPECT_TRUE(empty.SetZero);
+    EXPECT_TRUE(empty.SetParallel);
+
+    // One key changed at a time in a complete section.
+    struct Case {
+        const char* key;
+        const char* text;  // null: the key is removed
+        std::function<bool(const CSetting&)> check;
+    };
+    const Case cases[] = {
+        {"SliceNum", nullptr, [](const CSetting& s) { return s.SliceNum == 10; }},
+        {"SliceNum", "12abc", [](const CSetting& s) { return s.SliceNum == 10; }},
+        {"SliceNum", "0", [](const CSetting& s) { return s.SliceNum == 0; }},  // no range check
+        {"Method", nullptr, [](const CSetting& s) { return s.Method == 8; }},
+        {"MethodCheck", nullptr, [](const CSetting& s) { return s.MethodCheck == 8; }},
+        {"SetZero", nullptr, [](const CSetting& s) { return s.SetZero; }},
+        {"SetParallel", nullptr, [](const CSetting& s) { return s.SetParallel; }},
+        {"SetZero", "yes", [](const CSetting& s) { return s.SetZero; }},
+        {"SetZero", "0", [](const CSetting& s) { return !s.SetZero; }},
+        {"SetParallel", "1", [](const CSetting& s) { return s.SetParallel; }},
+        {"Fst", "1,5", [](const CSetting& s) { return s.Fst == 1.3; }},
+        {"Fst", "", [](const CSetting& s) { return s.Fst == 1.3; }},
+        {"Name", nullptr, [](const CSetting& s) { return s.Name == L"某工程A剖面"; }},
+        {"Name", "", [](const CSetting& s) { return s.Name.empty(); }},  // present and empty
+        {"Purpose", "1.0", [](const CSetting& s) { return s.Purpose == 0; }},
+    };
+    CSetting full = Unusual();
+    full.SetZero = false;
+    full.SetParallel = false;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.key << " = " << (c.text ? c.text : "(missing)"));
+        ptree tree;
+        full.ReadWriteXml(tree, false);
+        ptree& section = tree.get_child("Korvane.Setting");
+        if (c.text) section.put(c.key, std::string(c.text));
+        else section.erase(c.key);
+        CSetting s = full;
+        ASSERT_TRUE(s.ReadWriteXml(tree, true));
+        EXPECT_TRUE(c.check(s));
+    }
+}
+
+// The seismic section: three attributes of one element; seismic 0 keeps its coefficients.
+TEST(CSeismicData, XmlRoundTripAndReadDefaults) {
+    struct Case {
+        const char* label;
+        int seismic;
+        double fh, fv, fhBack, fvBack;
+        const char* fhText;
+    };
+    const Case cases[] = {
+        {"7度0.15g", 15, 0.15, 0.0, 0.15, 0.0, "0.150000"},
+        {"off, coefficients kept", 0, 0.2, 0.1, 0.2, 0.1, "0.200000"},
+        {"seven decimals cut to six", 30, 0.1234567, -0.05, 0.123457, -0.05, "0.123457"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        CSeismicData d;
+        d.seismic = c.seismic;
+        d.seismicFh = c.fh;
+        d.seismicFv = c.fv;
+        ptree tree;
+        ASSERT_TRUE(d.ReadWriteXml(tree, false));
+        EXPECT_EQ(tree.get<std::string>("Korvane.Seismic.Info.<xmlattr>.seismicFh"), c.fhText);
+        EXPECT_EQ(tree.get<int>("Korvane.Seismic.Info.<xmlattr>.seismic"), c.seismic);
+        CSeismicData back;
+        ASSERT_TRUE(back.ReadWriteXml(tree, true));
+        EXPECT_EQ(back.seismic, c.seismic);
+        EXPECT_EQ(back.seismicFh, c.fhBack);
+        EXPECT_EQ(back.seismicFv, c.fvBack);
+        EXPECT_EQ(back.SeismicOn(), c.seismic != 0);
+        ptree again;
+        back.ReadWriteXml(again, false);
+        EXPECT_EQ(XmlText(again), XmlText(tree));
+    }
+
+    CSeismicData d;
+    d.seismic = 20;
+    d.seismicFh = 0.2;
+    d.seismicFv = 0.1;
+    ptree partial;
+    partial.put("Korvane.Seismic.Info.<xmlattr>.seismic", "x20");
+    partial.put("Korvane.Seismic.Info.<xmlattr>.seismicFh", "0.3");
+    ASSERT_TRUE(d.ReadWriteXml(partial, true));
+    EXPECT_EQ(d.seismic, 0);
+    EXPECT_EQ(d.seismicFh, 0.3);
+    EXPECT_EQ(d.seismicFv, 0.0);
+    EXPECT_FALSE(d.SeismicOn());
+}
+
+// The undo records of both classes, one after the other in one file, as the document stores
+// them; each comes back exactly.
+TEST(CSettingSnapshot, RoundTripAndLayout) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
+    const CSetting s = Unusual();
+    CSeismicData d;
+    d.seismic = 25;
+    d.seismicFh = 0.3;
+    d.seismicFv = 1.0 / 3.0;
+
+    s.StoreSnapshot(file, 0);
+    const uint64_t seismicAt = file.GetPosition();
+    // Name: 0xFF, 0xFFFE, length byte, then 13 UTF-16 units; 12 int32, one double, two bools.
+    EXPECT_EQ(seismicAt, 4u + 2 * 13 + 12 * 4 + 8 + 2);
+    d.StoreSnapshot(file, seismicAt);
+    EXPECT_EQ(file.GetPosition(), seismicAt + 4 + 8 + 8);
+
+    CSetting back;
+    back.LoadSnapshot(file, 0);
+    ExpectSame(back, s);
+    CSeismicData dBack;
+    dBack.LoadSnapshot(file, seismicAt);
+    EXPECT_EQ(dBack.seismic, 25);
+    EXPECT_EQ(dBack.seismicFh, 0.3);
+    EXPECT_EQ(dBack.seismicFv, 1.0 / 3.0);  // exact: eight IEEE bytes
+
+    // Field order after the name: Purpose, Fst, then eleven int32, then the two bool bytes.
+    std::vector<uint8_t> bytes(seismicAt);
+    file.Seek(0);
+    ASSERT_EQ(file.Read(bytes.data(), bytes.size()), bytes.size());
+    const std::vector<uint8_t> nameHead = {0xFF, 0xFE, 0xFF, 13, 'K', 0};
+    EXPECT_TRUE(std::equal(nameHead.begin(), nameHead.end(), bytes.begin()));
+    size_t at = 4 + 2 * 13;
+    auto int32At = [&](size_t& p) {
+        int32_t v = 0;
+        std::memcpy(&v, &bytes[p], 4);
+        p += 4;
+        return v;
+    };
+    EXPECT_EQ(int32At(at), 11);  // Purpose
+    double fst = 0;
+    std::memcpy(&fst, &bytes[at], 8);
+    at += 8;
+    EXPECT_EQ(fst, 1.25);
+    std::vector<int32_t> ints;
+    for (int i = 0; i < 11; ++i) ints.push_back(int32At(at));
+    // SurfaceType, SliceNum, GetSurface, AnalysisMethod, CMethod, CMethodCheck, NMethod,
+    // NMethodCheck, Method, MethodCheck, Direction
+    EXPECT_EQ(ints, (std::vector<int32_t>{12, 22, 14, 13, 15, 16, 17, 18, 19, 20, 21}));
+    EXPECT_EQ(bytes[at], 0);      // SetZero
+    EXPECT_EQ(bytes[at + 1], 1);  // SetParallel
+    EXPECT_EQ(at + 2, seismicAt);
+}
+
+// A stored byte other than 0 or 1 is true; a record that ends early throws and changes nothing.
+TEST(CSettingSnapshot, BoolBytesAndShortRecords) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
+    CSetting s = Unusual();
+    s.StoreSnapshot(file, 0);
+    const uint64_t end = file.GetPosition();
+    const uint8_t two = 2;
+    file.Seek(end - 2);
+    file.Write(&two, 1);  // SetZero
+    CSetting back;
+    back.LoadSnapshot(file, 0);
+    EXPECT_TRUE(back.SetZero);
+    EXPECT_TRUE(back.SetParallel);
+
+    // The same record read from one byte before its end, and beyond the end of the file.
+    CSetting untouched = Unusual();
+    untouched.Name = L"kept";
+    CArchiveFile cut;
+    ASSERT_TRUE(cut.CreateTemporary());
+    std::vector<uint8_t> bytes(end - 1);
+    file.Seek(0);
+    file.Read(bytes.data(), bytes.size());
+    cut.Write(bytes.data(), bytes.size());
+    CSetting t = untouched;
+    EXPECT_THROW(t.LoadSnapshot(cut, 0), CArchiveEofException);
+    ExpectSame(t, untouched);
+
+    CSeismicData d;
+    d.seismic = 10;
+    d.seismicFh = 0.1;
+    d.StoreSnapshot(file, end);
+    CSeismicData e;
+    e.seismic = 30;
+    EXPECT_THROW(e.LoadSnapshot(file, end + 5), CArchiveEofException);
+    EXPECT_EQ(e.seismic, 30);
+    EXPECT_EQ(e.seismicFh, 0.0);
+}
+
+// The document's undo of a seismic edit: the snapshot taken before the edit restores the data.
+TEST(CSettingSnapshot, SeismicEditIsUndone) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
+    CSeismicData d;  // none
+    d.StoreSnapshot(file, 0);  // before the edit
+    const uint64_t afterAt = file.GetPosition();
+    d.seismic = 20;
+    d.seismicFh = 0.2;
+    d.StoreSnapshot(file, afterAt);  // after the edit
+    d.LoadSnapshot(file, 0);  // undo
+    EXPECT_EQ(d.seismic, 0);
+    EXPECT_EQ(d.seismicFh, 0.0);
+    EXPECT_FALSE(d.SeismicOn());
+    d.LoadSnapshot(file, afterAt);  // redo
+    EXPECT_EQ(d.seismic, 20);
+    EXPECT_EQ(d.seismicFh, 0.2);
+}
