@@ -350,14 +350,23 @@ TEST_F(QtGraphicsPixels, DashPatternsFollowThePenWidth) {
 
 // Integer coordinates are pixel centres: a 1-pixel anti-aliased line along y = 5 covers the
 // pixel row 5 exactly, not half of rows 4 and 5.
+// Switching anti-aliasing keeps the transform in force.
 TEST_F(QtGraphicsPixels, IntegerCoordinatesArePixelCentres) {
+    g->TranslateTransform(0, 20);
     g->SetAntiAlias(true);
-    g->DrawLine(Pen(0xFF000000, 1), 10, 5, 50, 5);
+    g->DrawLine(Pen(0xFF000000, 1), 10, 5, 50, 5);  // row 25
+    g->ResetTransform();
+    g->DrawLine(Pen(0xFF000000, 1), 10, 5, 50, 5);  // row 5
     g->FillRectangle(Brush(0xFF000000), {70, 70, 10, 10});
+    g->SetAntiAlias(false);
+    g->DrawLine(Pen(0xFF000000, 1), 10, 40, 50, 40);
     Finish();
-    EXPECT_EQ(image.pixel(30, 5), 0xFF000000u);
-    EXPECT_TRUE(White(30, 4));
-    EXPECT_TRUE(White(30, 6));
+    for (int row : {5, 25, 40}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(image.pixel(30, row), 0xFF000000u);
+        EXPECT_TRUE(White(30, row - 1));
+        EXPECT_TRUE(White(30, row + 1));
+    }
     EXPECT_EQ(image.pixel(75, 75), 0xFF000000u);
 }
 
