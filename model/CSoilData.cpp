@@ -1,0 +1,231 @@
+#include "model/CSoilData.h"
+
+#include <cmath>
+#include <utility>
+
+#include "platform/Text.h"
+
+namespace {
+
+// Read defaults of a "Soil" element. They differ from a new CSoilInfo in rsat (18.0 here, 19.0
+// there) and in id and order; documents written without the attribute rely on 18.0.
+constexpr int kReadSoilKey = 1;
+constexpr int kReadSoilId = 1;
+constexpr int kReadSoilOrder = 1;
+constexpr const wchar_t* kReadSoilName = L"岩土层";
+constexpr double kReadR = 18.0;
+constexpr double kReadC = 10.0;
+constexpr double kReadFi = 15.0;
+constexpr double kReadRsat = 18.0;
+constexpr double kReadCsat = 10.0;
+constexpr double kReadFisat = 15.0;
+constexpr double kReadFrbk = 50.0;
+constexpr int kReadColor = 8454143;  // 0x0080FFFF, light yellow
+
+// Read defaults of a "SoilPntList" element.
+constexpr int kReadLineKey = 0;
+constexpr int kReadLineId = 1;
+
+// Line keys read from a document stay as they are within this range; outside it all lines are
+// renumbered 1, 2, 3, ….
+constexpr int kMinKeptLineKey = 1;
+constexpr int kMaxKeptLineKey = 500;
+
+// A paste adds lines only below this key.
+constexpr int kPasteKeyLimit = 1000;
+
+// An entered coordinate relative to the data origin, rounded to 1e-6.
+double RelativeCoord(double v, double origin) {
+    return std::floor((v - origin) * 1000000.0 + 0.5) / 1000000.0;
+}
+
+void StoreSoil(CArchive& ar, const CSoilInfo& s) {
+    ar << int32_t(s.id) << int32_t(s.order) << s.name << s.r << s.c << s.fi << s.rsat << s.csat << s.fisat
+       << s.frbk << int32_t(s.color);
+}
+
+void LoadSoil(CArchive& ar, CSoilInfo& s) {
+    int32_t id = 0, order = 0, color = 0;
+    ar >> id >> order >> s.name >> s.r >> s.c >> s.fi >> s.rsat >> s.csat >> s.fisat >> s.frbk >> color;
+    s.id = id;
+    s.order = order;
+    s.color = color;
+}
+
+void StoreLine(CArchive& ar, const CSoilPntInfo& line) {
+    ar << int32_t(line.id);
+    StorePoints(ar, line.OriginPoints);
+    StorePoints(ar, line.Points);
+}
+
+void LoadLine(CArchive& ar, CSoilPntInfo& line) {
+    int32_t id = 0;
+    ar >> id;
+    line.id = id;
+    LoadPoints(ar, line.OriginPoints);
+    LoadPoints(ar, line.Points);
+}
+
+}  // namespace
+
+// ---- data.xml ---------------------------------------------------------------------------------
+
+bool CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
+    if (!bLoad) {
+        ptree& soils = XmlPutList(tree, "Korvane.SoilList", SoilList.size());
+        for (const auto& [key, s] : SoilList) {
+            ptree& e = XmlAppendEntry(soils, "Soil");
+            XmlPutInt(e, "<xmlattr>.key", key);
+            XmlPutInt(e, "<xmlattr>.id", s.id);
+            XmlPutInt(e, "<xmlattr>.order", s.order);
+            XmlPutString(e, "<xmlattr>.name", s.name);
+            XmlPutDouble(e, "<xmlattr>.r", s.r, XmlDoubleForm::Cut3);
+            XmlPutDouble(e, "<xmlattr>.c", s.c, XmlDoubleForm::Cut3);
+            XmlPutDouble(e, "<xmlattr>.fi", s.fi, XmlDoubleForm::Cut3);
+            XmlPutDouble(e, "<xmlattr>.rsat", s.rsat, XmlDoubleForm::Cut3);
+            XmlPutDouble(e, "<xmlattr>.csat", s.csat, XmlDoubleForm::Cut3);
+            XmlPutDouble(e, "<xmlattr>.fisat", s.fisat, XmlDoubleForm::Cut3);
+            XmlPutDouble(e, "<xmlattr>.frbk", s.frbk, XmlDoubleForm::Cut3);
+            XmlPutInt(e, "<xmlattr>.color", s.color);
+        }
+
+        XmlPutBool(tree, "Korvane.SoilPntLists.<xmlattr>.showSoilLine", showSoilLine);
+        XmlPutBool(tree, "Korvane.SoilPntLists.<xmlattr>.drawSoilLegend", drawSoilLegend);
+        ptree& lines = XmlPutList(tree, "Korvane.SoilPntLists", SoilPntLists.size());
+        for (const auto& [key, line] : SoilPntLists) {
+            ptree& e = XmlAppendEntry(lines, "SoilPntList");
+            XmlPutInt(e, "<xmlattr>.key", key);
+            XmlPutInt(e, "<xmlattr>.id", line.id);
+            XmlPutPoints(e, "OriginPoints", line.OriginPoints);
+            XmlPutPoints(e, "Points", line.Points);
+        }
+        return true;
+    }
+
+    SoilList.clear();
+    XmlForEachEntry(tree, "Korvane.SoilList", "Soil", [&](const ptree& e) {
+        CSoilInfo& s = SoilList[XmlGetInt(e, "<xmlattr>.key", kReadSoilKey)];
+        s.id = XmlGetInt(e, "<xmlattr>.id", kReadSoilId);
+        s.order = XmlGetInt(e, "<xmlattr>.order", kReadSoilOrder);
+        s.name = XmlGetString(e, "<xmlattr>.name", kReadSoilName);
+        s.r = XmlGetDouble(e, "<xmlattr>.r", kReadR);
+        s.c = XmlGetDouble(e, "<xmlattr>.c", kReadC);
+        s.fi = XmlGetDouble(e, "<xmlattr>.fi", kReadFi);
+        s.rsat = XmlGetDouble(e, "<xmlattr>.rsat", kReadRsat);
+        s.csat = XmlGetDouble(e, "<xmlattr>.csat", kReadCsat);
+        s.fisat = XmlGetDouble(e, "<xmlattr>.fisat", kReadFisat);
+        s.frbk = XmlGetDouble(e, "<xmlattr>.frbk", kReadFrbk);
+        s.color = XmlGetInt(e, "<xmlattr>.color", kReadColor);
+    });
+
+    SoilPntLists.clear();
+    std::vector<CPntStr> read;
+    for (const auto& [name, child] : XmlGetList(tree, "Korvane.SoilPntLists")) {
+        if (name == "<xmlattr>") {
+            showSoilLine = XmlGetBool(child, "showSoilLine", false);
+            drawSoilLegend = XmlGetBool(child, "drawSoilLegend", false);
+        } else if (name == "SoilPntList") {
+            CSoilPntInfo& line = SoilPntLists[XmlGetInt(child, "<xmlattr>.key", kReadLineKey)];
+            line.id = XmlGetInt(child, "<xmlattr>.id", kReadLineId);
+            // A repeated key adds its points to the line already read.
+            XmlGetPoints(child, "OriginPoints", read);
+            line.OriginPoints.insert(line.OriginPoints.end(), read.begin(), read.end());
+            XmlGetPoints(child, "Points", read);
+            line.Points.insert(line.Points.end(), read.begin(), read.end());
+        }
+    }
+
+    if (!SoilPntLists.empty() &&
+        (SoilPntLists.begin()->first < kMinKeptLineKey || SoilPntLists.rbegin()->first > kMaxKeptLineKey)) {
+        std::map<int, CSoilPntInfo> renumbered;
+        int key = 0;
+        for (auto& [oldKey, line] : SoilPntLists) renumbered.emplace(++key, std::move(line));
+        SoilPntLists = std::move(renumbered);
+    }
+    return true;
+}
+
+// ---- undo record ------------------------------------------------------------------------------
+
+void CSoilData::StoreSnapshot(CArchiveFile& file, uint64_t position) const {
+    StoreSnapshotRecord(file, position, [&](CArchive& ar) {
+        StoreMap(ar, SoilList, StoreSoil);
+        StoreMap(ar, SoilPntLists, StoreLine);
+    });
+}
+
+// All or nothing: a short record throws before either map changes.
+void CSoilData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
+    std::map<int, CSoilInfo> soils;
+    std::map<int, CSoilPntInfo> lines;
+    LoadSnapshotRecord(file, position, [&](CArchive& ar) {
+        LoadMap(ar, soils, LoadSoil);
+        LoadMap(ar, lines, LoadLine);
+    });
+    SoilList = std::move(soils);
+    SoilPntLists = std::move(lines);
+}
+
+// ---- imports ----------------------------------------------------------------------------------
+
+bool CSoilData::ImportArchive(CArchive& ar, MessageList& msgs) {
+    int32_t lineCount = 0;
+    if (!ReadImportCount(ar, 1, lineCount)) return false;
+    bool imported = false;
+    std::vector<CPntStr> points;
+    for (int32_t i = 1; i <= lineCount; ++i) {
+        int32_t n = 0;
+        ar >> n;
+        if (n < 2) continue;  // such a record carries no point data
+        points.clear();
+        for (int32_t k = 0; k < n; ++k) {
+            CPntStr p;
+            ar >> p.x >> p.y;
+            points.push_back(p);
+        }
+        // Only a line read whole is changed; an existing line keeps its id.
+        auto [it, added] = SoilPntLists.try_emplace(i);
+        if (added) it->second.id = -1;
+        it->second.OriginPoints = points;
+        it->second.Points.clear();
+        msgs.push_back(Format(L">>地层线段%d导入%d个点", int(i), int(n)));
+        imported = true;
+    }
+    return imported;
+}
+
+bool CSoilData::ImportPolyline(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) {
+    int key = SoilPntLists.empty() ? 0 : SoilPntLists.rbegin()->first;
+    int added = 0;
+    for (const std::vector<CPntStr>& pl : polylines) {
+        if (++key >= kPasteKeyLimit) break;
+        CSoilPntInfo line;
+        line.id = -1;
+        line.OriginPoints = pl;
+        SoilPntLists.insert_or_assign(key, std::move(line));
+        ++added;
+    }
+    msgs.push_back(Format(L">>导入地层线段%d条", added));
+    return added > 0;
+}
+
+// ---- re-basing --------------------------------------------------------------------------------
+
+void CSoilData::ToRelative(double x0, double y0) {
+    for (auto& [key, line] : SoilPntLists) {
+        line.Points.clear();
+        std::vector<CPntStr>& entered = line.OriginPoints;
+        if (entered.size() < 2) continue;
+        // Each point is compared with the last one kept, so the earlier point of a run stays.
+        size_t kept = 1;
+        for (size_t i = 1; i < entered.size(); ++i)
+            if (entered[i] != entered[kept - 1]) entered[kept++] = entered[i];
+        entered.resize(kept);
+        line.Points.reserve(kept);
+        for (const CPntStr& p : entered) {
+            CPntStr r(RelativeCoord(p.x, x0), RelativeCoord(p.y, y0));
+            r.id = p.id;
+            line.Points.push_back(r);
+        }
+    }
+}

@@ -1,0 +1,74 @@
+// Soils of the section and the soil boundary lines.
+//
+// SoilList is the soil table. Its map key is a soil's identity for the rest of the system: a
+// soil region's idSoil is such a key (the default soil has key 0); the record's own id and
+// order are separate values, and order sets the display order (legend, lists).
+// SoilPntLists holds the boundary lines from which the soil regions are built, keyed 1, 2, 3, …
+// after reading and below 1000 after a paste. A line's OriginPoints are as entered or pasted
+// (CAD coordinates); its Points are the same points relative to the data origin (ToRelative),
+// into which the region rebuild later inserts the crossings. Metres; units of the soil values
+// in model/CSoilInfo.h.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "model/CSoilInfo.h"
+#include "model/CSoilPntInfo.h"
+#include "model/PersistKit.h"
+
+class CSoilData {
+public:
+    CSoilData() = default;
+    CSoilData(const CSoilData&) = default;
+    CSoilData& operator=(const CSoilData&) = default;
+    virtual ~CSoilData() = default;  // members go in reverse order: soil table, then lines
+
+    // Sections "Korvane.SoilList" and "Korvane.SoilPntLists". Always true.
+    // Writing: the seven doubles of a soil in the cut three-decimal form (XmlDoubleForm::Cut3),
+    // point coordinates in six decimals.
+    // Reading: both maps are emptied and refilled; missing soil attributes take the read
+    // defaults (a missing "rsat" reads 18.0, not the 19.0 of a new record); an empty
+    // "SoilList" leaves no soil at all. The two switches read false when their attribute is
+    // missing or not a bool, and keep their values when the element has no attributes. Lines
+    // are renumbered 1, 2, 3, … in the order of their keys when any key lies outside 1 … 500.
+    // A missing "Korvane.SoilList" or "Korvane.SoilPntLists" element, or a "SoilPntList" without
+    // "OriginPoints" or "Points", throws boost::property_tree::ptree_bad_path.
+    bool ReadWriteXml(ptree& tree, bool bLoad);
+
+    // Undo record (the second half of UNDO_SOIL, after the soil regions): the soil table and
+    // the lines with both point lists, in key order. Loading restores exactly what was stored;
+    // a short record throws CArchiveException and changes nothing.
+    void StoreSnapshot(CArchiveFile& file, uint64_t position) const;
+    void LoadSnapshot(CArchiveFile& file, uint64_t position);
+
+    // The soil-line section of the CAD plug-in's clipboard stream: an int32 line count, then per
+    // line an int32 point count n and, when n >= 2, n points as (double x, double y). The i-th
+    // record with n >= 2 replaces the points of line i (created with id -1 when absent; Points
+    // emptied, rebuilt by the next re-basing) and reports ">>地层线段%d导入%d个点"; other lines
+    // stay as they were. False when the archive is not loading, the count is below 1, or no
+    // line was imported. A stream that ends early throws CArchiveEofException; the lines
+    // completed before keep their new points, the line being read is left as it was.
+    bool ImportArchive(CArchive& ar, MessageList& msgs);
+
+    // Pasted CAD polylines become new lines under the keys after the highest one (1 when there
+    // is none), with id -1, OriginPoints the polyline as given, Points empty. Keys stop at 999:
+    // polylines beyond are dropped. Reports ">>导入地层线段%d条" with the number added, also 0;
+    // true when at least one line was added.
+    bool ImportPolyline(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs);
+
+    // For every line: removes consecutive duplicates (CPntStr::operator==) from OriginPoints
+    // itself when it holds at least 2 points, then sets Points to those points relative to
+    // (x0, y0), each coordinate rounded to 1e-6. A line with fewer than 2 entered points gets no
+    // relative points.
+    void ToRelative(double x0, double y0);
+
+    std::map<int, CSoilPntInfo> SoilPntLists;  // soil boundary lines by line key
+    std::map<int, CSoilInfo> SoilList;         // soil table by soil key
+    bool showSoilLine = false;                 // draw the soil lines
+    bool drawSoilLegend = true;                // draw the soil legend
+    int selectedLine = -1;                     // line to highlight at the next paint; -1 none
+    int editLine = -1;                         // line the soil-line dialog opens with (set by the
+                                               // project tree; -1 names no line)
+};

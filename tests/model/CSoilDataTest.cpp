@@ -1,0 +1,585 @@
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/exceptions.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/CSoilData.h"
+
+namespace {
+
+ptree ParseXml(const std::string& text) {
+    std::istringstream in(text);
+    ptree tree;
+    boost::property_tree::read_xml(in, tree);
+    return tree;
+}
+
+std::string XmlText(const ptree& tree) {
+    std::ostringstream out;
+    boost::property_tree::write_xml(out, tree);
+    return out.str();
+}
+
+CPntStr Pt(int id, double x, double y) {
+    CPntStr p(x, y);
+    p.id = id;
+    return p;
+}
+
+std::vector<CPntStr> Pts(std::initializer_list<CPntStr> pts) { return pts; }
+
+bool SamePoints(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].x != b[i].x || a[i].y != b[i].y) return false;
+    return true;
+}
+
+void ExpectSameSoil(const CSoilInfo& a, const CSoilInfo& b) {
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.order, b.order);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.r, b.r);
+    EXPECT_EQ(a.c, b.c);
+    EXPECT_EQ(a.fi, b.fi);
+    EXPECT_EQ(a.rsat, b.rsat);
+    EXPECT_EQ(a.csat, b.csat);
+    EXPECT_EQ(a.fisat, b.fisat);
+    EXPECT_EQ(a.frbk, b.frbk);
+    EXPECT_EQ(a.color, b.color);
+}
+
+void ExpectSameData(const CSoilData& a, const CSoilData& b) {
+    ASSERT_EQ(a.SoilList.size(), b.SoilList.size());
+    for (auto ia = a.SoilList.begin(), ib = b.SoilList.begin(); ia != a.SoilList.end(); ++ia, ++ib) {
+        SCOPED_TRACE(ia->first);
+        EXPECT_EQ(ia->first, ib->first);
+        ExpectSameSoil(ia->second, ib->second);
+    }
+    ASSERT_EQ(a.SoilPntLists.size(), b.SoilPntLists.size());
+    for (auto ia = a.SoilPntLists.begin(), ib = b.SoilPntLists.begin(); ia != a.SoilPntLists.end(); ++ia, ++ib) {
+        SCOPED_TRACE(ia->first);
+        EXPECT_EQ(ia->first, ib->first);
+        EXPECT_EQ(ia->second.id, ib->second.id);
+        EXPECT_TRUE(SamePoints(ia->second.OriginPoints, ib->second.OriginPoints));
+        EXPECT_TRUE(SamePoints(ia->second.Points, ib->second.Points));
+    }
+    EXPECT_EQ(a.showSoilLine, b.showSoilLine);
+    EXPECT_EQ(a.drawSoilLegend, b.drawSoilLegend);
+}
+
+CSoilInfo Soil(int id, int order, const std::wstring& name, double r, double c, double fi, int color) {
+    CSoilInfo s;
+    s.id = id;
+    s.order = order;
+    s.name = name;
+    s.r = r;
+    s.c = c;
+    s.fi = fi;
+    s.color = color;
+    return s;
+}
+
+// Two Chinese-named soils, the default soil at key 0 among them, and two lines.
+CSoilData Sample() {
+    CSoilData d;
+    d.SoilList[0] = CSoilInfo();
+    d.SoilList[3] = Soil(2, 2, L"粉质黏土③", 19.5, 25.0, 18.5, 0x00C0FFC0);
+    d.SoilList[3].rsat = 20.25;
+    d.SoilList[3].csat = 22.0;
+    d.SoilList[3].fisat = 16.0;
+    d.SoilList[3].frbk = 60.0;
+    d.SoilList[7] = Soil(5, 1, L"强风化砂岩", 22.0, 40.0, 30.0, 0x00FF8080);
+    CSoilPntInfo a;
+    a.id = 4;
+    a.OriginPoints = Pts({Pt(-1, 100.0, 50.0), Pt(2, 120.5, 48.25)});
+    a.Points = Pts({Pt(-1, 0.0, 0.0), Pt(2, 20.5, -1.75)});
+    d.SoilPntLists[1] = a;
+    CSoilPntInfo b;
+    b.OriginPoints = Pts({Pt(1, 90.0, 40.0), Pt(1, 95.0, 41.0), Pt(1, 130.0, 39.5)});
+    d.SoilPntLists[2] = b;  // not yet re-based: no relative points
+    d.showSoilLine = true;
+    d.drawSoilLegend = false;
+    return d;
+}
+
+// A document's two soil sections around the given SoilPntLists children.
+std::string SoilDoc(const std::string& soils, const std::string& lines,
+                    const std::string& lineAttrs = R"( showSoilLine="true" drawSoilLegend="true")") {
+    return "<Korvane><SoilList num=\"0\">" + soils + "</SoilList><SoilPntLists" + lineAttrs + ">" + lines +
+           "</SoilPntLists></Korvane>";
+}
+
+std::string LineXml(int key, int id, double x) {
+    std::ostringstream s;
+    s << "<SoilPntList key=\"" << key << "\" id=\"" << id << "\"><OriginPoints num=\"1\"><Point id=\"1\" x=\"" << x
+      << "\" y=\"0\"/></OriginPoints><Points num=\"0\"/></SoilPntList>";
+    return s.str();
+}
+
+}  // namespace
+
+// ---- data.xml ---------------------------------------------------------------------------------
+
+// Soil values are written with "%f" and cut, not rounded, three characters after the point;
+// "%f" itself has rounded to six decimals first. Coordinates keep the six-decimal form.
+TEST(CSoilDataXml, SoilValuesAreCutToThreeDecimals) {
+    struct Case {
+        double v;
+        const char* text;
+    };
+    const Case cases[] = {
+        {18.12345, "18.123"},    // cut, where rounding would give the same
+        {0.99999, "0.999"},      // cut, where rounding would give 1.000
+        {0.9999999, "1.000"},    // "%f" rounds to 1.000000 before the cut
+        {19.0, "19.000"},
+        {-0.5678, "-0.567"},     // negative values are cut towards zero as text
+        {1234567.8915, "1234567.891"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        CSoilData d;
+        CSoilInfo s;
+        s.r = s.c = s.fi = s.rsat = s.csat = s.fisat = s.frbk = c.v;
+        d.SoilList[0] = s;
+        ptree tree;
+        ASSERT_TRUE(d.ReadWriteXml(tree, false));
+        const ptree& attrs = tree.get_child("Korvane.SoilList.Soil.<xmlattr>");
+        for (const char* name : {"r", "c", "fi", "rsat", "csat", "fisat", "frbk"}) {
+            SCOPED_TRACE(name);
+            EXPECT_EQ(attrs.get<std::string>(name), c.text);
+        }
+    }
+    CSoilData d;
+    CSoilPntInfo line;
+    line.OriginPoints = Pts({Pt(3, 12.3456784, -0.5)});
+    d.SoilPntLists[1] = line;
+    ptree tree;
+    d.ReadWriteXml(tree, false);
+    const ptree& p = tree.get_child("Korvane.SoilPntLists.SoilPntList.OriginPoints.Point.<xmlattr>");
+    EXPECT_EQ(p.get<std::string>("x"), "12.345678");
+    EXPECT_EQ(p.get<std::string>("y"), "-0.500000");
+    EXPECT_EQ(p.get<std::string>("id"), "3");
+}
+
+// The written layout: counts, attribute order, one entry per soil and line in key order.
+TEST(CSoilDataXml, WritesBothSectionsInKeyOrder) {
+    CSoilData d = Sample();
+    ptree tree;
+    d.ReadWriteXml(tree, false);
+    const std::string text = XmlText(tree);
+    EXPECT_NE(text.find("<SoilList num=\"3\">"
+                        "<Soil key=\"0\" id=\"-1\" order=\"-1\" name=\"岩土层\" r=\"18.000\" c=\"10.000\" "
+                        "fi=\"15.000\" rsat=\"19.000\" csat=\"10.000\" fisat=\"15.000\" frbk=\"50.000\" "
+                        "color=\"8454143\"/>"
+                        "<Soil key=\"3\" id=\"2\" order=\"2\" name=\"粉质黏土③\""),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<SoilPntLists showSoilLine=\"true\" drawSoilLegend=\"false\" num=\"2\">"
+                        "<SoilPntList key=\"1\" id=\"4\"><OriginPoints num=\"2\">"
+                        "<Point id=\"-1\" x=\"100.000000\" y=\"50.000000\"/>"
+                        "<Point id=\"2\" x=\"120.500000\" y=\"48.250000\"/></OriginPoints>"
+                        "<Points num=\"2\">"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("<SoilPntList key=\"2\" id=\"-1\"><OriginPoints num=\"3\">"), std::string::npos) << text;
+    EXPECT_NE(text.find("<Points num=\"0\"/></SoilPntList></SoilPntLists>"), std::string::npos) << text;
+}
+
+// Written, parsed from text and read back: the same data (the sample's values need no more than
+// three decimals), and writing again gives the identical text. Chinese names survive as UTF-8.
+TEST(CSoilDataXml, RoundTripKeepsChineseNamesAndWritesIdenticalText) {
+    const CSoilData d = Sample();
+    CSoilData copy = d;
+    ptree tree;
+    copy.ReadWriteXml(tree, false);
+    const std::string text = XmlText(tree);
+
+    CSoilData back;
+    back.SoilList[42] = CSoilInfo();                        // emptied by the read
+    back.SoilPntLists[9].OriginPoints = Pts({Pt(1, 1, 1)});  // emptied by the read
+    ptree parsed = ParseXml(text);
+    ASSERT_TRUE(back.ReadWriteXml(parsed, true));
+    ExpectSameData(back, d);
+    EXPECT_EQ(back.SoilList.at(3).name, L"粉质黏土③");
+    EXPECT_EQ(back.SoilList.at(7).name, L"强风化砂岩");
+
+    ptree again;
+    back.ReadWriteXml(again, false);
+    EXPECT_EQ(XmlText(again), text);
+}
+
+// Missing or unreadable soil attributes take the read defaults. A missing "rsat" reads 18.0,
+// while a new soil record starts at 19.0; an empty list leaves no soil, not even a default one.
+TEST(CSoilDataXml, SoilReadDefaults) {
+    EXPECT_EQ(CSoilInfo().rsat, 19.0);
+
+    CSoilData d;
+    ptree bare = ParseXml(SoilDoc("<Soil/>", ""));
+    d.ReadWriteXml(bare, true);
+    ASSERT_EQ(d.SoilList.size(), 1u);
+    ASSERT_EQ(d.SoilList.count(1), 1u);  // key read default 1
+    const CSoilInfo& s = d.SoilList.at(1);
+    EXPECT_EQ(s.id, 1);
+    EXPECT_EQ(s.order, 1);
+    EXPECT_EQ(s.name, L"岩土层");
+    EXPECT_EQ(s.r, 18.0);
+    EXPECT_EQ(s.c, 10.0);
+    EXPECT_EQ(s.fi, 15.0);
+    EXPECT_EQ(s.rsat, 18.0);
+    EXPECT_EQ(s.csat, 10.0);
+    EXPECT_EQ(s.fisat, 15.0);
+    EXPECT_EQ(s.frbk, 50.0);
+    EXPECT_EQ(s.color, 8454143);
+
+    // Unreadable texts read as the defaults too; the others are taken as written.
+    ptree bad = ParseXml(SoilDoc(R"(<Soil key="4" r="x18" rsat="" c="12.5" color="255" name="淤泥"/>)", ""));
+    d.ReadWriteXml(bad, true);
+    ASSERT_EQ(d.SoilList.count(4), 1u);
+    EXPECT_EQ(d.SoilList.at(4).r, 18.0);
+    EXPECT_EQ(d.SoilList.at(4).rsat, 18.0);
+    EXPECT_EQ(d.SoilList.at(4).c, 12.5);
+    EXPECT_EQ(d.SoilList.at(4).color, 255);
+    EXPECT_EQ(d.SoilList.at(4).name, L"淤泥");
+
+    d.SoilList[0] = CSoilInfo();
+    ptree empty = ParseXml(SoilDoc("", ""));
+    d.ReadWriteXml(empty, true);
+    EXPECT_TRUE(d.SoilList.empty());
+
+    // Two soils with the same key: the later one wins.
+    ptree twice = ParseXml(SoilDoc(R"(<Soil key="2" r="17"/><Soil key="2" c="5"/>)", ""));
+    d.ReadWriteXml(twice, true);
+    ASSERT_EQ(d.SoilList.size(), 1u);
+    EXPECT_EQ(d.SoilList.at(2).r, 18.0);
+    EXPECT_EQ(d.SoilList.at(2).c, 5.0);
+}
+
+// The two switches: false when missing or not a bool, unchanged when the element has no
+// attribute at all.
+TEST(CSoilDataXml, SwitchesReadFromTheListAttributes) {
+    struct Case {
+        const char* name;
+        std::string attrs;
+        bool before;
+        bool show, legend;
+    };
+    const Case cases[] = {
+        {"both written", R"( showSoilLine="1" drawSoilLegend="false")", false, true, false},
+        {"only num", R"( num="0")", true, false, false},
+        {"not bools", R"( showSoilLine="yes" drawSoilLegend="2")", true, false, false},
+        {"no attributes, were true", "", true, true, true},
+        {"no attributes, were false", "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSoilData d;
+        d.showSoilLine = d.drawSoilLegend = c.before;
+        ptree tree = ParseXml(SoilDoc("", LineXml(1, 1, 0.0), c.attrs));
+        d.ReadWriteXml(tree, true);
+        EXPECT_EQ(d.showSoilLine, c.show);
+        EXPECT_EQ(d.drawSoilLegend, c.legend);
+        EXPECT_EQ(d.SoilPntLists.size(), 1u);
+    }
+}
+
+// Keys stay as read while all lie in 1 … 500; otherwise all lines are renumbered 1, 2, 3, …
+// in the order of their old keys, each with its id and points.
+TEST(CSoilDataXml, LinesAreRenumberedWhenAKeyLiesOutside1To500) {
+    struct Case {
+        const char* name;
+        std::vector<int> keys;      // as written, in document order
+        std::vector<int> expected;  // keys after reading, in order of the old keys
+    };
+    const Case cases[] = {
+        {"0, 3, 7", {0, 3, 7}, {1, 2, 3}},
+        {"1, 2, 500 stay", {1, 2, 500}, {1, 2, 500}},
+        {"1, 501", {1, 501}, {1, 2}},
+        {"negative first", {5, -2}, {1, 2}},
+        {"gaps inside the range stay", {4, 9}, {4, 9}},
+        {"missing key reads 0", {-1000000}, {1}},  // stands for an element without "key"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string lines;
+        for (int k : c.keys)
+            lines += k == -1000000 ? R"(<SoilPntList id="8"><OriginPoints/><Points/></SoilPntList>)"
+                                   : LineXml(k, 100 + k, 10.0 * k);
+        CSoilData d;
+        ptree tree = ParseXml(SoilDoc("", lines));
+        ASSERT_TRUE(d.ReadWriteXml(tree, true));
+        std::vector<int> keys;
+        for (const auto& [key, line] : d.SoilPntLists) keys.push_back(key);
+        EXPECT_EQ(keys, c.expected);
+    }
+    // Each line travels with its own id and points.
+    CSoilData d;
+    ptree tree = ParseXml(SoilDoc("", LineXml(7, 17, 70.0) + LineXml(0, 10, 5.0) + LineXml(3, 13, 30.0)));
+    d.ReadWriteXml(tree, true);
+    ASSERT_EQ(d.SoilPntLists.size(), 3u);
+    const int ids[] = {10, 13, 17};
+    const double xs[] = {5.0, 30.0, 70.0};
+    for (int k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(d.SoilPntLists.at(k).id, ids[k - 1]);
+        ASSERT_EQ(d.SoilPntLists.at(k).OriginPoints.size(), 1u);
+        EXPECT_EQ(d.SoilPntLists.at(k).OriginPoints[0].x, xs[k - 1]);
+    }
+}
+
+// Two elements with the same key add their points to one line; the later id wins. Points read
+// the defaults id 1, x and y 0.
+TEST(CSoilDataXml, RepeatedLineKeyAddsPoints) {
+    const std::string lines =
+        R"(<SoilPntList key="2" id="5"><OriginPoints><Point id="3" x="1" y="2"/></OriginPoints>)"
+        R"(<Points><Point x="0.5"/></Points></SoilPntList>)"
+        R"(<SoilPntList key="2" id="6"><OriginPoints><Point id="4" x="3" y="4"/><Other/></OriginPoints>)"
+        R"(<Points/></SoilPntList><Foreign key="9"/>)";
+    CSoilData d;
+    ptree tree = ParseXml(SoilDoc("", lines));
+    d.ReadWriteXml(tree, true);
+    ASSERT_EQ(d.SoilPntLists.size(), 1u);
+    const CSoilPntInfo& line = d.SoilPntLists.at(2);
+    EXPECT_EQ(line.id, 6);
+    EXPECT_TRUE(SamePoints(line.OriginPoints, Pts({Pt(3, 1, 2), Pt(4, 3, 4)})));
+    EXPECT_TRUE(SamePoints(line.Points, Pts({Pt(1, 0.5, 0)})));
+}
+
+// A missing required element stops the read with the tree's "No such node" error.
+TEST(CSoilDataXml, MissingRequiredElementsThrow) {
+    struct Case {
+        const char* name;
+        std::string xml;
+    };
+    const Case cases[] = {
+        {"no SoilList", "<Korvane><SoilPntLists/></Korvane>"},
+        {"no SoilPntLists", "<Korvane><SoilList/></Korvane>"},
+        {"line without OriginPoints", SoilDoc("", R"(<SoilPntList key="1"><Points/></SoilPntList>)")},
+        {"line without Points", SoilDoc("", R"(<SoilPntList key="1"><OriginPoints/></SoilPntList>)")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSoilData d;
+        ptree tree = ParseXml(c.xml);
+        try {
+            d.ReadWriteXml(tree, true);
+            ADD_FAILURE() << "the read did not fail";
+        } catch (const boost::property_tree::ptree_bad_path& e) {
+            EXPECT_NE(std::string(e.what()).find("No such node"), std::string::npos) << e.what();
+        }
+    }
+}
+
+// ---- undo record ------------------------------------------------------------------------------
+
+class CSoilDataSnapshot : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(file.CreateTemporary()); }
+    CArchiveFile file;
+};
+
+// The record restores both maps exactly (binary: no three-decimal cut), Chinese names
+// included, and holds neither switch. Byte size from the layout.
+TEST_F(CSoilDataSnapshot, RestoresExactly) {
+    CSoilData before;
+    before.SoilList[1] = CSoilInfo();
+    before.StoreSnapshot(file, 0);
+    const uint64_t pos = file.GetPosition();
+
+    CSoilData d = Sample();
+    d.SoilList[3].r = 18.12345;
+    d.SoilList[3].c = 1.0 / 3.0;
+    d.StoreSnapshot(file, pos);
+    // soils: count; per soil key, id, order (12), name (3-byte head, 1-byte length, 2 bytes a
+    // unit), 7 doubles (56), color (4). Names: 岩土层 3 units, 粉质黏土③ 5, 强风化砂岩 5.
+    // lines: count; per line key, id (8), two point lists (count + 20 bytes a point).
+    const uint64_t soils = 4 + 3 * (12 + 4 + 56 + 4) + 2 * (3 + 5 + 5);
+    const uint64_t lines = 4 + (8 + 4 + 40 + 4 + 40) + (8 + 4 + 60 + 4);
+    EXPECT_EQ(file.GetPosition(), pos + soils + lines);
+
+    CSoilData back;
+    back.SoilList[99] = CSoilInfo();
+    back.SoilPntLists[50] = CSoilPntInfo();
+    back.LoadSnapshot(file, pos);
+    EXPECT_EQ(file.GetPosition(), pos + soils + lines);
+    back.showSoilLine = d.showSoilLine;  // not part of the record
+    back.drawSoilLegend = d.drawSoilLegend;
+    ExpectSameData(back, d);
+    EXPECT_EQ(back.SoilList.at(3).r, 18.12345);
+    EXPECT_EQ(back.SoilList.at(7).name, L"强风化砂岩");
+
+    // The earlier record, with no line, empties the lines.
+    back.LoadSnapshot(file, 0);
+    EXPECT_EQ(back.SoilList.size(), 1u);
+    EXPECT_TRUE(back.SoilPntLists.empty());
+}
+
+// A record cut short throws and leaves the data as it was.
+TEST_F(CSoilDataSnapshot, ShortRecordChangesNothing) {
+    CSoilData d = Sample();
+    CArchive ar(file, CArchive::store, 0);
+    ar << int32_t(1) << int32_t(0) << int32_t(1) << int32_t(1) << std::wstring(L"砂") << 18.0;  // ends inside the soil
+    ar.Close();
+
+    CSoilData back = Sample();
+    EXPECT_THROW(back.LoadSnapshot(file, 0), CArchiveException);
+    ExpectSameData(back, d);
+}
+
+// ---- imports ----------------------------------------------------------------------------------
+
+// The soil-line section of the clipboard stream: a record with fewer than 2 points carries no
+// point data and leaves its line alone; the records after it are read at the right place.
+TEST(CSoilDataImport, ArchiveRefreshesTheLinesItCarries) {
+    CArchive out;
+    out << int32_t(3);
+    out << int32_t(2) << 0.0 << 10.0 << 50.0 << 8.0;                   // line 1
+    out << int32_t(0);                                                  // line 2: nothing
+    out << int32_t(3) << 1.5 << 2.5 << 3.5 << 4.5 << 5.5 << 6.5;       // line 3
+    out << int32_t(7);                                                  // the next section
+    CArchive in(out.Bytes());
+
+    CSoilData d;
+    d.SoilPntLists[1].id = 11;  // keeps its id
+    d.SoilPntLists[1].OriginPoints = Pts({Pt(4, 9, 9), Pt(4, 8, 8), Pt(4, 7, 7)});
+    d.SoilPntLists[1].Points = Pts({Pt(4, 9, 9)});
+    d.SoilPntLists[2].OriginPoints = Pts({Pt(2, 1, 1), Pt(2, 2, 2)});
+    d.SoilPntLists[5].OriginPoints = Pts({Pt(5, 5, 5), Pt(5, 6, 6)});
+    MessageList msgs = {L"earlier"};
+    ASSERT_TRUE(d.ImportArchive(in, msgs));
+
+    EXPECT_EQ(msgs, (MessageList{L"earlier", L">>地层线段1导入2个点", L">>地层线段3导入3个点"}));
+    ASSERT_EQ(d.SoilPntLists.size(), 4u);
+    EXPECT_EQ(d.SoilPntLists.at(1).id, 11);
+    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(1).OriginPoints, Pts({Pt(-1, 0, 10), Pt(-1, 50, 8)})));
+    EXPECT_TRUE(d.SoilPntLists.at(1).Points.empty());
+    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(2).OriginPoints, Pts({Pt(2, 1, 1), Pt(2, 2, 2)})));
+    EXPECT_EQ(d.SoilPntLists.at(3).id, -1);
+    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(3).OriginPoints, Pts({Pt(-1, 1.5, 2.5), Pt(-1, 3.5, 4.5), Pt(-1, 5.5, 6.5)})));
+    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(5).OriginPoints, Pts({Pt(5, 5, 5), Pt(5, 6, 6)})));
+    int32_t next = 0;
+    in >> next;
+    EXPECT_EQ(next, 7);
+}
+
+TEST(CSoilDataImport, ArchiveRefusals) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> counts;  // lineCount and the point counts, no point data
+        bool loading;
+        int32_t nextExpected;         // the int read after the call; 0 when nothing should be read
+    };
+    const Case cases[] = {
+        {"count 0", {0, 42}, true, 42},
+        {"count -1", {-1, 42}, true, 42},
+        {"only short records", {2, 1, 0, 42}, true, 42},
+        {"store archive", {}, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSoilData d;
+        MessageList msgs;
+        if (!c.loading) {
+            CArchive store;
+            EXPECT_FALSE(d.ImportArchive(store, msgs));
+            EXPECT_TRUE(store.Bytes().empty());
+        } else {
+            CArchive out;
+            for (int32_t v : c.counts) out << v;
+            CArchive in(out.Bytes());
+            EXPECT_FALSE(d.ImportArchive(in, msgs));
+            int32_t next = 0;
+            in >> next;
+            EXPECT_EQ(next, c.nextExpected);
+        }
+        EXPECT_TRUE(msgs.empty());
+        EXPECT_TRUE(d.SoilPntLists.empty());
+    }
+}
+
+// A stream that ends inside a line throws; the lines before keep their new points and the
+// line being read keeps its old ones.
+TEST(CSoilDataImport, ArchiveEndingEarlyKeepsCompletedLines) {
+    CArchive out;
+    out << int32_t(2) << int32_t(2) << 0.0 << 1.0 << 2.0 << 3.0 << int32_t(3) << 9.0 << 9.0;
+    CArchive in(out.Bytes());
+    CSoilData d;
+    d.SoilPntLists[2].OriginPoints = Pts({Pt(1, 4, 4), Pt(1, 5, 5)});
+    MessageList msgs;
+    EXPECT_THROW(d.ImportArchive(in, msgs), CArchiveEofException);
+    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(1).OriginPoints, Pts({Pt(-1, 0, 1), Pt(-1, 2, 3)})));
+    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(2).OriginPoints, Pts({Pt(1, 4, 4), Pt(1, 5, 5)})));
+    EXPECT_EQ(msgs, MessageList{L">>地层线段1导入2个点"});
+}
+
+// Pasted polylines go under the keys after the highest one and never reach key 1000.
+TEST(CSoilDataImport, PolylinesBecomeNewLinesBelowKey1000) {
+    const std::vector<CPntStr> a = Pts({Pt(7, 1, 2), Pt(8, 3, 4)});
+    const std::vector<CPntStr> b = Pts({Pt(-1, 5, 6)});  // one point is taken as it is
+    struct Case {
+        const char* name;
+        std::vector<int> existing;
+        size_t pasted;
+        std::vector<int> keysAfter;
+        const wchar_t* msg;
+        bool result;
+    };
+    const Case cases[] = {
+        {"empty data", {}, 2, {1, 2}, L">>导入地层线段2条", true},
+        {"after the highest key", {2, 6}, 2, {2, 6, 7, 8}, L">>导入地层线段2条", true},
+        {"997 + 4 keeps 998, 999", {997}, 4, {997, 998, 999}, L">>导入地层线段2条", true},
+        {"999 takes none", {999}, 1, {999}, L">>导入地层线段0条", false},
+        {"no polylines", {3}, 0, {3}, L">>导入地层线段0条", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSoilData d;
+        for (int k : c.existing) d.SoilPntLists[k].id = 50;
+        std::vector<std::vector<CPntStr>> polylines;
+        for (size_t i = 0; i < c.pasted; ++i) polylines.push_back(i % 2 ? b : a);
+        MessageList msgs;
+        EXPECT_EQ(d.ImportPolyline(polylines, msgs), c.result);
+        EXPECT_EQ(msgs, MessageList{c.msg});
+        std::vector<int> keys;
+        for (const auto& [key, line] : d.SoilPntLists) keys.push_back(key);
+        EXPECT_EQ(keys, c.keysAfter);
+        for (size_t i = c.existing.size(); i < keys.size(); ++i) {
+            const CSoilPntInfo& line = d.SoilPntLists.at(keys[i]);
+            EXPECT_EQ(line.id, -1);
+            EXPECT_TRUE(SamePoints(line.OriginPoints, (i - c.existing.size()) % 2 ? b : a));
+            EXPECT_TRUE(line.Points.empty());
+        }
+    }
+}
+
+// ---- re-basing --------------------------------------------------------------------------------
+
+// Consecutive duplicates (closer than 5e-4 on both axes) leave the entered list itself; the
+// relative points are rounded to 1e-6 and keep the ids.
+TEST(CSoilDataRelative, RemovesDuplicatesAndRounds) {
+    CSoilData d;
+    d.SoilPntLists[1].OriginPoints = Pts({Pt(1, 0, 0), Pt(2, 0.0003, 0.0002), Pt(3, 5, 1)});
+    d.SoilPntLists[2].OriginPoints = Pts({Pt(1, 3, 3)});
+    d.SoilPntLists[2].Points = Pts({Pt(1, 9, 9)});
+    // 12.3456784 - 10 = 2.3456784 rounds down to 2.345678; 25.0000006 - 20 rounds up to
+    // 5.000001; each point is compared with the last one kept, so the third point (8e-4 from
+    // the first, 4e-4 from the dropped second) stays.
+    d.SoilPntLists[3].OriginPoints =
+        Pts({Pt(1, 12.3456784, 25.0000006), Pt(2, 12.3460784, 25.0), Pt(3, 12.3464784, 25.0), Pt(4, 12.3456784, 25.0)});
+    d.SoilPntLists[4].OriginPoints = Pts({Pt(1, 4, 4), Pt(2, 4.0001, 4)});  // collapses to one point
+
+    d.ToRelative(10.0, 20.0);
+
+    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(1).OriginPoints, Pts({Pt(1, 0, 0), Pt(3, 5, 1)})));
+    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(1).Points, Pts({Pt(1, -10, -20), Pt(3, -5, -19)})));
+    EXPECT_TRUE(d.SoilPntLists.at(2).Points.empty());
+    EXPECT_EQ(d.SoilPntLists.at(2).OriginPoints.size(), 1u);
+    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(3).OriginPoints,
+                           Pts({Pt(1, 12.3456784, 25.0000006), Pt(3, 12.3464784, 25.0), Pt(4, 12.3456784, 25.0)})));
+    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(3).Points,
+                           Pts({Pt(1, 2.345678, 5.000001), Pt(3, 2.346478, 5.0), Pt(4, 2.345678, 5.0)})));
+    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(4).Points, Pts({Pt(1, -6, -16)})));
+}
