@@ -1,0 +1,61 @@
+// The slope surface of the section (坡面线): a polyline from left to right, as entered or
+// pasted from the CAD host (OriginPoints), the same line relative to the data origin (Points),
+// and the closed section outline built from it (OutlinePoints), which bounds every soil region
+// and is the body of the calculation. Metres, y upwards.
+//
+// The container derives Points from OriginPoints (re-basing, with RelativePoints of
+// model/Rebase.h) and then calls BuildOutline. Invariants other code relies on: the imports
+// leave OriginPoints never running backwards in x; OutlinePoints is empty or, for n >= 1 surface
+// points, holds n + 3 points in the order described at BuildOutline, so outline points 1 and 2
+// are the bottom corners (which the re-basing of soil lines and water may lower) and point 3 is
+// the last surface point.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "model/CPntStr.h"
+#include "model/PersistKit.h"
+
+class CGroundData {
+public:
+    // Empty lists; drawFrame from the user's "DrawFrame" setting (created as 1 when missing).
+    CGroundData();
+    virtual ~CGroundData() = default;
+
+    // Reads the slope-surface section of the CAD plug-in's stream: int n, then n points (double
+    // x, double y) in CAD coordinates. False, with nothing read beyond the count and nothing
+    // changed, when the archive is not loading or n < 2. Otherwise replaces OriginPoints (ids
+    // 0 .. n-1), empties Points, reports the count and the width warnings, corrects backward
+    // steps and returns true. A stream that ends inside the points throws CArchiveEofException
+    // and leaves the surface as it was.
+    bool ImportArchive(CArchive& ar, MessageList& msgs);
+    // Takes the first pasted polyline as the surface (with the ids it carries), with the same
+    // report, warnings and corrections as ImportArchive. An empty polyline is refused: false,
+    // nothing changed, nothing reported. True otherwise.
+    bool ImportPolyline(const std::vector<CPntStr>& line, MessageList& msgs);
+    // OutlinePoints from Points. For n >= 1 points (first F, last L, lowest y ymin):
+    //   (F.x, F.y) id n+2, (F.x, ymin-5) id n+1, (L.x, ymin-5) id n, then Points from the last
+    //   to the first with their own ids:
+    // a closed ring, counter-clockwise with y upwards, starting and ending at F. Empty for n = 0.
+    void BuildOutline();
+
+    // Section "Korvane.Ground": lists "OriginPoints", "Points", "OutlinePoints" of "Point"
+    // entries. Always true; a missing list element throws ptree_bad_path (the document's open
+    // fails). drawFrame and selected are not stored.
+    bool ReadWriteXml(ptree& tree, bool bLoad);
+    // Undo record (UNDO_GROUND): the three lists. Loading a short record throws
+    // CArchiveException and changes nothing.
+    void StoreSnapshot(CArchiveFile& file, uint64_t position) const;
+    void LoadSnapshot(CArchiveFile& file, uint64_t position);
+
+    std::vector<CPntStr> OriginPoints;   // as entered or imported (CAD coordinates), left to right
+    std::vector<CPntStr> Points;         // relative to the data origin
+    std::vector<CPntStr> OutlinePoints;  // closed section outline built from Points
+    bool drawFrame = true;               // draw the axis frame
+    int selected = -1;                   // 1: mark the vertices at the next Draw, which resets it
+
+private:
+    // Report, width warnings and backward-step corrections shared by both imports.
+    void CheckImported(const wchar_t* backwardStepMessage, MessageList& msgs);
+};

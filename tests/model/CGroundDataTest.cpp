@@ -1,0 +1,331 @@
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/ptree.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/CGroundData.h"
+#include "platform/Archive.h"
+#include "platform/SettingsStore.h"
+#include "platform/Text.h"
+
+namespace {
+
+// "x y, x y, ..." with ids 0, 1, ...
+std::vector<CPntStr> Pts(const std::string& text) {
+    std::vector<CPntStr> pts;
+    std::istringstream in(text);
+    double x = 0, y = 0;
+    char comma = 0;
+    while (in >> x >> y) {
+        CPntStr p(x, y);
+        p.id = int(pts.size());
+        pts.push_back(p);
+        in >> comma;
+    }
+    return pts;
+}
+
+// The slope-surface section of the plug-in's stream.
+std::vector<uint8_t> Section(const std::vector<CPntStr>& pts, int32_t count) {
+    CArchive out;
+    out << count;
+    for (const CPntStr& p : pts) out << p.x << p.y;
+    return out.Bytes();
+}
+std::vector<uint8_t> Section(const std::vector<CPntStr>& pts) { return Section(pts, int32_t(pts.size())); }
+
+void ExpectPoints(const std::vector<CPntStr>& got, const std::vector<CPntStr>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].id, want[i].id);
+        EXPECT_EQ(got[i].x, want[i].x);
+        EXPECT_EQ(got[i].y, want[i].y);
+    }
+}
+
+// A surface with all three lists filled and ids away from the defaults.
+CGroundData Sample() {
+    CGroundData g;
+    g.OriginPoints = Pts("1100 410, 1110 410, 1120 400");
+    g.OriginPoints[1].id = 11;
+    g.Points = Pts("0 10, 10 10, 20 0.0000004");
+    g.BuildOutline();
+    return g;
+}
+
+const wchar_t* const kArchiveZ = L">>注意：导入的坡面线段存在“Z”型坡，已被修正";
+const wchar_t* const kPasteZ = L">>注意：导入的坡面线存在不合理的“Z”型线，已被修正";
+const wchar_t* const kScaleHint = L">>请检查图件比例尺是否为1：1000";
+
+}  // namespace
+
+TEST(CGroundData, ConstructorReadsOrCreatesDrawFrame) {
+    SettingsStore& store = SettingsStore::Instance();
+    store.DeleteValue(kSettingsKeyPath, L"DrawFrame");
+    {
+        const CGroundData g;
+        EXPECT_TRUE(g.drawFrame);
+        EXPECT_EQ(g.selected, -1);
+        EXPECT_TRUE(g.OriginPoints.empty() && g.Points.empty() && g.OutlinePoints.empty());
+        const SettingsValue v = store.Query(kSettingsKeyPath, L"DrawFrame");
+        EXPECT_EQ(v.type, SettingsType::Dword);  // a missing value is created with the default
+        EXPECT_EQ(v.dword, 1u);
+    }
+    ASSERT_TRUE(store.SetDword(kSettingsKeyPath, L"DrawFrame", 0));
+    EXPECT_FALSE(CGroundData().drawFrame);
+    ASSERT_TRUE(store.SetDword(kSettingsKeyPath, L"DrawFrame", 7));
+    EXPECT_TRUE(CGroundData().drawFrame);  // any non-zero value is on
+    ASSERT_TRUE(store.SetString(kSettingsKeyPath, L"DrawFrame", L"0"));
+    EXPECT_TRUE(CGroundData().drawFrame);  // a text is not a switch: replaced by the default
+    EXPECT_EQ(store.Query(kSettingsKeyPath, L"DrawFrame").type, SettingsType::Dword);
+    store.SetDword(kSettingsKeyPath, L"DrawFrame", 1);
+}
+
+// Both imports report the count, warn about implausible widths and straighten backward steps;
+// they differ only in the text of the "Z" warning and in where the ids come from.
+TEST(CGroundData, ImportsReportAndCorrect) {
+    struct Case {
+        const char* name;
+        const char* points;
+        const char* corrected;  // the stored x/y after the corrections
+        int zWarnings;
+        const wchar_t* widthWarning;  // nullptr: none
+    };
+    const Case cases[] = {
+        {"backward step 0.15 is reported", "0 10, 5 8, 4.85 6, 20 2", "0 10, 5 8, 5 6, 20 2", 1, nullptr},
+        {"backward step 0.05 is silent", "0 10, 5 8, 4.95 6, 20 2", "0 10, 5 8, 5 6, 20 2", 0, nullptr},
+        {"less than 1e-5 forward is a vertical step", "0 10, 5 8, 5.000005 6, 20 2", "0 10, 5 8, 5 6, 20 2", 0,
+         nullptr},
+        {"1e-5 forward stays", "0 10, 5 8, 5.00002 6, 20 2", "0 10, 5 8, 5.00002 6, 20 2", 0, nullptr},
+        // Each step is measured against the corrected predecessor: 6 -> 6 (0.5 back), 5.8 ->
+        // 6 (0.2 back), both reported.
+        {"two folds in a row", "0 10, 6 8, 5.5 7, 5.8 6, 20 2", "0 10, 6 8, 6 7, 6 6, 20 2", 2, nullptr},
+        {"1200 m wide", "0 10, 1200 0", "0 10, 1200 0", 0, L">>注意：导入的坡面长度大于1000m"},
+        {"exactly 1000 m is plausible", "0 10, 1000 0", "0 10, 1000 0", 0, nullptr},
+        {"0.5 m wide", "0 10, 0.5 0", "0 10, 0.5 0", 0, L">>注意：导入的坡面长度小于1m"},
+        // The width is taken before the correction: -0.5 wide, then the last point is moved.
+        {"last point behind the first", "0 10, 0.3 8, -0.5 0", "0 10, 0.3 8, 0.3 0", 1,
+         L">>注意：导入的坡面长度小于1m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<CPntStr> in = Pts(c.points);
+        const std::vector<CPntStr> want = Pts(c.corrected);
+        std::vector<std::wstring> expected{Format(L">>坡面线段导入%d个点", int(in.size()))};
+        if (c.widthWarning) {
+            expected.push_back(c.widthWarning);
+            expected.push_back(kScaleHint);
+        }
+
+        {
+            SCOPED_TRACE("clipboard archive");
+            CGroundData g = Sample();
+            MessageList msgs{L">>earlier line"};
+            CArchive ar(Section(in));
+            ASSERT_TRUE(g.ImportArchive(ar, msgs));
+            ExpectPoints(g.OriginPoints, want);  // ids 0 .. n-1
+            EXPECT_TRUE(g.Points.empty());
+            EXPECT_EQ(g.OutlinePoints.size(), 6u);  // not touched: the re-basing rebuilds it
+            std::vector<std::wstring> all{L">>earlier line"};
+            all.insert(all.end(), expected.begin(), expected.end());
+            all.insert(all.end(), c.zWarnings, kArchiveZ);
+            EXPECT_EQ(msgs, all);
+        }
+        {
+            SCOPED_TRACE("pasted polyline");
+            CGroundData g = Sample();
+            std::vector<CPntStr> pasted = in;
+            for (CPntStr& p : pasted) p.id += 40;  // the paste keeps the ids it carries
+            std::vector<CPntStr> wantPasted = want;
+            for (CPntStr& p : wantPasted) p.id += 40;
+            MessageList msgs;
+            ASSERT_TRUE(g.ImportPolyline(pasted, msgs));
+            ExpectPoints(g.OriginPoints, wantPasted);
+            EXPECT_TRUE(g.Points.empty());
+            std::vector<std::wstring> all = expected;
+            all.insert(all.end(), c.zWarnings, kPasteZ);
+            EXPECT_EQ(msgs, all);
+        }
+    }
+}
+
+TEST(CGroundData, ImportRefusals) {
+    const CGroundData before = Sample();
+    {
+        SCOPED_TRACE("fewer than two points: only the count is read");
+        CArchive out;
+        out << int32_t(1) << 5.0 << 6.0 << int32_t(77);
+        CArchive ar(out.Bytes());
+        CGroundData g = Sample();
+        MessageList msgs;
+        EXPECT_FALSE(g.ImportArchive(ar, msgs));
+        EXPECT_TRUE(msgs.empty());
+        ExpectPoints(g.OriginPoints, before.OriginPoints);
+        ExpectPoints(g.Points, before.Points);
+        EXPECT_EQ(ar.ReadDouble(), 5.0);  // the next section reads on after the count
+    }
+    {
+        SCOPED_TRACE("a store archive is not read");
+        CArchive ar;
+        CGroundData g = Sample();
+        MessageList msgs;
+        EXPECT_FALSE(g.ImportArchive(ar, msgs));
+        ExpectPoints(g.OriginPoints, before.OriginPoints);
+    }
+    {
+        SCOPED_TRACE("a stream that ends inside the points leaves the surface as it was");
+        std::vector<uint8_t> bytes = Section(Pts("0 10, 5 8, 20 2"));
+        bytes.resize(bytes.size() - 4);
+        CArchive ar(bytes);
+        CGroundData g = Sample();
+        MessageList msgs;
+        EXPECT_THROW(g.ImportArchive(ar, msgs), CArchiveEofException);
+        EXPECT_TRUE(msgs.empty());
+        ExpectPoints(g.OriginPoints, before.OriginPoints);
+        ExpectPoints(g.Points, before.Points);
+    }
+    {
+        SCOPED_TRACE("a corrupt count does not allocate for it");
+        CArchive ar(Section(Pts("0 10, 5 8"), 0x7FFFFFFF));
+        CGroundData g = Sample();
+        MessageList msgs;
+        EXPECT_THROW(g.ImportArchive(ar, msgs), CArchiveEofException);
+        ExpectPoints(g.OriginPoints, before.OriginPoints);
+    }
+    {
+        SCOPED_TRACE("an empty pasted polyline");
+        CGroundData g = Sample();
+        MessageList msgs;
+        EXPECT_FALSE(g.ImportPolyline({}, msgs));
+        EXPECT_TRUE(msgs.empty());
+        ExpectPoints(g.OriginPoints, before.OriginPoints);
+        ExpectPoints(g.Points, before.Points);
+        ExpectPoints(g.OutlinePoints, before.OutlinePoints);
+    }
+}
+
+TEST(CGroundData, BuildOutline) {
+    struct Case {
+        const char* name;
+        const char* surface;
+        std::vector<CPntStr> outline;
+    };
+    auto P = [](int id, double x, double y) {
+        CPntStr p(x, y);
+        p.id = id;
+        return p;
+    };
+    const Case cases[] = {
+        // Left side down, bottom 5 m below the lowest point, right side up, back along the top.
+        {"three points, lowest at the right end", "0 10, 10 10, 20 0",
+         {P(5, 0, 10), P(4, 0, -5), P(3, 20, -5), P(2, 20, 0), P(1, 10, 10), P(0, 0, 10)}},
+        {"lowest point inside", "0 10, 10 -2, 20 4",
+         {P(5, 0, 10), P(4, 0, -7), P(3, 20, -7), P(2, 20, 4), P(1, 10, -2), P(0, 0, 10)}},
+        {"two points", "0 3, 8 1", {P(4, 0, 3), P(3, 0, -4), P(2, 8, -4), P(1, 8, 1), P(0, 0, 3)}},
+        {"one point", "2 3", {P(3, 2, 3), P(2, 2, -2), P(1, 2, -2), P(0, 2, 3)}},
+        {"none", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGroundData g;
+        g.Points = Pts(c.surface);
+        g.OutlinePoints = Pts("9 9, 8 8");  // replaced, not appended to
+        g.BuildOutline();
+        ExpectPoints(g.OutlinePoints, c.outline);
+    }
+
+    // The ring runs counter-clockwise with y upwards: positive shoelace area.
+    CGroundData g;
+    g.Points = Pts("0 10, 10 10, 20 0");
+    g.BuildOutline();
+    double twiceArea = 0;
+    const auto& o = g.OutlinePoints;
+    for (size_t i = 0; i + 1 < o.size(); ++i) twiceArea += o[i].x * o[i + 1].y - o[i + 1].x * o[i].y;
+    EXPECT_EQ(twiceArea / 2, 250.0);  // 20 x 15 box less the 10 x 10 / 2 corner above the slope
+}
+
+TEST(CGroundData, XmlRoundTrip) {
+    CGroundData a = Sample();
+    a.drawFrame = false;
+    a.selected = 1;
+    ptree tree;
+    ASSERT_TRUE(a.ReadWriteXml(tree, false));
+    EXPECT_EQ(tree.get<int>("Korvane.Ground.OriginPoints.<xmlattr>.num"), 3);
+    EXPECT_EQ(tree.get<int>("Korvane.Ground.OutlinePoints.<xmlattr>.num"), 6);
+    const ptree& first = tree.get_child("Korvane.Ground.Points").find("Point")->second;
+    EXPECT_EQ(first.get<std::string>("<xmlattr>.x"), "0.000000");
+    EXPECT_EQ(first.get<std::string>("<xmlattr>.y"), "10.000000");
+
+    CGroundData b;
+    b.OriginPoints = Pts("1 1, 2 2, 3 3, 4 4");  // replaced, not appended to
+    ASSERT_TRUE(b.ReadWriteXml(tree, true));
+    ExpectPoints(b.OriginPoints, a.OriginPoints);
+    std::vector<CPntStr> sixDecimals = a.Points;
+    sixDecimals[2].y = 0.0;  // 0.0000004 is written "0.000000"
+    ExpectPoints(b.Points, sixDecimals);
+    std::vector<CPntStr> outline = a.OutlinePoints;
+    outline[3].y = 0.0;
+    outline[1].y = outline[2].y = -5.0;  // -4.9999996
+    ExpectPoints(b.OutlinePoints, outline);
+    EXPECT_TRUE(b.drawFrame);  // neither switch is stored
+    EXPECT_EQ(b.selected, -1);
+
+    ptree again;
+    b.ReadWriteXml(again, false);
+    EXPECT_EQ(again, tree);
+
+    CGroundData empty;
+    ptree emptyTree;
+    empty.ReadWriteXml(emptyTree, false);
+    EXPECT_EQ(emptyTree.get<int>("Korvane.Ground.Points.<xmlattr>.num"), 0);
+    ASSERT_TRUE(b.ReadWriteXml(emptyTree, true));
+    EXPECT_TRUE(b.OriginPoints.empty() && b.Points.empty() && b.OutlinePoints.empty());
+}
+
+TEST(CGroundData, XmlMissingListFailsTheRead) {
+    ptree tree;
+    Sample().ReadWriteXml(tree, false);
+    tree.get_child("Korvane.Ground").erase("OutlinePoints");
+    CGroundData g;
+    EXPECT_THROW(g.ReadWriteXml(tree, true), boost::property_tree::ptree_bad_path);
+}
+
+TEST(CGroundData, SnapshotRoundTrip) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
+    CGroundData a = Sample();
+    const uint64_t pos = 88;
+    a.StoreSnapshot(file, pos);
+    // Three counts and 3 + 3 + 6 points of 20 bytes.
+    EXPECT_EQ(file.GetPosition(), pos + 3 * 4 + 12 * 20);
+
+    CGroundData b;
+    b.Points = Pts("5 5, 6 6, 7 7, 8 8, 9 9");
+    b.drawFrame = false;
+    b.selected = 1;
+    b.LoadSnapshot(file, pos);
+    ExpectPoints(b.OriginPoints, a.OriginPoints);
+    ExpectPoints(b.Points, a.Points);  // exact: 0.0000004 survives a snapshot
+    ExpectPoints(b.OutlinePoints, a.OutlinePoints);
+    EXPECT_FALSE(b.drawFrame);  // not part of the record
+    EXPECT_EQ(b.selected, 1);
+
+    // A record cut inside its last list changes nothing.
+    CArchiveFile cut;
+    ASSERT_TRUE(cut.CreateTemporary());
+    a.StoreSnapshot(cut, 0);
+    std::vector<uint8_t> bytes(cut.GetLength());
+    cut.Seek(0);
+    ASSERT_EQ(cut.Read(bytes.data(), bytes.size()), bytes.size());
+    CArchiveFile shortFile;
+    ASSERT_TRUE(shortFile.CreateTemporary());
+    shortFile.Write(bytes.data(), bytes.size() - 10);
+    CGroundData c = Sample();
+    c.OriginPoints.pop_back();
+    const std::vector<CPntStr> keep = c.OriginPoints;
+    EXPECT_THROW(c.LoadSnapshot(shortFile, 0), CArchiveEofException);
+    ExpectPoints(c.OriginPoints, keep);
+}
