@@ -1,0 +1,374 @@
+#include "model/CWaterData.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/xml_parser.hpp>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/KorvaneCodes.h"
+
+namespace {
+
+const std::wstring kZWarning = L">>注意：导入的水位线存在不合理的“Z”型线，已被修正";
+
+CPntStr Pt(int id, double x, double y) {
+    CPntStr p(x, y);
+    p.id = id;
+    return p;
+}
+
+std::vector<double> Xs(const std::vector<CPntStr>& pts) {
+    std::vector<double> xs;
+    for (const CPntStr& p : pts) xs.push_back(p.x);
+    return xs;
+}
+
+// Bit-for-bit equal lists, ids included (CPntStr's own == has a tolerance and ignores ids).
+void ExpectSamePoints(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(a[i].id, b[i].id);
+        EXPECT_EQ(a[i].x, b[i].x);
+        EXPECT_EQ(a[i].y, b[i].y);
+    }
+}
+
+// The clipboard section as the CAD plug-in writes it: int32 n, then n pairs x, y.
+CArchive StreamOf(const std::vector<double>& xs, double y = 2.0) {
+    CArchive out;
+    out << int32_t(xs.size());
+    for (double x : xs) out << x << y;
+    return CArchive(out.Bytes());
+}
+
+std::vector<CPntStr> LineOf(const std::vector<double>& xs, int firstId = 0) {
+    std::vector<CPntStr> line;
+    for (double x : xs) line.push_back(Pt(firstId++, x, 2.0));
+    return line;
+}
+
+// A water table with every member away from its construction value.
+CWaterData Filled() {
+    CWaterData w;
+    w.OriginPoints = {Pt(0, 100.25, 50.5), Pt(1, 130.0, 48.125), Pt(2, 160.5, 47.0)};
+    w.Points = {Pt(1, 0.25, 10.5), Pt(0, 30.0, 8.125), Pt(1, 60.5, 7.0)};
+    w.outWater = 1;
+    w.outWHOrigin = 12.3;
+    w.outWH = 1.0 / 3.0;
+    return w;
+}
+
+std::string XmlText(const ptree& tree) {
+    std::ostringstream os;
+    boost::property_tree::write_xml(os, tree);
+    return os.str();
+}
+
+ptree ParseXml(const std::string& text) {
+    std::istringstream is(text);
+    ptree tree;
+    boost::property_tree::read_xml(is, tree);
+    return tree;
+}
+
+std::string At(const ptree& tree, const std::string& path) {
+    return tree.get<std::string>(ptree::path_type(path, '.'));
+}
+
+}  // namespace
+
+// ---- imports -------------------------------------------------------------------------------
+
+// The stream's line is made strictly increasing: each step back (or a step forward of less than
+// 1e-5) moves the vertex to 0.001 right of its already corrected predecessor; a step back of more
+// than 0.1 is reported once per vertex.
+TEST(CWaterDataImport, ArchiveCorrectsZShapeWithMillimetreSteps) {
+    struct Case {
+        const char* name;
+        std::vector<double> in, out;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"increasing: unchanged", {0, 5, 10}, {0, 5, 10}, 0},
+        {"step back 0.05: silent", {0, 5, 4.95, 10}, {0, 5, 5.001, 10}, 0},
+        {"step back 1: reported", {0, 5, 4, 10}, {0, 5, 5.001, 10}, 1},
+        {"step back 0.2: reported", {0, 5, 4.8, 10}, {0, 5, 5.001, 10}, 1},
+        {"equal x counts as a step back", {3, 3}, {3, 3.001}, 0},
+        {"step forward below 1e-5", {3, 3.000005}, {3, 3.001}, 0},
+        {"step forward of 2e-5 is kept", {3, 3.00002}, {3, 3.00002}, 0},
+        // 4 -> 5.001 (warned); then 4.5 lies 0.501 behind the corrected 5.001 -> 5.002 (warned).
+        {"on the corrected values", {0, 5, 4, 4.5}, {0, 5, 5.001, 5.002}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWaterData w = Filled();
+        CArchive ar = StreamOf(c.in);
+        MessageList msgs = {L"earlier line"};
+        ASSERT_TRUE(w.ImportArchive(ar, msgs));
+        ASSERT_EQ(w.OriginPoints.size(), c.out.size());
+        for (size_t i = 0; i < c.out.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_DOUBLE_EQ(w.OriginPoints[i].x, c.out[i]);  // one addition of 0.001 each
+            EXPECT_EQ(w.OriginPoints[i].y, 2.0);
+            EXPECT_EQ(w.OriginPoints[i].id, int(i));
+        }
+        EXPECT_TRUE(w.Points.empty());
+        ASSERT_EQ(msgs.size(), size_t(2 + c.warnings));
+        EXPECT_EQ(msgs[0], L"earlier line");
+        EXPECT_EQ(msgs[1], L">>水位线段导入" + std::to_wstring(c.in.size()) + L"个点");
+        for (int k = 0; k < c.warnings; ++k) EXPECT_EQ(msgs[2 + k], kZWarning);
+        // The outside level is not part of the stream.
+        EXPECT_EQ(w.outWater, 1);
+        EXPECT_EQ(w.outWHOrigin, 12.3);
+    }
+}
+
+// The pasted line keeps vertical steps vertical: a step back moves the vertex onto its
+// predecessor's x, and the pasted ids stay.
+TEST(CWaterDataImport, PolylineCorrectsZShapeToVerticalSteps) {
+    struct Case {
+        const char* name;
+        std::vector<double> in, out;
+        int warnings;
+    };
+    const Case cases[] = {
+        {"increasing: unchanged", {0, 5, 10}, {0, 5, 10}, 0},
+        {"step back 0.05: silent", {0, 5, 4.95, 10}, {0, 5, 5, 10}, 0},
+        {"step back 1: reported", {0, 5, 4, 10}, {0, 5, 5, 10}, 1},
+        {"equal x stays equal", {3, 3}, {3, 3}, 0},
+        {"step forward below 1e-5 becomes vertical", {3, 3.000005}, {3, 3}, 0},
+        // 4 -> 5 (warned); 4.5 is 0.5 behind the corrected 5 -> 5 (warned).
+        {"on the corrected values", {0, 5, 4, 4.5}, {0, 5, 5, 5}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CWaterData w = Filled();
+        MessageList msgs;
+        ASSERT_TRUE(w.ImportPolyline(LineOf(c.in, 7), msgs));
+        ASSERT_EQ(w.OriginPoints.size(), c.out.size());
+        EXPECT_EQ(Xs(w.OriginPoints), c.out);  // exact: the corrected x is a copy of another x
+        for (size_t i = 0; i < c.out.size(); ++i) EXPECT_EQ(w.OriginPoints[i].id, int(7 + i));
+        EXPECT_TRUE(w.Points.empty());
+        ASSERT_EQ(msgs.size(), size_t(1 + c.warnings));
+        EXPECT_EQ(msgs[0], L">>水位线段导入" + std::to_wstring(c.in.size()) + L"个点");
+        for (int k = 0; k < c.warnings; ++k) EXPECT_EQ(msgs[1 + k], kZWarning);
+    }
+}
+
+// A refused section changes nothing: a storing archive is not read at all; a count below 2 is
+// the whole section, so the next section reads on right after it.
+TEST(CWaterDataImport, ArchiveRefusalsChangeNothing) {
+    const CWaterData before = Filled();
+    MessageList msgs;
+
+    CWaterData w = Filled();
+    CArchive storing;
+    EXPECT_FALSE(w.ImportArchive(storing, msgs));
+    EXPECT_TRUE(storing.Bytes().empty());
+
+    for (int32_t n : {1, 0, -3}) {
+        SCOPED_TRACE(n);
+        CArchive out;
+        out << n << 7.5;  // the count, then the next section's first value
+        CArchive in(out.Bytes());
+        EXPECT_FALSE(w.ImportArchive(in, msgs));
+        EXPECT_EQ(in.ReadDouble(), 7.5);
+    }
+    EXPECT_TRUE(msgs.empty());
+    ExpectSamePoints(w.OriginPoints, before.OriginPoints);
+    ExpectSamePoints(w.Points, before.Points);
+}
+
+// A stream cut inside the section throws end-of-file and leaves the old water table whole
+// rather than a fragment of the new one.
+TEST(CWaterDataImport, TruncatedStreamThrowsAndKeepsTheOldLine) {
+    CArchive out;
+    out << int32_t(4) << 0.0 << 1.0 << 5.0 << 1.0 << 6.0;  // the second point's y is missing
+    CArchive in(out.Bytes());
+    CWaterData w = Filled();
+    MessageList msgs;
+    EXPECT_THROW(w.ImportArchive(in, msgs), CArchiveEofException);
+    const CWaterData before = Filled();
+    ExpectSamePoints(w.OriginPoints, before.OriginPoints);
+    ExpectSamePoints(w.Points, before.Points);
+    EXPECT_TRUE(msgs.empty());
+
+    // A count far beyond the stream ends at the stream's end too.
+    CArchive huge;
+    huge << int32_t(0x7FFFFFFF) << 1.0 << 2.0;
+    CArchive in2(huge.Bytes());
+    EXPECT_THROW(w.ImportArchive(in2, msgs), CArchiveEofException);
+    ExpectSamePoints(w.OriginPoints, before.OriginPoints);
+}
+
+// ---- data.xml ------------------------------------------------------------------------------
+
+// The two levels use the tree's 17-digit form, everything else its usual form.
+TEST(CWaterDataXml, WritesLevelsWithSeventeenDigitsAndPointsWithSix) {
+    CWaterData w = Filled();
+    w.outWH = 0.1;
+    ptree tree;
+    ASSERT_TRUE(w.ReadWriteXml(tree, false));
+    EXPECT_EQ(At(tree, "Korvane.Water.OutWater.<xmlattr>.outWater"), "1");
+    EXPECT_EQ(At(tree, "Korvane.Water.OutWater.<xmlattr>.outWHOrigin"), "12.300000000000001");
+    EXPECT_EQ(At(tree, "Korvane.Water.OutWater.<xmlattr>.outWH"), "0.10000000000000001");
+    EXPECT_EQ(At(tree, "Korvane.Water.OriginPoints.<xmlattr>.num"), "3");
+    EXPECT_EQ(At(tree, "Korvane.Water.Points.<xmlattr>.num"), "3");
+
+    // Section order: OutWater, OriginPoints, Points; vertices in list order.
+    const ptree& section = tree.get_child("Korvane.Water");
+    std::vector<std::string> names;
+    for (const auto& [name, child] : section) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"OutWater", "OriginPoints", "Points"}));
+    const ptree& second = std::next(section.get_child("OriginPoints").begin(), 2)->second;  // after <xmlattr>
+    EXPECT_EQ(At(second, "<xmlattr>.id"), "1");
+    EXPECT_EQ(At(second, "<xmlattr>.x"), "130.000000");
+    EXPECT_EQ(At(second, "<xmlattr>.y"), "48.125000");
+    const ptree& firstDerived = std::next(section.get_child("Points").begin(), 1)->second;
+    EXPECT_EQ(At(firstDerived, "<xmlattr>.x"), "0.250000");
+    EXPECT_EQ(At(firstDerived, "<xmlattr>.y"), "10.500000");
+}
+
+// Levels come back exactly; points to six decimals; writing the read section again gives the
+// same text. The derived line is read as stored, not recomputed.
+TEST(CWaterDataXml, RoundTrip) {
+    CWaterData w = Filled();
+    w.outWHOrigin = -1234.5678901234567;
+    w.OriginPoints[1].x = 130.0000004;  // not representable in six decimals
+    w.Points = {Pt(0, 0.0, 0.0), Pt(5, -3.0, 1e6)};  // not what the re-basing would make
+    ptree tree;
+    w.ReadWriteXml(tree, false);
+    const std::string text = XmlText(tree);
+
+    CWaterData back;
+    back.selected = 3;
+    ptree parsed = ParseXml(text);
+    ASSERT_TRUE(back.ReadWriteXml(parsed, true));
+    EXPECT_EQ(back.outWater, 1);
+    EXPECT_EQ(back.outWHOrigin, -1234.5678901234567);
+    EXPECT_EQ(back.outWH, 1.0 / 3.0);
+    ASSERT_EQ(back.OriginPoints.size(), 3u);
+    EXPECT_EQ(back.OriginPoints[1].x, 130.0);
+    EXPECT_EQ(back.OriginPoints[2].y, 47.0);
+    ExpectSamePoints(back.Points, w.Points);
+    EXPECT_EQ(back.selected, 3);  // not stored
+
+    ptree again;
+    back.ReadWriteXml(again, false);
+    EXPECT_EQ(XmlText(again), text);
+}
+
+// Older documents lack the outside-water attributes; a vertex may lack its id.
+TEST(CWaterDataXml, ReadDefaults) {
+    const std::string text =
+        "<Korvane><Water>"
+        "<OriginPoints num=\"2\"><Point x=\"1.5\" y=\"2\"/><Point id=\"0\"/></OriginPoints>"
+        "<Points num=\"0\"/>"
+        "</Water></Korvane>";
+    ptree tree = ParseXml(text);
+    CWaterData w = Filled();
+    ASSERT_TRUE(w.ReadWriteXml(tree, true));
+    EXPECT_EQ(w.outWater, 0);
+    EXPECT_EQ(w.outWHOrigin, 0.0);
+    EXPECT_EQ(w.outWH, 0.0);
+    ASSERT_EQ(w.OriginPoints.size(), 2u);
+    EXPECT_EQ(w.OriginPoints[0].id, 1);  // so its segment is drawn
+    EXPECT_EQ(w.OriginPoints[0].x, 1.5);
+    EXPECT_EQ(w.OriginPoints[1].id, 0);
+    EXPECT_EQ(w.OriginPoints[1].x, 0.0);
+    EXPECT_TRUE(w.Points.empty());
+}
+
+// Either list element missing fails the read ("No such node"), with both lists emptied.
+TEST(CWaterDataXml, MissingListFailsTheRead) {
+    const char* const docs[] = {
+        "<Korvane><Water><Points num=\"0\"/></Water></Korvane>",
+        "<Korvane><Water><OriginPoints num=\"1\"><Point/></OriginPoints></Water></Korvane>",
+        "<Korvane/>",
+    };
+    for (const char* doc : docs) {
+        SCOPED_TRACE(doc);
+        ptree tree = ParseXml(doc);
+        CWaterData w = Filled();
+        try {
+            w.ReadWriteXml(tree, true);
+            ADD_FAILURE() << "the read did not fail";
+        } catch (const boost::property_tree::ptree_bad_path& e) {
+            EXPECT_NE(std::string(e.what()).find("No such node"), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(w.Points.empty());
+    }
+}
+
+// ---- undo record ---------------------------------------------------------------------------
+
+class CWaterDataSnapshot : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(file.CreateTemporary()); }
+    CArchiveFile file;
+};
+
+// Undo of a water edit that switched the outside level on: the points and the level come back
+// together, as the user had them before the edit; redo gives the edited state again.
+TEST_F(CWaterDataSnapshot, UndoRestoresPointsAndOutsideLevel) {
+    CWaterData w;
+    w.OriginPoints = {Pt(0, 0, 5), Pt(1, 20, 3)};
+    w.Points = {Pt(1, 0, 5), Pt(1, 20, 3)};
+    w.StoreSnapshot(file, 0);  // before the edit
+    const uint64_t after = file.GetPosition();
+    // count + 2 points, twice; outWater; two levels.
+    EXPECT_EQ(after, uint64_t((4 + 2 * 20) * 2 + 4 + 8 + 8));
+
+    CWaterData edited = Filled();
+    edited.outWH = -0.0;
+    edited.Points.push_back(Pt(0, 1e-300, -1.0 / 3.0));
+    edited.StoreSnapshot(file, after);  // after the edit
+    const uint64_t end = file.GetPosition();
+
+    edited.selected = 3;
+    edited.LoadSnapshot(file, 0);  // undo
+    EXPECT_EQ(file.GetPosition(), after);
+    ExpectSamePoints(edited.OriginPoints, w.OriginPoints);
+    ExpectSamePoints(edited.Points, w.Points);
+    EXPECT_EQ(edited.outWater, 0);
+    EXPECT_EQ(edited.outWHOrigin, 0.0);
+    EXPECT_EQ(edited.outWH, 0.0);
+    EXPECT_EQ(edited.selected, 3);  // the highlight is not part of the record
+
+    CWaterData redo;
+    redo.LoadSnapshot(file, after);
+    EXPECT_EQ(file.GetPosition(), end);
+    const CWaterData expected = Filled();
+    ExpectSamePoints(redo.OriginPoints, expected.OriginPoints);
+    ASSERT_EQ(redo.Points.size(), 4u);
+    EXPECT_EQ(redo.Points[3].x, 1e-300);  // binary: no six-decimal rounding
+    EXPECT_EQ(redo.Points[3].y, -1.0 / 3.0);
+    EXPECT_EQ(redo.outWater, 1);
+    EXPECT_EQ(redo.outWHOrigin, 12.3);
+    EXPECT_TRUE(redo.outWH == 0.0 && std::signbit(redo.outWH));
+}
+
+// A short record throws end-of-file and leaves the water table as it was.
+TEST_F(CWaterDataSnapshot, TruncatedRecordChangesNothing) {
+    Filled().StoreSnapshot(file, 0);
+    const uint64_t size = file.GetPosition();
+    for (uint64_t cut : {uint64_t(1), uint64_t(20), size - 2}) {
+        SCOPED_TRACE(cut);
+        std::filesystem::resize_file(file.GetFilePath(), size - cut);
+        CWaterData w;
+        w.OriginPoints = {Pt(4, 4, 4)};
+        w.outWater = 2;
+        w.outWH = 9.0;
+        EXPECT_THROW(w.LoadSnapshot(file, 0), CArchiveEofException);
+        ASSERT_EQ(w.OriginPoints.size(), 1u);
+        EXPECT_EQ(w.OriginPoints[0].x, 4.0);
+        EXPECT_TRUE(w.Points.empty());
+        EXPECT_EQ(w.outWater, 2);
+        EXPECT_EQ(w.outWH, 9.0);
+    }
+}
