@@ -1,0 +1,278 @@
+#include "analysis/CMorgen.h"
+
+#include "model/KorvaneCodes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.1415926535;  // the engine's value of pi
+
+constexpr double kStartF = 1.0;              // F when no start estimate is available
+constexpr double kStopF = 1e-4;              // |dF| at or below this ...
+constexpr double kStopLambda = 0.001;        // ... together with |dLambda| at or below this: converged
+constexpr int kMaxTestedCorrections = 20;    // the 21st correction is applied but not tested
+constexpr double kNoStrength = 0.001;        // c (kPa) and phi (deg) both below: horizontal interslice force
+constexpr double kMaxA3 = 1.5;               // phim - alpha + theta above this: the slice turns over
+constexpr double kMaxTheta = 1.5;            // theta above this: interslice force nearly vertical
+constexpr double kA3BandHigh = 1.65;         // 1.5 < |A3| < 1.65: cos(A3) too near 0
+constexpr double kMaxExponent = 30.0;        // -E above this: exp(-E) overflows the sums
+constexpr double kMaxMoment = 1e20;          // |Hc| or |dH/dF| above this: the moment sums overflowed
+constexpr double kMinDeterminant = 0.001;    // Newton system singular below this
+constexpr double kPhimJump = 0.005;          // phim changes by more than this (rad): a layer boundary
+
+// Width-weighted mean of a quantity at the boundary between slices i-1 and i.
+inline double WidthMean(double yPrev, double bPrev, double y, double b) {
+    return (yPrev * bPrev + y * b) / (bPrev + b);
+}
+
+}  // namespace
+
+int CMorgen::StartValue(int stressMethod, std::vector<CSliceForceInfo>& slices) {
+    const size_t n = slices.size();
+    if (n < 2 || (stressMethod != 0 && stressMethod != 1)) return RET_FAILED;
+
+    // The estimate weighs each slice by how far its alpha * tan(phi), carried across changes of
+    // tan(phi) by D, lies from the mean over the slices after the first.
+    double D = 0.0, Sb = 0.0, S = 0.0;
+    for (size_t i = 1; i < n; ++i) {
+        const double tanPrev = std::tan(slices[i - 1].fi * kPi / 180.0);
+        const double tanPhi = std::tan(slices[i].fi * kPi / 180.0);
+        const double alpha = std::atan(slices[i].alf);
+        D += (tanPrev - tanPhi) * alpha;
+        Sb += slices[i].b;
+        S += (alpha * tanPhi + D) * slices[i].b;
+    }
+    const double M = S / Sb;
+
+    D = 0.0;
+    double R = 0.0, T = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        CSliceForceInfo& s = slices[i];
+        const double alpha = std::atan(s.alf);
+        const double cosA = std::cos(alpha), sinA = std::sin(alpha);
+        const double tanPhi = std::tan(s.fi * kPi / 180.0);
+        if (i > 0) D += (std::tan(slices[i - 1].fi * kPi / 180.0) - tanPhi) * alpha;
+        const double e = alpha * tanPhi + D - M;
+        const double V = s.Qv + s.w + s.Pv;
+        const double N = stressMethod == 0 ? V : V - s.U;
+        s.dR = (N * cosA - s.Qh * sinA) * tanPhi + s.c * s.dl + s.AFtr + s.AMnn + s.AFnr;
+        s.dT = (s.Qh - s.Ph) * cosA + V * sinA;
+        s.dalf = std::atan(s.alf) * 180.0 / kPi;
+        R += s.dR;
+        T += s.dT;
+        s.R = R;
+        s.T = T;
+        sum1 += s.dR * e;
+        sum2 += s.dT * e + s.dR;
+        sum3 += s.dT;
+        s.dFs = sum2 / sum3 - sum1 / sum2;
+    }
+    return RET_OK;
+}
+
+double CMorgen::PrepareWork(int method, const std::vector<CSliceForceInfo>& slices) {
+    const size_t n = slices.size();
+    m_work.assign(n + 1, CMorgenRecord{});
+
+    double sumB = 0.0, sumBT = 0.0;
+    for (const CSliceForceInfo& s : slices) {
+        sumB += s.b;
+        sumBT += s.b * s.alf;
+    }
+
+    // f at the middle of each slice: a half sine over the mass for Morgenstern-Price, else 1.
+    double x = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        x = i == 0 ? slices[0].b / 2.0 : x + (slices[i - 1].b + slices[i].b) / 2.0;
+        m_work[i].f = method == CALMETHOD_MORGENSTERN ? std::sin(x * kPi / sumB) : 1.0;
+        m_work[i].U = slices[i].U;
+    }
+
+    // I: trapezoidal integral of f from the start of the mass to the middle of the last slice.
+    double I = m_work[0].f * slices[0].b / 2.0;
+    for (size_t i = 1; i < n; ++i)
+        I += (m_work[i - 1].f + m_work[i].f) / 2.0 * (slices[i - 1].b + slices[i].b) / 2.0;
+
+    return (sumBT / sumB) * sumB / I;
+}
+
+int CMorgen::NewtonStep(const std::vector<CSliceForceInfo>& slices, double F, double lambda,
+                        bool forceOnly, CMorgenStep& step) {
+    const size_t n = slices.size();
+    std::vector<CMorgenRecord>& w = m_work;
+    step = CMorgenStep{};
+
+    for (size_t i = 0; i < n; ++i) {
+        const CSliceForceInfo& s = slices[i];
+        CMorgenRecord& r = w[i];
+        r.theta = (s.c < kNoStrength && s.fi < kNoStrength) ? 0.0 : std::atan(r.f * lambda);
+        r.phim = std::atan(std::tan(s.fi * kPi / 180.0) / F);
+        r.cm = s.c / F;
+        r.W = s.Qv + s.w + s.Pv + s.AFv / F;
+        r.alpha = std::atan(s.alf);
+        r.b = s.b;
+    }
+    w[n].alpha = w[n - 1].alpha;
+    w[n].phim = w[n - 1].phim;
+
+    double Me = 0.0, Hc = 0.0;
+    for (size_t i = 0; i < n; ++i) {
+        const CSliceForceInfo& s = slices[i];
+        CMorgenRecord& r = w[i];
+        const CMorgenRecord* prev = i > 0 ? &w[i - 1] : nullptr;
+        auto mean = [&](double CMorgenRecord::*y) {
+            return WidthMean(prev->*y, prev->b, r.*y, r.b);
+        };
+
+        const double A3 = r.phim - r.alpha + r.theta;
+        if (A3 > kMaxA3 || r.theta > kMaxTheta ||
+            (std::fabs(A3) > kMaxA3 && std::fabs(A3) < kA3BandHigh))
+            return RET_FAILED;
+
+        Me += s.MQhn - s.MPhn - s.AMnn;
+
+        const double cosA = std::cos(r.alpha);
+        const double sinPm = std::sin(r.phim), cosPm = std::cos(r.phim);
+        const double cosTh = std::cos(r.theta), sinTh = std::sin(r.theta);
+        const double cosA3 = std::cos(A3);
+        const double horizontal = s.Qh - s.Ph - s.AFh / F;
+        const double p = std::sin(r.phim - r.alpha) * r.W - sinPm * r.U / cosA +
+                         cosPm * r.b * r.cm / cosA - std::cos(r.phim - r.alpha) * horizontal;
+
+        r.tau = std::tan(A3);
+        r.E = prev ? prev->E + mean(&CMorgenRecord::tau) * (r.theta - prev->theta)
+                   : r.theta * r.tau;
+        if (-r.E > kMaxExponent) return RET_FAILED;
+        const double sv = std::exp(-r.E) / cosA3;
+
+        r.g = sinTh - std::tan(r.alpha) * cosTh;
+        if (prev) {
+            const double gMean = mean(&CMorgenRecord::g);
+            r.t = prev->t + std::exp(r.E) * (prev->b + r.b) / 2.0 * gMean;
+            r.tm = prev->t + std::exp(r.E) * (prev->b + r.b) / 4.0 * gMean;
+        } else {
+            r.t = std::exp(r.E) * r.g * r.b / 2.0;
+            r.tm = r.t / 2.0;
+        }
+
+        // d ln(p / cos A3) / dF through phim and cm
+        const double q = -cosPm *
+                         (cosTh * r.W * sinPm - (r.U / cosA) * sinPm * std::cos(r.theta - r.alpha) +
+                          cosPm * r.b * r.cm * std::cos(r.theta - r.alpha) / cosA -
+                          sinTh * horizontal * sinPm) /
+                         (p * F * cosA3);
+
+        r.h = -cosPm * sinPm / (cosA3 * cosA3 * F);
+        if (prev) {
+            const double dTheta = r.theta - prev->theta;
+            const double hMean = mean(&CMorgenRecord::h);
+            r.H1 = prev->H1 + dTheta * hMean;
+            r.H2 = prev->H2 + dTheta * r.tm * hMean;
+        } else {
+            r.H1 = r.h * r.theta;
+            r.H2 = r.h * r.tm * r.theta;
+        }
+
+        const double ps = sv * p;
+        step.G += ps;
+        step.GF += (q - r.H1) * ps;
+        Hc += ps * r.t;
+        step.HF += (q * r.t - r.H2) * ps;
+
+        if (forceOnly) continue;
+
+        const double dAlphaNext = w[i + 1].alpha - r.alpha;  // 0 at the last slice
+        r.kappa = cosTh * cosTh * r.f / (cosA3 * cosA3);
+        r.mu = cosPm / (cosA * cosA3) * std::exp(r.E) * cosTh * cosTh * r.f;
+        r.j = cosTh * cosTh * r.tau * r.f;
+        if (prev) {
+            const double kMean = mean(&CMorgenRecord::kappa);
+            r.K1 = prev->K1 - dAlphaNext * kMean;
+            r.K2 = prev->K2 - dAlphaNext * kMean * r.tm;
+            r.Mmu = prev->Mmu + (prev->mu * prev->b + r.mu * r.b) / 2.0;
+            // Where phim jumps at the boundary with the previous slice, the lambda-derivative of
+            // ln(p s) jumps by the change of j across the boundary at fixed alpha, theta and f
+            // (the alpha part of the change is in K1); the moment derivative picks the same jump
+            // up weighted by the lever term at the boundary.
+            double jump = 0.0;
+            if (std::fabs(r.phim - prev->phim) > kPhimJump) {
+                const double thB = mean(&CMorgenRecord::theta);
+                const double alB = mean(&CMorgenRecord::alpha);
+                const double fB = mean(&CMorgenRecord::f);
+                const double c2 = std::cos(thB) * std::cos(thB);
+                jump = fB * c2 *
+                       (std::tan(prev->phim - alB + thB) - std::tan(r.phim - alB + thB));
+            }
+            r.J1 = prev->J1 + jump;
+            r.J2 = prev->J2 + jump * r.tm;
+        } else {
+            r.K1 = -dAlphaNext * r.kappa;
+            r.K2 = -dAlphaNext * r.kappa * r.tm;
+            r.Mmu = r.mu * r.b / 2.0;
+            r.J1 = -r.j;
+            r.J2 = 0.0;
+        }
+        step.GL += (r.K1 - r.J1) * ps;
+        step.HL += (r.Mmu + r.K2 - r.J2) * ps;
+        step.GLjump -= (r.J1 + w[0].j) * ps;
+        step.HLjump -= r.J2 * ps;
+    }
+
+    if (std::fabs(Hc) > kMaxMoment || std::fabs(step.HF) > kMaxMoment) return RET_FAILED;
+    step.H = Hc - Me;
+
+    if (forceOnly) {
+        step.dF = -step.G / step.GF;
+        step.dLambda = 0.0;
+    } else {
+        const double det = step.GL * step.HF - step.HL * step.GF;
+        if (std::fabs(det) < kMinDeterminant) return RET_FAILED;
+        step.dF = (step.HL * step.G - step.GL * step.H) / det;
+        step.dLambda = (step.H * step.GF - step.G * step.HF) / det;
+    }
+    // A correction that is not finite can never pass the stop test; fail now rather than
+    // carrying NaN through the remaining corrections.
+    if (!std::isfinite(step.dF) || !std::isfinite(step.dLambda)) return RET_FAILED;
+    return RET_OK;
+}
+
+int CMorgen::Solve(int stressMethod, int method, std::vector<CSliceForceInfo> slices,
+                   double* fs) {
+    m_work.clear();
+    m_lambda = 0.0;
+    m_corrections = 0;
+    if (slices.size() < 2) return RET_FAILED;
+    if (method != CALMETHOD_CORPS && method != CALMETHOD_SPENCER && method != CALMETHOD_MORGENSTERN)
+        return RET_FAILED;
+    const bool forceOnly = method == CALMETHOD_CORPS;  // lambda stays at its start value
+
+    double F = kStartF;
+    if (StartValue(stressMethod, slices) == RET_OK && std::isfinite(slices.back().dFs))
+        F = slices.back().dFs;
+
+    double lambda = PrepareWork(method, slices);
+    m_lambda = lambda;
+
+    double dF = 1.0, dLambda = 0.0;
+    for (int k = 0;; ++k) {
+        // Below F = 1 the step must also be small against F itself: from a start estimate near
+        // 0 the first corrections are tiny in absolute terms while F is still doubling.
+        const bool settled = std::fabs(dF) <= kStopF * std::min(1.0, std::fabs(F)) &&
+                             std::fabs(dLambda) <= kStopLambda;
+        if (settled) {
+            if (fs) *fs = F;
+            return RET_OK;
+        }
+        CMorgenStep step;
+        if (int rc = NewtonStep(slices, F, lambda, forceOnly, step); rc != RET_OK) return rc;
+        dF = step.dF;
+        dLambda = step.dLambda;
+        F += dF;
+        lambda += dLambda;
+        m_lambda = lambda;
+        m_corrections = k + 1;
+        if (k >= kMaxTestedCorrections) return RET_FAILED;
+    }
+}

@@ -1,0 +1,101 @@
+// Factor of safety of one sliced slip surface by the interslice-force methods: the Corps of
+// Engineers method (CALMETHOD_CORPS, 0x10), Spencer (CALMETHOD_SPENCER, 0x20) and
+// Morgenstern-Price (CALMETHOD_MORGENSTERN, 0x40). The interslice forces are inclined at
+// tan(theta) = lambda * f(x): f = 1 for Corps and Spencer, a half sine over the width of the
+// sliding mass for Morgenstern-Price; Corps keeps lambda at its start value, a weighted mean of
+// the base slopes, and solves force equilibrium only.
+//
+// Equilibrium is written in integral form over the slices (upslope end first):
+//   force   G = sum p_i s_i = 0,   moment  H = sum p_i s_i t_i - Me = 0,
+// p the net force term of a slice, s an exponential transfer factor, t an integrated lever term,
+// Me the sum of the external moment terms about the base midpoints. F and lambda are found
+// together by Newton corrections on (G, H).
+//
+// Stateless between solves: callers create one right before the check methods and delete it
+// after. The work array and the two diagnostics below describe the last solve only.
+#pragma once
+
+#include "analysis/CSliceForceInfo.h"
+
+#include <vector>
+
+// One slice of the work array; a solve holds n + 1 of them, the extra one repeating alpha and
+// phim of the last slice so that "the next slice" exists for every slice. Angles in radians.
+struct CMorgenRecord {
+    double f = 0.0;      // interslice function at the middle of the slice
+    double theta = 0.0;  // interslice force inclination atan(f * lambda); 0 for a slice without strength
+    double phim = 0.0;   // mobilized friction angle atan(tan(phi) / F)
+    double cm = 0.0;     // mobilized cohesion c / F (kPa)
+    double W = 0.0;      // vertical force Qv + w + Pv + AFv / F (kN/m)
+    double b = 0.0;      // width (m)
+    double alpha = 0.0;  // base inclination
+    double U = 0.0;      // pore-water force on the base (kN/m)
+    // Running quantities of one Newton step at this slice.
+    double tau = 0.0;    // tan(phim - alpha + theta)
+    double E = 0.0;      // integral of tau d(theta): exponent of the transfer factor
+    double g = 0.0;      // sin(theta) - tan(alpha) cos(theta)
+    double t = 0.0;      // lever term at the middle of the slice
+    double tm = 0.0;     // lever term at the boundary with the previous slice
+    double h = 0.0;      // d(tau)/dF
+    double H1 = 0.0;     // dE/dF
+    double H2 = 0.0;     // integral of t d(H1)
+    double kappa = 0.0;  // d(tau)/d(lambda) through theta
+    double K1 = 0.0;     // -integral of kappa d(alpha)
+    double K2 = 0.0;     // -integral of kappa t d(alpha)
+    double mu = 0.0;     // d(t)/dx differentiated by lambda, less the part through E
+    double Mmu = 0.0;    // integral of mu dx
+    double j = 0.0;      // tau d(theta)/d(lambda)
+    double J1 = 0.0;     // -j at the first slice, less the jumps of j where phim jumps
+    double J2 = 0.0;     // the same jumps weighted by the lever term at the jump
+};
+
+// Sums of one Newton step at (F, lambda) and the correction they give.
+struct CMorgenStep {
+    double G = 0.0, H = 0.0;        // force and moment conditions
+    double GF = 0.0, GL = 0.0;      // dG/dF, dG/dlambda
+    double HF = 0.0, HL = 0.0;      // dH/dF, dH/dlambda
+    double GLjump = 0.0;            // the parts of GL and HL that come from jumps of phim
+    double HLjump = 0.0;            //   between neighbouring slices (layered soils)
+    double dF = 0.0, dLambda = 0.0; // the Newton correction (dLambda 0 for force-only steps)
+};
+
+class CMorgen {
+public:
+    virtual ~CMorgen() = default;
+
+    // Factor of safety of the slices by the method 0x10, 0x20 or 0x40. stressMethod is the
+    // analysis method of the settings (0 total, 1 effective stresses); it only shapes the start
+    // value. The slices are taken by value: the caller's vector is never changed. *fs is written
+    // only on RET_OK. RET_FAILED with fewer than 2 slices, an unknown method, an angle guard
+    // (phim - alpha + theta above 1.5 or within 1.5..1.65 in magnitude, theta above 1.5), an
+    // exponent guard (-E above 30), a moment sum or its F-derivative above 1e20 in magnitude, a
+    // Newton determinant below 0.001 in magnitude, a correction that is not finite, or when 21
+    // corrections do not bring |dF| <= 1e-4 (and <= 1e-4 F below F = 1) and
+    // |dLambda| <= 0.001.
+    int Solve(int stressMethod, int method, std::vector<CSliceForceInfo> slices, double* fs);
+
+    // Start estimate of F on the given slices (the solve's own copy): writes dR, dT, dalf, R, T
+    // and dFs of every slice; the estimate is the last slice's dFs. RET_FAILED with fewer than
+    // 2 slices or a stress method other than 0 and 1, else RET_OK.
+    int StartValue(int stressMethod, std::vector<CSliceForceInfo>& slices);
+
+    // Zeroes the work array for the slices, fills the interslice function of the method and the
+    // pore forces, and returns the start lambda: sum(b * alf) / I, I the integral of f from the
+    // start of the mass to the middle of the last slice. The slices must number at least 2.
+    double PrepareWork(int method, const std::vector<CSliceForceInfo>& slices);
+
+    // One Newton correction of F and lambda on the prepared work array (or of F alone when
+    // forceOnly). Fills step with the sums and the correction. RET_FAILED on the guards listed
+    // at Solve, else RET_OK.
+    int NewtonStep(const std::vector<CSliceForceInfo>& slices, double F, double lambda,
+                   bool forceOnly, CMorgenStep& step);
+
+    const std::vector<CMorgenRecord>& Work() const { return m_work; }
+    double Lambda() const { return m_lambda; }        // lambda at the end of the last solve
+    int Corrections() const { return m_corrections; } // corrections applied in the last solve
+
+private:
+    std::vector<CMorgenRecord> m_work;
+    double m_lambda = 0.0;
+    int m_corrections = 0;
+};

@@ -1,0 +1,654 @@
+#include "analysis/CMorgen.h"
+
+#include "model/KorvaneCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.1415926535;  // the engine's own pi
+constexpr double kWater = 9.8;        // unit weight of water (kN/m3)
+
+// ---------------------------------------------------------------------------------------------
+// Slice sets cut from a circle through a simple section: ground 10 m high left of x = 0, a 1:2
+// slope down to y = 0 at x = 20, level beyond; the mass slides toward +x, so the slices run in
+// increasing x. Horizontal soil layers, an optional water table. The weight of a slice is the
+// integral over its column (base = chord between the circle points at its two sides).
+
+struct Soil {
+    double gamma, gammaSat, c, fi;
+};
+struct Layer {
+    double top;  // y of the layer's top; a layer reaches down to the next layer's top
+    Soil soil;
+};
+struct Section {
+    std::vector<Layer> layers;  // from the top down; the first top lies above the ground
+    bool water = false;         // water table y = 6 - 0.325 x (from 6 at x = 0 to -0.5 at x = 20), level -0.5 beyond
+};
+struct Circle {
+    double xc, yc, r;
+};
+// One slice with the base midpoint, which the textbook solvers below need as a moment arm.
+struct CutSlices {
+    std::vector<CSliceForceInfo> s;
+    std::vector<double> xm, ym;
+    double xc = 0.0, yc = 0.0;  // centre of the circle, the pole of the textbook moment sums
+};
+
+double Ground(double x) { return x < 0 ? 10.0 : x > 20 ? 0.0 : 10.0 - 0.5 * x; }
+double WaterY(double x) { return x < 0 ? 6.0 - 0.0 * x : x > 20 ? -0.5 : 6.0 - 0.325 * x; }
+
+const Soil& SoilAt(const Section& sec, double y) {
+    const Soil* soil = &sec.layers.front().soil;
+    for (const Layer& l : sec.layers)
+        if (y <= l.top) soil = &l.soil;
+    return *soil;
+}
+
+// Weight of the column between ybot and ytop at one x (kN/m per metre of width).
+double ColumnWeight(const Section& sec, double x, double ybot, double ytop) {
+    const double yw = sec.water ? WaterY(x) : -1e9;
+    double wgt = 0.0;
+    for (size_t k = 0; k < sec.layers.size(); ++k) {
+        const double top = std::min(ytop, sec.layers[k].top);
+        const double bot = std::max(ybot, k + 1 < sec.layers.size() ? sec.layers[k + 1].top : -1e9);
+        if (top <= bot) continue;
+        const Soil& so = sec.layers[k].soil;
+        const double wet = std::max(0.0, std::min(top, yw) - bot);  // below the water table
+        wgt += so.gamma * (top - bot - wet) + so.gammaSat * wet;
+    }
+    return wgt;
+}
+
+CutSlices CutCircle(const Section& sec, const Circle& cir, int n) {
+    auto base = [&](double x) { return cir.yc - std::sqrt(std::max(0.0, cir.r * cir.r - (x - cir.xc) * (x - cir.xc))); };
+    auto gap = [&](double x) { return Ground(x) - base(x); };
+    auto bisect = [&](double lo, double hi) {  // gap(lo) and gap(hi) of opposite signs
+        for (int i = 0; i < 200; ++i) {
+            const double m = 0.5 * (lo + hi);
+            ((gap(m) > 0) == (gap(hi) > 0) ? hi : lo) = m;
+        }
+        return 0.5 * (lo + hi);
+    };
+    const double x0 = bisect(cir.xc - cir.r + 1e-9, cir.xc);
+    const double x1 = bisect(cir.xc, cir.xc + cir.r - 1e-9);
+    CutSlices out;
+    out.xc = cir.xc;
+    out.yc = cir.yc;
+    for (int i = 0; i < n; ++i) {
+        const double xa = x0 + (x1 - x0) * i / n, xb = x0 + (x1 - x0) * (i + 1) / n;
+        const double ya = base(xa), yb = base(xb);
+        CSliceForceInfo s;
+        s.id = i;
+        s.b = xb - xa;
+        s.alf = (ya - yb) / s.b;  // positive where the base descends toward +x
+        s.dl = s.b * std::sqrt(1.0 + s.alf * s.alf);
+        s.dalf = std::atan(s.alf) * 180.0 / kPi;
+        const int m = 40;  // midpoint rule across the column
+        for (int k = 0; k < m; ++k) {
+            const double x = xa + (k + 0.5) * s.b / m;
+            const double yBase = ya + (yb - ya) * (k + 0.5) / m;
+            s.w += ColumnWeight(sec, x, yBase, Ground(x)) * s.b / m;
+        }
+        const double xm = 0.5 * (xa + xb), ym = 0.5 * (ya + yb);
+        const Soil& so = SoilAt(sec, ym);
+        s.c = so.c;
+        s.fi = so.fi;
+        if (sec.water) s.U = kWater * std::max(0.0, WaterY(xm) - ym) * s.b;
+        out.s.push_back(s);
+        out.xm.push_back(xm);
+        out.ym.push_back(ym);
+    }
+    return out;
+}
+
+const Soil kSilt{19.0, 20.0, 12.0, 28.0};
+const Soil kClay{20.0, 21.0, 25.0, 16.0};
+const Soil kSand{18.5, 20.5, 4.0, 36.0};
+
+Section Homogeneous() { return Section{{{100.0, kSilt}}, false}; }
+Section TwoLayersWet() { return Section{{{100.0, kSilt}, {3.0, kClay}}, true}; }
+Section ThreeLayersWet() { return Section{{{100.0, kSand}, {5.0, kClay}, {1.0, kSilt}}, true}; }
+
+const Circle kToeCircle{5.0, 21.0, 22.0};
+const Circle kDeepCircle{2.0, 22.0, 25.0};
+
+// ---------------------------------------------------------------------------------------------
+// Textbook solutions on the same slices, written from the equilibrium of a slice, not from the
+// solver's integral form. Frame: x toward the slide, y up; base direction (cos a, -sin a).
+// Spencer: the net interslice force Q on a slice is inclined at theta (direction (cos th, sin th));
+// normal and tangential equilibrium with S = (c dl + (N - u dl) tan(phi)) / F give
+//   Q = [c dl + (W cos a - u dl) tan(phi) - F W sin a] / [F cos(a + th) + tan(phi) sin(a + th)].
+// The whole mass: sum Q = 0 (forces) and sum Q ((xm - xc) sin th - (ym - yc) cos th) = 0
+// (moments about the circle centre; W, N and S of every slice act through its base midpoint, the
+// interslice forces cancel pairwise). About the centre every arm is near R, so the moment
+// equation alone fixes F for each theta, as in Spencer's own solution.
+
+// NaN where the denominator is not positive: there the normal force of the slice has turned
+// over and the equation has a pole, not a root.
+double TextbookQ(const CSliceForceInfo& s, double F, double th) {
+    const double a = std::atan(s.alf);
+    const double tanPhi = std::tan(s.fi * kPi / 180.0);
+    const double udl = s.U / std::cos(a);  // u * dl
+    const double num = s.c * s.dl + (s.w * std::cos(a) - udl) * tanPhi - F * s.w * std::sin(a);
+    const double den = F * std::cos(a + th) + tanPhi * std::sin(a + th);
+    return den > 0 ? num / den : std::nan("");
+}
+
+double ForceSum(const CutSlices& cs, double F, double th) {
+    double sum = 0.0;
+    for (const CSliceForceInfo& s : cs.s) sum += TextbookQ(s, F, th);
+    return sum;
+}
+
+double MomentSum(const CutSlices& cs, double F, double th) {
+    double sum = 0.0;
+    for (size_t i = 0; i < cs.s.size(); ++i)
+        sum += TextbookQ(cs.s[i], F, th) *
+               ((cs.xm[i] - cs.xc) * std::sin(th) - (cs.ym[i] - cs.yc) * std::cos(th));
+    return sum;
+}
+
+// Root of fn on [lo, hi]: a scan for the first sign change between two defined values, then
+// bisection. NaN when none.
+double FirstRoot(const std::function<double(double)>& fn, double lo, double hi, double stepSize) {
+    double a = lo, fa = fn(a);
+    for (double b = lo + stepSize; b <= hi + 1e-12; b += stepSize) {
+        const double fb = fn(b);
+        if (std::isfinite(fa) && std::isfinite(fb) && (fa > 0) != (fb > 0)) {
+            for (int i = 0; i < 100; ++i) {
+                const double m = 0.5 * (a + b), fm = fn(m);
+                if ((fm > 0) == (fa > 0)) { a = m; fa = fm; } else { b = m; }
+            }
+            return 0.5 * (a + b);
+        }
+        a = b;
+        fa = fb;
+    }
+    return std::nan("");
+}
+
+struct SpencerRoot {
+    double F, theta;
+};
+
+// Spencer by the classical search: for each theta the F of force equilibrium and the F of
+// moment equilibrium; theta where the two agree.
+SpencerRoot TextbookSpencer(const CutSlices& cs) {
+    auto fForce = [&](double th) { return FirstRoot([&](double F) { return ForceSum(cs, F, th); }, 0.3, 8.0, 0.01); };
+    auto fMoment = [&](double th) { return FirstRoot([&](double F) { return MomentSum(cs, F, th); }, 0.3, 8.0, 0.01); };
+    const double th = FirstRoot([&](double t) { return fForce(t) - fMoment(t); }, -0.8, 0.8, 0.02);
+    return {fForce(th), th};
+}
+
+// Simplified Bishop: F = sum (c b + (W - u b) tan(phi)) / m_a / sum W sin a,
+// m_a = cos a + sin a tan(phi) / F, by fixed-point iteration.
+double TextbookBishop(const CutSlices& cs) {
+    double F = 1.0;
+    for (int k = 0; k < 500; ++k) {
+        double num = 0.0, den = 0.0;
+        for (const CSliceForceInfo& s : cs.s) {
+            const double a = std::atan(s.alf), tanPhi = std::tan(s.fi * kPi / 180.0);
+            num += (s.c * s.b + (s.w - s.U) * tanPhi) / (std::cos(a) + std::sin(a) * tanPhi / F);
+            den += s.w * std::sin(a);
+        }
+        F = num / den;
+    }
+    return F;
+}
+
+// I of a slice set with f = 1: the integral of f from the start of the mass to the middle of the
+// last slice, i.e. the total width less half the last slice.
+double CorpsLambda(const std::vector<CSliceForceInfo>& s) {
+    double sumB = 0.0, sumBT = 0.0;
+    for (const CSliceForceInfo& x : s) { sumB += x.b; sumBT += x.b * x.alf; }
+    return sumBT / (sumB - s.back().b / 2.0);
+}
+
+bool SameSlice(const CSliceForceInfo& a, const CSliceForceInfo& b) {
+    const double da[] = {a.w, a.b, a.U, a.dl, a.Qv, a.Qh, a.MQhc, a.LQhc, a.MQhn, a.LQhn, a.Pv, a.Ph,
+                         a.MPhc, a.LPhc, a.MPhn, a.LPhn, a.AMnc, a.AMnn, a.AFtr, a.AFnr, a.AFv, a.AFh,
+                         a.c, a.fi, a.dT, a.dR, a.psi, a.m, a.alf, a.dalf, a.T, a.R, a.dFs, a.dF, a.dP};
+    const double db[] = {b.w, b.b, b.U, b.dl, b.Qv, b.Qh, b.MQhc, b.LQhc, b.MQhn, b.LQhn, b.Pv, b.Ph,
+                         b.MPhc, b.LPhc, b.MPhn, b.LPhn, b.AMnc, b.AMnn, b.AFtr, b.AFnr, b.AFv, b.AFh,
+                         b.c, b.fi, b.dT, b.dR, b.psi, b.m, b.alf, b.dalf, b.T, b.R, b.dFs, b.dF, b.dP};
+    return a.id == b.id && std::equal(std::begin(da), std::end(da), std::begin(db));
+}
+
+// Planar slices: equal widths, one base slope, pure cohesion, dry.
+std::vector<CSliceForceInfo> PlanarSlices(int n, double b, double alf, double c, double w) {
+    std::vector<CSliceForceInfo> v(n);
+    for (int i = 0; i < n; ++i) {
+        v[i].id = i;
+        v[i].b = b;
+        v[i].alf = alf;
+        v[i].dl = b * std::sqrt(1.0 + alf * alf);
+        v[i].c = c;
+        v[i].fi = 0.0;
+        v[i].w = w;
+    }
+    return v;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+// Converged Spencer and Corps factors equal the textbook ones on the same slices. The stop test
+// allows |dF| up to 1e-4 at the last tested correction, and Newton's quadratic convergence
+// leaves far less after it, so 1e-3 is a safe margin; the textbook root search is exact to 1e-9.
+TEST(CMorgen, SpencerAndCorpsEqualTextbookEquilibrium) {
+    struct Case { const char* name; Section sec; Circle cir; int n; };
+    const Case cases[] = {
+        {"dry homogeneous toe circle", Homogeneous(), kToeCircle, 30},
+        {"two layers with water, toe circle", TwoLayersWet(), kToeCircle, 30},
+        {"two layers with water, deep circle", TwoLayersWet(), kDeepCircle, 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CutSlices cs = CutCircle(c.sec, c.cir, c.n);
+
+        const SpencerRoot tb = TextbookSpencer(cs);
+        ASSERT_TRUE(std::isfinite(tb.F) && std::isfinite(tb.theta));
+        CMorgen solver;
+        double fs = -1.0;
+        ASSERT_EQ(solver.Solve(1, CALMETHOD_SPENCER, cs.s, &fs), RET_OK);
+        EXPECT_NEAR(fs, tb.F, 1e-3);
+        // The solver's theta is measured against the slide: tan(theta) = -lambda.
+        EXPECT_NEAR(std::atan(solver.Lambda()), -tb.theta, 1e-3);
+
+        // Corps: force equilibrium alone with theta fixed by the mean base slope.
+        const double thCorps = -std::atan(CorpsLambda(cs.s));
+        const double fCorps = FirstRoot([&](double F) { return ForceSum(cs, F, thCorps); }, 0.3, 8.0, 0.01);
+        ASSERT_EQ(solver.Solve(1, CALMETHOD_CORPS, cs.s, &fs), RET_OK);
+        EXPECT_NEAR(fs, fCorps, 1e-3);
+    }
+}
+
+// On a circle, moment equilibrium dominates and the simplified Bishop method (moment equilibrium,
+// interslice shear neglected) is known to lie close to the rigorous methods: the comparisons in
+// the literature (Fredlund and Krahn 1977 among them) put it within about 1 % of Spencer and
+// Morgenstern-Price on circular surfaces. The tolerance is that 1 %; it is far wider than the
+// stop tests (1e-4 on F) and the slicing, which both solvers share.
+TEST(CMorgen, SpencerAndMorgensternPriceNearBishopOnDryHomogeneousCircle) {
+    for (const Circle& cir : {kToeCircle, kDeepCircle}) {
+        SCOPED_TRACE(cir.r);
+        const CutSlices cs = CutCircle(Homogeneous(), cir, 30);
+        const double bishop = TextbookBishop(cs);
+        for (int method : {CALMETHOD_SPENCER, CALMETHOD_MORGENSTERN}) {
+            SCOPED_TRACE(method);
+            double fs = -1.0;
+            ASSERT_EQ(CMorgen().Solve(0, method, cs.s, &fs), RET_OK);
+            EXPECT_NEAR(fs / bishop, 1.0, 0.01);
+        }
+    }
+}
+
+// Ordinary layered sections with water: all three methods converge well inside the 21
+// corrections (Newton: a handful).
+TEST(CMorgen, LayeredSectionsConvergeInFewCorrections) {
+    struct Case { const char* name; Section sec; Circle cir; int n; };
+    const Case cases[] = {
+        {"two layers, toe circle, 12 slices", TwoLayersWet(), kToeCircle, 12},
+        {"two layers, deep circle, 50 slices", TwoLayersWet(), kDeepCircle, 50},
+        {"three layers, toe circle, 25 slices", ThreeLayersWet(), kToeCircle, 25},
+        {"three layers, deep circle, 80 slices", ThreeLayersWet(), kDeepCircle, 80},
+        {"three layers, shallow circle", ThreeLayersWet(), Circle{8.0, 18.0, 16.0}, 30},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CutSlices cs = CutCircle(c.sec, c.cir, c.n);
+        for (int method : {CALMETHOD_CORPS, CALMETHOD_SPENCER, CALMETHOD_MORGENSTERN}) {
+            SCOPED_TRACE(method);
+            CMorgen solver;
+            double fs = -1.0;
+            ASSERT_EQ(solver.Solve(1, method, cs.s, &fs), RET_OK);
+            EXPECT_LE(solver.Corrections(), 10);
+            EXPECT_GT(fs, 0.5);
+            EXPECT_LT(fs, 5.0);
+        }
+    }
+}
+
+// The jump terms. With tan(theta) = lambda f, the lambda-derivative of ln(p s) at a slice is
+//   j(0) + integral of kappa (d phim - d alpha),   kappa = f cos^2(theta) / cos^2(A3),
+// and that of p s t adds  integral of mu dx + integral of t kappa (d phim - d alpha). Where phim
+// jumps at a slice boundary (alpha, theta, f continuous there) the phim integrals jump by the
+// change of j = f cos^2(theta) tan(A3) across the boundary, and by t times that change.
+// Check: the analytical G_lambda and H_lambda against central differences of G and H on
+// layered slice sets, at the solution (F, lambda) where G = H = 0. The other terms of the
+// derivative are a thin-slice approximation, so the agreement is first order in the slice width:
+// within 60/n per cent, at least halving from 30 to 120 slices, and no worse than twice the
+// error on the same circle through one soil (no jumps). Leaving the jump part out is off by more
+// than the allowed error where the layers give phim a jump, and does not improve with more slices.
+TEST(CMorgen, LambdaDerivativesMatchFiniteDifferencesAcrossLayerJumps) {
+    struct Case { const char* name; Section sec; Circle cir; int method; };
+    const Case cases[] = {
+        {"two layers Spencer", TwoLayersWet(), kToeCircle, CALMETHOD_SPENCER},
+        {"two layers M-P", TwoLayersWet(), kToeCircle, CALMETHOD_MORGENSTERN},
+        {"three layers Spencer", ThreeLayersWet(), kDeepCircle, CALMETHOD_SPENCER},
+        {"three layers M-P", ThreeLayersWet(), kDeepCircle, CALMETHOD_MORGENSTERN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double errG[2], errH[2];
+        for (int pass = 0; pass < 2; ++pass) {
+            const int n = pass == 0 ? 30 : 120;
+            SCOPED_TRACE(n);
+            const CutSlices cs = CutCircle(c.sec, c.cir, n);
+            CMorgen solver;
+            double F = 0.0;
+            ASSERT_EQ(solver.Solve(1, c.method, cs.s, &F), RET_OK);
+            const double lambda = solver.Lambda();
+
+            CMorgenStep at, up, down;
+            solver.PrepareWork(c.method, cs.s);
+            const double e = 1e-6;  // G and H ~ 1e3..1e4: rounding stays below 1e-6 relative
+            ASSERT_EQ(solver.NewtonStep(cs.s, F, lambda + e, false, up), RET_OK);
+            ASSERT_EQ(solver.NewtonStep(cs.s, F, lambda - e, false, down), RET_OK);
+            ASSERT_EQ(solver.NewtonStep(cs.s, F, lambda, false, at), RET_OK);
+            const double fdG = (up.G - down.G) / (2 * e), fdH = (up.H - down.H) / (2 * e);
+            ASSERT_NE(at.GLjump, 0.0);  // the set has phim jumps
+            errG[pass] = std::fabs(at.GL / fdG - 1.0);
+            errH[pass] = std::fabs(at.HL / fdH - 1.0);
+            const double tol = 0.6 / n;
+            EXPECT_LT(errG[pass], tol);
+            EXPECT_LT(errH[pass], tol);
+
+            // Baseline: the same circle through one soil, where the jump terms are all zero.
+            const CutSlices one = CutCircle(Homogeneous(), c.cir, n);
+            CMorgen base;
+            double F1 = 0.0;
+            ASSERT_EQ(base.Solve(1, c.method, one.s, &F1), RET_OK);
+            const double lambda1 = base.Lambda();
+            base.PrepareWork(c.method, one.s);
+            ASSERT_EQ(base.NewtonStep(one.s, F1, lambda1 + e, false, up), RET_OK);
+            ASSERT_EQ(base.NewtonStep(one.s, F1, lambda1 - e, false, down), RET_OK);
+            CMorgenStep at1;
+            ASSERT_EQ(base.NewtonStep(one.s, F1, lambda1, false, at1), RET_OK);
+            EXPECT_EQ(at1.GLjump, 0.0);
+            EXPECT_EQ(at1.HLjump, 0.0);
+            const double baseG = std::fabs(at1.GL / ((up.G - down.G) / (2 * e)) - 1.0);
+            const double baseH = std::fabs(at1.HL / ((up.H - down.H) / (2 * e)) - 1.0);
+            EXPECT_LT(errG[pass], 2 * baseG);
+            EXPECT_LT(errH[pass], 2 * baseH);
+            if (pass == 1) {
+                const double errGNoJump = std::fabs((at.GL - at.GLjump) / fdG - 1.0);
+                const double errHNoJump = std::fabs((at.HL - at.HLjump) / fdH - 1.0);
+                EXPECT_GT(std::max(errGNoJump, errHNoJump), 3 * tol);
+            }
+        }
+        EXPECT_LT(errG[1], errG[0] / 2);
+        EXPECT_LT(errH[1], errH[0] / 2);
+    }
+}
+
+// The caller's slices come back untouched whatever the method and outcome.
+TEST(CMorgen, CallerSlicesUnchanged) {
+    const CutSlices cs = CutCircle(TwoLayersWet(), kToeCircle, 20);
+    struct Case { const char* name; int method; int expected; };
+    const Case cases[] = {
+        {"Corps", CALMETHOD_CORPS, RET_OK},
+        {"Spencer", CALMETHOD_SPENCER, RET_OK},
+        {"Morgenstern-Price", CALMETHOD_MORGENSTERN, RET_OK},
+        {"unknown method", CALMETHOD_BISHOP, RET_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CSliceForceInfo> mine = cs.s;
+        double fs = -1.0;
+        EXPECT_EQ(CMorgen().Solve(1, c.method, mine, &fs), c.expected);
+        ASSERT_EQ(mine.size(), cs.s.size());
+        for (size_t i = 0; i < mine.size(); ++i) EXPECT_TRUE(SameSlice(mine[i], cs.s[i])) << i;
+        if (c.expected != RET_OK) {
+            EXPECT_EQ(fs, -1.0);  // Fs written only on success
+        }
+    }
+}
+
+// Start lambda = sum(b alf) / I. With f = 1 (Corps, Spencer) I is the total width less half the
+// last slice; Corps keeps it through the solve, Spencer moves away from it.
+TEST(CMorgen, CorpsKeepsStartLambdaSpencerStartsFromIt) {
+    const CutSlices cs = CutCircle(TwoLayersWet(), kDeepCircle, 17);
+    const double expected = CorpsLambda(cs.s);
+    struct Case { const char* name; int method; bool keeps; };
+    const Case cases[] = {{"Corps", CALMETHOD_CORPS, true}, {"Spencer", CALMETHOD_SPENCER, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMorgen solver;
+        EXPECT_NEAR(solver.PrepareWork(c.method, cs.s), expected, 1e-12);
+        double fs = 0.0;
+        ASSERT_EQ(solver.Solve(1, c.method, cs.s, &fs), RET_OK);
+        EXPECT_GT(solver.Corrections(), 1);
+        if (c.keeps)
+            EXPECT_DOUBLE_EQ(solver.Lambda(), expected);
+        else
+            EXPECT_GT(std::fabs(solver.Lambda() - expected), 0.001);
+    }
+}
+
+// Interslice function: 1 for Corps and Spencer; for Morgenstern-Price a half sine over the mass,
+// sin(pi x / sum b) at the slice middles: sin(pi b0 / (2 sum b)) at the first slice, 1 at the
+// middle of the mass, sin(pi b_last / (2 sum b)) at the last slice.
+TEST(CMorgen, InterSliceFunctionAtSliceMiddles) {
+    // Widths 1, 2, 3, 2, 1 (sum 9): middles at 0.5, 2, 4.5, 7, 8.5.
+    std::vector<CSliceForceInfo> s(5);
+    const double widths[] = {1, 2, 3, 2, 1};
+    for (int i = 0; i < 5; ++i) { s[i].b = widths[i]; s[i].alf = 0.4 - 0.2 * i; }
+    struct Case { const char* name; int method; double f[5]; };
+    const Case cases[] = {
+        {"Corps", CALMETHOD_CORPS, {1, 1, 1, 1, 1}},
+        {"Spencer", CALMETHOD_SPENCER, {1, 1, 1, 1, 1}},
+        {"Morgenstern-Price", CALMETHOD_MORGENSTERN,
+         {std::sin(kPi * 1 / 18), std::sin(kPi * 2 / 9), 1.0, std::sin(kPi * 7 / 9), std::sin(kPi * 8.5 / 9)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMorgen solver;
+        const double lambda = solver.PrepareWork(c.method, s);
+        ASSERT_EQ(solver.Work().size(), 6u);  // n + 1 records
+        for (int i = 0; i < 5; ++i) EXPECT_NEAR(solver.Work()[i].f, c.f[i], 1e-12) << i;
+        // I by the trapezoidal rule from 0 to the last middle, f(0) taken as f0 over the first half.
+        double I = c.f[0] * 0.5;
+        const double mids[] = {0.5, 2, 4.5, 7, 8.5};
+        for (int i = 1; i < 5; ++i) I += (c.f[i - 1] + c.f[i]) / 2 * (mids[i] - mids[i - 1]);
+        const double sumBT = 1 * 0.4 + 2 * 0.2 + 3 * 0.0 + 2 * -0.2 + 1 * -0.4;
+        EXPECT_NEAR(lambda, sumBT / I, 1e-12);
+    }
+}
+
+// A slice whose c and phi are both below 0.001 carries a horizontal interslice force whatever
+// lambda; one of the two at or above 0.001 is enough to take theta = atan(f lambda).
+TEST(CMorgen, NoStrengthSliceHasHorizontalInterSliceForce) {
+    struct Case { const char* name; double c, fi; bool horizontal; };
+    const Case cases[] = {
+        {"c 0 phi 0", 0.0, 0.0, true},
+        {"both just below", 0.0009, 0.0009, true},
+        {"c at the limit", 0.001, 0.0, false},
+        {"phi at the limit", 0.0, 0.001, false},
+        {"cohesive", 10.0, 0.0, false},
+        {"frictional", 0.0, 30.0, false},
+    };
+    CutSlices cs = CutCircle(Homogeneous(), kToeCircle, 9);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cs.s[4].c = c.c;
+        cs.s[4].fi = c.fi;
+        for (int method : {CALMETHOD_SPENCER, CALMETHOD_MORGENSTERN}) {
+            CMorgen solver;
+            solver.PrepareWork(method, cs.s);
+            CMorgenStep step;
+            const double lambda = 0.3;
+            solver.NewtonStep(cs.s, 1.5, lambda, false, step);
+            const CMorgenRecord& r = solver.Work()[4];
+            EXPECT_DOUBLE_EQ(r.theta, c.horizontal ? 0.0 : std::atan(r.f * lambda));
+            EXPECT_NEAR(solver.Work()[3].theta, std::atan(solver.Work()[3].f * lambda), 1e-15);
+        }
+    }
+}
+
+// At most 21 corrections, and only the first 20 are tested. Planar base, pure cohesion, Corps:
+// G is proportional to a / F - e with the root F* = sum(c dl) / sum(w sin a), and the step is
+// exact Newton, F <- 2F - F^2 / F*. The tangential anchor term AFtr enters only the start
+// estimate, (sum c dl + sum AFtr) / sum(w sin a), so it sets the start ratio u0 = F0 / F*.
+// The number of corrections until |dF| <= 1e-4 (and <= 1e-4 F below F = 1) follows from that
+// recurrence alone. From a start far below F* the first corrections are tiny while F is still
+// doubling: an absolute test alone would stop there and report a factor near 0.
+TEST(CMorgen, MoreThanTwentyCorrectionsFail) {
+    const double b = 2.0, alf = 0.5, c = 20.0, w = 150.0;
+    const double cosA = 1.0 / std::sqrt(1.0 + alf * alf), sinA = alf * cosA;
+    const double Fstar = c * b / cosA / (w * sinA);
+    struct Case { const char* name; double u0; };
+    const Case cases[] = {
+        {"start at 0.6 F*", 0.6},
+        {"start at 1.9 F*", 1.9},
+        {"start 2^-12 F*", std::ldexp(1.0, -12)},
+        {"start 2^-13 F*", std::ldexp(1.0, -13)},
+        {"start 2^-18 F*", std::ldexp(1.0, -18)},
+        {"start 2^-20 F*", std::ldexp(1.0, -20)},
+    };
+    bool sawPass = false, sawFail = false;
+    for (const Case& cs : cases) {
+        SCOPED_TRACE(cs.name);
+        int needed = 0;  // corrections until the stop test holds
+        for (double F = cs.u0 * Fstar;; ) {
+            const double dF = F - F * F / Fstar;
+            F += dF;
+            ++needed;
+            if (std::fabs(dF) <= 1e-4 * std::min(1.0, F) || needed > 100) break;
+        }
+        ASSERT_TRUE(needed <= 18 || needed >= 23) << needed;  // keep clear of rounding at the limit
+        auto s = PlanarSlices(6, b, alf, c, w);
+        for (auto& x : s) x.AFtr = (cs.u0 - 1.0) * c * x.dl;
+        CMorgen solver;
+        double fs = -1.0;
+        const int rc = solver.Solve(0, CALMETHOD_CORPS, s, &fs);
+        if (needed <= 20) {
+            sawPass = true;
+            EXPECT_EQ(rc, RET_OK);
+            EXPECT_EQ(solver.Corrections(), needed);
+            EXPECT_NEAR(fs, Fstar, 1e-6);
+        } else {
+            sawFail = true;
+            EXPECT_EQ(rc, RET_FAILED);
+            EXPECT_EQ(solver.Corrections(), 21);
+            EXPECT_EQ(fs, -1.0);
+        }
+    }
+    EXPECT_TRUE(sawPass && sawFail);
+}
+
+// Every refusal returns RET_FAILED and leaves Fs unwritten.
+TEST(CMorgen, RefusalsAndGuards) {
+    const CutSlices good = CutCircle(Homogeneous(), kToeCircle, 12);
+    auto scaled = [&](double k) {
+        auto s = good.s;
+        for (auto& x : s) { x.w *= k; x.c *= k; }
+        return s;
+    };
+    struct Case { const char* name; std::vector<CSliceForceInfo> s; int method; };
+    const Case cases[] = {
+        {"no slices", {}, CALMETHOD_SPENCER},
+        {"one slice", {good.s[0]}, CALMETHOD_SPENCER},
+        {"method 2 is not an interslice-force method", good.s, CALMETHOD_BISHOP},
+        {"moment sum above 1e20", scaled(1e22), CALMETHOD_SPENCER},
+        {"moment sum above 1e20, force-only", scaled(1e22), CALMETHOD_CORPS},
+        {"determinant below 0.001 (forces of a few grams)", scaled(1e-5), CALMETHOD_SPENCER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        double fs = -1.0;
+        EXPECT_EQ(CMorgen().Solve(1, c.method, c.s, &fs), RET_FAILED);
+        EXPECT_EQ(fs, -1.0);
+    }
+    // The same tiny forces solve by force equilibrium alone, which has no determinant.
+    double fs = -1.0;
+    EXPECT_EQ(CMorgen().Solve(1, CALMETHOD_CORPS, scaled(1e-5), &fs), RET_OK);
+}
+
+// The angle and exponent guards of one Newton step, on hand-made slices at F = 1.
+// A3 = phim - alpha + theta; phim = phi at F = 1.
+TEST(CMorgen, NewtonStepAngleAndExponentGuards) {
+    auto slice = [](double b, double alphaRad, double fiDeg, double c) {
+        CSliceForceInfo s;
+        s.b = b; s.alf = std::tan(alphaRad); s.dl = b / std::cos(alphaRad);
+        s.fi = fiDeg; s.c = c; s.w = 100.0 * b;
+        return s;
+    };
+    const double fi20 = 20.0, phim = fi20 * kPi / 180.0, phim5 = 5.0 * kPi / 180.0;
+    struct Case { const char* name; std::vector<CSliceForceInfo> s; double lambda; int expected; };
+    const Case cases[] = {
+        {"ordinary", {slice(2, 0.5, fi20, 10), slice(2, 0.2, fi20, 10)}, 0.2, RET_OK},
+        // toe slice rising at 60 deg under phi 45: A3 = 0.785 + 1.047 + 0.2 > 1.5
+        {"A3 above 1.5", {slice(2, 0.5, 20, 10), slice(2, -1.047, 45, 10)}, 0.2, RET_FAILED},
+        // theta = 1.52 with A3 = phim - alpha + theta kept below 1.5 by a steep base
+        {"theta above 1.5", {slice(2, 1.2, 5, 10), slice(2, 1.2, 5, 10)}, std::tan(1.52), RET_FAILED},
+        // phi 5 deg, alpha = 1.4 + phim, theta -0.2: A3 = -1.6
+        {"|A3| within 1.5..1.65", {slice(2, 1.4 + phim5, 5, 10), slice(2, 0.5, 5, 10)}, std::tan(-0.2), RET_FAILED},
+        // the same slices at theta -0.3: A3 = -1.7 lies beyond the band and passes
+        {"A3 below -1.65", {slice(2, 1.4 + phim5, 5, 10), slice(2, 0.5, 5, 10)}, std::tan(-0.3), RET_OK},
+        // theta -1.4 on two wide slices entered at A3 = -1.66 (tan 11.0) and left at A3 = -1.49
+        // (tan -12.6) from narrow slices without strength (theta 0): E falls by about 1.4 * 23.6
+        {"exponent -E above 30",
+         {slice(0.001, 0.0, 0, 0), slice(10, phim - 1.4 + 1.66, fi20, 10),
+          slice(10, phim - 1.4 + 1.49, fi20, 10), slice(0.001, 0.0, 0, 0)},
+         std::tan(-1.4), RET_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMorgen solver;
+        solver.PrepareWork(CALMETHOD_SPENCER, c.s);
+        CMorgenStep step;
+        EXPECT_EQ(solver.NewtonStep(c.s, 1.0, c.lambda, false, step), c.expected);
+    }
+}
+
+// Start estimate. Pure cohesion: every weight e is 0 and the estimate is
+// (sum c dl + sum AFtr) / sum(w sin a). Two slices, c = 0, dry: by hand,
+// D1 = (tan phi0 - tan phi1) a1, M = a1 tan phi1 + D1 = a1 tan phi0, e0 = tan phi0 (a0 - a1),
+// e1 = 0; dR = w cos a tan phi, dT = w sin a; F0 = S2 / S3 - S1 / S2 with
+// S1 = dR0 e0, S2 = dT0 e0 + dR0 + dR1, S3 = dT0 + dT1.
+TEST(CMorgen, StartValue) {
+    auto s = PlanarSlices(4, 2.0, 0.5, 20.0, 150.0);
+    s[1].AFtr = 7.0;
+    const double cosA = 1.0 / std::sqrt(1.25), sinA = 0.5 * cosA;
+    ASSERT_EQ(CMorgen().StartValue(0, s), RET_OK);
+    EXPECT_NEAR(s.back().dFs, (4 * 20.0 * s[0].dl + 7.0) / (4 * 150.0 * sinA), 1e-12);
+    EXPECT_NEAR(s.back().T, 4 * 150.0 * sinA, 1e-9);
+    EXPECT_NEAR(s[0].dalf, std::atan(0.5) * 180.0 / kPi, 1e-12);
+
+    std::vector<CSliceForceInfo> two(2);
+    const double a0 = std::atan(0.8), a1 = std::atan(0.1);
+    two[0].alf = 0.8; two[0].w = 300; two[0].fi = 30; two[0].c = 0; two[0].b = 3;
+    two[1].alf = 0.1; two[1].w = 200; two[1].fi = 15; two[1].c = 0; two[1].b = 3;
+    const double t0 = std::tan(30 * kPi / 180), t1 = std::tan(15 * kPi / 180);
+    const double e0 = t0 * (a0 - a1);
+    const double dR0 = 300 * std::cos(a0) * t0, dR1 = 200 * std::cos(a1) * t1;
+    const double dT0 = 300 * std::sin(a0), dT1 = 200 * std::sin(a1);
+    const double S1 = dR0 * e0, S2 = dT0 * e0 + dR0 + dR1, S3 = dT0 + dT1;
+    for (int method : {0, 1}) {
+        auto copy = two;
+        ASSERT_EQ(CMorgen().StartValue(method, copy), RET_OK);
+        EXPECT_NEAR(copy.back().dFs, S2 / S3 - S1 / S2, 1e-12);
+    }
+
+    struct Case { const char* name; int stress; size_t n; };
+    const Case refused[] = {{"stress method 2", 2, 2}, {"stress method -1", -1, 2}, {"one slice", 0, 1}};
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::vector<CSliceForceInfo> v(two.begin(), two.begin() + c.n);
+        EXPECT_EQ(CMorgen().StartValue(c.stress, v), RET_FAILED);
+    }
+    // An unknown stress method only costs the estimate: the solve starts from F = 1.
+    const CutSlices cs = CutCircle(Homogeneous(), kToeCircle, 20);
+    double a = 0, b = 0;
+    ASSERT_EQ(CMorgen().Solve(0, CALMETHOD_SPENCER, cs.s, &a), RET_OK);
+    ASSERT_EQ(CMorgen().Solve(7, CALMETHOD_SPENCER, cs.s, &b), RET_OK);
+    EXPECT_NEAR(a, b, 1e-4);
+}
