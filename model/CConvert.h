@@ -21,6 +21,7 @@
 
 #include "model/CPntStr.h"
 #include "model/PersistKit.h"
+#include "platform/Graphics.h"
 
 class CConvert {
 public:
@@ -58,6 +59,9 @@ public:
     double ViewX(double x) const { return (x - Start.x) / blc; }
     double ViewY(double y) const { return Screen.h - (y - Start.y) / blc; }
     double ViewLength(double len) const { return len / blc; }
+    // The pixel for the drawing calls: computed in double, then rounded to float.
+    PointF ViewPoint(double x, double y) const { return {float(ViewX(x)), float(ViewY(y))}; }
+    PointF ViewPoint(const CPntStr& p) const { return ViewPoint(p.x, p.y); }
     // View pixels to model (relative) coordinates.
     double ModelX(double px) const { return Start.x + px * blc; }
     double ModelY(double py) const { return Start.y + (Screen.h - py) * blc; }

@@ -1,6 +1,7 @@
 #include "model/CGroundData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "model/CBaseFunc.h"
@@ -18,6 +19,39 @@ constexpr double kMinForwardStep = 1e-5;
 constexpr double kReportedBackStep = 0.1;
 // Depth of the outline's bottom below the lowest surface point.
 constexpr double kOutlineDepth = 5.0;
+
+constexpr uint32_t kSurfaceColor = 0xFF000000;
+constexpr float kSurfaceWidth = 3.0f;
+constexpr uint32_t kMarkColor = 0xFFFF0000;
+constexpr float kMarkHalf = 4.0f;  // half the size of a vertex cross, pixels
+
+constexpr uint32_t kFrameColor = 0xFF0096F5;
+constexpr float kFrameWidth = 2.0f;
+constexpr double kFrameFontPoints = 12.0;
+// A side's scale runs up to its length plus this, so that a tick at the far end is not lost to
+// rounding.
+constexpr double kFrameReach = 0.001;
+
+constexpr StringFormat kBelowTick{StringAlignment::Center, StringAlignment::Near};
+constexpr StringFormat kLeftOfTick{StringAlignment::Far, StringAlignment::Center};
+constexpr StringFormat kRightOfTick{StringAlignment::Near, StringAlignment::Center};
+
+// One tick of the axis frame: a line from the pixel of `at` by (dx, dy) pixels, and its label
+// at the line's end.
+struct FrameTicks {
+    Graphics& g;
+    const CConvert& conv;
+    Pen pen;
+    Brush brush;
+    Font font;
+
+    void Tick(double x, double y, float dx, float dy, const std::wstring& label, const StringFormat& format) const {
+        const PointF a = conv.ViewPoint(x, y);
+        const PointF b{a.x + dx, a.y + dy};
+        g.DrawLine(pen, a, b);
+        g.DrawString(label, font, brush, b, format);
+    }
+};
 
 }  // namespace
 
@@ -131,4 +165,70 @@ void CGroundData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
     OriginPoints = std::move(origin);
     Points = std::move(points);
     OutlinePoints = std::move(outline);
+}
+
+void CGroundData::Draw(Graphics& g, CConvert conv) {
+    if (Points.empty()) return;
+
+    const Pen line(kSurfaceColor, kSurfaceWidth);
+    for (size_t i = 1; i < Points.size(); ++i)
+        g.DrawLine(line, conv.ViewPoint(Points[i - 1]), conv.ViewPoint(Points[i]));
+
+    if (selected == 1) {
+        const Pen mark(kMarkColor, 1.0f);
+        for (const CPntStr& p : Points) {
+            const PointF q = conv.ViewPoint(p);
+            g.DrawLine(mark, q.x - kMarkHalf, q.y, q.x + kMarkHalf, q.y);
+            g.DrawLine(mark, q.x, q.y + kMarkHalf, q.x, q.y - kMarkHalf);
+        }
+        selected = -1;  // a highlight shows in one drawing only
+    }
+
+    if (OutlinePoints.size() >= 5 && drawFrame) DrawAxisFrame(g, conv);
+}
+
+void CGroundData::DrawAxisFrame(Graphics& g, CConvert conv) {
+    if (OutlinePoints.size() < 4) return;
+    const CPntStr& top0 = OutlinePoints[0];    // first surface point
+    const CPntStr& left = OutlinePoints[1];    // bottom-left corner
+    const CPntStr& right = OutlinePoints[2];   // bottom-right corner
+    const CPntStr& top3 = OutlinePoints[3];    // last surface point
+
+    const double s = conv.GetGridStep();
+    // Labels shrink with the picture once it is zoomed out beyond the whole-section view.
+    const double points = conv.blc > conv.blcFull ? kFrameFontPoints * conv.blcFull / conv.blc : kFrameFontPoints;
+    const FrameTicks ft{g, conv, Pen(kFrameColor, kFrameWidth), Brush(kFrameColor),
+                        Font(L"Arial", float(points), FontUnit::Point, FontStyleRegular)};
+    const float t = ft.font.size / 2.0f;  // tick length, pixels
+
+    // Each scale counts from 0 in steps of s while below its limit; a limit that is not a number
+    // (a broken outline) would never end the loop, so such a scale is left out.
+    auto ticksBelow = [&](double limit, auto&& tick) {
+        if (!std::isfinite(limit)) return -1.0;
+        int k = 0;
+        double v = 0.0;
+        for (; v < limit; v = ++k * s) tick(v);
+        return v;
+    };
+
+    // Bottom: ticks downwards, then one more a step on, labelled with the unit.
+    const double bottomLimit = (right.x - left.x) + kFrameReach - s;
+    const double bottomEnd = ticksBelow(bottomLimit, [&](double v) {
+        ft.Tick(left.x + v, left.y, 0.0f, t, Format(L"%.0f", v), kBelowTick);
+    });
+    if (bottomEnd >= 0.0)
+        ft.Tick(left.x + bottomEnd, left.y, 0.0f, t, Format(L"%.0f(m)", bottomEnd), kBelowTick);
+
+    // Left: ticks to the left up to the first surface point, no unit label.
+    ticksBelow((top0.y - left.y) + kFrameReach, [&](double u) {
+        ft.Tick(left.x, left.y + u, -t, 0.0f, Format(L"%.0f", u), kLeftOfTick);
+    });
+
+    // Right: ticks to the right, then one more a step on, labelled with the unit.
+    const double rightLimit = (top3.y - right.y) + kFrameReach - s;
+    const double rightEnd = ticksBelow(rightLimit, [&](double u) {
+        ft.Tick(right.x, right.y + u, t, 0.0f, Format(L"%.0f", u), kRightOfTick);
+    });
+    if (rightEnd >= 0.0)
+        ft.Tick(right.x, right.y + rightEnd, t, 0.0f, Format(L"%.0f(m)", rightEnd), kRightOfTick);
 }

@@ -14,8 +14,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/CConvert.h"
 #include "model/CPntStr.h"
 #include "model/PersistKit.h"
+#include "platform/Graphics.h"
 
 class CGroundData {
 public:
@@ -48,6 +50,17 @@ public:
     // CArchiveException and changes nothing.
     void StoreSnapshot(CArchiveFile& file, uint64_t position) const;
     void LoadSnapshot(CArchiveFile& file, uint64_t position);
+
+    // The surface, 3-pixel black segments; with selected 1 a red cross (4 pixels each way) on
+    // every vertex, after which selected is -1 again; then the axis frame when drawFrame is set
+    // and the outline has at least 5 points (a surface of two points or more). Nothing at all
+    // without relative points.
+    virtual void Draw(Graphics& g, CConvert conv);
+    // Scales along the outline's bottom, left and right sides, showing distances in metres from
+    // its bottom-left corner every CConvert::GetGridStep metres; the bottom and right scales end
+    // with a "(m)" label one step beyond. Blue, 12-point labels, smaller when zoomed out beyond
+    // the whole-section view. Expects at least 4 outline points; draws nothing otherwise.
+    void DrawAxisFrame(Graphics& g, CConvert conv);
 
     std::vector<CPntStr> OriginPoints;   // as entered or imported (CAD coordinates), left to right
     std::vector<CPntStr> Points;         // relative to the data origin

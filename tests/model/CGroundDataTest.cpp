@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/ptree.hpp>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/CGroundData.h"
 #include "platform/Archive.h"
+#include "platform/RecordingGraphics.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 
@@ -328,4 +330,164 @@ TEST(CGroundData, SnapshotRoundTrip) {
     const std::vector<CPntStr> keep = c.OriginPoints;
     EXPECT_THROW(c.LoadSnapshot(shortFile, 0), CArchiveEofException);
     ExpectPoints(c.OriginPoints, keep);
+}
+
+namespace {
+
+// A surface whose frame has regular ticks on all three sides: outline (0, 30), bottom corners
+// (0, 5) and (20, 5), last point (20, 25).
+CGroundData FrameSurface() {
+    CGroundData g;
+    g.Points = Pts("0 30, 10 10, 20 25");
+    g.BuildOutline();
+    g.drawFrame = true;
+    return g;
+}
+
+// blc 1/8 (exact in binary): pixel x = (x + 8) * 8, y = 400 - (y + 8) * 8. Grid step: m = 40/8
+// = 5, and 5 is not above 5, so 10.
+CConvert FrameView(double blc, double blcFull) {
+    CConvert c;
+    c.blc = blc;
+    c.blcFull = blcFull;
+    c.Start = {-8.0, -8.0};
+    c.Screen = {600, 400};
+    return c;
+}
+
+std::vector<std::string> Record(CGroundData& g, const CConvert& c) {
+    RecordingGraphics rec;
+    g.Draw(rec, c);
+    return rec.Lines();
+}
+
+}  // namespace
+
+TEST(CGroundData, DrawSurfaceAndFrame) {
+    CGroundData g = FrameSurface();
+    // Pixels worked by hand from the formula above; font 12 pt, ticks 6 pixels.
+    const std::vector<std::string> expected{
+        "DrawLine pen(FF000000 w3 solid) (64,96) (144,256)",
+        "DrawLine pen(FF000000 w3 solid) (144,256) (224,136)",
+        // bottom: 0 and 10, then "20(m)" (20 is not below 20 + 0.001 - 10)
+        "DrawLine pen(FF0096F5 w2 solid) (64,296) (64,302)",
+        "DrawString \"0\" font(Arial 12pt) brush(solid FF0096F5) at (64,302) align(center,near)",
+        "DrawLine pen(FF0096F5 w2 solid) (144,296) (144,302)",
+        "DrawString \"10\" font(Arial 12pt) brush(solid FF0096F5) at (144,302) align(center,near)",
+        "DrawLine pen(FF0096F5 w2 solid) (224,296) (224,302)",
+        "DrawString \"20(m)\" font(Arial 12pt) brush(solid FF0096F5) at (224,302) align(center,near)",
+        // left: up to 25 m high: 0, 10, 20
+        "DrawLine pen(FF0096F5 w2 solid) (64,296) (58,296)",
+        "DrawString \"0\" font(Arial 12pt) brush(solid FF0096F5) at (58,296) align(far,center)",
+        "DrawLine pen(FF0096F5 w2 solid) (64,216) (58,216)",
+        "DrawString \"10\" font(Arial 12pt) brush(solid FF0096F5) at (58,216) align(far,center)",
+        "DrawLine pen(FF0096F5 w2 solid) (64,136) (58,136)",
+        "DrawString \"20\" font(Arial 12pt) brush(solid FF0096F5) at (58,136) align(far,center)",
+        // right: 20 m high: 0 and 10, then "20(m)"
+        "DrawLine pen(FF0096F5 w2 solid) (224,296) (230,296)",
+        "DrawString \"0\" font(Arial 12pt) brush(solid FF0096F5) at (230,296) align(near,center)",
+        "DrawLine pen(FF0096F5 w2 solid) (224,216) (230,216)",
+        "DrawString \"10\" font(Arial 12pt) brush(solid FF0096F5) at (230,216) align(near,center)",
+        "DrawLine pen(FF0096F5 w2 solid) (224,136) (230,136)",
+        "DrawString \"20(m)\" font(Arial 12pt) brush(solid FF0096F5) at (230,136) align(near,center)",
+    };
+    EXPECT_EQ(Record(g, FrameView(0.125, 0.125)), expected);
+
+    g.drawFrame = false;
+    EXPECT_EQ(Record(g, FrameView(0.125, 0.125)),
+              std::vector<std::string>(expected.begin(), expected.begin() + 2));
+}
+
+// Zoomed out to twice the whole-section scale: 12 * blcFull / blc = 6-point labels, 3-pixel
+// ticks; the grid step still follows the finer scale (10). Pixel x = (x + 8) * 4,
+// y = 400 - (y + 8) * 4.
+TEST(CGroundData, DrawFrameZoomedOutUsesSixPointType) {
+    CGroundData g;
+    g.Points = Pts("0 10, 10 10, 20 0");  // outline bottom -5, right side 5 m high
+    g.BuildOutline();
+    g.drawFrame = true;
+    const std::vector<std::string> expected{
+        "DrawLine pen(FF000000 w3 solid) (32,328) (72,328)",
+        "DrawLine pen(FF000000 w3 solid) (72,328) (112,368)",
+        "DrawLine pen(FF0096F5 w2 solid) (32,388) (32,391)",
+        "DrawString \"0\" font(Arial 6pt) brush(solid FF0096F5) at (32,391) align(center,near)",
+        "DrawLine pen(FF0096F5 w2 solid) (72,388) (72,391)",
+        "DrawString \"10\" font(Arial 6pt) brush(solid FF0096F5) at (72,391) align(center,near)",
+        "DrawLine pen(FF0096F5 w2 solid) (112,388) (112,391)",
+        "DrawString \"20(m)\" font(Arial 6pt) brush(solid FF0096F5) at (112,391) align(center,near)",
+        "DrawLine pen(FF0096F5 w2 solid) (32,388) (29,388)",
+        "DrawString \"0\" font(Arial 6pt) brush(solid FF0096F5) at (29,388) align(far,center)",
+        "DrawLine pen(FF0096F5 w2 solid) (32,348) (29,348)",
+        "DrawString \"10\" font(Arial 6pt) brush(solid FF0096F5) at (29,348) align(far,center)",
+        // right side lower than one step: only the closing tick, at 0
+        "DrawLine pen(FF0096F5 w2 solid) (112,388) (115,388)",
+        "DrawString \"0(m)\" font(Arial 6pt) brush(solid FF0096F5) at (115,388) align(near,center)",
+    };
+    EXPECT_EQ(Record(g, FrameView(0.25, 0.125)), expected);
+
+    // Zoomed in beyond the whole view the labels stay at 12 points.
+    RecordingGraphics rec;
+    g.DrawAxisFrame(rec, FrameView(0.0625, 0.125));
+    ASSERT_FALSE(rec.Calls().empty());
+    EXPECT_EQ(rec.Calls()[1].font.size, 12.0f);
+}
+
+TEST(CGroundData, DrawMarksSelectedVerticesOnce) {
+    CGroundData g;
+    g.Points = Pts("0 10, 10 10");
+    g.selected = 1;
+    const CConvert c = FrameView(0.125, 0.125);  // no outline: no frame
+    const std::vector<std::string> marked{
+        "DrawLine pen(FF000000 w3 solid) (64,256) (144,256)",
+        "DrawLine pen(FFFF0000 w1 solid) (60,256) (68,256)",
+        "DrawLine pen(FFFF0000 w1 solid) (64,260) (64,252)",
+        "DrawLine pen(FFFF0000 w1 solid) (140,256) (148,256)",
+        "DrawLine pen(FFFF0000 w1 solid) (144,260) (144,252)",
+    };
+    EXPECT_EQ(Record(g, c), marked);
+    EXPECT_EQ(g.selected, -1);
+    EXPECT_EQ(Record(g, c), std::vector<std::string>(marked.begin(), marked.begin() + 1));
+}
+
+TEST(CGroundData, DrawSmallSurfaces) {
+    const CConvert c = FrameView(0.125, 0.125);
+    {
+        SCOPED_TRACE("no relative points: nothing, and a pending highlight stays");
+        CGroundData g;
+        g.OriginPoints = Pts("0 10, 10 10");
+        g.selected = 1;
+        EXPECT_TRUE(Record(g, c).empty());
+        EXPECT_EQ(g.selected, 1);
+    }
+    {
+        SCOPED_TRACE("one point: no line, and its 4-point outline gets no frame");
+        CGroundData g;
+        g.Points = Pts("0 10");
+        g.BuildOutline();
+        g.drawFrame = true;
+        EXPECT_TRUE(Record(g, c).empty());
+    }
+    {
+        SCOPED_TRACE("two points: the line and the frame");
+        CGroundData g;
+        g.Points = Pts("0 10, 10 10");
+        g.BuildOutline();
+        g.drawFrame = true;
+        const std::vector<std::string> lines = Record(g, c);
+        ASSERT_GT(lines.size(), 1u);
+        EXPECT_EQ(lines[0], "DrawLine pen(FF000000 w3 solid) (64,256) (144,256)");
+        EXPECT_NE(lines[1].find("FF0096F5"), std::string::npos);
+    }
+    {
+        SCOPED_TRACE("a broken outline: the scales of infinite sides are left out");
+        CGroundData g;
+        g.Points = Pts("0 10, 10 10");
+        g.BuildOutline();
+        g.OutlinePoints[2].x = std::numeric_limits<double>::infinity();
+        g.OutlinePoints[0].y = std::numeric_limits<double>::infinity();
+        g.drawFrame = true;
+        const std::vector<std::string> lines = Record(g, c);
+        // the surface line, the right side's closing tick and label
+        EXPECT_EQ(lines.size(), 3u);
+    }
 }
