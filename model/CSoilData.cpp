@@ -1,8 +1,10 @@
 #include "model/CSoilData.h"
 
-#include <cmath>
+#include <algorithm>
 #include <utility>
 
+#include "model/Rebase.h"
+#include "platform/Graphics.h"
 #include "platform/Text.h"
 
 namespace {
@@ -34,9 +36,34 @@ constexpr int kMaxKeptLineKey = 500;
 // A paste adds lines only below this key.
 constexpr int kPasteKeyLimit = 1000;
 
-// An entered coordinate relative to the data origin, rounded to 1e-6.
-double RelativeCoord(double v, double origin) {
-    return std::floor((v - origin) * 1000000.0 + 0.5) / 1000000.0;
+// Soil legend, in view pixels from the top-left corner of the view.
+constexpr float kLegendLeft = 50.0f;       // title and colour boxes
+constexpr float kLegendTitleTop = 38.0f;
+constexpr float kLegendRowTop = 40.0f;     // row k (from 1) stands at 40 + 35 k
+constexpr float kLegendRowStep = 35.0f;
+constexpr float kLegendBoxWidth = 40.0f;
+constexpr float kLegendBoxHeight = 20.0f;
+constexpr float kLegendTextLeft = 100.0f;
+constexpr float kLegendTextRaise = 2.0f;   // the row text stands 2 pixels above its box
+
+constexpr uint32_t kBlack = 0xFF000000;
+constexpr uint32_t kRed = 0xFFFF0000;
+constexpr float kCrossHalf = 4.0f;  // half the size of a highlight cross, pixels
+
+// A formatted number with its trailing zeros, and then a trailing point, removed.
+std::wstring WithoutTrailingZeros(std::wstring s) {
+    while (!s.empty() && s.back() == L'0') s.pop_back();
+    if (!s.empty() && s.back() == L'.') s.pop_back();
+    return s;
+}
+
+PointF ViewPoint(const CConvert& conv, const CPntStr& p) {
+    return {static_cast<float>(conv.ViewX(p.x)), static_cast<float>(conv.ViewY(p.y))};
+}
+
+void DrawCross(Graphics& g, const Pen& pen, PointF p) {
+    g.DrawLine(pen, p.x - kCrossHalf, p.y, p.x + kCrossHalf, p.y);
+    g.DrawLine(pen, p.x, p.y + kCrossHalf, p.x, p.y - kCrossHalf);
 }
 
 void StoreSoil(CArchive& ar, const CSoilInfo& s) {
@@ -212,6 +239,7 @@ bool CSoilData::ImportPolyline(const std::vector<std::vector<CPntStr>>& polyline
 // ---- re-basing --------------------------------------------------------------------------------
 
 void CSoilData::ToRelative(double x0, double y0) {
+    const CPntStr origin(x0, y0);
     for (auto& [key, line] : SoilPntLists) {
         line.Points.clear();
         std::vector<CPntStr>& entered = line.OriginPoints;
@@ -221,11 +249,63 @@ void CSoilData::ToRelative(double x0, double y0) {
         for (size_t i = 1; i < entered.size(); ++i)
             if (entered[i] != entered[kept - 1]) entered[kept++] = entered[i];
         entered.resize(kept);
-        line.Points.reserve(kept);
-        for (const CPntStr& p : entered) {
-            CPntStr r(RelativeCoord(p.x, x0), RelativeCoord(p.y, y0));
-            r.id = p.id;
-            line.Points.push_back(r);
+        RelativePoints(entered, origin, line.Points);
+    }
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+std::wstring CSoilData::LegendText(const CSoilInfo& soil) {
+    return WithoutTrailingZeros(Format(L"%s:γ=%.3f", soil.name.c_str(), soil.r)) +
+           WithoutTrailingZeros(Format(L" c=%.3f", soil.c)) + WithoutTrailingZeros(Format(L" φ=%.3f", soil.fi));
+}
+
+void CSoilData::Draw(Graphics& g, CConvert conv) {
+    if (showSoilLine) {
+        const Pen pen(kBlack, 1.0f);
+        for (const auto& [key, line] : SoilPntLists)
+            for (size_t i = 1; i < line.Points.size(); ++i)
+                g.DrawLine(pen, ViewPoint(conv, line.Points[i - 1]), ViewPoint(conv, line.Points[i]));
+    }
+
+    if (drawSoilLegend) {
+        const Font font(L"Arial", 12.0f, FontUnit::Point, FontStyleRegular);
+        const StringFormat leftAligned;  // near, near: from the anchor rightwards and downwards, no width limit
+        g.DrawString(L"岩土层图例", font, Brush(kBlack), {kLegendLeft, kLegendTitleTop}, leftAligned);
+        std::vector<CSoilInfo> soils;
+        soils.reserve(SoilList.size());
+        for (const auto& [key, soil] : SoilList) soils.push_back(soil);
+        // Stable, so soils of equal order stay in key order.
+        std::stable_sort(soils.begin(), soils.end(), LessSoilOrder);
+        const Pen outline(kBlack, 2.0f);
+        const Brush text(kRed);
+        float y = kLegendRowTop;
+        for (const CSoilInfo& soil : soils) {
+            y += kLegendRowStep;
+            const RectF box{kLegendLeft, y, kLegendBoxWidth, kLegendBoxHeight};
+            // Filled after the outline, so the fill covers the outline's inner half.
+            g.DrawRectangle(outline, box);
+            g.FillRectangle(Brush(ArgbFromColorref(static_cast<uint32_t>(soil.color))), box);
+            g.DrawString(LegendText(soil), font, text, {kLegendTextLeft, y - kLegendTextRaise}, leftAligned);
         }
+    }
+
+    if (selectedLine >= 0) {
+        const auto it = SoilPntLists.find(selectedLine);
+        if (it == SoilPntLists.end()) return;
+        const std::vector<CPntStr>& pts = it->second.Points;
+        if (!pts.empty()) {
+            const Pen wide(kBlack, 3.0f);
+            const Pen red(kRed, 1.0f);
+            PointF prev = ViewPoint(conv, pts.front());
+            DrawCross(g, red, prev);
+            for (size_t i = 1; i < pts.size(); ++i) {
+                const PointF p = ViewPoint(conv, pts[i]);
+                g.DrawLine(wide, prev, p);
+                DrawCross(g, red, p);
+                prev = p;
+            }
+        }
+        selectedLine = -1;  // the highlight shows in one paint only
     }
 }

@@ -12,11 +12,15 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "model/CConvert.h"
 #include "model/CSoilInfo.h"
 #include "model/CSoilPntInfo.h"
 #include "model/PersistKit.h"
+
+class Graphics;
 
 class CSoilData {
 public:
@@ -24,6 +28,17 @@ public:
     CSoilData(const CSoilData&) = default;
     CSoilData& operator=(const CSoilData&) = default;
     virtual ~CSoilData() = default;  // members go in reverse order: soil table, then lines
+
+    // Draws, in this order: the soil lines (their relative points, 1-pixel black) when
+    // showSoilLine is set; the soil legend at fixed view pixels near the top left, whatever the
+    // transform, when drawSoilLegend is set; and the one-shot highlight of selectedLine (black
+    // 3-pixel segments and red crosses at the vertices), after which selectedLine is -1. A
+    // selectedLine that names no line draws nothing and stays as it is.
+    virtual void Draw(Graphics& g, CConvert conv);
+
+    // The legend text of one soil: "name:γ=18 c=10 φ=15", each value with three decimals and
+    // its trailing zeros and point removed (18.500 shows as 18.5).
+    static std::wstring LegendText(const CSoilInfo& soil);
 
     // Sections "Korvane.SoilList" and "Korvane.SoilPntLists". Always true.
     // Writing: the seven doubles of a soil in the cut three-decimal form (XmlDoubleForm::Cut3),

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/CSoilData.h"
+#include "platform/RecordingGraphics.h"
 
 namespace {
 
@@ -582,4 +583,150 @@ TEST(CSoilDataRelative, RemovesDuplicatesAndRounds) {
     EXPECT_TRUE(SamePoints(d.SoilPntLists.at(3).Points,
                            Pts({Pt(1, 2.345678, 5.000001), Pt(3, 2.346478, 5.0), Pt(4, 2.345678, 5.0)})));
     EXPECT_TRUE(SamePoints(d.SoilPntLists.at(4).Points, Pts({Pt(1, -6, -16)})));
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+namespace {
+
+// 0.5 m a pixel, the view's lower-left corner at model (-10, -5), 500 pixels high: a model
+// point (x, y) is drawn at ((x + 10) * 2, 500 - (y + 5) * 2).
+CConvert HalfMetreView() {
+    CConvert conv;
+    conv.blc = 0.5;
+    conv.Start = {-10.0, -5.0};
+    conv.Screen = {800, 500};
+    return conv;
+}
+
+std::vector<std::string> DrawnLines(CSoilData& d, const CConvert& conv) {
+    RecordingGraphics g;
+    d.Draw(g, conv);
+    return g.Lines();
+}
+
+}  // namespace
+
+// Each value keeps three decimals at most and loses its trailing zeros, then a trailing point.
+TEST(CSoilDataDraw, LegendTextDropsTrailingZeros) {
+    struct Case {
+        const wchar_t* name;
+        double r, c, fi;
+        const wchar_t* text;
+    };
+    const Case cases[] = {
+        {L"岩土层1", 18, 10, 15, L"岩土层1:γ=18 c=10 φ=15"},
+        {L"粉土", 18.5, 12.25, 22.125, L"粉土:γ=18.5 c=12.25 φ=22.125"},
+        {L"砂0", 100, 0, 30.0004, L"砂0:γ=100 c=0 φ=30"},      // 30.0004 shows as 30.000
+        {L"淤泥", 16.0006, -2.5, 0.9996, L"淤泥:γ=16.001 c=-2.5 φ=1"},  // "%.3f" rounds first
+        {L"", 20.1, 5, 10, L":γ=20.1 c=5 φ=10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(c.text)));
+        CSoilInfo s;
+        s.name = c.name;
+        s.r = c.r;
+        s.c = c.c;
+        s.fi = c.fi;
+        EXPECT_EQ(CSoilData::LegendText(s), c.text);
+    }
+}
+
+// The legend stands at fixed pixels whatever the transform; rows follow the soils' order, not
+// their keys; each box is outlined first and then filled with the soil's opaque colour.
+TEST(CSoilDataDraw, LegendRowsFollowOrderAtFixedPixels) {
+    CSoilData d;
+    d.SoilList[0] = Soil(1, 2, L"杂填土", 18, 10, 15, 0x00FF8000);    // COLORREF blue 0xFF, green 0x80
+    d.SoilList[5] = Soil(2, 1, L"粉质黏土", 19.5, 25, 18.5, 0x0000FF00);
+    d.SoilList[9] = Soil(3, 3, L"砂岩", 22, 40.125, 30, 0x12345678);  // top byte ignored
+    const std::vector<std::string> expected = {
+        R"(DrawString "岩土层图例" font(Arial 12pt) brush(solid FF000000) at (50,38) align(near,near))",
+        // row 1 at y = 40 + 35: order 1
+        "DrawRectangle pen(FF000000 w2 solid) rect(50,75 40x20)",
+        "FillRectangle brush(solid FF00FF00) rect(50,75 40x20)",
+        R"(DrawString "粉质黏土:γ=19.5 c=25 φ=18.5" font(Arial 12pt) brush(solid FFFF0000) at (100,73) align(near,near))",
+        // row 2 at y = 110: order 2
+        "DrawRectangle pen(FF000000 w2 solid) rect(50,110 40x20)",
+        "FillRectangle brush(solid FF0080FF) rect(50,110 40x20)",
+        R"(DrawString "杂填土:γ=18 c=10 φ=15" font(Arial 12pt) brush(solid FFFF0000) at (100,108) align(near,near))",
+        // row 3 at y = 145
+        "DrawRectangle pen(FF000000 w2 solid) rect(50,145 40x20)",
+        "FillRectangle brush(solid FF785634) rect(50,145 40x20)",
+        R"(DrawString "砂岩:γ=22 c=40.125 φ=30" font(Arial 12pt) brush(solid FFFF0000) at (100,143) align(near,near))",
+    };
+    EXPECT_EQ(DrawnLines(d, HalfMetreView()), expected);
+
+    CConvert zoomed = HalfMetreView();
+    zoomed.blc = 4.0;
+    zoomed.Start = {300.0, -70.0};
+    EXPECT_EQ(DrawnLines(d, zoomed), expected);
+
+    d.drawSoilLegend = false;
+    EXPECT_TRUE(DrawnLines(d, HalfMetreView()).empty());
+    // An empty table still gets its title.
+    CSoilData none;
+    EXPECT_EQ(DrawnLines(none, HalfMetreView()), std::vector<std::string>{expected[0]});
+}
+
+// Soil lines are drawn segment by segment through the transform; a line of one point draws
+// nothing; nothing at all while the switch is off.
+TEST(CSoilDataDraw, SoilLinesThroughTheTransform) {
+    CSoilData d;
+    d.drawSoilLegend = false;
+    d.SoilPntLists[2].Points = Pts({Pt(1, 0, 0), Pt(2, 4, 3), Pt(3, 6, 10)});
+    d.SoilPntLists[1].Points = Pts({Pt(1, 1, 1)});
+    d.SoilPntLists[1].OriginPoints = Pts({Pt(1, 1, 1), Pt(2, 2, 2)});  // entered points are not drawn
+    EXPECT_TRUE(DrawnLines(d, HalfMetreView()).empty());
+
+    d.showSoilLine = true;
+    // (0, 0) -> (20, 490); (4, 3) -> (28, 484); (6, 10) -> (32, 470).
+    EXPECT_EQ(DrawnLines(d, HalfMetreView()), (std::vector<std::string>{
+                                                  "DrawLine pen(FF000000 w1 solid) (20,490) (28,484)",
+                                                  "DrawLine pen(FF000000 w1 solid) (28,484) (32,470)",
+                                              }));
+}
+
+// The selected line is marked in the next paint only: red crosses of 4 pixels each way at the
+// vertices, black 3-pixel segments between them. A key naming no line draws nothing and stays.
+TEST(CSoilDataDraw, SelectedLineIsHighlightedOnce) {
+    CSoilData d;
+    d.drawSoilLegend = false;
+    d.SoilPntLists[3].Points = Pts({Pt(1, 0, 0), Pt(2, 4, 3)});
+    d.SoilPntLists[4].OriginPoints = Pts({Pt(1, 0, 0), Pt(2, 4, 3)});  // not yet re-based
+
+    d.selectedLine = 3;
+    // (0, 0) -> (20, 490); (4, 3) -> (28, 484).
+    EXPECT_EQ(DrawnLines(d, HalfMetreView()), (std::vector<std::string>{
+                                                  "DrawLine pen(FFFF0000 w1 solid) (16,490) (24,490)",
+                                                  "DrawLine pen(FFFF0000 w1 solid) (20,494) (20,486)",
+                                                  "DrawLine pen(FF000000 w3 solid) (20,490) (28,484)",
+                                                  "DrawLine pen(FFFF0000 w1 solid) (24,484) (32,484)",
+                                                  "DrawLine pen(FFFF0000 w1 solid) (28,488) (28,480)",
+                                              }));
+    EXPECT_EQ(d.selectedLine, -1);
+    EXPECT_TRUE(DrawnLines(d, HalfMetreView()).empty());
+
+    d.selectedLine = 4;  // a line without relative points: nothing to mark, the selection ends
+    EXPECT_TRUE(DrawnLines(d, HalfMetreView()).empty());
+    EXPECT_EQ(d.selectedLine, -1);
+
+    d.selectedLine = 8;  // names no line
+    EXPECT_TRUE(DrawnLines(d, HalfMetreView()).empty());
+    EXPECT_EQ(d.selectedLine, 8);
+}
+
+// The three parts come in their order: lines, legend, highlight.
+TEST(CSoilDataDraw, LinesThenLegendThenHighlight) {
+    CSoilData d;
+    d.showSoilLine = true;
+    d.SoilPntLists[1].Points = Pts({Pt(1, 0, 0), Pt(2, 4, 3)});
+    d.selectedLine = 1;
+    RecordingGraphics g;
+    d.Draw(g, HalfMetreView());
+    std::vector<std::string> ops;
+    for (const GraphicsCall& call : g.Calls()) ops.push_back(call.op);
+    EXPECT_EQ(ops, (std::vector<std::string>{"DrawLine", "DrawString", "DrawLine", "DrawLine", "DrawLine", "DrawLine",
+                                             "DrawLine"}));
+    EXPECT_EQ(g.Calls()[0].pen.width, 1.0f);
+    EXPECT_EQ(g.Calls()[4].pen.width, 3.0f);
 }
