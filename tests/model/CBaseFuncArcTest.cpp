@@ -124,6 +124,19 @@ TEST(CBaseFuncArc, IntersectPolylineArcSortsMergesAndAppends) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(out[i].id, -1);
 }
 
+// Three vertical walls 3e-4 apart cut the bottom of the circle about (0, 5), r 5, at x 0, 3e-4
+// and 6e-4 (heights below 4e-8). Neighbours are equal (5e-4) but the outer two are not: each
+// crossing is compared with the last one kept, so the middle one goes and the third stays.
+TEST(CBaseFuncArc, IntersectPolylineArcMergesAgainstTheLastKept) {
+    const CBaseFunc f;
+    Line out;
+    f.IntersectPolylineArc(Pts("0 -1, 0 1, 3e-4 1, 3e-4 -1, 6e-4 -1, 6e-4 1"), out, 0, 5, 5);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_NEAR(out[0].x, 0, kTol);
+    EXPECT_NEAR(out[1].x, 6e-4, kTol);
+    EXPECT_NEAR(out[1].y, 5 - std::sqrt(25 - 3.6e-7), kTol);
+}
+
 // ---- entry and exit --------------------------------------------------------------------------
 
 // Circle about (0, 5), r 5, against a level surface at y 2 with a notch from x -2 to 1 down to
