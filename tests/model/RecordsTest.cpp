@@ -54,6 +54,7 @@ TEST(Records, DefaultsThatReachTheCalculation) {
     const CScanArcInfo arc;
     const CPolygonInfo region;
     const CTwoPntInfo slice;
+    const CLoadArrow arrow;
     const DefaultCase cases[] = {
         {"soil id", soil.id, -1},           {"soil order", soil.order, -1},
         {"soil gamma", soil.r, 18.0},       {"soil c", soil.c, 10.0},
@@ -64,7 +65,9 @@ TEST(Records, DefaultsThatReachTheCalculation) {
         {"point load placed", pl.data, 1},  {"point load colour", pl.color, 255},
         {"line load q1", dl.load1, 20.0},   {"line load q2", dl.load2, 20.0},
         {"line load angle", dl.angle, 270.0}, {"line load placed", dl.data, 1},
-        {"line load index", dl.i, 0},
+        {"line load index", dl.i, 0},       {"line load colour", dl.color, 255},
+        {"arrow value 1", arrow.load1, 0.0}, {"arrow value 2", arrow.load2, 0.0},
+        {"arrow colour", arrow.color, 255},
         {"anchor tag", an.tag, 0},          {"anchor spacing", an.planeSpace, 1.0},
         {"anchor length", an.length, 10.0}, {"anchor angle", an.angle, 340.0},
         {"anchor capacity", an.tensileCapacity, 100.0},
@@ -87,7 +90,7 @@ TEST(Records, DefaultsThatReachTheCalculation) {
     // Every point of a record starts as "no id" at the origin.
     const CPntStr* points[] = {&an.start, &an.mid, &an.end, &ps.OriginPoint, &ps.Point,
                                &arc.centre, &arc.start, &arc.end, &slice.groundPoint,
-                               &slice.slipPoint};
+                               &slice.slipPoint, &arrow.from, &arrow.to};
     for (const CPntStr* p : points) {
         EXPECT_EQ(p->id, -1);
         EXPECT_EQ(p->x, 0.0);
