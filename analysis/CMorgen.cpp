@@ -178,10 +178,13 @@ int CMorgen::NewtonStep(const std::vector<CSliceForceInfo>& slices, double F, do
         const double ps = sv * p;
         step.G += ps;
         step.GF += (q - r.H1) * ps;
+
+        // The force-only step (Corps) iterates force equilibrium alone: no moment sums, so the
+        // moment guards below cannot refuse it.
+        if (forceOnly) continue;
+
         Hc += ps * r.t;
         step.HF += (q * r.t - r.H2) * ps;
-
-        if (forceOnly) continue;
 
         const double dAlphaNext = w[i + 1].alpha - r.alpha;  // 0 at the last slice
         r.kappa = cosTh * cosTh * r.f / (cosA3 * cosA3);

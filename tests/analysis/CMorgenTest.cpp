@@ -558,7 +558,6 @@ TEST(CMorgen, RefusalsAndGuards) {
         {"one slice", {good.s[0]}, CALMETHOD_SPENCER},
         {"method 2 is not an interslice-force method", good.s, CALMETHOD_BISHOP},
         {"moment sum above 1e20", scaled(1e22), CALMETHOD_SPENCER},
-        {"moment sum above 1e20, force-only", scaled(1e22), CALMETHOD_CORPS},
         {"determinant below 0.001 (forces of a few grams)", scaled(1e-5), CALMETHOD_SPENCER},
     };
     for (const Case& c : cases) {
@@ -567,9 +566,16 @@ TEST(CMorgen, RefusalsAndGuards) {
         EXPECT_EQ(CMorgen().Solve(1, c.method, c.s, &fs), RET_FAILED);
         EXPECT_EQ(fs, -1.0);
     }
-    // The same tiny forces solve by force equilibrium alone, which has no determinant.
+    // Force equilibrium alone has neither a determinant nor moment sums: Corps solves the same
+    // tiny and huge forces, and since w and c scale together its factor does not change.
     double fs = -1.0;
-    EXPECT_EQ(CMorgen().Solve(1, CALMETHOD_CORPS, scaled(1e-5), &fs), RET_OK);
+    ASSERT_EQ(CMorgen().Solve(1, CALMETHOD_CORPS, good.s, &fs), RET_OK);
+    for (double k : {1e-5, 1e22}) {
+        SCOPED_TRACE(k);
+        double scaledFs = -1.0;
+        EXPECT_EQ(CMorgen().Solve(1, CALMETHOD_CORPS, scaled(k), &scaledFs), RET_OK);
+        EXPECT_NEAR(scaledFs, fs, 1e-6);  // the same iteration on scaled sums: rounding only
+    }
 }
 
 // The angle and exponent guards of one Newton step, on hand-made slices at F = 1.
