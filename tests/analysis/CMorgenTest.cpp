@@ -130,13 +130,18 @@ const Circle kDeepCircle{2.0, 22.0, 25.0};
 // interslice forces cancel pairwise). About the centre every arm is near R, so the moment
 // equation alone fixes F for each theta, as in Spencer's own solution.
 
+// Vertical loads and seismic forces join W (V = w + Qv + Pv); a horizontal force H = Qh - Ph
+// (toward the slide) adds -H sin a to the normal and H cos a to the tangential balance:
+//   Q = [c dl + (V cos a - H sin a - u dl) tan(phi) - F (V sin a + H cos a)] / [same denominator].
 // NaN where the denominator is not positive: there the normal force of the slice has turned
 // over and the equation has a pole, not a root.
 double TextbookQ(const CSliceForceInfo& s, double F, double th) {
     const double a = std::atan(s.alf);
     const double tanPhi = std::tan(s.fi * kPi / 180.0);
     const double udl = s.U / std::cos(a);  // u * dl
-    const double num = s.c * s.dl + (s.w * std::cos(a) - udl) * tanPhi - F * s.w * std::sin(a);
+    const double V = s.w + s.Qv + s.Pv, H = s.Qh - s.Ph;
+    const double num = s.c * s.dl + (V * std::cos(a) - H * std::sin(a) - udl) * tanPhi -
+                       F * (V * std::sin(a) + H * std::cos(a));
     const double den = F * std::cos(a + th) + tanPhi * std::sin(a + th);
     return den > 0 ? num / den : std::nan("");
 }
@@ -147,8 +152,12 @@ double ForceSum(const CutSlices& cs, double F, double th) {
     return sum;
 }
 
+// A horizontal force acting L above the base midpoint adds -L H to the moment of the slice's
+// external forces about the centre, so the interslice sum must balance sum(L H) = sum(MQhn -
+// MPhn): the terms appear here with the sign that moves them to the other side.
 double MomentSum(const CutSlices& cs, double F, double th) {
     double sum = 0.0;
+    for (const CSliceForceInfo& s : cs.s) sum += s.MQhn - s.MPhn;
     for (size_t i = 0; i < cs.s.size(); ++i)
         sum += TextbookQ(cs.s[i], F, th) *
                ((cs.xm[i] - cs.xc) * std::sin(th) - (cs.ym[i] - cs.yc) * std::cos(th));
@@ -264,6 +273,40 @@ TEST(CMorgen, SpencerAndCorpsEqualTextbookEquilibrium) {
         EXPECT_NEAR(std::atan(solver.Lambda()), -tb.theta, 1e-3);
 
         // Corps: force equilibrium alone with theta fixed by the mean base slope.
+        const double thCorps = -std::atan(CorpsLambda(cs.s));
+        const double fCorps = FirstRoot([&](double F) { return ForceSum(cs, F, thCorps); }, 0.3, 8.0, 0.01);
+        ASSERT_EQ(solver.Solve(1, CALMETHOD_CORPS, cs.s, &fs), RET_OK);
+        EXPECT_NEAR(fs, fCorps, 1e-3);
+    }
+}
+
+// The horizontal and vertical seismic forces and a point load with their moments about the base
+// midpoints enter with the signs of the textbook equilibrium: Qh drives toward the slide, Ph acts
+// against it, Qv and Pv add to the weight, and a horizontal force L above the base adds L H to
+// the external moment. Seismic coefficient kh on every slice (kv = -0.3 kh), centroids 2 m above
+// the base; on slice 3 a load of 50 kN down and 20 kN against the slide, 3 m above the base.
+// Tolerance 1e-3 as above; each case moves Fs by far more than that (kh 0.1: about 2.10 -> 1.47).
+TEST(CMorgen, SeismicAndLoadTermsMatchTextbookEquilibrium) {
+    for (double kh : {0.0, 0.1, 0.15}) {
+        SCOPED_TRACE(kh);
+        CutSlices cs = CutCircle(TwoLayersWet(), kToeCircle, 30);
+        for (CSliceForceInfo& s : cs.s) {
+            s.Qh = kh * s.w;
+            s.Qv = -0.3 * kh * s.w;
+            s.MQhn = s.Qh * 2.0;
+        }
+        cs.s[3].Pv = 50.0;
+        cs.s[3].Ph = 20.0;
+        cs.s[3].MPhn = 20.0 * 3.0;
+
+        const SpencerRoot tb = TextbookSpencer(cs);
+        ASSERT_TRUE(std::isfinite(tb.F) && std::isfinite(tb.theta));
+        CMorgen solver;
+        double fs = -1.0;
+        ASSERT_EQ(solver.Solve(1, CALMETHOD_SPENCER, cs.s, &fs), RET_OK);
+        EXPECT_NEAR(fs, tb.F, 1e-3);
+        EXPECT_NEAR(std::atan(solver.Lambda()), -tb.theta, 1e-3);
+
         const double thCorps = -std::atan(CorpsLambda(cs.s));
         const double fCorps = FirstRoot([&](double F) { return ForceSum(cs, F, thCorps); }, 0.3, 8.0, 0.01);
         ASSERT_EQ(solver.Solve(1, CALMETHOD_CORPS, cs.s, &fs), RET_OK);
