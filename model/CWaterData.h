@@ -17,8 +17,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/CConvert.h"
 #include "model/CPntStr.h"
 #include "model/PersistKit.h"
+#include "platform/Graphics.h"
 
 class CWaterData {
 public:
@@ -26,6 +28,12 @@ public:
     CWaterData(const CWaterData&) = default;
     CWaterData& operator=(const CWaterData&) = default;
     virtual ~CWaterData() = default;
+
+    // Draws Points through the view transform: each segment whose first vertex has a non-zero
+    // id as a blue dash-dot line 2 pixels wide. When `selected` is 3, also a red cross of 4
+    // pixels each way at every vertex, and `selected` becomes -1, so the marks show in one
+    // drawing only. An empty Points draws nothing (and also resets `selected`).
+    virtual void Draw(Graphics& g, CConvert conv);
 
     // Section "Korvane.Water" of data.xml. Always true when it returns. The two levels are written
     // in the property tree's 17-digit form (exact on reading back), the points with six decimals.

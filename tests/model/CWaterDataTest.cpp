@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/KorvaneCodes.h"
+#include "platform/RecordingGraphics.h"
 
 namespace {
 
@@ -371,4 +372,81 @@ TEST_F(CWaterDataSnapshot, TruncatedRecordChangesNothing) {
         EXPECT_EQ(w.outWater, 2);
         EXPECT_EQ(w.outWH, 9.0);
     }
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+// The transform puts model (x, y) at ((x + 10) / 0.5, 500 - (y + 5) / 0.5): with the vertices
+// (0, 0), (10, 5), (20, 0), (30, 2) at (20, 490), (40, 480), (60, 490), (80, 486).
+class CWaterDataDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        conv.blc = 0.5;
+        conv.Start = {-10.0, -5.0};
+        conv.Screen = {300, 500};
+        // The ids: segment 1-2 lies outside the section; the last vertex's id counts for nothing.
+        w.Points = {Pt(1, 0, 0), Pt(0, 10, 5), Pt(1, 20, 0), Pt(0, 30, 2)};
+    }
+    std::vector<std::string> Segments() const {
+        return {"DrawLine pen(FF0000FF w2 dashdot) (20,490) (40,480)",
+                "DrawLine pen(FF0000FF w2 dashdot) (60,490) (80,486)"};
+    }
+    CConvert conv;
+    CWaterData w;
+};
+
+TEST_F(CWaterDataDraw, DrawsSegmentsThatStartInside) {
+    RecordingGraphics g;
+    w.Draw(g, conv);
+    EXPECT_EQ(g.Lines(), Segments());
+    ASSERT_EQ(g.Calls().size(), 2u);
+    EXPECT_EQ(g.Calls()[0].pen, Pen(0xFF0000FF, 2.0f, DashStyle::DashDot));
+    EXPECT_EQ(w.selected, -1);
+
+    // A vertex read without an id (id 1) draws its segment; a line of one vertex draws nothing.
+    w.Points[1].id = 1;
+    g.ClearCalls();
+    w.Draw(g, conv);
+    EXPECT_EQ(g.Calls().size(), 3u);
+    w.Points.resize(1);
+    g.ClearCalls();
+    w.Draw(g, conv);
+    EXPECT_TRUE(g.Calls().empty());
+}
+
+// The selection marks show in one drawing only.
+TEST_F(CWaterDataDraw, SelectionCrossesShowOnce) {
+    w.selected = 3;
+    RecordingGraphics g;
+    w.Draw(g, conv);
+    std::vector<std::string> expected = Segments();
+    for (const char* c : {"(16,490) (24,490)", "(20,494) (20,486)",    // at (20, 490)
+                          "(36,480) (44,480)", "(40,484) (40,476)",    // at (40, 480), id 0 too
+                          "(56,490) (64,490)", "(60,494) (60,486)",    // at (60, 490)
+                          "(76,486) (84,486)", "(80,490) (80,482)"})  // at (80, 486)
+        expected.push_back(std::string("DrawLine pen(FFFF0000 w1 solid) ") + c);
+    EXPECT_EQ(g.Lines(), expected);
+    EXPECT_EQ(w.selected, -1);
+
+    g.ClearCalls();
+    w.Draw(g, conv);
+    EXPECT_EQ(g.Lines(), Segments());
+
+    // Any other value is no request.
+    w.selected = 1;
+    g.ClearCalls();
+    w.Draw(g, conv);
+    EXPECT_EQ(g.Lines(), Segments());
+    EXPECT_EQ(w.selected, 1);
+}
+
+// An empty water table draws nothing, and a pending highlight does not wait for a later line.
+TEST_F(CWaterDataDraw, EmptyDrawsNothing) {
+    w.Points.clear();
+    w.OriginPoints = {Pt(0, 0, 0), Pt(1, 5, 5)};  // entered but not yet re-based
+    w.selected = 3;
+    RecordingGraphics g;
+    w.Draw(g, conv);
+    EXPECT_TRUE(g.Calls().empty());
+    EXPECT_EQ(w.selected, -1);
 }
