@@ -1,0 +1,258 @@
+// The soil regions: construction, data.xml sections, undo record, drawing and hit test. The
+// builder is in model/CSoilPolygonBuild.cpp.
+#include "model/CSoilPolygon.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "model/CSoilData.h"
+#include "platform/Text.h"
+
+namespace {
+
+// Outline of every region: grey 120 at alpha 180, 2 pixels.
+constexpr uint32_t kOutlineColor = 0xB4787878;
+constexpr float kOutlineWidth = 2.0f;
+// Marks of the points and edges the builder rejected: red, 2 pixels, dashed; an X of
+// 2 × kRejectHalfSize pixels over each point.
+constexpr uint32_t kRejectColor = 0xFFFF0000;
+constexpr float kRejectWidth = 2.0f;
+constexpr float kRejectHalfSize = 5.0f;
+
+// The error of a point id that names no work point; the document's open shows this text.
+[[noreturn]] void ThrowUnknownPoint() { throw std::out_of_range("invalid map<K, T> key"); }
+
+// Writes the ids as elements named `name` under `parent`, kIdsPerXmlElement to an element,
+// separated by single spaces.
+void PutIdGroups(ptree& parent, const char* name, const std::vector<int>& ids) {
+    const size_t per = size_t(CSoilPolygon::kIdsPerXmlElement);
+    for (size_t first = 0; first < ids.size(); first += per) {
+        std::string text;
+        const size_t last = std::min(ids.size(), first + per);
+        for (size_t i = first; i < last; ++i) {
+            if (i > first) text += ' ';
+            text += std::to_string(ids[i]);
+        }
+        XmlAppendEntry(parent, name).data() = text;
+    }
+}
+
+// Appends the whitespace-separated integers of `text` to `ids`, up to the first token that is not
+// an integer (or does not fit an int).
+void AppendIds(const std::string& text, std::vector<int>& ids) {
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    for (;;) {
+        while (p < end && space(*p)) ++p;
+        if (p == end) return;
+        const char* tokenEnd = p;
+        while (tokenEnd < end && !space(*tokenEnd)) ++tokenEnd;
+        const char* digits = (*p == '+' && tokenEnd - p > 1) ? p + 1 : p;
+        int value = 0;
+        const auto [ptr, ec] = std::from_chars(digits, tokenEnd, value);
+        if (ec != std::errc() || ptr != tokenEnd) return;
+        ids.push_back(value);
+        p = tokenEnd;
+    }
+}
+
+}  // namespace
+
+CSoilPolygon::CSoilPolygon() { Clear(); }
+
+// ---- persistence ----------------------------------------------------------------------------
+
+bool CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
+    if (!bLoad) {
+        size_t kept = 0;
+        for (const auto& [key, wp] : m_points) kept += wp.done ? 0 : 1;
+        ptree& pointList = XmlPutList(tree, "Korvane.SoilPolygonPnt", kept);
+        for (const auto& [key, wp] : m_points) {
+            if (wp.done) continue;
+            ptree& e = XmlAppendEntry(pointList, "Point");
+            XmlPutInt(e, "<xmlattr>.key", key);
+            XmlPutInt(e, "<xmlattr>.i", wp.point.id);
+            XmlPutDouble(e, "<xmlattr>.x", wp.point.x);
+            XmlPutDouble(e, "<xmlattr>.y", wp.point.y);
+        }
+        ptree& regionList = XmlPutList(tree, "Korvane.SoilPolygons", m_polygons.size());
+        for (const CPolygonInfo& r : m_polygons) {
+            ptree& e = XmlAppendEntry(regionList, "SoilPolygon");
+            XmlPutInt(e, "<xmlattr>.id", r.id);
+            XmlPutInt(e, "<xmlattr>.idSoil", r.idSoil);
+            XmlPutInt(e, "<xmlattr>.num", int(r.PointId.size()));
+            XmlPutInt(e, "<xmlattr>.numInner", int(r.InnerPolygonId.size()));
+            PutIdGroups(e, "PointId", r.PointId);
+            PutIdGroups(e, "InnerPolygonId", r.InnerPolygonId);
+        }
+        return true;
+    }
+
+    m_points.clear();
+    XmlForEachEntry(tree, "Korvane.SoilPolygonPnt", "Point", [this](const ptree& e) {
+        CWorkPntStr& wp = m_points[XmlGetInt(e, "<xmlattr>.key", 0)];
+        wp.point.id = XmlGetInt(e, "<xmlattr>.i", 0);
+        wp.point.x = XmlGetDouble(e, "<xmlattr>.x", 0.0);
+        wp.point.y = XmlGetDouble(e, "<xmlattr>.y", 0.0);
+    });
+    m_polygons.clear();
+    XmlForEachEntry(tree, "Korvane.SoilPolygons", "SoilPolygon", [this](const ptree& e) {
+        CPolygonInfo r;
+        r.id = XmlGetInt(e, "<xmlattr>.id", 0);
+        r.idSoil = XmlGetInt(e, "<xmlattr>.idSoil", 0);  // key of the default soil
+        for (const auto& [name, child] : e) {
+            if (name == "PointId") AppendIds(child.data(), r.PointId);
+            else if (name == "InnerPolygonId") AppendIds(child.data(), r.InnerPolygonId);
+        }
+        m_polygons.push_back(std::move(r));
+    });
+    RepairRegionIds(msgs);
+    FillRegionPoints();
+    return true;
+}
+
+void CSoilPolygon::RepairRegionIds(MessageList* msgs) {
+    auto report = [msgs](std::wstring line) {
+        if (msgs) msgs->push_back(std::move(line));
+    };
+    // Each stored id stands for the first region that carries it.
+    std::map<int, int> position;
+    for (size_t i = 0; i < m_polygons.size(); ++i) position.emplace(m_polygons[i].id, int(i));
+    for (size_t i = 0; i < m_polygons.size(); ++i) {
+        CPolygonInfo& r = m_polygons[i];
+        if (r.id != int(i)) {
+            report(Format(L">>注意：地层分区编号%d有误，已改为%d", r.id, int(i)));
+            r.id = int(i);
+        }
+        std::vector<int> inner;
+        inner.reserve(r.InnerPolygonId.size());
+        for (int id : r.InnerPolygonId) {
+            const auto it = position.find(id);
+            if (it == position.end()) {
+                report(Format(L">>注意：地层分区%d的内部分区%d不存在，已删除", int(i), id));
+            } else if (it->second == int(i)) {
+                report(Format(L">>注意：地层分区%d的内部分区%d是其自身，已删除", int(i), id));
+            } else {
+                inner.push_back(it->second);
+            }
+        }
+        r.InnerPolygonId = std::move(inner);
+    }
+}
+
+void CSoilPolygon::FillRegionPoints() {
+    for (CPolygonInfo& r : m_polygons) {
+        r.points.clear();
+        r.points.reserve(r.PointId.size());
+        for (int id : r.PointId) {
+            const auto p = m_points.find(id);
+            if (p == m_points.end()) ThrowUnknownPoint();
+            r.points.push_back(p->second.point);
+        }
+    }
+}
+
+void CSoilPolygon::StoreSnapshot(CArchiveFile& file, uint64_t position) const {
+    StoreSnapshotRecord(file, position, [this](CArchive& ar) {
+        StoreMap(ar, m_points, [](CArchive& a, const CWorkPntStr& wp) {
+            a << int32_t(wp.point.id) << wp.point.x << wp.point.y;
+        });
+        StoreVector(ar, m_polygons, [](CArchive& a, const CPolygonInfo& r) {
+            a << int32_t(r.id) << int32_t(r.idSoil);
+            StoreVector(a, r.PointId, [](CArchive& b, int id) { b << int32_t(id); });
+            StoreVector(a, r.InnerPolygonId, [](CArchive& b, int id) { b << int32_t(id); });
+        });
+    });
+}
+
+void CSoilPolygon::LoadSnapshot(CArchiveFile& file, uint64_t position) {
+    // Read into fresh containers, so that a short or broken record changes nothing.
+    CSoilPolygon loaded;
+    LoadSnapshotRecord(file, position, [&loaded](CArchive& ar) {
+        LoadMap(ar, loaded.m_points, [](CArchive& a, CWorkPntStr& wp) {
+            wp.point.id = a.ReadInt32();
+            wp.point.x = a.ReadDouble();
+            wp.point.y = a.ReadDouble();
+        });
+        LoadVector(ar, loaded.m_polygons, [](CArchive& a, CPolygonInfo& r) {
+            r.id = a.ReadInt32();
+            r.idSoil = a.ReadInt32();
+            LoadVector(a, r.PointId, [](CArchive& b, int& id) { id = b.ReadInt32(); });
+            LoadVector(a, r.InnerPolygonId, [](CArchive& b, int& id) { id = b.ReadInt32(); });
+        });
+    });
+    loaded.FillRegionPoints();
+    m_points = std::move(loaded.m_points);
+    m_polygons = std::move(loaded.m_polygons);
+}
+
+// ---- drawing and hit test -------------------------------------------------------------------
+
+void CSoilPolygon::Draw(Graphics& g, const CSoilData& soil, CConvert conv) {
+    m_paths.clear();
+    m_regions.clear();
+    if (m_polygons.empty()) return;
+    auto view = [&conv](const CPntStr& p) { return PointF{float(conv.ViewX(p.x)), float(conv.ViewY(p.y))}; };
+
+    // Paths and areas. A region is drawn under its id, which is its position; a region whose id
+    // is not, or that names a point that does not exist, is left out.
+    for (size_t i = 0; i < m_polygons.size(); ++i) {
+        const CPolygonInfo& r = m_polygons[i];
+        if (r.id != int(i)) continue;
+        GraphicsPath path;
+        bool complete = true;
+        for (size_t k = 1; k < r.PointId.size() && complete; ++k) {
+            const auto a = m_points.find(r.PointId[k - 1]);
+            const auto b = m_points.find(r.PointId[k]);
+            complete = a != m_points.end() && b != m_points.end();
+            if (complete) path.AddLine(view(a->second.point), view(b->second.point));
+        }
+        if (!complete) continue;
+        m_regions.emplace(r.id, GraphicsRegion(path));
+        m_paths.emplace(r.id, std::move(path));
+    }
+    // Holes: the area of each direct inner region is cut out of its outer region.
+    for (auto& [id, region] : m_regions) {
+        for (int inner : m_polygons[size_t(id)].InnerPolygonId) {
+            const auto hole = m_paths.find(inner);
+            if (inner != id && hole != m_paths.end()) region.Exclude(hole->second);
+        }
+    }
+    // Fill with the soil's colour, opaque; a region without a known soil stays empty.
+    for (const auto& [id, region] : m_regions) {
+        const auto s = soil.SoilList.find(m_polygons[size_t(id)].idSoil);
+        if (s != soil.SoilList.end()) g.FillRegion(Brush(ArgbFromColorref(uint32_t(s->second.color))), region);
+    }
+    const Pen outline(kOutlineColor, kOutlineWidth);
+    for (const auto& [id, path] : m_paths) g.DrawPath(outline, path);
+
+    // What the last rebuild rejected, in the first paint after it only.
+    if (!m_showRejects) return;
+    const Pen reject(kRejectColor, kRejectWidth, DashStyle::Dash);
+    for (const auto& [key, wp] : m_points) {
+        if (!wp.done) continue;
+        const PointF c = view(wp.point);
+        g.DrawLine(reject, c.x - kRejectHalfSize, c.y - kRejectHalfSize, c.x + kRejectHalfSize, c.y + kRejectHalfSize);
+        g.DrawLine(reject, c.x - kRejectHalfSize, c.y + kRejectHalfSize, c.x + kRejectHalfSize, c.y - kRejectHalfSize);
+    }
+    // The work edges belong to the last build; after an undo or a read their points may be gone.
+    for (const auto& [id, e] : m_edges) {
+        if (!e.excluded) continue;
+        const auto a = m_points.find(e.start);
+        const auto b = m_points.find(e.end);
+        if (a != m_points.end() && b != m_points.end()) g.DrawLine(reject, view(a->second.point), view(b->second.point));
+    }
+    m_showRejects = false;
+}
+
+int CSoilPolygon::HitTest(float px, float py) const {
+    for (const auto& [id, region] : m_regions)
+        if (region.IsVisible(px, py)) return id;
+    return -1;
+}

@@ -1,0 +1,209 @@
+// The soil regions of the section and the builder that forms them.
+//
+// The regions are not entered: they are the faces of the planar subdivision made by the closed
+// section outline and the soil boundary lines. The rebuild step drives the builder:
+//     Clear();  m_outline = outline;                // closed, relative coordinates
+//     AddPolyline(outline);                         // with the soil lines' crossings inserted
+//     for each soil line in ascending key: AddPolyline(line.Points);
+//     Build();  TracePolygons();
+//     if (HasUnsplitCrossings()) report a ">>" warning line;
+// and then gives the new regions their soils.
+//
+// Ids. Point ids (keys of m_points, entries of PointId) are the builder's own numbers 0, 1, 2, …
+// in the order the points were added, crossing points after all of them; of two merged points
+// the smaller number stays. The CPntStr id inside a work point (and in a region's `points`) is
+// the id the point carried in its input polyline, -1 for a proper crossing. Region ids are
+// positions in m_polygons.
+//
+// Invariants after a build, an undo load, or a document read (which repairs or refuses what
+// breaks them): every PointId entry is a key of m_points; region i has id i; InnerPolygonId
+// holds ids of other regions, the ones lying directly inside (a region inside a hole is not a
+// hole of the outer region); each PointId and `points` list is closed (first entry repeated at
+// the end) and runs counter-clockwise from its lowest point.
+//
+// Metres, relative to the data origin. UI thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "model/CBaseFunc.h"
+#include "model/CConvert.h"
+#include "model/CGeoFunc.h"
+#include "model/CPntStr.h"
+#include "model/CPolygonInfo.h"
+#include "model/PersistKit.h"
+#include "platform/Graphics.h"
+
+class CSoilData;
+
+// An input edge between two input points, by point id.
+class CEdgeStr {
+public:
+    CEdgeStr() = default;
+    CEdgeStr(int s, int e) : start(s), end(e) {}
+    CEdgeStr(const CEdgeStr&) = default;
+    CEdgeStr(CEdgeStr&&) = default;
+    CEdgeStr& operator=(const CEdgeStr&) = default;
+    CEdgeStr& operator=(CEdgeStr&&) = default;
+    virtual ~CEdgeStr() = default;
+
+    int start = -1;  // point id where the edge begins
+    int end = -1;    // point id where it ends
+};
+
+// An edge of the work graph.
+class CWorkEdgeStr {
+public:
+    CWorkEdgeStr() = default;
+    CWorkEdgeStr(const CWorkEdgeStr&) = default;
+    CWorkEdgeStr(CWorkEdgeStr&&) = default;
+    CWorkEdgeStr& operator=(const CWorkEdgeStr&) = default;
+    CWorkEdgeStr& operator=(CWorkEdgeStr&&) = default;
+    virtual ~CWorkEdgeStr() = default;
+
+    int start = -1;
+    int end = -1;
+    int used = 0;           // walked directions: 1 start -> end, 2 end -> start
+    bool excluded = false;  // takes part in no region
+};
+
+// One edge as seen from a work point.
+class CJoinEdgeStr {
+public:
+    CJoinEdgeStr() = default;
+    CJoinEdgeStr(int e, int o, int s, double a) : edge(e), other(o), side(s), angle(a) {}
+    CJoinEdgeStr(const CJoinEdgeStr&) = default;
+    CJoinEdgeStr(CJoinEdgeStr&&) = default;
+    CJoinEdgeStr& operator=(const CJoinEdgeStr&) = default;
+    CJoinEdgeStr& operator=(CJoinEdgeStr&&) = default;
+    virtual ~CJoinEdgeStr() = default;
+
+    int edge = -1;       // work edge id
+    int other = -1;      // point at the edge's far end
+    int side = 0;        // 1: the edge starts here, 2: it ends here
+    double angle = 0.0;  // direction from here to `other`, degrees counter-clockwise from +x
+};
+
+// A point of the work graph.
+class CWorkPntStr {
+public:
+    CWorkPntStr() = default;
+    CWorkPntStr(const CWorkPntStr&) = default;
+    CWorkPntStr(CWorkPntStr&&) = default;
+    CWorkPntStr& operator=(const CWorkPntStr&) = default;
+    CWorkPntStr& operator=(CWorkPntStr&&) = default;
+    virtual ~CWorkPntStr() = default;
+
+    CPntStr point;                    // the input point's own id and its coordinates
+    std::vector<CJoinEdgeStr> edges;  // edges meeting here, by ascending angle
+    int count = 0;                    // entries of `edges` when last counted
+    bool done = false;                // takes part in no region
+};
+
+class CSoilPolygon {
+public:
+    CSoilPolygon();
+    CSoilPolygon(const CSoilPolygon&) = default;
+    CSoilPolygon& operator=(const CSoilPolygon&) = default;
+    virtual ~CSoilPolygon() = default;
+
+    // Fills each region with its soil's colour (holes left open), outlines it in grey, and after
+    // a rebuild marks the rejected points and edges in red in that one paint. Refills m_paths and
+    // m_regions in view pixels for the hit test. With no region nothing is drawn and the reject
+    // marks wait. Regions that break the invariants (read from a foreign document) are skipped
+    // entry by entry: an unknown point id drops the region, an unknown hole id drops the hole.
+    virtual void Draw(Graphics& g, const CSoilData& soil, CConvert conv);
+
+    // ---- building ----------------------------------------------------------------------------
+
+    // Empties the input, the work graph, the regions, the drawn paths and the outline. Leaves
+    // m_oldPolygons, m_selected and m_showRejects alone.
+    void Clear();
+    // Adds the polyline's points under the next point ids and an edge between each consecutive
+    // pair. False, nothing added, for an empty polyline.
+    bool AddPolyline(std::vector<CPntStr> polyline);
+    // Makes the edge set planar (at most maxSplitPasses merge-split passes), builds the work
+    // graph, and rejects dangling chains and everything outside m_outline. When crossings are
+    // left after the last pass, HasUnsplitCrossings() becomes true. The rebuild step uses the
+    // default limit.
+    void Build(int maxSplitPasses = kMaxSplitPasses);
+    // Traces the faces of the work graph into m_polygons (counter-clockwise ones only), with
+    // their direct holes; sets m_showRejects.
+    void TracePolygons();
+
+    // True when the last Build stopped at the pass limit with edges still crossing: the regions
+    // were traced on a set that is not planar and may be wrong. Clear resets it.
+    bool HasUnsplitCrossings() const { return m_unsplitCrossings > 0; }
+    // Number of cuts a further pass would still make (two for a crossing of two edges, one where
+    // a line ends on an edge).
+    int UnsplitCrossings() const { return m_unsplitCrossings; }
+
+    // Steps of Build and TracePolygons, callable on their own for tests.
+    bool MergePoints();
+    bool SplitEdges();
+    void BuildWorkGraph();
+    void PruneDanglingChain(int point);
+    void ExcludeOutsideEdges();
+    void TraceLoop(int edge, int side);
+    void RotateToLowestPoint(std::vector<int>& pointIds) const;
+    // Direction from `from` to `to` in degrees counter-clockwise from +x, in [0, 360). A step
+    // with |dy| < 1e-5 counts as horizontal (0 or 180), else one with |dx| < 1e-5 as vertical.
+    double DirectionAngle(CPntStr from, CPntStr to) const;
+
+    // ---- persistence -------------------------------------------------------------------------
+
+    // Sections "Korvane.SoilPolygonPnt" (work points not `done`) and "Korvane.SoilPolygons".
+    // Always true. Reading: a missing section throws ptree_bad_path; a PointId naming no work
+    // point throws std::out_of_range ("invalid map<K, T> key"), so the document does not open.
+    // A region id that is not the region's position, and hole ids that name no other region,
+    // are repaired (ids renumbered to positions, holes mapped to the renumbered ids or dropped),
+    // each repair reported as a ">>" line into `msgs` when given.
+    bool ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs = nullptr);
+    // Undo record (first half of UNDO_SOIL): every work point (`done` ones too) and every region
+    // with its id, soil, PointId and InnerPolygonId. Loading restores exactly these and rebuilds
+    // each region's `points`; m_edges and m_showRejects stay. A short record throws
+    // CArchiveException; a record whose point ids name no work point throws std::out_of_range.
+    void StoreSnapshot(CArchiveFile& file, uint64_t position) const;
+    void LoadSnapshot(CArchiveFile& file, uint64_t position);
+
+    // ---- the section view --------------------------------------------------------------------
+
+    // Id of the first region, in ascending id, whose area as last drawn contains the view pixel
+    // (px, py); -1 when none. The view stores the answer in m_selected.
+    int HitTest(float px, float py) const;
+
+    // At most this many merge-split passes make the edge set planar.
+    static constexpr int kMaxSplitPasses = 11;
+    // Points closer than this in both x and y are one point of the subdivision (metres).
+    static constexpr double kMergeTolerance = 1e-4;
+    // Ids written to one "PointId" or "InnerPolygonId" element of data.xml.
+    static constexpr int kIdsPerXmlElement = 30;
+
+    CGeoFunc m_geoFunc;
+    CBaseFunc m_baseFunc;
+    int m_selected = -1;         // region picked in the section view; -1 none
+    bool m_showRejects = true;   // mark the rejected points and edges at the next paint
+    std::map<int, CWorkPntStr> m_points;     // work points by point id
+    std::map<int, CWorkEdgeStr> m_edges;     // work edges by edge id
+    std::vector<CPolygonInfo> m_polygons;    // the soil regions
+    std::vector<CPolygonInfo> m_oldPolygons; // regions before a rebuild, kept by the rebuild step
+    std::vector<CPntStr> m_outline;          // section outline, closed, set before Build
+    std::map<int, CPntStr> m_inPoints;       // input points by point id
+    std::map<int, CEdgeStr> m_inEdges;       // input edges by edge id
+    std::map<int, GraphicsPath> m_paths;     // each region's outline as last drawn, by region id
+    std::map<int, GraphicsRegion> m_regions; // each region's area (holes removed) as last drawn
+
+private:
+    // Fills every region's `points` from its PointId; throws std::out_of_range for an id that
+    // names no work point.
+    void FillRegionPoints();
+    // Renumbers region ids to positions and keeps only hole ids naming another region.
+    void RepairRegionIds(MessageList* msgs);
+
+    int m_unsplitCrossings = 0;  // cuts left by the last Build
+    // Trace work list: position of each point id in the walk, -1 when not on it. Sized to the
+    // largest point id + 1 by TracePolygons; kept to avoid an allocation per walk.
+    std::vector<int> m_walkPos;
+};

@@ -1,0 +1,523 @@
+// The builder of the soil regions: a planar subdivision of the outline and the soil lines, whose
+// counter-clockwise faces become the regions.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+#include "model/CSoilPolygon.h"
+
+namespace {
+
+// π as the rest of the section model uses it.
+constexpr double kPi = 3.1415926535;
+
+// A point that must be added to split an input edge.
+struct SplitRecord {
+    int edge;
+    CPntStr point;
+};
+
+// An input edge with its end points and its box grown by how far IntersectSegments may reach
+// beyond the segment: its touching tests have a dead band of 1e-8 on cross and dot products,
+// which is up to about 2e-8 / length in distance. Pairs whose grown boxes are apart cannot meet.
+struct EdgeBox {
+    int key;
+    CPntStr a, b;
+    double lox, hix, loy, hiy;
+};
+
+EdgeBox MakeEdgeBox(int key, const CPntStr& a, const CPntStr& b) {
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    const double grow = len > 0.0 ? 4e-8 / len + 1e-12 : std::numeric_limits<double>::infinity();
+    return {key, a, b, std::min(a.x, b.x) - grow, std::max(a.x, b.x) + grow,
+            std::min(a.y, b.y) - grow, std::max(a.y, b.y) + grow};
+}
+
+// The split records of SplitEdges, in its order: for each edge pair (e before f in key order),
+// for each shared point in the order IntersectSegments gives, first e's record, then f's.
+void FindSplits(const CBaseFunc& f, const std::map<int, CPntStr>& points,
+                const std::map<int, CEdgeStr>& edges, std::vector<SplitRecord>& out) {
+    out.clear();
+    std::vector<EdgeBox> boxes;
+    boxes.reserve(edges.size());
+    for (const auto& [key, e] : edges) {
+        const auto a = points.find(e.start);
+        const auto b = points.find(e.end);
+        if (a == points.end() || b == points.end()) continue;  // cannot happen: ends always exist
+        boxes.push_back(MakeEdgeBox(key, a->second, b->second));
+    }
+
+    // Sweep in x over the grown boxes to find the candidate pairs, then put them in key order.
+    std::vector<size_t> order(boxes.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    auto lowX = [&](size_t i) { return std::isnan(boxes[i].lox) ? -std::numeric_limits<double>::infinity() : boxes[i].lox; };
+    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) { return lowX(i) < lowX(j); });
+    std::vector<std::pair<size_t, size_t>> pairs;
+    for (size_t p = 0; p < order.size(); ++p) {
+        const EdgeBox& e = boxes[order[p]];
+        for (size_t q = p + 1; q < order.size(); ++q) {
+            const EdgeBox& g = boxes[order[q]];
+            if (lowX(order[q]) > e.hix) break;
+            if (g.loy > e.hiy || e.loy > g.hiy) continue;
+            pairs.emplace_back(std::min(order[p], order[q]), std::max(order[p], order[q]));
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+
+    std::vector<CPntStr> hits;
+    for (const auto& [i, j] : pairs) {
+        const EdgeBox& e = boxes[i];
+        const EdgeBox& g = boxes[j];
+        hits.clear();
+        f.IntersectSegments(hits, e.a, e.b, g.a, g.b);
+        for (const CPntStr& p : hits) {
+            if (!(p == e.a) && !(p == e.b)) out.push_back({e.key, p});
+            if (!(p == g.a) && !(p == g.b)) out.push_back({g.key, p});
+        }
+    }
+}
+
+// Applies the split records: each point gets the next point id, its edge is cut there (the edge
+// keeps its start and ends at the new point; a new edge runs from there to the old end).
+// Where one edge has several records, they are applied farthest from the edge's start first, so
+// that each cut falls on the part still holding the old start and the edge becomes a chain in
+// order along it. Taken in the order found instead, a later cut would shorten the edge past the
+// pieces already made, leaving overlapping edges that the next passes split again and again
+// (a line crossed by a dozen others then no longer becomes planar within the pass limit).
+// Edges with one record are cut exactly as found.
+void ApplySplits(std::vector<SplitRecord>& records, std::map<int, CPntStr>& points,
+                 std::map<int, CEdgeStr>& edges) {
+    std::map<int, std::vector<size_t>> byEdge;  // positions of each edge's records
+    for (size_t i = 0; i < records.size(); ++i) byEdge[records[i].edge].push_back(i);
+    for (const auto& [edge, slots] : byEdge) {
+        if (slots.size() < 2) continue;
+        const auto e = edges.find(edge);
+        if (e == edges.end()) continue;
+        const auto s = points.find(e->second.start);
+        if (s == points.end()) continue;
+        const CPntStr from = s->second;
+        std::vector<SplitRecord> mine;
+        mine.reserve(slots.size());
+        for (size_t i : slots) mine.push_back(records[i]);
+        auto dist2 = [&from](const SplitRecord& r) {
+            return (r.point.x - from.x) * (r.point.x - from.x) + (r.point.y - from.y) * (r.point.y - from.y);
+        };
+        std::stable_sort(mine.begin(), mine.end(),
+                         [&](const SplitRecord& a, const SplitRecord& b) { return dist2(a) > dist2(b); });
+        for (size_t k = 0; k < slots.size(); ++k) records[slots[k]] = mine[k];
+    }
+
+    int nextPoint = points.empty() ? 0 : points.rbegin()->first + 1;
+    int nextEdge = edges.empty() ? 0 : edges.rbegin()->first + 1;
+    for (const SplitRecord& r : records) {
+        const int t = nextPoint++;
+        points.emplace(t, r.point);
+        CEdgeStr& e = edges.at(r.edge);
+        const int oldEnd = e.end;
+        e.end = t;
+        edges.emplace(nextEdge++, CEdgeStr(t, oldEnd));
+    }
+}
+
+// Merges points closer than the merge tolerance in both axes into the one with the smaller id,
+// moves edge ends along, and drops duplicate and collapsed edges. True when any pair was found.
+bool MergeInputPoints(std::map<int, CPntStr>& points, std::map<int, CEdgeStr>& edges) {
+    constexpr double tol = CSoilPolygon::kMergeTolerance;
+    // 1. Pairs (kept, removed), in the order of a scan over all point pairs by ascending id: found
+    // by a sweep in x, then sorted. Points with a coordinate that is not a number merge with none.
+    struct Item {
+        double x, y;
+        int key;
+    };
+    std::vector<Item> items;
+    items.reserve(points.size());
+    for (const auto& [key, p] : points)
+        if (!std::isnan(p.x) && !std::isnan(p.y)) items.push_back({p.x, p.y, key});
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.x < b.x; });
+    std::vector<std::pair<int, int>> pairs;
+    for (size_t i = 0; i < items.size(); ++i) {
+        for (size_t j = i + 1; j < items.size() && items[j].x - items[i].x < tol; ++j) {
+            if (std::fabs(items[j].y - items[i].y) < tol)
+                pairs.emplace_back(std::min(items[i].key, items[j].key), std::max(items[i].key, items[j].key));
+        }
+    }
+    std::sort(pairs.begin(), pairs.end());
+
+    // 2-3. Where each removed point goes: the point kept by the first pair that removed it, itself
+    // followed to the point that remains when an earlier pair removed it (kept < removed in every
+    // pair, so that earlier pair has already been resolved).
+    std::map<int, int> target;
+    for (const auto& [kept, removed] : pairs) {
+        if (target.count(removed)) continue;
+        int k = kept;
+        for (auto it = target.find(k); it != target.end(); it = target.find(k)) k = it->second;
+        target.emplace(removed, k);
+    }
+    for (const auto& [removed, kept] : target) points.erase(removed);
+    if (!target.empty()) {
+        for (auto& [key, e] : edges) {
+            const auto s = target.find(e.start);
+            const auto t = target.find(e.end);
+            if (s == target.end() && t == target.end()) continue;
+            if (s != target.end()) e.start = s->second;
+            if (t != target.end()) e.end = t->second;
+            if (e.end < e.start) std::swap(e.start, e.end);
+        }
+    }
+
+    // 4. Duplicates as stored (same start, same end); the first in key order stays. An edge whose
+    // two ends became one point goes as well: as a loop at that point it would close every walk
+    // that takes it into a one-point face and so cost the face it lies in.
+    std::map<std::pair<int, int>, int> seen;
+    for (auto it = edges.begin(); it != edges.end();) {
+        const CEdgeStr& e = it->second;
+        if (e.start == e.end || !seen.emplace(std::make_pair(e.start, e.end), it->first).second)
+            it = edges.erase(it);
+        else
+            ++it;
+    }
+    // 5. Every edge runs from the smaller to the larger point id.
+    for (auto& [key, e] : edges)
+        if (e.end < e.start) std::swap(e.start, e.end);
+    return !pairs.empty();
+}
+
+}  // namespace
+
+double CSoilPolygon::DirectionAngle(CPntStr from, CPntStr to) const {
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    // Steps shorter than 1e-5 along an axis count as lying on the other axis; dy is tested
+    // first, so a (near) zero step gives 0 or 180.
+    if (std::fabs(dy) < 1e-5) return dx >= 0.0 ? 0.0 : 180.0;
+    if (std::fabs(dx) < 1e-5) return dy > 0.0 ? 90.0 : 270.0;
+    const double a = std::atan(dy / dx) * 180.0 / kPi;
+    if (dx < 0.0) return a + 180.0;
+    if (dy < 0.0) return a + 360.0;
+    return a;
+}
+
+void CSoilPolygon::Clear() {
+    m_inPoints.clear();
+    m_inEdges.clear();
+    m_edges.clear();
+    m_points.clear();
+    m_polygons.clear();
+    m_paths.clear();
+    m_regions.clear();
+    m_outline.clear();
+    m_unsplitCrossings = 0;
+}
+
+bool CSoilPolygon::AddPolyline(std::vector<CPntStr> polyline) {
+    if (polyline.empty()) return false;
+    int nextPoint = m_inPoints.empty() ? 0 : m_inPoints.rbegin()->first + 1;
+    int nextEdge = m_inEdges.empty() ? 0 : m_inEdges.rbegin()->first + 1;
+    int previous = nextPoint;
+    m_inPoints.emplace(nextPoint++, polyline.front());
+    for (size_t i = 1; i < polyline.size(); ++i) {
+        const int id = nextPoint++;
+        m_inPoints.emplace(id, polyline[i]);
+        m_inEdges.emplace(nextEdge++, CEdgeStr(previous, id));
+        previous = id;
+    }
+    return true;
+}
+
+bool CSoilPolygon::MergePoints() { return MergeInputPoints(m_inPoints, m_inEdges); }
+
+bool CSoilPolygon::SplitEdges() {
+    std::vector<SplitRecord> records;
+    FindSplits(m_baseFunc, m_inPoints, m_inEdges, records);
+    ApplySplits(records, m_inPoints, m_inEdges);
+    return !records.empty();
+}
+
+void CSoilPolygon::Build(int maxSplitPasses) {
+    // 1. Planarisation: merge, split, merge, … until a split finds nothing, or a merge after a
+    // split finds nothing, or the pass limit. The first split runs even when the first merge finds
+    // nothing (an outline without a repeated closing point), so crossing input is never taken as
+    // planar; and the points of the last split allowed are still merged, so that the trace does
+    // not meet two unconnected points at each of its crossings.
+    bool planar = false;
+    int splits = 0;
+    for (;;) {
+        if (!MergePoints() && splits > 0) break;
+        if (splits >= maxSplitPasses) break;
+        if (!SplitEdges()) {
+            planar = true;
+            break;
+        }
+        ++splits;
+    }
+    // What a further pass would still cut: the regions are traced on the edge set reached, and
+    // the caller warns that they may be wrong.
+    m_unsplitCrossings = 0;
+    if (!planar) {
+        std::vector<SplitRecord> records;
+        FindSplits(m_baseFunc, m_inPoints, m_inEdges, records);
+        m_unsplitCrossings = int(records.size());
+    }
+
+    // 2-3. Work graph, then dangling chains away.
+    BuildWorkGraph();
+    for (const auto& [key, p] : m_points) PruneDanglingChain(key);
+
+    // 4. Points outside the outline (the boundary counts as inside) take no part, nor their edges.
+    for (auto& [key, wp] : m_points) {
+        if (wp.done) continue;
+        if (m_geoFunc.IsPointInPolygon(m_outline, wp.point)) continue;
+        wp.done = true;
+        // Every edge of this point that is not in its join list was removed there by the pruning,
+        // which has already excluded it.
+        for (const CJoinEdgeStr& j : wp.edges) {
+            const auto e = m_edges.find(j.edge);
+            if (e != m_edges.end()) e->second.excluded = true;
+        }
+    }
+    // 5. Edges between boundary points that run outside.
+    ExcludeOutsideEdges();
+    // 6. Join lists hold only the edges that take part.
+    for (auto& [key, wp] : m_points) {
+        if (wp.done) {
+            wp.edges.clear();
+            continue;
+        }
+        std::erase_if(wp.edges, [this](const CJoinEdgeStr& j) {
+            const auto e = m_edges.find(j.edge);
+            return e == m_edges.end() || e->second.excluded;
+        });
+    }
+    // 7.
+    m_inPoints.clear();
+    m_inEdges.clear();
+}
+
+void CSoilPolygon::BuildWorkGraph() {
+    m_edges.clear();
+    m_points.clear();
+    int k = 0;
+    for (const auto& [key, e] : m_inEdges) {
+        CWorkEdgeStr w;
+        w.start = e.start;
+        w.end = e.end;
+        m_edges.emplace(k++, std::move(w));
+    }
+    for (const auto& [key, p] : m_inPoints) {
+        CWorkPntStr w;
+        w.point = p;
+        m_points.emplace(key, std::move(w));
+    }
+    // Each point lists its edges in ascending edge id: filling from the edges in id order gives
+    // that order. An edge with both ends at one point is listed once, as starting there.
+    for (const auto& [id, e] : m_edges) {
+        const auto s = m_points.find(e.start);
+        if (s != m_points.end()) s->second.edges.emplace_back(id, e.end, 1, 0.0);
+        if (e.end == e.start) continue;
+        const auto t = m_points.find(e.end);
+        if (t != m_points.end()) t->second.edges.emplace_back(id, e.start, 2, 0.0);
+    }
+    for (auto& [key, wp] : m_points) {
+        wp.count = int(wp.edges.size());
+        for (CJoinEdgeStr& j : wp.edges) {
+            const auto o = m_points.find(j.other);
+            j.angle = o != m_points.end() ? DirectionAngle(wp.point, o->second.point) : 0.0;
+        }
+        std::stable_sort(wp.edges.begin(), wp.edges.end(),
+                         [](const CJoinEdgeStr& a, const CJoinEdgeStr& b) { return a.angle < b.angle; });
+    }
+}
+
+void CSoilPolygon::PruneDanglingChain(int point) {
+    auto c = m_points.find(point);
+    while (c != m_points.end()) {
+        CWorkPntStr& cp = c->second;
+        if (cp.edges.empty()) {
+            cp.done = true;
+            return;
+        }
+        if (cp.edges.size() >= 2) return;
+        const int g = cp.edges.front().edge;
+        cp.done = true;
+        const auto e = m_edges.find(g);
+        if (e == m_edges.end()) return;
+        e->second.excluded = true;
+        const int next = e->second.start == c->first ? e->second.end : e->second.start;
+        c = m_points.find(next);
+        if (c == m_points.end()) return;
+        std::erase_if(c->second.edges, [g](const CJoinEdgeStr& j) { return j.edge == g; });
+        c->second.count = int(c->second.edges.size());
+    }
+}
+
+void CSoilPolygon::ExcludeOutsideEdges() {
+    for (auto& [id, e] : m_edges) {
+        if (e.excluded) continue;
+        const auto a = m_points.find(e.start);
+        const auto b = m_points.find(e.end);
+        if (a == m_points.end() || b == m_points.end()) continue;
+        CPntStr mid((a->second.point.x + b->second.point.x) / 2.0, (a->second.point.y + b->second.point.y) / 2.0);
+        if (!m_geoFunc.IsPointInPolygon(m_outline, mid)) e.excluded = true;
+    }
+}
+
+void CSoilPolygon::TraceLoop(int edge, int side) {
+    const auto ge = m_edges.find(edge);
+    if (ge == m_edges.end() || (side != 1 && side != 2)) return;
+    if (ge->second.used & side) return;
+    const int from = side == 1 ? ge->second.start : ge->second.end;
+    const int to = side == 1 ? ge->second.end : ge->second.start;
+
+    // Position of each point id on the walk, -1 when not on it (ids are keys of m_points).
+    if (!m_points.empty() && m_walkPos.size() < size_t(m_points.rbegin()->first) + 1)
+        m_walkPos.resize(size_t(m_points.rbegin()->first) + 1, -1);
+    auto onMap = [this](int id) { return id >= 0 && size_t(id) < m_walkPos.size(); };
+    if (!onMap(from) || !onMap(to) || from == to) return;
+
+    std::vector<int> pointIds{from, to};
+    std::vector<std::pair<int, int>> visited{{edge, side}};
+    m_walkPos[size_t(from)] = 0;
+    m_walkPos[size_t(to)] = 1;
+    int current = edge;
+    int at = to;
+    bool closed = false;
+    size_t closeAt = 0;
+    // A walk closes at the latest when it meets one of its own points again, so it never takes
+    // more steps than there are points; the limit only guards against a broken graph.
+    const size_t stepLimit = m_points.size() + 3;
+    bool gaveUp = false;
+    for (size_t steps = 2; steps < stepLimit; ++steps) {
+        const auto wp = m_points.find(at);
+        if (wp == m_points.end() || wp->second.edges.size() < 2) {
+            gaveUp = true;
+            break;
+        }
+        const std::vector<CJoinEdgeStr>& E = wp->second.edges;
+        // The next edge clockwise from the one just arrived by.
+        size_t i = 0;
+        while (i < E.size() && E[i].edge != current) ++i;
+        const CJoinEdgeStr& next = (i >= 1 && i < E.size()) ? E[i - 1] : E.back();
+        const auto ne = m_edges.find(next.edge);
+        if (ne == m_edges.end() || (ne->second.used & next.side)) {
+            gaveUp = true;
+            break;
+        }
+        visited.emplace_back(next.edge, next.side);
+        const int far = next.other;
+        if (!onMap(far)) {
+            gaveUp = true;
+            break;
+        }
+        if (const int k = m_walkPos[size_t(far)]; k >= 0) {
+            closeAt = size_t(k);
+            closed = true;
+            break;
+        }
+        m_walkPos[size_t(far)] = int(pointIds.size());
+        pointIds.push_back(far);
+        current = next.edge;
+        at = far;
+    }
+    for (int id : pointIds) m_walkPos[size_t(id)] = -1;
+    if (gaveUp || !closed) return;
+
+    pointIds.erase(pointIds.begin(), pointIds.begin() + std::ptrdiff_t(closeAt));
+    visited.erase(visited.begin(), visited.begin() + std::ptrdiff_t(closeAt));
+    if (pointIds.size() < 3) return;
+    CPolygonInfo region;
+    region.id = -1;
+    region.idSoil = -1;
+    region.PointId = std::move(pointIds);
+    m_polygons.push_back(std::move(region));
+    for (const auto& [e, bit] : visited) m_edges.at(e).used |= bit;
+}
+
+void CSoilPolygon::RotateToLowestPoint(std::vector<int>& pointIds) const {
+    if (pointIds.empty()) return;
+    size_t lowest = 0;
+    double lowY = std::numeric_limits<double>::infinity();
+    for (size_t i = 0; i < pointIds.size(); ++i) {
+        const auto p = m_points.find(pointIds[i]);
+        if (p == m_points.end()) continue;
+        if (p->second.point.y < lowY) {
+            lowY = p->second.point.y;
+            lowest = i;
+        }
+    }
+    std::rotate(pointIds.begin(), pointIds.begin() + std::ptrdiff_t(lowest), pointIds.end());
+}
+
+void CSoilPolygon::TracePolygons() {
+    // 1. Every free edge in both directions.
+    m_walkPos.assign(m_points.empty() ? 0 : size_t(m_points.rbegin()->first) + 1, -1);
+    for (const auto& [id, e] : m_edges) {
+        if (e.excluded) continue;
+        TraceLoop(id, 1);
+        TraceLoop(id, 2);
+    }
+    // 2-3. Start at the lowest point; the faces walked clockwise (the outer boundary, and the
+    // boundary of every hole seen from outside) go.
+    for (CPolygonInfo& r : m_polygons) RotateToLowestPoint(r.PointId);
+    std::erase_if(m_polygons, [this](const CPolygonInfo& r) {
+        const CPntStr& p0 = m_points.at(r.PointId.front()).point;
+        const CPntStr& p1 = m_points.at(r.PointId[1]).point;
+        const CPntStr& pn = m_points.at(r.PointId.back()).point;
+        return DirectionAngle(p0, pn) < DirectionAngle(p0, p1);
+    });
+    // 4-5. Closed lists, ids, points.
+    for (size_t i = 0; i < m_polygons.size(); ++i) {
+        CPolygonInfo& r = m_polygons[i];
+        r.PointId.push_back(r.PointId.front());
+        r.id = int(i);
+        r.points.clear();
+        r.points.reserve(r.PointId.size());
+        for (int id : r.PointId) r.points.push_back(m_points.at(id).point);
+    }
+    // 6. Holes: every region lying within another. A region's box must lie in the other's for it
+    // to lie within, which spares the polygon test for most pairs.
+    struct Box {
+        double lox, hix, loy, hiy;
+    };
+    std::vector<Box> boxes;
+    boxes.reserve(m_polygons.size());
+    for (const CPolygonInfo& r : m_polygons) {
+        Box b{r.points.front().x, r.points.front().x, r.points.front().y, r.points.front().y};
+        for (const CPntStr& p : r.points) {
+            b.lox = std::min(b.lox, p.x);
+            b.hix = std::max(b.hix, p.x);
+            b.loy = std::min(b.loy, p.y);
+            b.hiy = std::max(b.hiy, p.y);
+        }
+        boxes.push_back(b);
+    }
+    constexpr double boxSlack = 1e-9;  // box corners are exact copies of points; slack for safety
+    for (size_t q = 0; q < m_polygons.size(); ++q) {
+        for (size_t s = 0; s < m_polygons.size(); ++s) {
+            if (s == q) continue;
+            const Box& o = boxes[q];
+            const Box& i = boxes[s];
+            if (i.lox < o.lox - boxSlack || i.hix > o.hix + boxSlack || i.loy < o.loy - boxSlack ||
+                i.hiy > o.hiy + boxSlack)
+                continue;
+            if (m_geoFunc.Contains(m_polygons[q].points, m_polygons[s].points))
+                m_polygons[q].InnerPolygonId.push_back(m_polygons[s].id);
+        }
+    }
+    // 7. Direct holes only: what lies inside a hole of r is not a hole of r.
+    std::vector<std::vector<int>> all(m_polygons.size());
+    for (size_t i = 0; i < m_polygons.size(); ++i) all[i] = m_polygons[i].InnerPolygonId;
+    for (CPolygonInfo& r : m_polygons) {
+        if (r.InnerPolygonId.empty()) continue;
+        std::vector<int> deeper;
+        for (int id : r.InnerPolygonId)
+            if (id >= 0 && size_t(id) < all.size()) deeper.insert(deeper.end(), all[size_t(id)].begin(), all[size_t(id)].end());
+        std::sort(deeper.begin(), deeper.end());
+        deeper.erase(std::unique(deeper.begin(), deeper.end()), deeper.end());
+        std::erase_if(r.InnerPolygonId,
+                      [&](int id) { return std::binary_search(deeper.begin(), deeper.end(), id); });
+    }
+    // 8.
+    m_showRejects = true;
+}

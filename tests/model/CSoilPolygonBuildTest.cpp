@@ -1,0 +1,441 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/CSoilPolygon.h"
+
+namespace {
+
+using Line = std::vector<CPntStr>;
+
+// "0 0, 10 0, 20 5" -> polyline; ids are the vertex indices.
+Line Pts(const std::string& text) {
+    Line pl;
+    std::stringstream all(text);
+    std::string item;
+    while (std::getline(all, item, ',')) {
+        std::stringstream one(item);
+        double x = 0, y = 0;
+        one >> x >> y;
+        pl.emplace_back(x, y);
+        pl.back().id = int(pl.size()) - 1;
+    }
+    return pl;
+}
+
+// The 10 m square section, closed by repeating its first point.
+const char* const kSquare = "0 0, 10 0, 10 10, 0 10, 0 0";
+
+// Runs the builder the way the rebuild step does: outline first, then the lines in order.
+void BuildSection(CSoilPolygon& sp, const Line& outline, const std::vector<Line>& lines) {
+    sp.Clear();
+    sp.m_outline = outline;
+    sp.AddPolyline(outline);
+    for (const Line& l : lines) sp.AddPolyline(l);
+    sp.Build();
+    sp.TracePolygons();
+}
+
+// Shoelace area, positive for a counter-clockwise closed list.
+double SignedArea(const Line& closed) {
+    double a = 0.0;
+    for (size_t i = 0; i + 1 < closed.size(); ++i)
+        a += closed[i].x * closed[i + 1].y - closed[i + 1].x * closed[i].y;
+    return a / 2.0;
+}
+
+// Crossing-number test for a closed list (points in the tests lie well inside or outside).
+bool Inside(const Line& closed, double x, double y) {
+    bool in = false;
+    for (size_t i = 0; i + 1 < closed.size(); ++i) {
+        const CPntStr& a = closed[i];
+        const CPntStr& b = closed[i + 1];
+        if ((a.y > y) != (b.y > y) && x < a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y)) in = !in;
+    }
+    return in;
+}
+
+// The region whose outline holds (x, y) and none of whose holes does; -1 when none, -2 when
+// several (the regions would overlap).
+int RegionAt(const CSoilPolygon& sp, double x, double y) {
+    int found = -1;
+    for (const CPolygonInfo& r : sp.m_polygons) {
+        if (!Inside(r.points, x, y)) continue;
+        bool inHole = false;
+        for (int h : r.InnerPolygonId) inHole = inHole || Inside(sp.m_polygons[size_t(h)].points, x, y);
+        if (inHole) continue;
+        found = found == -1 ? r.id : -2;
+    }
+    return found;
+}
+
+// What every build must give: ids are positions, soils unassigned, lists closed, counter-
+// clockwise, starting at the first lowest point, and `points` matching PointId.
+void ExpectWellFormed(const CSoilPolygon& sp) {
+    for (size_t i = 0; i < sp.m_polygons.size(); ++i) {
+        SCOPED_TRACE("region " + std::to_string(i));
+        const CPolygonInfo& r = sp.m_polygons[i];
+        EXPECT_EQ(r.id, int(i));
+        EXPECT_EQ(r.idSoil, -1);
+        ASSERT_GE(r.PointId.size(), 4u);
+        EXPECT_EQ(r.PointId.front(), r.PointId.back());
+        ASSERT_EQ(r.points.size(), r.PointId.size());
+        for (size_t k = 0; k < r.PointId.size(); ++k) {
+            const CPntStr& p = sp.m_points.at(r.PointId[k]).point;
+            EXPECT_EQ(r.points[k].x, p.x);
+            EXPECT_EQ(r.points[k].y, p.y);
+            EXPECT_EQ(r.points[k].id, p.id);
+            EXPECT_GE(r.points[k].y, r.points.front().y);
+        }
+        EXPECT_GT(SignedArea(r.points), 0.0);
+    }
+}
+
+std::vector<int> Ints(std::initializer_list<int> v) { return v; }
+
+}  // namespace
+
+TEST(CSoilPolygonBuild, DirectionAngleCoversTheCircle) {
+    struct Case { const char* name; double x, y, expected, tol; };
+    // Diagonals: atan(1) with the system's π 3.1415926535 is 45 within about 2e-9 degrees.
+    const Case cases[] = {
+        {"+x", 1, 0, 0, 0},           {"+y", 0, 1, 90, 0},          {"-x", -1, 0, 180, 0},
+        {"-y", 0, -1, 270, 0},        {"first quadrant", 1, 1, 45, 1e-8},
+        {"second", -1, 1, 135, 1e-8}, {"third", -1, -1, 225, 1e-8}, {"fourth", 1, -1, 315, 1e-8},
+        {"dy below 1e-5 is flat", 1, 0.000009, 0, 0},
+        {"dx below 1e-5 is upright", 0.000009, -1, 270, 0},
+        {"same point", 0, 0, 0, 0},
+        {"tiny negative dx", -1e-7, 0, 180, 0},
+    };
+    CSoilPolygon sp;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double a = sp.DirectionAngle(CPntStr(0, 0), CPntStr(c.x, c.y));
+        EXPECT_NEAR(a, c.expected, c.tol);
+        EXPECT_GE(a, 0.0);
+        EXPECT_LT(a, 360.0);
+    }
+}
+
+TEST(CSoilPolygonBuild, AddPolylineNumbersPointsAndEdgesOnFromTheLast) {
+    CSoilPolygon sp;
+    EXPECT_FALSE(sp.AddPolyline({}));
+    EXPECT_TRUE(sp.AddPolyline(Pts("0 0, 1 0, 2 0")));
+    EXPECT_TRUE(sp.AddPolyline(Pts("5 5")));  // a point, no edge
+    EXPECT_TRUE(sp.AddPolyline(Pts("7 7, 8 8")));
+    ASSERT_EQ(sp.m_inPoints.size(), 6u);
+    EXPECT_EQ(sp.m_inPoints.at(3).x, 5.0);
+    EXPECT_EQ(sp.m_inPoints.at(4).id, 0);  // the point keeps its own id
+    ASSERT_EQ(sp.m_inEdges.size(), 3u);
+    EXPECT_EQ(sp.m_inEdges.at(1).start, 1);
+    EXPECT_EQ(sp.m_inEdges.at(1).end, 2);
+    EXPECT_EQ(sp.m_inEdges.at(2).start, 4);
+    EXPECT_EQ(sp.m_inEdges.at(2).end, 5);
+}
+
+// The merge box is 1e-4 per axis, strict; the 5e-4 point equality plays no part.
+TEST(CSoilPolygonBuild, MergeToleranceIsATenthOfAMillimetre) {
+    struct Case { const char* name; double dx, dy; bool merged; };
+    const Case cases[] = {
+        {"0.00009 in both", 0.00009, 0.00009, true},
+        {"0.00011 in x", 0.00011, 0.0, false},
+        {"0.00011 in y", 0.0, -0.00011, false},
+        {"0.0003: equal points, not merged", 0.0003, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSoilPolygon sp;
+        sp.AddPolyline({CPntStr(3, 3), CPntStr(9, 9)});
+        sp.AddPolyline({CPntStr(3 + c.dx, 3 + c.dy), CPntStr(0, 9)});
+        EXPECT_EQ(sp.MergePoints(), c.merged);
+        EXPECT_EQ(sp.m_inPoints.size(), c.merged ? 3u : 4u);
+        EXPECT_EQ(sp.m_inEdges.at(1).start, c.merged ? 0 : 2);
+    }
+}
+
+TEST(CSoilPolygonBuild, MergeChainsIntoTheFirstPointAndDropsDuplicateEdges) {
+    CSoilPolygon sp;
+    // Points 0, 1, 2 each 0.00008 from the next; 0 and 2 are 0.00016 apart.
+    sp.AddPolyline({CPntStr(0, 0), CPntStr(5, 0)});              // 0, 1
+    sp.AddPolyline({CPntStr(0.00008, 0), CPntStr(5, 5)});        // 2, 3
+    sp.AddPolyline({CPntStr(0.00016, 0), CPntStr(0, 5)});        // 4, 5
+    sp.AddPolyline({CPntStr(5, 0.00005), CPntStr(0, 0.00005)});  // 6 ~ 1, 7 ~ 0: edge 0 reversed
+    EXPECT_TRUE(sp.MergePoints());
+    EXPECT_EQ(sp.m_inPoints.size(), 4u);  // 0, 1, 3, 5
+    EXPECT_EQ(sp.m_inEdges.at(1).start, 0);
+    EXPECT_EQ(sp.m_inEdges.at(1).end, 3);
+    EXPECT_EQ(sp.m_inEdges.at(2).start, 0);
+    EXPECT_EQ(sp.m_inEdges.at(2).end, 5);
+    // The reversed copy of edge 0 became {0, 1} by the swap of a changed edge: a duplicate.
+    EXPECT_EQ(sp.m_inEdges.count(3), 0u);
+}
+
+TEST(CSoilPolygonBuild, RectangleAloneIsOneRegionFromItsLowestPoint) {
+    CSoilPolygon sp;
+    BuildSection(sp, Pts(kSquare), {});
+    ASSERT_EQ(sp.m_polygons.size(), 1u);
+    ExpectWellFormed(sp);
+    // Points 0 (0,0), 1 (10,0), 2 (10,10), 3 (0,10); the closing point 4 merged into 0. The
+    // lowest points are 0 and 1; the walk lists 0 first.
+    EXPECT_EQ(sp.m_polygons[0].PointId, Ints({0, 1, 2, 3, 0}));
+    EXPECT_TRUE(sp.m_polygons[0].InnerPolygonId.empty());
+    EXPECT_TRUE(sp.m_showRejects);
+    EXPECT_FALSE(sp.HasUnsplitCrossings());
+    EXPECT_TRUE(sp.m_inPoints.empty());
+    EXPECT_TRUE(sp.m_inEdges.empty());
+}
+
+TEST(CSoilPolygonBuild, OneDividingLineGivesUpperAndLowerRegions) {
+    // The rebuild step inserts the soil line's ends into the outline first; the second case
+    // leaves that to the splitting.
+    struct Case { const char* name; const char* outline; };
+    const Case cases[] = {
+        {"ends inserted in the outline", "0 0, 10 0, 10 5, 10 10, 0 10, 0 5, 0 0"},
+        {"ends found by splitting", kSquare},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSoilPolygon sp;
+        BuildSection(sp, Pts(c.outline), {Pts("0 5, 10 5")});
+        ASSERT_EQ(sp.m_polygons.size(), 2u);
+        ExpectWellFormed(sp);
+        const int lower = RegionAt(sp, 5, 2.5);
+        const int upper = RegionAt(sp, 5, 7.5);
+        ASSERT_GE(lower, 0);
+        ASSERT_GE(upper, 0);
+        EXPECT_NE(lower, upper);
+        EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[size_t(lower)].points), 50.0);
+        EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[size_t(upper)].points), 50.0);
+        EXPECT_TRUE(sp.m_polygons[0].InnerPolygonId.empty());
+        EXPECT_TRUE(sp.m_polygons[1].InnerPolygonId.empty());
+        for (const auto& [key, wp] : sp.m_points) EXPECT_FALSE(wp.done) << key;
+    }
+    // Traced by hand for the first case: points 0 (0,0), 1 (10,0), 2 (10,5), 3 (10,10), 4 (0,10),
+    // 5 (0,5); the walk of edge 0 closes the lower face first, the upper face starts at (10,5).
+    CSoilPolygon sp;
+    BuildSection(sp, Pts(cases[0].outline), {Pts("0 5, 10 5")});
+    EXPECT_EQ(sp.m_polygons[0].PointId, Ints({0, 1, 2, 5, 0}));
+    EXPECT_EQ(sp.m_polygons[1].PointId, Ints({2, 3, 4, 5, 2}));
+}
+
+TEST(CSoilPolygonBuild, TwoCrossingLinesGiveFourQuarters) {
+    CSoilPolygon sp;
+    BuildSection(sp, Pts(kSquare), {Pts("0 5, 10 5"), Pts("5 0, 5 10")});
+    ASSERT_EQ(sp.m_polygons.size(), 4u);
+    ExpectWellFormed(sp);
+    const double probes[4][2] = {{2.5, 2.5}, {7.5, 2.5}, {7.5, 7.5}, {2.5, 7.5}};
+    std::vector<int> seen;
+    for (const auto& q : probes) {
+        const int r = RegionAt(sp, q[0], q[1]);
+        ASSERT_GE(r, 0);
+        EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[size_t(r)].points), 25.0);
+        seen.push_back(r);
+    }
+    std::sort(seen.begin(), seen.end());
+    EXPECT_EQ(seen, Ints({0, 1, 2, 3}));
+    // The proper crossing is a point of its own, carrying id -1, shared by all four regions.
+    int crossing = -1;
+    for (const auto& [key, wp] : sp.m_points)
+        if (wp.point.x == 5.0 && wp.point.y == 5.0) crossing = key;
+    ASSERT_GE(crossing, 0);
+    EXPECT_EQ(sp.m_points.at(crossing).point.id, -1);
+    for (const CPolygonInfo& r : sp.m_polygons)
+        EXPECT_NE(std::find(r.PointId.begin(), r.PointId.end(), crossing), r.PointId.end());
+    EXPECT_FALSE(sp.HasUnsplitCrossings());
+}
+
+TEST(CSoilPolygonBuild, DanglingLineIsPrunedToWhereItMeetsTheOutline) {
+    CSoilPolygon sp;
+    BuildSection(sp, Pts(kSquare), {Pts("0 5, 3 5, 5 6")});
+    ASSERT_EQ(sp.m_polygons.size(), 1u);
+    ExpectWellFormed(sp);
+    EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[0].points), 100.0);
+    int done = 0;
+    for (const auto& [key, wp] : sp.m_points) {
+        SCOPED_TRACE(key);
+        const bool onLine = (wp.point.x == 3 && wp.point.y == 5) || (wp.point.x == 5 && wp.point.y == 6);
+        EXPECT_EQ(wp.done, onLine);
+        EXPECT_EQ(wp.edges.empty(), onLine);
+        done += wp.done ? 1 : 0;
+    }
+    EXPECT_EQ(done, 2);
+    int excluded = 0;
+    for (const auto& [id, e] : sp.m_edges) excluded += e.excluded ? 1 : 0;
+    EXPECT_EQ(excluded, 2);
+    // The point where the line met the outline stays, as an outline vertex of the region.
+    EXPECT_EQ(sp.m_polygons[0].PointId.size(), 6u);
+}
+
+TEST(CSoilPolygonBuild, LinePartlyOutsideKeepsOnlyItsInsidePart) {
+    CSoilPolygon sp;
+    BuildSection(sp, Pts(kSquare), {Pts("-5 5, 5 5, 15 5")});
+    ASSERT_EQ(sp.m_polygons.size(), 2u);
+    ExpectWellFormed(sp);
+    EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[0].points), 50.0);
+    EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[1].points), 50.0);
+    for (const auto& [key, wp] : sp.m_points) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(wp.done, wp.point.x < 0 || wp.point.x > 10);
+    }
+    for (const auto& [id, e] : sp.m_edges) {
+        const double x1 = sp.m_points.at(e.start).point.x;
+        const double x2 = sp.m_points.at(e.end).point.x;
+        EXPECT_EQ(e.excluded, x1 < 0 || x2 < 0 || x1 > 10 || x2 > 10) << id;
+    }
+}
+
+TEST(CSoilPolygonBuild, EdgeBetweenOutlinePointsRunningOutsideIsExcluded) {
+    // An L-shaped section; the line joins the two inner corners' neighbours across the notch.
+    CSoilPolygon sp;
+    BuildSection(sp, Pts("0 0, 10 0, 10 4, 4 4, 4 10, 0 10, 0 0"), {Pts("10 4, 4 10")});
+    ASSERT_EQ(sp.m_polygons.size(), 1u);
+    ExpectWellFormed(sp);
+    EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[0].points), 64.0);  // 100 - the 6 x 6 notch
+    int excluded = 0;
+    for (const auto& [id, e] : sp.m_edges) excluded += e.excluded ? 1 : 0;
+    EXPECT_EQ(excluded, 1);
+    for (const auto& [key, wp] : sp.m_points) EXPECT_FALSE(wp.done) << key;
+}
+
+TEST(CSoilPolygonBuild, NestedClosedLinesAreHolesOfTheDirectOuterRegionOnly) {
+    CSoilPolygon sp;
+    BuildSection(sp, Pts(kSquare),
+                 {Pts("2 2, 8 2, 8 8, 2 8, 2 2"), Pts("4 4, 6 4, 6 6, 4 6, 4 4")});
+    ASSERT_EQ(sp.m_polygons.size(), 3u);
+    ExpectWellFormed(sp);
+    const int outer = RegionAt(sp, 1, 1);
+    const int middle = RegionAt(sp, 3, 3);
+    const int inner = RegionAt(sp, 5, 5);
+    ASSERT_GE(outer, 0);
+    ASSERT_GE(middle, 0);
+    ASSERT_GE(inner, 0);
+    EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[size_t(outer)].points), 100.0);
+    EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[size_t(middle)].points), 36.0);
+    EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[size_t(inner)].points), 4.0);
+    EXPECT_EQ(sp.m_polygons[size_t(outer)].InnerPolygonId, Ints({middle}));
+    EXPECT_EQ(sp.m_polygons[size_t(middle)].InnerPolygonId, Ints({inner}));
+    EXPECT_TRUE(sp.m_polygons[size_t(inner)].InnerPolygonId.empty());
+}
+
+// A CAD surface of 6,000 vertices closed by two base corners: the section's one region holds
+// every vertex. A walk is limited by the number of points, not by a fixed 5000 steps.
+TEST(CSoilPolygonBuild, SurfaceOf6000PointsFormsOneRegion) {
+    const int n = 6000;
+    Line outline;
+    outline.emplace_back(0, -20);
+    outline.emplace_back(60, -20);
+    for (int i = n - 1; i >= 0; --i) {  // surface from right to left, 1 cm apart
+        const double x = i * 0.01;
+        outline.emplace_back(x, 10 + std::sin(x));
+    }
+    outline.push_back(outline.front());
+    for (size_t i = 0; i < outline.size(); ++i) outline[i].id = int(i);
+    CSoilPolygon sp;
+    const auto t0 = std::chrono::steady_clock::now();
+    BuildSection(sp, outline, {});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    ASSERT_EQ(sp.m_polygons.size(), 1u);
+    ExpectWellFormed(sp);
+    EXPECT_EQ(sp.m_polygons[0].PointId.size(), size_t(n + 2 + 1));  // every vertex, closed
+    EXPECT_LT(seconds, 10.0) << "a rebuild on the UI thread must stay interactive";
+}
+
+// Two consecutive points of a line closer than the merge box collapse one edge to a point. That
+// edge must not become a loop at the point, which would end the walk along the line's upper side
+// in a one-point face and lose the upper region.
+TEST(CSoilPolygonBuild, EdgeCollapsedByMergingCostsNoRegion) {
+    CSoilPolygon sp;
+    BuildSection(sp, Pts(kSquare), {Pts("0 5, 5 5, 5.00005 5, 10 5")});
+    ASSERT_EQ(sp.m_polygons.size(), 2u);
+    ExpectWellFormed(sp);
+    for (const auto& [id, e] : sp.m_edges) EXPECT_NE(e.start, e.end) << id;
+}
+
+// An outline drawn past its start instead of repeating it has no two equal points, so the first
+// merge finds nothing; its crossing must still be split.
+TEST(CSoilPolygonBuild, OutlineWithoutRepeatedStartIsStillSplit) {
+    CSoilPolygon sp;
+    const Line outline = Pts("0 0, 10 0, 10 10, 0 10, 0 -1");
+    BuildSection(sp, outline, {});
+    ASSERT_EQ(sp.m_polygons.size(), 1u);
+    EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[0].points), 100.0);
+}
+
+TEST(CSoilPolygonBuild, ClearKeepsOldRegionsSelectionAndRejectSwitch) {
+    CSoilPolygon sp;
+    BuildSection(sp, Pts(kSquare), {});
+    sp.m_oldPolygons = sp.m_polygons;
+    sp.m_selected = 0;
+    sp.m_showRejects = false;
+    sp.m_paths.emplace(0, GraphicsPath());
+    sp.m_regions.emplace(0, GraphicsRegion());
+    sp.Clear();
+    EXPECT_TRUE(sp.m_polygons.empty());
+    EXPECT_TRUE(sp.m_points.empty());
+    EXPECT_TRUE(sp.m_edges.empty());
+    EXPECT_TRUE(sp.m_outline.empty());
+    EXPECT_TRUE(sp.m_paths.empty());
+    EXPECT_TRUE(sp.m_regions.empty());
+    EXPECT_EQ(sp.m_oldPolygons.size(), 1u);
+    EXPECT_EQ(sp.m_selected, 0);
+    EXPECT_FALSE(sp.m_showRejects);
+}
+
+TEST(CSoilPolygonBuild, EmptyOutlineGivesNoRegion) {
+    CSoilPolygon sp;
+    BuildSection(sp, {}, {Pts("0 5, 10 5")});
+    EXPECT_TRUE(sp.m_polygons.empty());
+}
+
+// A line crossed by many others receives several cuts in one pass; it must become a chain in
+// order along it, or the overlapping pieces multiply pass after pass (with a dozen crossings the
+// old order left thousands of points and wrong regions at the pass limit).
+TEST(CSoilPolygonBuild, LineCrossedByManyLinesBecomesPlanarInOnePass) {
+    for (int n : {2, 12, 40}) {
+        SCOPED_TRACE(n);
+        std::vector<Line> lines{{CPntStr(0, 50), CPntStr(100, 50)}};
+        for (int i = 1; i <= n; ++i) {
+            const double x = 100.0 * i / (n + 1);
+            lines.push_back({CPntStr(x, 0), CPntStr(x, 100)});
+        }
+        CSoilPolygon sp;
+        BuildSection(sp, Pts("0 0, 100 0, 100 100, 0 100, 0 0"), lines);
+        EXPECT_FALSE(sp.HasUnsplitCrossings());
+        // n + 1 columns, each cut in two; the points: 4 corners, 2 n ends of the verticals on the
+        // outline, n crossings on the line and its 2 ends.
+        ASSERT_EQ(sp.m_polygons.size(), size_t(2 * (n + 1)));
+        ExpectWellFormed(sp);
+        EXPECT_EQ(sp.m_points.size(), size_t(4 + 3 * n + 2));
+        const double area = 100.0 / (n + 1) * 50.0;
+        for (const CPolygonInfo& r : sp.m_polygons) EXPECT_NEAR(SignedArea(r.points), area, 1e-9 * area);
+    }
+}
+
+// When the pass limit stops the planarisation with crossings left, the count is there for the
+// caller's warning; here a limit of 0 leaves the two crossing lines and their four ends on the
+// outline uncut.
+TEST(CSoilPolygonBuild, CrossingsLeftAtThePassLimitAreReported) {
+    auto build = [](CSoilPolygon& sp, int limit) {
+        sp.Clear();
+        sp.m_outline = Pts(kSquare);
+        sp.AddPolyline(Pts(kSquare));
+        sp.AddPolyline(Pts("0 5, 10 5"));
+        sp.AddPolyline(Pts("5 0, 5 10"));
+        sp.Build(limit);
+        sp.TracePolygons();
+    };
+    CSoilPolygon sp;
+    build(sp, 0);
+    EXPECT_TRUE(sp.HasUnsplitCrossings());
+    EXPECT_EQ(sp.UnsplitCrossings(), 2 + 4);  // the crossing cuts both lines; each end one side
+    build(sp, CSoilPolygon::kMaxSplitPasses);
+    EXPECT_FALSE(sp.HasUnsplitCrossings());
+    EXPECT_EQ(sp.m_polygons.size(), 4u);
+    sp.Clear();
+    EXPECT_FALSE(sp.HasUnsplitCrossings());
+}
