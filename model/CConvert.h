@@ -78,3 +78,11 @@ public:
     CPntStr LBDraw;        // lower-left corner of the drawing extents (zoom-all)
     CPntStr RTDraw;        // upper-right corner of the drawing extents (zoom-all)
 };
+
+// The mark of a vertex in the view: a cross of two strokes reaching `half` pixels to each side of
+// the pixel `at`, the horizontal one drawn left to right, then the vertical one from below to
+// above. The data sets mark the vertices of a selected line with it.
+inline void DrawVertexCross(Graphics& g, const Pen& pen, PointF at, float half = 4.0f) {
+    g.DrawLine(pen, at.x - half, at.y, at.x + half, at.y);
+    g.DrawLine(pen, at.x, at.y + half, at.x, at.y - half);
+}

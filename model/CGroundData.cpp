@@ -23,7 +23,6 @@ constexpr double kOutlineDepth = 5.0;
 constexpr uint32_t kSurfaceColor = 0xFF000000;
 constexpr float kSurfaceWidth = 3.0f;
 constexpr uint32_t kMarkColor = 0xFFFF0000;
-constexpr float kMarkHalf = 4.0f;  // half the size of a vertex cross, pixels
 
 constexpr uint32_t kFrameColor = 0xFF0096F5;
 constexpr float kFrameWidth = 2.0f;
@@ -176,11 +175,7 @@ void CGroundData::Draw(Graphics& g, CConvert conv) {
 
     if (selected == 1) {
         const Pen mark(kMarkColor, 1.0f);
-        for (const CPntStr& p : Points) {
-            const PointF q = conv.ViewPoint(p);
-            g.DrawLine(mark, q.x - kMarkHalf, q.y, q.x + kMarkHalf, q.y);
-            g.DrawLine(mark, q.x, q.y + kMarkHalf, q.x, q.y - kMarkHalf);
-        }
+        for (const CPntStr& p : Points) DrawVertexCross(g, mark, conv.ViewPoint(p));
         selected = -1;  // a highlight shows in one drawing only
     }
 

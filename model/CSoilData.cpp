@@ -48,22 +48,12 @@ constexpr float kLegendTextRaise = 2.0f;   // the row text stands 2 pixels above
 
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kRed = 0xFFFF0000;
-constexpr float kCrossHalf = 4.0f;  // half the size of a highlight cross, pixels
 
 // A formatted number with its trailing zeros, and then a trailing point, removed.
 std::wstring WithoutTrailingZeros(std::wstring s) {
     while (!s.empty() && s.back() == L'0') s.pop_back();
     if (!s.empty() && s.back() == L'.') s.pop_back();
     return s;
-}
-
-PointF ViewPoint(const CConvert& conv, const CPntStr& p) {
-    return {static_cast<float>(conv.ViewX(p.x)), static_cast<float>(conv.ViewY(p.y))};
-}
-
-void DrawCross(Graphics& g, const Pen& pen, PointF p) {
-    g.DrawLine(pen, p.x - kCrossHalf, p.y, p.x + kCrossHalf, p.y);
-    g.DrawLine(pen, p.x, p.y + kCrossHalf, p.x, p.y - kCrossHalf);
 }
 
 void StoreSoil(CArchive& ar, const CSoilInfo& s) {
@@ -265,7 +255,7 @@ void CSoilData::Draw(Graphics& g, CConvert conv) {
         const Pen pen(kBlack, 1.0f);
         for (const auto& [key, line] : SoilPntLists)
             for (size_t i = 1; i < line.Points.size(); ++i)
-                g.DrawLine(pen, ViewPoint(conv, line.Points[i - 1]), ViewPoint(conv, line.Points[i]));
+                g.DrawLine(pen, conv.ViewPoint(line.Points[i - 1]), conv.ViewPoint(line.Points[i]));
     }
 
     if (drawSoilLegend) {
@@ -297,12 +287,12 @@ void CSoilData::Draw(Graphics& g, CConvert conv) {
         if (!pts.empty()) {
             const Pen wide(kBlack, 3.0f);
             const Pen red(kRed, 1.0f);
-            PointF prev = ViewPoint(conv, pts.front());
-            DrawCross(g, red, prev);
+            PointF prev = conv.ViewPoint(pts.front());
+            DrawVertexCross(g, red, prev);
             for (size_t i = 1; i < pts.size(); ++i) {
-                const PointF p = ViewPoint(conv, pts[i]);
+                const PointF p = conv.ViewPoint(pts[i]);
                 g.DrawLine(wide, prev, p);
-                DrawCross(g, red, p);
+                DrawVertexCross(g, red, p);
                 prev = p;
             }
         }

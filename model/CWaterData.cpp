@@ -16,7 +16,6 @@ constexpr double kArchiveStep = 0.001;
 // Pens of the drawing: the line, and the vertex marks of a selected water table.
 const Pen kLinePen(0xFF0000FF, 2.0f, DashStyle::DashDot);
 const Pen kMarkPen(0xFFFF0000, 1.0f);
-constexpr float kMarkHalfSize = 4.0f;  // pixels
 
 const wchar_t* const kZShapeWarning = L">>注意：导入的水位线存在不合理的“Z”型线，已被修正";
 
@@ -104,15 +103,10 @@ void CWaterData::Draw(Graphics& g, CConvert conv) {
         selected = -1;  // a one-shot highlight: it must not wait for a later line
         return;
     }
-    auto view = [&conv](const CPntStr& p) { return PointF{float(conv.ViewX(p.x)), float(conv.ViewY(p.y))}; };
     for (size_t k = 1; k < Points.size(); ++k)
-        if (Points[k - 1].id != 0) g.DrawLine(kLinePen, view(Points[k - 1]), view(Points[k]));
+        if (Points[k - 1].id != 0) g.DrawLine(kLinePen, conv.ViewPoint(Points[k - 1]), conv.ViewPoint(Points[k]));
     if (selected == 3) {
-        for (const CPntStr& p : Points) {
-            const PointF c = view(p);
-            g.DrawLine(kMarkPen, c.x - kMarkHalfSize, c.y, c.x + kMarkHalfSize, c.y);
-            g.DrawLine(kMarkPen, c.x, c.y + kMarkHalfSize, c.x, c.y - kMarkHalfSize);
-        }
+        for (const CPntStr& p : Points) DrawVertexCross(g, kMarkPen, conv.ViewPoint(p));
         selected = -1;
     }
 }
