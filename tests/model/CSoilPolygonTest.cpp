@@ -1,0 +1,549 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+#include <boost/property_tree/exceptions.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+#include <filesystem>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "model/CSoilData.h"
+#include "model/CSoilPolygon.h"
+#include "platform/QtGraphics.h"
+#include "platform/RecordingGraphics.h"
+
+namespace {
+
+using Line = std::vector<CPntStr>;
+
+Line Pts(std::initializer_list<std::pair<double, double>> xy) {
+    Line pl;
+    for (const auto& [x, y] : xy) {
+        pl.emplace_back(x, y);
+        pl.back().id = int(pl.size()) - 1;
+    }
+    return pl;
+}
+
+const Line kSquare = Pts({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+
+void BuildSection(CSoilPolygon& sp, const Line& outline, const std::vector<Line>& lines) {
+    sp.Clear();
+    sp.m_outline = outline;
+    sp.AddPolyline(outline);
+    for (const Line& l : lines) sp.AddPolyline(l);
+    sp.Build();
+    sp.TracePolygons();
+}
+
+// The square, with the line's ends inserted, cut by a horizontal line at y = 5: region 0 below
+// (points 0 1 2 5), region 1 above (points 2 3 4 5), as the builder's tests trace by hand.
+void TwoLayers(CSoilPolygon& sp) {
+    BuildSection(sp, Pts({{0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}, {0, 5}, {0, 0}}), {Pts({{0, 5}, {10, 5}})});
+    ASSERT_EQ(sp.m_polygons.size(), 2u);
+    sp.m_polygons[0].idSoil = 0;
+    sp.m_polygons[1].idSoil = 1;
+}
+
+// The square with a closed line inside and another inside that: three regions, nested.
+struct Nested {
+    int outer = -1, middle = -1, inner = -1;
+};
+Nested NestedSection(CSoilPolygon& sp) {
+    BuildSection(sp, kSquare,
+                 {Pts({{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}}), Pts({{4, 4}, {6, 4}, {6, 6}, {4, 6}, {4, 4}})});
+    Nested n;
+    for (const CPolygonInfo& r : sp.m_polygons) {
+        const double lowX = r.points.front().x;  // each region starts at its lowest-left corner
+        (lowX == 0 ? n.outer : lowX == 2 ? n.middle : n.inner) = r.id;
+    }
+    return n;
+}
+
+CSoilData Soils() {
+    CSoilData soil;
+    soil.SoilList[0].color = int(MakeColorref(200, 160, 80));   // brown
+    soil.SoilList[1].color = int(MakeColorref(90, 150, 220));   // blue
+    soil.SoilList[2].color = int(MakeColorref(120, 190, 90));   // green
+    return soil;
+}
+
+// 8 pixels per metre (a scale exact in binary, so pixels compare exactly), the model origin at
+// pixel (16, 184) of a 200-pixel-high view.
+CConvert View() {
+    CConvert c;
+    c.blc = 0.125;
+    c.Start = {-2.0, -2.0};
+    c.Screen = {200, 200};
+    return c;
+}
+PointF Px(double x, double y) { return {float((x + 2.0) * 8.0), float(200.0 - (y + 2.0) * 8.0)}; }
+
+ptree ParseXml(const std::string& text) {
+    std::istringstream in(text);
+    ptree tree;
+    boost::property_tree::read_xml(in, tree);
+    return tree;
+}
+std::string XmlText(const ptree& tree) {
+    std::ostringstream out;
+    boost::property_tree::write_xml(out, tree);
+    return out.str();
+}
+
+void ExpectSameRegions(const std::vector<CPolygonInfo>& got, const std::vector<CPolygonInfo>& expected) {
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE("region " + std::to_string(i));
+        EXPECT_EQ(got[i].id, expected[i].id);
+        EXPECT_EQ(got[i].idSoil, expected[i].idSoil);
+        EXPECT_EQ(got[i].PointId, expected[i].PointId);
+        EXPECT_EQ(got[i].InnerPolygonId, expected[i].InnerPolygonId);
+        ASSERT_EQ(got[i].points.size(), expected[i].points.size());
+        for (size_t k = 0; k < got[i].points.size(); ++k) {
+            EXPECT_EQ(got[i].points[k].id, expected[i].points[k].id);
+            EXPECT_EQ(got[i].points[k].x, expected[i].points[k].x);
+            EXPECT_EQ(got[i].points[k].y, expected[i].points[k].y);
+        }
+    }
+}
+
+std::vector<std::string> ChildTexts(const ptree& e, const std::string& name) {
+    std::vector<std::string> out;
+    for (const auto& [n, child] : e)
+        if (n == name) out.push_back(child.data());
+    return out;
+}
+
+// A document with the points 0..3 of a unit square and the given "SoilPolygons" body.
+std::string Document(const std::string& regions) {
+    return "<Korvane><SoilPolygonPnt num=\"4\">"
+           "<Point key=\"0\" i=\"0\" x=\"0\" y=\"0\"/><Point key=\"1\" i=\"1\" x=\"1\" y=\"0\"/>"
+           "<Point key=\"2\" i=\"2\" x=\"1\" y=\"1\"/><Point key=\"3\" i=\"3\" x=\"0\" y=\"1\"/>"
+           "</SoilPolygonPnt><SoilPolygons>" +
+           regions + "</SoilPolygons></Korvane>";
+}
+
+}  // namespace
+
+// ---- data.xml -----------------------------------------------------------------------------
+
+TEST(CSoilPolygon, XmlRoundTripKeepsPointsRegionsAndHoles) {
+    CSoilPolygon sp;
+    const Nested n = NestedSection(sp);
+    sp.m_polygons[size_t(n.outer)].idSoil = 0;
+    sp.m_polygons[size_t(n.middle)].idSoil = 2;
+    sp.m_polygons[size_t(n.inner)].idSoil = -1;
+    // A point the builder rejected is not written.
+    const int maxKey = sp.m_points.rbegin()->first;
+    CWorkPntStr rejected;
+    rejected.point = CPntStr(3.5, 9.25);
+    rejected.done = true;
+    sp.m_points.emplace(maxKey + 1, rejected);
+
+    ptree tree;
+    EXPECT_TRUE(sp.ReadWriteXml(tree, false));
+    const size_t written = sp.m_points.size() - 1;
+    EXPECT_EQ(tree.get<size_t>("Korvane.SoilPolygonPnt.<xmlattr>.num"), written);
+    EXPECT_EQ(ChildTexts(tree.get_child("Korvane.SoilPolygonPnt"), "Point").size(), written);
+    EXPECT_EQ(tree.get<int>("Korvane.SoilPolygons.<xmlattr>.num"), 3);
+    const ptree& outerXml = [&]() -> const ptree& {
+        int i = 0;
+        for (const auto& [name, e] : tree.get_child("Korvane.SoilPolygons"))
+            if (name == "SoilPolygon" && i++ == n.outer) return e;
+        throw std::logic_error("no outer region written");
+    }();
+    EXPECT_EQ(outerXml.get<int>("<xmlattr>.id"), n.outer);
+    EXPECT_EQ(outerXml.get<int>("<xmlattr>.num"), 5);
+    EXPECT_EQ(outerXml.get<int>("<xmlattr>.numInner"), 1);
+    EXPECT_EQ(ChildTexts(outerXml, "InnerPolygonId"), std::vector<std::string>{std::to_string(n.middle)});
+    EXPECT_EQ(ChildTexts(outerXml, "PointId"), std::vector<std::string>{"0 1 2 3 0"});
+
+    // Through text, as the document stores it.
+    const std::string text = XmlText(tree);
+    ptree back = ParseXml(text);
+    CSoilPolygon read;
+    MessageList msgs;
+    EXPECT_TRUE(read.ReadWriteXml(back, true, &msgs));
+    EXPECT_TRUE(msgs.empty());
+    EXPECT_EQ(read.m_points.size(), written);
+    for (const auto& [key, wp] : read.m_points) {
+        SCOPED_TRACE(key);
+        const CWorkPntStr& o = sp.m_points.at(key);
+        EXPECT_EQ(wp.point.id, o.point.id);
+        EXPECT_EQ(wp.point.x, o.point.x);  // all coordinates are exact in six decimals
+        EXPECT_EQ(wp.point.y, o.point.y);
+        EXPECT_FALSE(wp.done);
+    }
+    ExpectSameRegions(read.m_polygons, sp.m_polygons);
+    ptree again;
+    read.ReadWriteXml(again, false);
+    EXPECT_EQ(XmlText(again), text);
+}
+
+TEST(CSoilPolygon, IdListsAreWrittenThirtyToAnElement) {
+    struct Case { const char* name; int count; std::vector<size_t> groups; };
+    const Case cases[] = {{"65 ids", 65, {30, 30, 5}}, {"60 ids", 60, {30, 30}}, {"3 ids", 3, {3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSoilPolygon sp;
+        CPolygonInfo r;
+        r.id = 0;
+        r.idSoil = 1;
+        for (int i = 0; i < c.count; ++i) {
+            CWorkPntStr wp;
+            wp.point = CPntStr(i, i % 7);
+            wp.point.id = 100 + i;
+            sp.m_points.emplace(i, wp);
+            r.PointId.push_back(i);
+        }
+        sp.m_polygons.push_back(r);
+        ptree tree;
+        sp.ReadWriteXml(tree, false);
+        const ptree& e = tree.get_child("Korvane.SoilPolygons.SoilPolygon");
+        const std::vector<std::string> texts = ChildTexts(e, "PointId");
+        ASSERT_EQ(texts.size(), c.groups.size());
+        int next = 0;
+        for (size_t g = 0; g < texts.size(); ++g) {
+            std::string expected;
+            for (size_t k = 0; k < c.groups[g]; ++k) expected += (k ? " " : "") + std::to_string(next++);
+            EXPECT_EQ(texts[g], expected);
+        }
+        EXPECT_TRUE(ChildTexts(e, "InnerPolygonId").empty());  // an empty list writes nothing
+
+        ptree back = ParseXml(XmlText(tree));
+        CSoilPolygon read;
+        read.ReadWriteXml(back, true);
+        ASSERT_EQ(read.m_polygons.size(), 1u);
+        EXPECT_EQ(read.m_polygons[0].PointId, r.PointId);
+        EXPECT_EQ(read.m_polygons[0].points.back().id, 100 + c.count - 1);
+    }
+}
+
+TEST(CSoilPolygon, ReadingTakesDefaultsAndStopsAtANonIntegerToken) {
+    ptree tree = ParseXml(Document(
+        "<SoilPolygon id=\"0\" num=\"99\"><PointId>0 1\t2 x 3</PointId><Other>1</Other>"
+        "<PointId> +3 0 </PointId></SoilPolygon>"));
+    CSoilPolygon sp;
+    sp.m_polygons.resize(4);  // replaced, not added to
+    EXPECT_TRUE(sp.ReadWriteXml(tree, true));
+    ASSERT_EQ(sp.m_polygons.size(), 1u);
+    const CPolygonInfo& r = sp.m_polygons[0];
+    EXPECT_EQ(r.idSoil, 0);  // a missing idSoil is the default soil
+    EXPECT_EQ(r.PointId, (std::vector<int>{0, 1, 2, 3, 0}));  // "num" is not read
+    ASSERT_EQ(r.points.size(), 5u);
+    EXPECT_EQ(r.points[2].x, 1.0);
+    EXPECT_EQ(r.points[2].id, 2);
+}
+
+TEST(CSoilPolygon, MissingSectionsFailTheRead) {
+    struct Case { const char* name; const char* xml; };
+    const Case cases[] = {
+        {"no points", "<Korvane><SoilPolygons/></Korvane>"},
+        {"no regions", "<Korvane><SoilPolygonPnt/></Korvane>"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptree tree = ParseXml(c.xml);
+        CSoilPolygon sp;
+        EXPECT_THROW(sp.ReadWriteXml(tree, true), boost::property_tree::ptree_bad_path);
+    }
+}
+
+// Documents that break the regions' invariants: an unknown point id refuses the document; bad
+// region and hole ids are repaired with a message line. Either way no paint may fail on them.
+TEST(CSoilPolygon, InvariantBreakingDocumentsAreRefusedOrRepaired) {
+    const std::string square = "<PointId>0 1 2 3 0</PointId>";
+    {
+        SCOPED_TRACE("unknown point id");
+        ptree tree = ParseXml(Document("<SoilPolygon id=\"0\"><PointId>0 1 7 3 0</PointId></SoilPolygon>"));
+        CSoilPolygon sp;
+        EXPECT_THROW(sp.ReadWriteXml(tree, true), std::out_of_range);
+    }
+    struct Case {
+        const char* name;
+        std::string regions;
+        std::vector<int> ids;
+        std::vector<std::vector<int>> inner;
+        std::vector<std::wstring> lines;
+    };
+    const Case cases[] = {
+        {"hole id names no region",
+         "<SoilPolygon id=\"0\">" + square + "<InnerPolygonId>4 1</InnerPolygonId></SoilPolygon>"
+         "<SoilPolygon id=\"1\">" + square + "</SoilPolygon>",
+         {0, 1}, {{1}, {}}, {L">>注意：地层分区0的内部分区4不存在，已删除"}},
+        {"region ids are not positions",
+         "<SoilPolygon id=\"5\">" + square + "<InnerPolygonId>7</InnerPolygonId></SoilPolygon>"
+         "<SoilPolygon id=\"7\">" + square + "</SoilPolygon>",
+         {0, 1}, {{1}, {}},
+         {L">>注意：地层分区编号5有误，已改为0", L">>注意：地层分区编号7有误，已改为1"}},
+        {"a region is its own hole",
+         "<SoilPolygon id=\"0\">" + square + "<InnerPolygonId>0</InnerPolygonId></SoilPolygon>",
+         {0}, {{}}, {L">>注意：地层分区0的内部分区0是其自身，已删除"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptree tree = ParseXml(Document(c.regions));
+        CSoilPolygon sp;
+        MessageList msgs;
+        EXPECT_TRUE(sp.ReadWriteXml(tree, true, &msgs));
+        EXPECT_EQ(msgs, c.lines);
+        ASSERT_EQ(sp.m_polygons.size(), c.ids.size());
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            EXPECT_EQ(sp.m_polygons[i].id, c.ids[i]);
+            EXPECT_EQ(sp.m_polygons[i].InnerPolygonId, c.inner[i]);
+        }
+        RecordingGraphics g;
+        sp.Draw(g, Soils(), View());
+        EXPECT_EQ(sp.m_regions.size(), c.ids.size());
+    }
+}
+
+// Regions broken in memory (not through a read) are skipped entry by entry.
+TEST(CSoilPolygon, DrawSkipsWhatBreaksTheInvariants) {
+    CSoilPolygon sp;
+    TwoLayers(sp);
+    sp.m_polygons[0].InnerPolygonId = {9};        // no such region: the hole is left out
+    sp.m_polygons[1].PointId.insert(sp.m_polygons[1].PointId.begin() + 1, 999);  // no such point
+    CPolygonInfo stray = sp.m_polygons[0];
+    stray.id = 7;                                 // not its position
+    sp.m_polygons.push_back(stray);
+    RecordingGraphics g;
+    sp.Draw(g, Soils(), View());
+    ASSERT_EQ(sp.m_regions.size(), 1u);
+    EXPECT_EQ(sp.m_regions.begin()->first, 0);
+    EXPECT_EQ(sp.m_regions.at(0).Steps().size(), 1u);
+}
+
+// ---- undo record ----------------------------------------------------------------------------
+
+TEST(CSoilPolygon, SnapshotRestoresPointsAndRegionsExactly) {
+    CSoilPolygon sp;
+    const Nested n = NestedSection(sp);
+    sp.m_polygons[size_t(n.outer)].idSoil = 2;
+    sp.m_polygons[size_t(n.middle)].idSoil = 0;
+    sp.m_points.begin()->second.point.x = 0.1 + 0.2;  // not exact in six decimals, exact here
+    sp.m_points.begin()->second.done = true;          // kept by a snapshot
+    const auto pointsBefore = sp.m_points;
+    auto regionsBefore = sp.m_polygons;
+    for (CPolygonInfo& r : regionsBefore)
+        for (size_t k = 0; k < r.PointId.size(); ++k) r.points[k] = pointsBefore.at(r.PointId[k]).point;
+
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
+    const uint64_t pos = 9;
+    sp.StoreSnapshot(file, pos);
+    const uint64_t end = file.GetPosition();
+
+    // A soil edit and a rebuild change everything; the undo brings it back.
+    BuildSection(sp, kSquare, {Pts({{0, 5}, {10, 5}})});
+    const auto edgesAfter = sp.m_edges;
+    sp.m_showRejects = false;
+    sp.LoadSnapshot(file, pos);
+    EXPECT_EQ(file.GetPosition(), end);
+    ASSERT_EQ(sp.m_points.size(), pointsBefore.size());
+    for (const auto& [key, wp] : sp.m_points) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(wp.point.id, pointsBefore.at(key).point.id);
+        EXPECT_EQ(wp.point.x, pointsBefore.at(key).point.x);
+        EXPECT_EQ(wp.point.y, pointsBefore.at(key).point.y);
+    }
+    ExpectSameRegions(sp.m_polygons, regionsBefore);
+    EXPECT_EQ(sp.m_edges.size(), edgesAfter.size());  // the work edges stay as they were
+    EXPECT_FALSE(sp.m_showRejects);
+}
+
+TEST(CSoilPolygon, ShortSnapshotThrowsAndChangesNothing) {
+    CSoilPolygon full;
+    TwoLayers(full);
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
+    full.StoreSnapshot(file, 0);
+    const uint64_t length = file.GetPosition();
+
+    CArchiveFile cut;
+    ASSERT_TRUE(cut.CreateTemporary());
+    std::vector<char> bytes(size_t(length) - 3);
+    file.Seek(0);
+    ASSERT_EQ(file.Read(bytes.data(), bytes.size()), bytes.size());
+    cut.Write(bytes.data(), bytes.size());
+
+    CSoilPolygon sp;
+    NestedSection(sp);
+    const auto before = sp.m_polygons;
+    EXPECT_THROW(sp.LoadSnapshot(cut, 0), CArchiveEofException);
+    ExpectSameRegions(sp.m_polygons, before);
+}
+
+// ---- drawing and hit test -------------------------------------------------------------------
+
+TEST(CSoilPolygon, DrawFillsEachRegionWithItsSoilAndOutlinesIt) {
+    CSoilPolygon sp;
+    TwoLayers(sp);
+    const CSoilData soil = Soils();
+    RecordingGraphics g;
+    sp.Draw(g, soil, View());
+
+    GraphicsPath lower;  // region 0, points 0 1 2 5 0: (0,0) (10,0) (10,5) (0,5)
+    lower.AddLine(Px(0, 0), Px(10, 0));
+    lower.AddLine(Px(10, 0), Px(10, 5));
+    lower.AddLine(Px(10, 5), Px(0, 5));
+    lower.AddLine(Px(0, 5), Px(0, 0));
+    GraphicsPath upper;  // region 1, points 2 3 4 5 2
+    upper.AddLine(Px(10, 5), Px(10, 10));
+    upper.AddLine(Px(10, 10), Px(0, 10));
+    upper.AddLine(Px(0, 10), Px(0, 5));
+    upper.AddLine(Px(0, 5), Px(10, 5));
+
+    const std::vector<GraphicsCall>& calls = g.Calls();
+    ASSERT_EQ(calls.size(), 4u);  // no rejects in this build
+    EXPECT_EQ(calls[0].op, "FillRegion");
+    EXPECT_EQ(calls[0].brush, Brush(0xFFC8A050));  // RGB 200 160 80, opaque
+    EXPECT_EQ(calls[0].region, GraphicsRegion(lower));
+    EXPECT_EQ(calls[1].op, "FillRegion");
+    EXPECT_EQ(calls[1].brush, Brush(ArgbFromColorref(MakeColorref(90, 150, 220))));
+    EXPECT_EQ(calls[1].region, GraphicsRegion(upper));
+    for (int i : {2, 3}) {
+        EXPECT_EQ(calls[size_t(i)].op, "DrawPath");
+        EXPECT_EQ(calls[size_t(i)].pen, Pen(0xB4787878, 2.0f));
+    }
+    EXPECT_EQ(calls[2].path, lower);
+    EXPECT_EQ(calls[3].path, upper);
+
+    // Repaints keep two drawing objects per region.
+    sp.Draw(g, soil, View());
+    sp.Draw(g, soil, View());
+    EXPECT_EQ(sp.m_paths.size(), 2u);
+    EXPECT_EQ(sp.m_regions.size(), 2u);
+}
+
+TEST(CSoilPolygon, HolesAreCutAndRegionsWithoutSoilAreOnlyOutlined) {
+    CSoilPolygon sp;
+    const Nested n = NestedSection(sp);
+    sp.m_polygons[size_t(n.outer)].idSoil = 0;
+    sp.m_polygons[size_t(n.middle)].idSoil = 5;   // a soil that no longer exists
+    sp.m_polygons[size_t(n.inner)].idSoil = 2;
+    RecordingGraphics g;
+    sp.Draw(g, Soils(), View());
+    int fills = 0, outlines = 0;
+    for (const GraphicsCall& c : g.Calls()) {
+        fills += c.op == "FillRegion";
+        outlines += c.op == "DrawPath";
+    }
+    EXPECT_EQ(fills, 2);
+    EXPECT_EQ(outlines, 3);
+    // The outer region is its outline minus the middle one; the middle one minus the inner one.
+    const auto& outer = sp.m_regions.at(n.outer).Steps();
+    ASSERT_EQ(outer.size(), 2u);
+    EXPECT_EQ(outer[1].mode, GraphicsRegion::CombineMode::Exclude);
+    EXPECT_EQ(outer[1].path, sp.m_paths.at(n.middle));
+    EXPECT_EQ(sp.m_regions.at(n.middle).Steps()[1].path, sp.m_paths.at(n.inner));
+    EXPECT_EQ(sp.m_regions.at(n.inner).Steps().size(), 1u);
+
+    // The view's right click: the first region in ascending id holding the pixel.
+    struct Probe { const char* name; double x, y; int expected; };
+    const Probe probes[] = {{"outer ring", 1, 1, n.outer}, {"middle ring", 3, 3, n.middle},
+                            {"innermost", 5, 5, n.inner},  {"outside", 11, 5, -1}};
+    for (const Probe& p : probes) {
+        SCOPED_TRACE(p.name);
+        const PointF px = Px(p.x, p.y);
+        EXPECT_EQ(sp.HitTest(px.x, px.y), p.expected);
+    }
+}
+
+TEST(CSoilPolygon, RejectMarksAppearInTheFirstPaintWithRegionsOnly) {
+    CSoilPolygon sp;
+    // A dangling line from the left side to (3, 5): its free end is rejected with its edge.
+    BuildSection(sp, kSquare, {Pts({{0, 5}, {3, 5}})});
+    ASSERT_EQ(sp.m_polygons.size(), 1u);
+    sp.m_polygons[0].idSoil = 0;
+
+    // No regions: nothing drawn, the marks wait.
+    CSoilPolygon empty = sp;
+    empty.m_polygons.clear();
+    RecordingGraphics none;
+    empty.Draw(none, Soils(), View());
+    EXPECT_TRUE(none.Calls().empty());
+    EXPECT_TRUE(empty.m_showRejects);
+
+    RecordingGraphics first;
+    sp.Draw(first, Soils(), View());
+    const Pen red(0xFFFF0000, 2.0f, DashStyle::Dash);
+    std::vector<std::string> marks;
+    for (const GraphicsCall& c : first.Calls())
+        if (c.op == "DrawLine" && c.pen == red) marks.push_back(c.Text());
+    const PointF e = Px(3, 5);
+    const PointF s = Px(0, 5);
+    GraphicsCall x1, x2, edge;
+    for (GraphicsCall* c : {&x1, &x2, &edge}) {
+        c->op = "DrawLine";
+        c->pen = red;
+    }
+    x1.points = {{e.x - 5, e.y - 5}, {e.x + 5, e.y + 5}};
+    x2.points = {{e.x - 5, e.y + 5}, {e.x + 5, e.y - 5}};
+    edge.points = {s, e};
+    EXPECT_EQ(marks, (std::vector<std::string>{x1.Text(), x2.Text(), edge.Text()}));
+    EXPECT_FALSE(sp.m_showRejects);
+
+    RecordingGraphics second;
+    sp.Draw(second, Soils(), View());
+    for (const GraphicsCall& c : second.Calls()) EXPECT_NE(c.op, "DrawLine");
+}
+
+// After an undo the work edges of the last build may name points the restored set lacks; the
+// reject marks must skip them rather than fail the paint.
+TEST(CSoilPolygon, RejectMarksSkipEdgesWhosePointsAreGone) {
+    CSoilPolygon small;
+    BuildSection(small, kSquare, {});
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
+    small.StoreSnapshot(file, 0);
+
+    CSoilPolygon sp;
+    BuildSection(sp, Pts({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}),
+                 {Pts({{0, 5}, {3, 5}, {4, 6}, {5, 5}})});  // rejected edges among points 5..8
+    sp.LoadSnapshot(file, 0);                                 // only points 0..3 remain
+    sp.m_showRejects = true;
+    RecordingGraphics g;
+    sp.Draw(g, Soils(), View());
+    for (const GraphicsCall& c : g.Calls()) EXPECT_NE(c.op, "DrawLine");
+}
+
+// A two-layer section painted through QPainter, saved for a person to look at; the centre of
+// each layer shows its soil's colour, and the boundary between them the grey outline.
+TEST(CSoilPolygon, TwoLayerSectionPaintsThroughQPainter) {
+    CSoilPolygon sp;
+    TwoLayers(sp);
+    const CSoilData soil = Soils();
+    CConvert conv;
+    conv.blc = 0.04;  // 25 pixels per metre: the 10 m square is 250 pixels
+    conv.Start = {-1.0, -1.0};
+    conv.Screen = {300, 300};
+    QImage image(300, 300, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QtGraphics g(&painter);
+        g.SetAntiAlias(true);
+        sp.Draw(g, soil, conv);
+    }
+    const std::string path = (std::filesystem::current_path() / "CSoilPolygonTwoLayers.png").string();
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
+    std::cout << "picture: " << path << "\n";
+
+    auto pixel = [&](double x, double y) {
+        return image.pixel(int(conv.ViewX(x)), int(conv.ViewY(y))) & 0xFFFFFFu;
+    };
+    EXPECT_EQ(pixel(5, 2.5), ArgbFromColorref(uint32_t(soil.SoilList.at(0).color)) & 0xFFFFFFu);
+    EXPECT_EQ(pixel(5, 7.5), ArgbFromColorref(uint32_t(soil.SoilList.at(1).color)) & 0xFFFFFFu);
+    EXPECT_EQ(pixel(10.6, 5), 0xFFFFFFu);  // right of the section
+    // On the boundary the 2-pixel grey outline covers the fills.
+    EXPECT_NE(pixel(5, 5), pixel(5, 2.5));
+    EXPECT_NE(pixel(5, 5), pixel(5, 7.5));
+    EXPECT_EQ(sp.HitTest(float(conv.ViewX(5)), float(conv.ViewY(2.5))), 0);
+    EXPECT_EQ(sp.HitTest(float(conv.ViewX(5)), float(conv.ViewY(7.5))), 1);
+}
