@@ -85,79 +85,65 @@ std::string At(const ptree& tree, const std::string& path) {
 
 // ---- imports -------------------------------------------------------------------------------
 
-// The stream's line is made strictly increasing: each step back (or a step forward of less than
-// 1e-5) moves the vertex to 0.001 right of its already corrected predecessor; a step back of more
-// than 0.1 is reported once per vertex.
-TEST(CWaterDataImport, ArchiveCorrectsZShapeWithMillimetreSteps) {
+// Both imports remove backward steps in vertex order, on the already corrected values: a vertex
+// less than 1e-5 right of its predecessor moves to 0.001 right of it when it comes from the
+// stream (the line becomes strictly increasing), onto the predecessor's x when it is pasted (a
+// vertical step stays vertical). A step back of more than 0.1 is reported once per vertex. The
+// stream's vertices are numbered 0 .. n-1; a pasted line keeps its ids.
+TEST(CWaterDataImport, BothImportsCorrectZShape) {
     struct Case {
         const char* name;
-        std::vector<double> in, out;
+        std::vector<double> in, archiveOut, pasteOut;
         int warnings;
     };
     const Case cases[] = {
-        {"increasing: unchanged", {0, 5, 10}, {0, 5, 10}, 0},
-        {"step back 0.05: silent", {0, 5, 4.95, 10}, {0, 5, 5.001, 10}, 0},
-        {"step back 1: reported", {0, 5, 4, 10}, {0, 5, 5.001, 10}, 1},
-        {"step back 0.2: reported", {0, 5, 4.8, 10}, {0, 5, 5.001, 10}, 1},
-        {"equal x counts as a step back", {3, 3}, {3, 3.001}, 0},
-        {"step forward below 1e-5", {3, 3.000005}, {3, 3.001}, 0},
-        {"step forward of 2e-5 is kept", {3, 3.00002}, {3, 3.00002}, 0},
-        // 4 -> 5.001 (warned); then 4.5 lies 0.501 behind the corrected 5.001 -> 5.002 (warned).
-        {"on the corrected values", {0, 5, 4, 4.5}, {0, 5, 5.001, 5.002}, 2},
+        {"increasing: unchanged", {0, 5, 10}, {0, 5, 10}, {0, 5, 10}, 0},
+        {"step back 0.05: silent", {0, 5, 4.95, 10}, {0, 5, 5.001, 10}, {0, 5, 5, 10}, 0},
+        {"step back 1: reported", {0, 5, 4, 10}, {0, 5, 5.001, 10}, {0, 5, 5, 10}, 1},
+        {"step back 0.2: reported", {0, 5, 4.8, 10}, {0, 5, 5.001, 10}, {0, 5, 5, 10}, 1},
+        {"equal x counts as a step back", {3, 3}, {3, 3.001}, {3, 3}, 0},
+        {"step forward below 1e-5", {3, 3.000005}, {3, 3.001}, {3, 3}, 0},
+        {"step forward of 2e-5 is kept", {3, 3.00002}, {3, 3.00002}, {3, 3.00002}, 0},
+        // Stream: 4 -> 5.001 (warned); then 4.5 lies 0.501 behind the corrected 5.001 -> 5.002
+        // (warned). Paste: 4 -> 5 (warned); 4.5 is 0.5 behind the corrected 5 -> 5 (warned).
+        {"on the corrected values", {0, 5, 4, 4.5}, {0, 5, 5.001, 5.002}, {0, 5, 5, 5}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CWaterData w = Filled();
-        CArchive ar = StreamOf(c.in);
-        MessageList msgs = {L"earlier line"};
-        ASSERT_TRUE(w.ImportArchive(ar, msgs));
-        ASSERT_EQ(w.OriginPoints.size(), c.out.size());
-        for (size_t i = 0; i < c.out.size(); ++i) {
-            SCOPED_TRACE(i);
-            EXPECT_DOUBLE_EQ(w.OriginPoints[i].x, c.out[i]);  // one addition of 0.001 each
-            EXPECT_EQ(w.OriginPoints[i].y, 2.0);
-            EXPECT_EQ(w.OriginPoints[i].id, int(i));
+        const std::wstring countLine = L">>水位线段导入" + std::to_wstring(c.in.size()) + L"个点";
+        {
+            SCOPED_TRACE("clipboard stream");
+            CWaterData w = Filled();
+            CArchive ar = StreamOf(c.in);
+            MessageList msgs = {L"earlier line"};
+            ASSERT_TRUE(w.ImportArchive(ar, msgs));
+            ASSERT_EQ(w.OriginPoints.size(), c.archiveOut.size());
+            for (size_t i = 0; i < c.archiveOut.size(); ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_DOUBLE_EQ(w.OriginPoints[i].x, c.archiveOut[i]);  // one addition of 0.001 each
+                EXPECT_EQ(w.OriginPoints[i].y, 2.0);
+                EXPECT_EQ(w.OriginPoints[i].id, int(i));
+            }
+            EXPECT_TRUE(w.Points.empty());
+            MessageList expected = {L"earlier line", countLine};
+            expected.insert(expected.end(), c.warnings, kZWarning);
+            EXPECT_EQ(msgs, expected);
+            // The outside level is not part of the stream.
+            EXPECT_EQ(w.outWater, 1);
+            EXPECT_EQ(w.outWHOrigin, 12.3);
         }
-        EXPECT_TRUE(w.Points.empty());
-        ASSERT_EQ(msgs.size(), size_t(2 + c.warnings));
-        EXPECT_EQ(msgs[0], L"earlier line");
-        EXPECT_EQ(msgs[1], L">>水位线段导入" + std::to_wstring(c.in.size()) + L"个点");
-        for (int k = 0; k < c.warnings; ++k) EXPECT_EQ(msgs[2 + k], kZWarning);
-        // The outside level is not part of the stream.
-        EXPECT_EQ(w.outWater, 1);
-        EXPECT_EQ(w.outWHOrigin, 12.3);
-    }
-}
-
-// The pasted line keeps vertical steps vertical: a step back moves the vertex onto its
-// predecessor's x, and the pasted ids stay.
-TEST(CWaterDataImport, PolylineCorrectsZShapeToVerticalSteps) {
-    struct Case {
-        const char* name;
-        std::vector<double> in, out;
-        int warnings;
-    };
-    const Case cases[] = {
-        {"increasing: unchanged", {0, 5, 10}, {0, 5, 10}, 0},
-        {"step back 0.05: silent", {0, 5, 4.95, 10}, {0, 5, 5, 10}, 0},
-        {"step back 1: reported", {0, 5, 4, 10}, {0, 5, 5, 10}, 1},
-        {"equal x stays equal", {3, 3}, {3, 3}, 0},
-        {"step forward below 1e-5 becomes vertical", {3, 3.000005}, {3, 3}, 0},
-        // 4 -> 5 (warned); 4.5 is 0.5 behind the corrected 5 -> 5 (warned).
-        {"on the corrected values", {0, 5, 4, 4.5}, {0, 5, 5, 5}, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CWaterData w = Filled();
-        MessageList msgs;
-        ASSERT_TRUE(w.ImportPolyline(LineOf(c.in, 7), msgs));
-        ASSERT_EQ(w.OriginPoints.size(), c.out.size());
-        EXPECT_EQ(Xs(w.OriginPoints), c.out);  // exact: the corrected x is a copy of another x
-        for (size_t i = 0; i < c.out.size(); ++i) EXPECT_EQ(w.OriginPoints[i].id, int(7 + i));
-        EXPECT_TRUE(w.Points.empty());
-        ASSERT_EQ(msgs.size(), size_t(1 + c.warnings));
-        EXPECT_EQ(msgs[0], L">>水位线段导入" + std::to_wstring(c.in.size()) + L"个点");
-        for (int k = 0; k < c.warnings; ++k) EXPECT_EQ(msgs[1 + k], kZWarning);
+        {
+            SCOPED_TRACE("pasted polyline");
+            CWaterData w = Filled();
+            MessageList msgs;
+            ASSERT_TRUE(w.ImportPolyline(LineOf(c.in, 7), msgs));
+            EXPECT_EQ(Xs(w.OriginPoints), c.pasteOut);  // exact: the corrected x is a copy of another x
+            for (size_t i = 0; i < w.OriginPoints.size(); ++i) EXPECT_EQ(w.OriginPoints[i].id, int(7 + i));
+            EXPECT_TRUE(w.Points.empty());
+            MessageList expected = {countLine};
+            expected.insert(expected.end(), c.warnings, kZWarning);
+            EXPECT_EQ(msgs, expected);
+        }
     }
 }
 
