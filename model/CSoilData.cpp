@@ -83,6 +83,22 @@ void LoadLine(CArchive& ar, CSoilPntInfo& line) {
     LoadPoints(ar, line.Points);
 }
 
+// The attributes of a "Soil" element after its key, in both directions: written in this order,
+// the seven doubles cut to three decimals; read with the defaults above.
+void SoilXml(ptree& e, bool bLoad, CSoilInfo& s) {
+    XmlScalar(e, bLoad, "<xmlattr>.id", s.id, kReadSoilId);
+    XmlScalar(e, bLoad, "<xmlattr>.order", s.order, kReadSoilOrder);
+    XmlScalar(e, bLoad, "<xmlattr>.name", s.name, kReadSoilName);
+    XmlScalar(e, bLoad, "<xmlattr>.r", s.r, kReadR, XmlDoubleForm::Cut3);
+    XmlScalar(e, bLoad, "<xmlattr>.c", s.c, kReadC, XmlDoubleForm::Cut3);
+    XmlScalar(e, bLoad, "<xmlattr>.fi", s.fi, kReadFi, XmlDoubleForm::Cut3);
+    XmlScalar(e, bLoad, "<xmlattr>.rsat", s.rsat, kReadRsat, XmlDoubleForm::Cut3);
+    XmlScalar(e, bLoad, "<xmlattr>.csat", s.csat, kReadCsat, XmlDoubleForm::Cut3);
+    XmlScalar(e, bLoad, "<xmlattr>.fisat", s.fisat, kReadFisat, XmlDoubleForm::Cut3);
+    XmlScalar(e, bLoad, "<xmlattr>.frbk", s.frbk, kReadFrbk, XmlDoubleForm::Cut3);
+    XmlScalar(e, bLoad, "<xmlattr>.color", s.color, kReadColor);
+}
+
 }  // namespace
 
 // ---- data.xml ---------------------------------------------------------------------------------
@@ -90,20 +106,10 @@ void LoadLine(CArchive& ar, CSoilPntInfo& line) {
 bool CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
     if (!bLoad) {
         ptree& soils = XmlPutList(tree, "Korvane.SoilList", SoilList.size());
-        for (const auto& [key, s] : SoilList) {
+        for (auto& [key, s] : SoilList) {
             ptree& e = XmlAppendEntry(soils, "Soil");
             XmlPutInt(e, "<xmlattr>.key", key);
-            XmlPutInt(e, "<xmlattr>.id", s.id);
-            XmlPutInt(e, "<xmlattr>.order", s.order);
-            XmlPutString(e, "<xmlattr>.name", s.name);
-            XmlPutDouble(e, "<xmlattr>.r", s.r, XmlDoubleForm::Cut3);
-            XmlPutDouble(e, "<xmlattr>.c", s.c, XmlDoubleForm::Cut3);
-            XmlPutDouble(e, "<xmlattr>.fi", s.fi, XmlDoubleForm::Cut3);
-            XmlPutDouble(e, "<xmlattr>.rsat", s.rsat, XmlDoubleForm::Cut3);
-            XmlPutDouble(e, "<xmlattr>.csat", s.csat, XmlDoubleForm::Cut3);
-            XmlPutDouble(e, "<xmlattr>.fisat", s.fisat, XmlDoubleForm::Cut3);
-            XmlPutDouble(e, "<xmlattr>.frbk", s.frbk, XmlDoubleForm::Cut3);
-            XmlPutInt(e, "<xmlattr>.color", s.color);
+            SoilXml(e, false, s);
         }
 
         XmlPutBool(tree, "Korvane.SoilPntLists.<xmlattr>.showSoilLine", showSoilLine);
@@ -120,20 +126,9 @@ bool CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
     }
 
     SoilList.clear();
-    XmlForEachEntry(tree, "Korvane.SoilList", "Soil", [&](const ptree& e) {
-        CSoilInfo& s = SoilList[XmlGetInt(e, "<xmlattr>.key", kReadSoilKey)];
-        s.id = XmlGetInt(e, "<xmlattr>.id", kReadSoilId);
-        s.order = XmlGetInt(e, "<xmlattr>.order", kReadSoilOrder);
-        s.name = XmlGetString(e, "<xmlattr>.name", kReadSoilName);
-        s.r = XmlGetDouble(e, "<xmlattr>.r", kReadR);
-        s.c = XmlGetDouble(e, "<xmlattr>.c", kReadC);
-        s.fi = XmlGetDouble(e, "<xmlattr>.fi", kReadFi);
-        s.rsat = XmlGetDouble(e, "<xmlattr>.rsat", kReadRsat);
-        s.csat = XmlGetDouble(e, "<xmlattr>.csat", kReadCsat);
-        s.fisat = XmlGetDouble(e, "<xmlattr>.fisat", kReadFisat);
-        s.frbk = XmlGetDouble(e, "<xmlattr>.frbk", kReadFrbk);
-        s.color = XmlGetInt(e, "<xmlattr>.color", kReadColor);
-    });
+    // The list element is required: get_child throws ptree_bad_path ("No such node") without it.
+    for (auto& [name, e] : tree.get_child(ptree::path_type("Korvane.SoilList", '.')))
+        if (name == "Soil") SoilXml(e, true, SoilList[XmlGetInt(e, "<xmlattr>.key", kReadSoilKey)]);
 
     SoilPntLists.clear();
     std::vector<CPntStr> read;
