@@ -15,11 +15,12 @@
 // the id the point carried in its input polyline, -1 for a proper crossing. Region ids are
 // positions in m_polygons.
 //
-// Invariants after a build, an undo load, or a document read (which repairs or refuses what
-// breaks them): every PointId entry is a key of m_points; region i has id i; InnerPolygonId
-// holds ids of other regions, the ones lying directly inside (a region inside a hole is not a
-// hole of the outer region); each PointId and `points` list is closed (first entry repeated at
-// the end) and runs counter-clockwise from its lowest point.
+// Invariants after a build: every PointId entry is a key of m_points; region i has id i;
+// InnerPolygonId holds ids of other regions, the ones lying directly inside (a region inside a
+// hole is not a hole of the outer region); each PointId and `points` list is closed (first entry
+// repeated at the end) and runs counter-clockwise from its lowest point. A document read
+// refuses unknown point ids and repairs region and hole ids, so the first three hold after it
+// as well; Draw still skips whatever breaks them rather than fail a paint.
 //
 // Metres, relative to the data origin. UI thread only.
 #pragma once

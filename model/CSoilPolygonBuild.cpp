@@ -184,6 +184,44 @@ bool MergeInputPoints(std::map<int, CPntStr>& points, std::map<int, CEdgeStr>& e
     return !pairs.empty();
 }
 
+// The outline's vertices and segments, for answering "in the outline" without the polygon test
+// where the answer is known: a point at an outline vertex, or the midpoint of an edge that is an
+// outline segment, lies on the boundary, which counts as inside. The polygon test costs a pass
+// over the whole outline, so a surface of thousands of vertices would otherwise cost a number of
+// passes that grows with the square of its size.
+class OutlineIndex {
+public:
+    explicit OutlineIndex(const std::vector<CPntStr>& outline) {
+        for (size_t i = 0; i < outline.size(); ++i) {
+            const CPntStr& a = outline[i];
+            if (std::isnan(a.x) || std::isnan(a.y)) continue;
+            m_vertices.emplace_back(a.x, a.y);
+            if (i + 1 < outline.size()) {
+                const CPntStr& b = outline[i + 1];
+                if (!std::isnan(b.x) && !std::isnan(b.y)) m_segments.push_back(Key(a, b));
+            }
+        }
+        std::sort(m_vertices.begin(), m_vertices.end());
+        std::sort(m_segments.begin(), m_segments.end());
+    }
+    bool IsVertex(const CPntStr& p) const {
+        return std::binary_search(m_vertices.begin(), m_vertices.end(), std::make_pair(p.x, p.y));
+    }
+    bool IsSegment(const CPntStr& a, const CPntStr& b) const {
+        return std::binary_search(m_segments.begin(), m_segments.end(), Key(a, b));
+    }
+
+private:
+    using Segment = std::tuple<double, double, double, double>;
+    static Segment Key(const CPntStr& a, const CPntStr& b) {
+        const auto pa = std::make_pair(a.x, a.y);
+        const auto pb = std::make_pair(b.x, b.y);
+        return pa < pb ? Segment(a.x, a.y, b.x, b.y) : Segment(b.x, b.y, a.x, a.y);
+    }
+    std::vector<std::pair<double, double>> m_vertices;
+    std::vector<Segment> m_segments;
+};
+
 }  // namespace
 
 double CSoilPolygon::DirectionAngle(CPntStr from, CPntStr to) const {
@@ -266,9 +304,10 @@ void CSoilPolygon::Build(int maxSplitPasses) {
     for (const auto& [key, p] : m_points) PruneDanglingChain(key);
 
     // 4. Points outside the outline (the boundary counts as inside) take no part, nor their edges.
+    const OutlineIndex outline(m_outline);
     for (auto& [key, wp] : m_points) {
         if (wp.done) continue;
-        if (m_geoFunc.IsPointInPolygon(m_outline, wp.point)) continue;
+        if (outline.IsVertex(wp.point) || m_geoFunc.IsPointInPolygon(m_outline, wp.point)) continue;
         wp.done = true;
         // Every edge of this point that is not in its join list was removed there by the pruning,
         // which has already excluded it.
@@ -353,12 +392,18 @@ void CSoilPolygon::PruneDanglingChain(int point) {
 }
 
 void CSoilPolygon::ExcludeOutsideEdges() {
+    const OutlineIndex outline(m_outline);
     for (auto& [id, e] : m_edges) {
         if (e.excluded) continue;
         const auto a = m_points.find(e.start);
         const auto b = m_points.find(e.end);
         if (a == m_points.end() || b == m_points.end()) continue;
-        CPntStr mid((a->second.point.x + b->second.point.x) / 2.0, (a->second.point.y + b->second.point.y) / 2.0);
+        const CPntStr& pa = a->second.point;
+        const CPntStr& pb = b->second.point;
+        CPntStr mid((pa.x + pb.x) / 2.0, (pa.y + pb.y) / 2.0);
+        // The midpoint of an outline segment is on the boundary; the check of its distance keeps
+        // the shortcut honest where rounding could put it farther than the polygon test's 1e-8.
+        if (outline.IsSegment(pa, pb) && m_baseFunc.GetPointSegmentDistance(mid, pa, pb) < 1e-9) continue;
         if (!m_geoFunc.IsPointInPolygon(m_outline, mid)) e.excluded = true;
     }
 }
