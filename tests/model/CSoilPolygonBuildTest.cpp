@@ -439,3 +439,81 @@ TEST(CSoilPolygonBuild, CrossingsLeftAtThePassLimitAreReported) {
     sp.Clear();
     EXPECT_FALSE(sp.HasUnsplitCrossings());
 }
+
+// An ordinary layered section, regions worked out by hand. Outline (with the soil lines' ends on
+// it inserted, as the rebuild step does): a base 40 m wide, a right side 20 m high, a crest from
+// x 40 to 25 at y 20, a slope down to (15, 10), a toe at y 10 to x 0. Soil lines: layer
+// boundaries at y 4 (with a middle vertex) and y 8; a lens hanging from the y-8 line, its ends on
+// that line between its vertices; a closed lens inside the bottom layer; a line from the right
+// side ending inside the top layer.
+//   bottom layer  (0,0) (40,0) (40,4) (20,4) (0,4)                    40 x 4 = 160, hole: lens B
+//   lens B        (20,1) (23,2) (20,3) (17,2)                         diagonals 6 x 2 / 2 = 6
+//   middle layer  (0,4) (20,4) (40,4) (40,8) (18,8) (14,6) (10,8) (0,8)   160 - 8 = 152
+//   lens A        (14,6) (18,8) (10,8)                                base 8 x height 2 / 2 = 8
+//   top layer     (0,8) (10,8) (18,8) (40,8) (40,12) (40,20) (25,20) (15,10) (0,10)
+//                 area under the surface 15 x 10 + 10 x 15 + 15 x 20 = 600, less 320 below = 280
+// The line to (30,12) is pruned: (30,12) is rejected, (40,12) stays a vertex of the top layer.
+TEST(CSoilPolygonBuild, LayeredSectionWithLensesAndADanglingLine) {
+    const Line outline = Pts("0 0, 40 0, 40 4, 40 8, 40 12, 40 20, 25 20, 15 10, 0 10, 0 8, 0 4, 0 0");
+    const std::vector<Line> lines = {
+        Pts("0 4, 20 4, 40 4"),
+        Pts("0 8, 40 8"),
+        Pts("10 8, 14 6, 18 8"),
+        Pts("17 2, 20 1, 23 2, 20 3, 17 2"),
+        Pts("40 12, 30 12"),
+    };
+    struct Expected { const char* name; double px, py; Line loop; double area; };
+    const Expected expected[] = {
+        {"bottom", 5, 2, Pts("0 0, 40 0, 40 4, 20 4, 0 4"), 160},
+        {"lens B", 20, 2, Pts("20 1, 23 2, 20 3, 17 2"), 6},
+        {"middle", 5, 6, Pts("0 4, 20 4, 40 4, 40 8, 18 8, 14 6, 10 8, 0 8"), 160 - 8},
+        {"lens A", 14, 7, Pts("14 6, 18 8, 10 8"), 8},
+        {"top", 5, 9, Pts("0 8, 10 8, 18 8, 40 8, 40 12, 40 20, 25 20, 15 10, 0 10"), 280},
+    };
+    CSoilPolygon sp;
+    BuildSection(sp, outline, lines);
+    EXPECT_FALSE(sp.HasUnsplitCrossings());
+    ASSERT_EQ(sp.m_polygons.size(), 5u);
+    ExpectWellFormed(sp);
+
+    std::vector<int> ids;
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.name);
+        const int id = RegionAt(sp, e.px, e.py);
+        ASSERT_GE(id, 0);
+        ids.push_back(id);
+        const Line& got = sp.m_polygons[size_t(id)].points;
+        // The same cycle of vertices (exact: every vertex is an input point or a merged copy of
+        // one), begun at one of its lowest points.
+        ASSERT_EQ(got.size(), e.loop.size() + 1);
+        size_t shift = 0;
+        while (shift < e.loop.size() && !(e.loop[shift].x == got[0].x && e.loop[shift].y == got[0].y)) ++shift;
+        ASSERT_LT(shift, e.loop.size());
+        for (size_t k = 0; k < e.loop.size(); ++k) {
+            const CPntStr& want = e.loop[(shift + k) % e.loop.size()];
+            EXPECT_EQ(got[k].x, want.x) << k;
+            EXPECT_EQ(got[k].y, want.y) << k;
+        }
+        EXPECT_DOUBLE_EQ(SignedArea(got), e.area);
+    }
+    std::vector<int> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, Ints({0, 1, 2, 3, 4}));
+    // Lens B is the only hole, and only of the bottom layer; lens A touches the line above it.
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        const std::vector<int> holes = i == 0 ? Ints({ids[1]}) : Ints({});
+        EXPECT_EQ(sp.m_polygons[size_t(ids[i])].InnerPolygonId, holes);
+    }
+    // What was rejected: the free end of the dangling line and its one edge, nothing else.
+    for (const auto& [key, wp] : sp.m_points) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(wp.done, wp.point.x == 30 && wp.point.y == 12);
+    }
+    int excluded = 0;
+    for (const auto& [id, e] : sp.m_edges) excluded += e.excluded ? 1 : 0;
+    EXPECT_EQ(excluded, 1);
+    // One work point per location: outline 11, the y-4 line's middle 1, lens A 3 (its ends cut
+    // into the y-8 line), lens B 4, the dangling end 1.
+    EXPECT_EQ(sp.m_points.size(), 20u);
+}
