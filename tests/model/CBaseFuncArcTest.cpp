@@ -10,25 +10,11 @@
 #include "model/CBaseFunc.h"
 #include "model/CScanArcInfo.h"
 #include "model/KorvaneCodes.h"
+#include "tests/model/ModelTestSupport.h"
 
 namespace {
 
-using Line = std::vector<CPntStr>;
 using Ends = std::pair<CPntStr, CPntStr>;
-
-// "x y, x y, ..." -> points with id -1.
-Line Pts(const std::string& text) {
-    Line out;
-    std::istringstream in(text);
-    std::string item;
-    while (std::getline(in, item, ',')) {
-        std::istringstream xy(item);
-        double x = 0, y = 0;
-        xy >> x >> y;
-        out.emplace_back(x, y);
-    }
-    return out;
-}
 
 CScanArcInfo Circle(double cx, double cy, double r, double startX = 0, double endX = 0) {
     CScanArcInfo arc;

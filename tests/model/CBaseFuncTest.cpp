@@ -7,25 +7,9 @@
 
 #include "model/CBaseFunc.h"
 #include "model/CPntStr.h"
+#include "tests/model/ModelTestSupport.h"
 
 namespace {
-
-using Line = std::vector<CPntStr>;
-
-// "0 0, 10 0, 20 5" -> polyline; ids are the vertex indices when numbered.
-Line Pts(const std::string& text, bool numbered = false) {
-    Line pl;
-    std::stringstream all(text);
-    std::string item;
-    while (std::getline(all, item, ',')) {
-        std::stringstream one(item);
-        double x = 0, y = 0;
-        one >> x >> y;
-        pl.emplace_back(x, y);
-        if (numbered) pl.back().id = static_cast<int>(pl.size()) - 1;
-    }
-    return pl;
-}
 
 std::string Show(const Line& pl) {
     std::ostringstream s;

@@ -12,27 +12,11 @@
 #include "model/CPntStr.h"
 #include "model/CPolygonInfo.h"
 #include "model/GeoTypes.h"
+#include "tests/model/ModelTestSupport.h"
 
 namespace {
 
 namespace bg = boost::geometry;
-using Line = std::vector<CPntStr>;
-
-// "0 0, 10 0, 10 10" -> outline; strtod reads "inf" and "nan" as well.
-Line Pts(const std::string& text) {
-    Line pl;
-    std::stringstream all(text);
-    std::string item;
-    while (std::getline(all, item, ',')) {
-        const char* s = item.c_str();
-        char* end = nullptr;
-        const double x = std::strtod(s, &end);
-        const double y = std::strtod(end, nullptr);
-        pl.emplace_back(x, y);
-    }
-    return pl;
-}
-
 const Line kSquare = Pts("0 0, 10 0, 10 10, 0 10");  // counter-clockwise, open
 // A U: the notch 3 < x < 7, y > 3 is outside.
 const Line kU = Pts("0 0, 10 0, 10 10, 7 10, 7 3, 3 3, 3 10, 0 10");

@@ -11,23 +11,9 @@
 #include "platform/RecordingGraphics.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
+#include "tests/model/ModelTestSupport.h"
 
 namespace {
-
-// "x y, x y, ..." with ids 0, 1, ...
-std::vector<CPntStr> Pts(const std::string& text) {
-    std::vector<CPntStr> pts;
-    std::istringstream in(text);
-    double x = 0, y = 0;
-    char comma = 0;
-    while (in >> x >> y) {
-        CPntStr p(x, y);
-        p.id = int(pts.size());
-        pts.push_back(p);
-        in >> comma;
-    }
-    return pts;
-}
 
 // The slope-surface section of the plug-in's stream.
 std::vector<uint8_t> Section(const std::vector<CPntStr>& pts, int32_t count) {
@@ -38,22 +24,12 @@ std::vector<uint8_t> Section(const std::vector<CPntStr>& pts, int32_t count) {
 }
 std::vector<uint8_t> Section(const std::vector<CPntStr>& pts) { return Section(pts, int32_t(pts.size())); }
 
-void ExpectPoints(const std::vector<CPntStr>& got, const std::vector<CPntStr>& want) {
-    ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(got[i].id, want[i].id);
-        EXPECT_EQ(got[i].x, want[i].x);
-        EXPECT_EQ(got[i].y, want[i].y);
-    }
-}
-
 // A surface with all three lists filled and ids away from the defaults.
 CGroundData Sample() {
     CGroundData g;
-    g.OriginPoints = Pts("1100 410, 1110 410, 1120 400");
+    g.OriginPoints = Pts("1100 410, 1110 410, 1120 400", true);
     g.OriginPoints[1].id = 11;
-    g.Points = Pts("0 10, 10 10, 20 0.0000004");
+    g.Points = Pts("0 10, 10 10, 20 0.0000004", true);
     g.BuildOutline();
     return g;
 }
@@ -114,8 +90,8 @@ TEST(CGroundData, ImportsReportAndCorrect) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<CPntStr> in = Pts(c.points);
-        const std::vector<CPntStr> want = Pts(c.corrected);
+        const std::vector<CPntStr> in = Pts(c.points, true);
+        const std::vector<CPntStr> want = Pts(c.corrected, true);
         std::vector<std::wstring> expected{Format(L">>坡面线段导入%d个点", int(in.size()))};
         if (c.widthWarning) {
             expected.push_back(c.widthWarning);
@@ -128,7 +104,7 @@ TEST(CGroundData, ImportsReportAndCorrect) {
             MessageList msgs{L">>earlier line"};
             CArchive ar(Section(in));
             ASSERT_TRUE(g.ImportArchive(ar, msgs));
-            ExpectPoints(g.OriginPoints, want);  // ids 0 .. n-1
+            ExpectSamePoints(g.OriginPoints, want);  // ids 0 .. n-1
             EXPECT_TRUE(g.Points.empty());
             EXPECT_EQ(g.OutlinePoints.size(), 6u);  // not touched: the re-basing rebuilds it
             std::vector<std::wstring> all{L">>earlier line"};
@@ -145,7 +121,7 @@ TEST(CGroundData, ImportsReportAndCorrect) {
             for (CPntStr& p : wantPasted) p.id += 40;
             MessageList msgs;
             ASSERT_TRUE(g.ImportPolyline(pasted, msgs));
-            ExpectPoints(g.OriginPoints, wantPasted);
+            ExpectSamePoints(g.OriginPoints, wantPasted);
             EXPECT_TRUE(g.Points.empty());
             std::vector<std::wstring> all = expected;
             all.insert(all.end(), c.zWarnings, kPasteZ);
@@ -165,8 +141,8 @@ TEST(CGroundData, ImportRefusals) {
         MessageList msgs;
         EXPECT_FALSE(g.ImportArchive(ar, msgs));
         EXPECT_TRUE(msgs.empty());
-        ExpectPoints(g.OriginPoints, before.OriginPoints);
-        ExpectPoints(g.Points, before.Points);
+        ExpectSamePoints(g.OriginPoints, before.OriginPoints);
+        ExpectSamePoints(g.Points, before.Points);
         EXPECT_EQ(ar.ReadDouble(), 5.0);  // the next section reads on after the count
     }
     {
@@ -175,27 +151,27 @@ TEST(CGroundData, ImportRefusals) {
         CGroundData g = Sample();
         MessageList msgs;
         EXPECT_FALSE(g.ImportArchive(ar, msgs));
-        ExpectPoints(g.OriginPoints, before.OriginPoints);
+        ExpectSamePoints(g.OriginPoints, before.OriginPoints);
     }
     {
         SCOPED_TRACE("a stream that ends inside the points leaves the surface as it was");
-        std::vector<uint8_t> bytes = Section(Pts("0 10, 5 8, 20 2"));
+        std::vector<uint8_t> bytes = Section(Pts("0 10, 5 8, 20 2", true));
         bytes.resize(bytes.size() - 4);
         CArchive ar(bytes);
         CGroundData g = Sample();
         MessageList msgs;
         EXPECT_THROW(g.ImportArchive(ar, msgs), CArchiveEofException);
         EXPECT_TRUE(msgs.empty());
-        ExpectPoints(g.OriginPoints, before.OriginPoints);
-        ExpectPoints(g.Points, before.Points);
+        ExpectSamePoints(g.OriginPoints, before.OriginPoints);
+        ExpectSamePoints(g.Points, before.Points);
     }
     {
         SCOPED_TRACE("a corrupt count does not allocate for it");
-        CArchive ar(Section(Pts("0 10, 5 8"), 0x7FFFFFFF));
+        CArchive ar(Section(Pts("0 10, 5 8", true), 0x7FFFFFFF));
         CGroundData g = Sample();
         MessageList msgs;
         EXPECT_THROW(g.ImportArchive(ar, msgs), CArchiveEofException);
-        ExpectPoints(g.OriginPoints, before.OriginPoints);
+        ExpectSamePoints(g.OriginPoints, before.OriginPoints);
     }
     {
         SCOPED_TRACE("an empty pasted polyline");
@@ -203,9 +179,9 @@ TEST(CGroundData, ImportRefusals) {
         MessageList msgs;
         EXPECT_FALSE(g.ImportPolyline({}, msgs));
         EXPECT_TRUE(msgs.empty());
-        ExpectPoints(g.OriginPoints, before.OriginPoints);
-        ExpectPoints(g.Points, before.Points);
-        ExpectPoints(g.OutlinePoints, before.OutlinePoints);
+        ExpectSamePoints(g.OriginPoints, before.OriginPoints);
+        ExpectSamePoints(g.Points, before.Points);
+        ExpectSamePoints(g.OutlinePoints, before.OutlinePoints);
     }
 }
 
@@ -215,33 +191,28 @@ TEST(CGroundData, BuildOutline) {
         const char* surface;
         std::vector<CPntStr> outline;
     };
-    auto P = [](int id, double x, double y) {
-        CPntStr p(x, y);
-        p.id = id;
-        return p;
-    };
     const Case cases[] = {
         // Left side down, bottom 5 m below the lowest point, right side up, back along the top.
         {"three points, lowest at the right end", "0 10, 10 10, 20 0",
-         {P(5, 0, 10), P(4, 0, -5), P(3, 20, -5), P(2, 20, 0), P(1, 10, 10), P(0, 0, 10)}},
+         {Pt(5, 0, 10), Pt(4, 0, -5), Pt(3, 20, -5), Pt(2, 20, 0), Pt(1, 10, 10), Pt(0, 0, 10)}},
         {"lowest point inside", "0 10, 10 -2, 20 4",
-         {P(5, 0, 10), P(4, 0, -7), P(3, 20, -7), P(2, 20, 4), P(1, 10, -2), P(0, 0, 10)}},
-        {"two points", "0 3, 8 1", {P(4, 0, 3), P(3, 0, -4), P(2, 8, -4), P(1, 8, 1), P(0, 0, 3)}},
-        {"one point", "2 3", {P(3, 2, 3), P(2, 2, -2), P(1, 2, -2), P(0, 2, 3)}},
+         {Pt(5, 0, 10), Pt(4, 0, -7), Pt(3, 20, -7), Pt(2, 20, 4), Pt(1, 10, -2), Pt(0, 0, 10)}},
+        {"two points", "0 3, 8 1", {Pt(4, 0, 3), Pt(3, 0, -4), Pt(2, 8, -4), Pt(1, 8, 1), Pt(0, 0, 3)}},
+        {"one point", "2 3", {Pt(3, 2, 3), Pt(2, 2, -2), Pt(1, 2, -2), Pt(0, 2, 3)}},
         {"none", "", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CGroundData g;
-        g.Points = Pts(c.surface);
-        g.OutlinePoints = Pts("9 9, 8 8");  // replaced, not appended to
+        g.Points = Pts(c.surface, true);
+        g.OutlinePoints = Pts("9 9, 8 8", true);  // replaced, not appended to
         g.BuildOutline();
-        ExpectPoints(g.OutlinePoints, c.outline);
+        ExpectSamePoints(g.OutlinePoints, c.outline);
     }
 
     // The ring runs counter-clockwise with y upwards: positive shoelace area.
     CGroundData g;
-    g.Points = Pts("0 10, 10 10, 20 0");
+    g.Points = Pts("0 10, 10 10, 20 0", true);
     g.BuildOutline();
     double twiceArea = 0;
     const auto& o = g.OutlinePoints;
@@ -262,16 +233,16 @@ TEST(CGroundData, XmlRoundTrip) {
     EXPECT_EQ(first.get<std::string>("<xmlattr>.y"), "10.000000");
 
     CGroundData b;
-    b.OriginPoints = Pts("1 1, 2 2, 3 3, 4 4");  // replaced, not appended to
+    b.OriginPoints = Pts("1 1, 2 2, 3 3, 4 4", true);  // replaced, not appended to
     ASSERT_TRUE(b.ReadWriteXml(tree, true));
-    ExpectPoints(b.OriginPoints, a.OriginPoints);
+    ExpectSamePoints(b.OriginPoints, a.OriginPoints);
     std::vector<CPntStr> sixDecimals = a.Points;
     sixDecimals[2].y = 0.0;  // 0.0000004 is written "0.000000"
-    ExpectPoints(b.Points, sixDecimals);
+    ExpectSamePoints(b.Points, sixDecimals);
     std::vector<CPntStr> outline = a.OutlinePoints;
     outline[3].y = 0.0;
     outline[1].y = outline[2].y = -5.0;  // -4.9999996
-    ExpectPoints(b.OutlinePoints, outline);
+    ExpectSamePoints(b.OutlinePoints, outline);
     EXPECT_TRUE(b.drawFrame);  // neither switch is stored
     EXPECT_EQ(b.selected, -1);
 
@@ -305,13 +276,13 @@ TEST(CGroundData, SnapshotRoundTrip) {
     EXPECT_EQ(file.GetPosition(), pos + 3 * 4 + 12 * 20);
 
     CGroundData b;
-    b.Points = Pts("5 5, 6 6, 7 7, 8 8, 9 9");
+    b.Points = Pts("5 5, 6 6, 7 7, 8 8, 9 9", true);
     b.drawFrame = false;
     b.selected = 1;
     b.LoadSnapshot(file, pos);
-    ExpectPoints(b.OriginPoints, a.OriginPoints);
-    ExpectPoints(b.Points, a.Points);  // exact: 0.0000004 survives a snapshot
-    ExpectPoints(b.OutlinePoints, a.OutlinePoints);
+    ExpectSamePoints(b.OriginPoints, a.OriginPoints);
+    ExpectSamePoints(b.Points, a.Points);  // exact: 0.0000004 survives a snapshot
+    ExpectSamePoints(b.OutlinePoints, a.OutlinePoints);
     EXPECT_FALSE(b.drawFrame);  // not part of the record
     EXPECT_EQ(b.selected, 1);
 
@@ -329,7 +300,7 @@ TEST(CGroundData, SnapshotRoundTrip) {
     c.OriginPoints.pop_back();
     const std::vector<CPntStr> keep = c.OriginPoints;
     EXPECT_THROW(c.LoadSnapshot(shortFile, 0), CArchiveEofException);
-    ExpectPoints(c.OriginPoints, keep);
+    ExpectSamePoints(c.OriginPoints, keep);
 }
 
 namespace {
@@ -338,7 +309,7 @@ namespace {
 // (0, 5) and (20, 5), last point (20, 25).
 CGroundData FrameSurface() {
     CGroundData g;
-    g.Points = Pts("0 30, 10 10, 20 25");
+    g.Points = Pts("0 30, 10 10, 20 25", true);
     g.BuildOutline();
     g.drawFrame = true;
     return g;
@@ -403,7 +374,7 @@ TEST(CGroundData, DrawSurfaceAndFrame) {
 // y = 400 - (y + 8) * 4.
 TEST(CGroundData, DrawFrameZoomedOutUsesSixPointType) {
     CGroundData g;
-    g.Points = Pts("0 10, 10 10, 20 0");  // outline bottom -5, right side 5 m high
+    g.Points = Pts("0 10, 10 10, 20 0", true);  // outline bottom -5, right side 5 m high
     g.BuildOutline();
     g.drawFrame = true;
     const std::vector<std::string> expected{
@@ -434,7 +405,7 @@ TEST(CGroundData, DrawFrameZoomedOutUsesSixPointType) {
 
 TEST(CGroundData, DrawMarksSelectedVerticesOnce) {
     CGroundData g;
-    g.Points = Pts("0 10, 10 10");
+    g.Points = Pts("0 10, 10 10", true);
     g.selected = 1;
     const CConvert c = FrameView(0.125, 0.125);  // no outline: no frame
     const std::vector<std::string> marked{
@@ -454,7 +425,7 @@ TEST(CGroundData, DrawSmallSurfaces) {
     {
         SCOPED_TRACE("no relative points: nothing, and a pending highlight stays");
         CGroundData g;
-        g.OriginPoints = Pts("0 10, 10 10");
+        g.OriginPoints = Pts("0 10, 10 10", true);
         g.selected = 1;
         EXPECT_TRUE(Record(g, c).empty());
         EXPECT_EQ(g.selected, 1);
@@ -462,7 +433,7 @@ TEST(CGroundData, DrawSmallSurfaces) {
     {
         SCOPED_TRACE("one point: no line, and its 4-point outline gets no frame");
         CGroundData g;
-        g.Points = Pts("0 10");
+        g.Points = Pts("0 10", true);
         g.BuildOutline();
         g.drawFrame = true;
         EXPECT_TRUE(Record(g, c).empty());
@@ -470,7 +441,7 @@ TEST(CGroundData, DrawSmallSurfaces) {
     {
         SCOPED_TRACE("two points: the line and the frame");
         CGroundData g;
-        g.Points = Pts("0 10, 10 10");
+        g.Points = Pts("0 10, 10 10", true);
         g.BuildOutline();
         g.drawFrame = true;
         const std::vector<std::string> lines = Record(g, c);
@@ -481,7 +452,7 @@ TEST(CGroundData, DrawSmallSurfaces) {
     {
         SCOPED_TRACE("a broken outline: the scales of infinite sides are left out");
         CGroundData g;
-        g.Points = Pts("0 10, 10 10");
+        g.Points = Pts("0 10, 10 10", true);
         g.BuildOutline();
         g.OutlinePoints[2].x = std::numeric_limits<double>::infinity();
         g.OutlinePoints[0].y = std::numeric_limits<double>::infinity();

@@ -14,6 +14,7 @@
 #include "model/CSeismicData.h"
 #include "model/CSetting.h"
 #include "platform/SettingsStore.h"
+#include "tests/model/ModelTestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -94,12 +95,6 @@ CSetting Unusual() {
     s.SetZero = false;
     s.SetParallel = true;
     return s;
-}
-
-std::string XmlText(const ptree& tree) {
-    std::ostringstream os;
-    boost::property_tree::write_xml(os, tree);
-    return os.str();
 }
 
 }  // namespace

@@ -8,36 +8,11 @@
 
 #include "model/CSoilData.h"
 #include "platform/RecordingGraphics.h"
+#include "tests/model/ModelTestSupport.h"
 
 namespace {
 
-ptree ParseXml(const std::string& text) {
-    std::istringstream in(text);
-    ptree tree;
-    boost::property_tree::read_xml(in, tree);
-    return tree;
-}
-
-std::string XmlText(const ptree& tree) {
-    std::ostringstream out;
-    boost::property_tree::write_xml(out, tree);
-    return out.str();
-}
-
-CPntStr Pt(int id, double x, double y) {
-    CPntStr p(x, y);
-    p.id = id;
-    return p;
-}
-
 std::vector<CPntStr> Pts(std::initializer_list<CPntStr> pts) { return pts; }
-
-bool SamePoints(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (a[i].id != b[i].id || a[i].x != b[i].x || a[i].y != b[i].y) return false;
-    return true;
-}
 
 void ExpectSameSoil(const CSoilInfo& a, const CSoilInfo& b) {
     EXPECT_EQ(a.id, b.id);

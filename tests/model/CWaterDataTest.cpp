@@ -11,32 +11,16 @@
 
 #include "model/KorvaneCodes.h"
 #include "platform/RecordingGraphics.h"
+#include "tests/model/ModelTestSupport.h"
 
 namespace {
 
 const std::wstring kZWarning = L">>注意：导入的水位线存在不合理的“Z”型线，已被修正";
 
-CPntStr Pt(int id, double x, double y) {
-    CPntStr p(x, y);
-    p.id = id;
-    return p;
-}
-
 std::vector<double> Xs(const std::vector<CPntStr>& pts) {
     std::vector<double> xs;
     for (const CPntStr& p : pts) xs.push_back(p.x);
     return xs;
-}
-
-// Bit-for-bit equal lists, ids included (CPntStr's own == has a tolerance and ignores ids).
-void ExpectSamePoints(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b) {
-    ASSERT_EQ(a.size(), b.size());
-    for (size_t i = 0; i < a.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(a[i].id, b[i].id);
-        EXPECT_EQ(a[i].x, b[i].x);
-        EXPECT_EQ(a[i].y, b[i].y);
-    }
 }
 
 // The clipboard section as the CAD plug-in writes it: int32 n, then n pairs x, y.
@@ -62,19 +46,6 @@ CWaterData Filled() {
     w.outWHOrigin = 12.3;
     w.outWH = 1.0 / 3.0;
     return w;
-}
-
-std::string XmlText(const ptree& tree) {
-    std::ostringstream os;
-    boost::property_tree::write_xml(os, tree);
-    return os.str();
-}
-
-ptree ParseXml(const std::string& text) {
-    std::istringstream is(text);
-    ptree tree;
-    boost::property_tree::read_xml(is, tree);
-    return tree;
 }
 
 std::string At(const ptree& tree, const std::string& path) {

@@ -10,27 +10,9 @@
 #include <vector>
 
 #include "model/PersistKit.h"
+#include "tests/model/ModelTestSupport.h"
 
 namespace {
-
-ptree ParseXml(const std::string& text) {
-    std::istringstream in(text);
-    ptree tree;
-    boost::property_tree::read_xml(in, tree);
-    return tree;
-}
-
-std::string XmlText(const ptree& tree) {
-    std::ostringstream out;
-    boost::property_tree::write_xml(out, tree);
-    return out.str();
-}
-
-CPntStr Pt(int id, double x, double y) {
-    CPntStr p(x, y);
-    p.id = id;
-    return p;
-}
 
 // A small data set in the shape the section's data sets take: scalars of every text form, a
 // point list and a keyed list of records with a nested point list.
@@ -106,17 +88,9 @@ bool SameRecords(const std::map<int, Record>& a, const std::map<int, Record>& b)
     if (a.size() != b.size()) return false;
     for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j) {
         if (i->first != j->first || i->second.id != j->second.id || i->second.name != j->second.name) return false;
-        if (i->second.points.size() != j->second.points.size()) return false;
-        for (size_t k = 0; k < i->second.points.size(); ++k) {
-            const CPntStr &p = i->second.points[k], &q = j->second.points[k];
-            if (p.id != q.id || p.x != q.x || p.y != q.y) return false;  // exact, not 5e-4
-        }
+        if (!SamePoints(i->second.points, j->second.points)) return false;  // exact, not 5e-4
     }
     return true;
-}
-
-bool SamePoints(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b) {
-    return SameRecords({{0, Record{0, L"", a}}}, {{0, Record{0, L"", b}}});
 }
 
 Sample Filled() {

@@ -1,0 +1,71 @@
+// Helpers the model tests share: points and polylines written in one line, point lists compared
+// bit for bit, and data.xml trees turned to text and back.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/xml_parser.hpp>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/CPntStr.h"
+#include "model/PersistKit.h"
+
+using Line = std::vector<CPntStr>;
+
+inline CPntStr Pt(int id, double x, double y) {
+    CPntStr p(x, y);
+    p.id = id;
+    return p;
+}
+
+// "0 0, 10 0, 20 5" -> polyline. Ids are the vertex indices when numbered, else CPntStr's
+// default. strtod reads "inf" and "nan" as well; an empty text gives an empty line.
+inline Line Pts(const std::string& text, bool numbered = false) {
+    Line pl;
+    std::stringstream all(text);
+    std::string item;
+    while (std::getline(all, item, ',')) {
+        const char* s = item.c_str();
+        char* end = nullptr;
+        const double x = std::strtod(s, &end);
+        const double y = std::strtod(end, nullptr);
+        pl.emplace_back(x, y);
+        if (numbered) pl.back().id = static_cast<int>(pl.size()) - 1;
+    }
+    return pl;
+}
+
+// Bit-for-bit equal lists, ids included (CPntStr's own == has a tolerance and ignores ids).
+inline bool SamePoints(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].id != b[i].id || a[i].x != b[i].x || a[i].y != b[i].y) return false;
+    return true;
+}
+
+// The same comparison as SamePoints, reporting each differing member of each point.
+inline void ExpectSamePoints(const std::vector<CPntStr>& got, const std::vector<CPntStr>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(got[i].id, want[i].id);
+        EXPECT_EQ(got[i].x, want[i].x);
+        EXPECT_EQ(got[i].y, want[i].y);
+    }
+}
+
+inline ptree ParseXml(const std::string& text) {
+    std::istringstream in(text);
+    ptree tree;
+    boost::property_tree::read_xml(in, tree);
+    return tree;
+}
+
+inline std::string XmlText(const ptree& tree) {
+    std::ostringstream out;
+    boost::property_tree::write_xml(out, tree);
+    return out.str();
+}
