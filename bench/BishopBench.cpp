@@ -1,34 +1,14 @@
 // One simplified Bishop solve of a 30-slice circle, as each trial of a circle search makes it:
 // a fresh solver, a fresh trace, the slice vector refilled from the trial's slices.
 #include "analysis/CFBSolution.h"
+#include "tests/analysis/SliceFixtures.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
 namespace {
-
-// A 10 m high 1:2 slope cut by the circle of centre (20, 24) and radius 26, which runs from the
-// crest at x = -1.91 to the toe (30, 0). Dry soil: gamma 19 kN/m3, c 10 kPa, phi 25 degrees.
-std::vector<CSliceForceInfo> CircleSlices(int n) {
-    auto ground = [](double x) { return x <= 10 ? 10.0 : (x >= 30 ? 0.0 : 10.0 - (x - 10.0) / 2.0); };
-    auto base = [](double x) { return 24.0 - std::sqrt(26.0 * 26.0 - (x - 20.0) * (x - 20.0)); };
-    const double x0 = 20.0 - std::sqrt(480.0), x1 = 30.0, b = (x1 - x0) / n;
-    std::vector<CSliceForceInfo> s(n);
-    for (int i = 0; i < n; ++i) {
-        const double xl = x0 + i * b, xr = xl + b, xm = xl + b / 2;
-        s[i].id = i;
-        s[i].b = b;
-        s[i].w = 19.0 * (ground(xm) - base(xm)) * b;
-        s[i].alf = (base(xl) - base(xr)) / b;
-        s[i].dl = b * std::sqrt(1.0 + s[i].alf * s[i].alf);
-        s[i].c = 10.0;
-        s[i].fi = 25.0;
-    }
-    return s;
-}
 
 void BM_Bishop30Slices(benchmark::State& state) {
     const std::vector<CSliceForceInfo> input = CircleSlices(30);

@@ -2,6 +2,7 @@
 #include "analysis/CFBSolution.h"
 
 #include "model/KorvaneCodes.h"
+#include "tests/analysis/SliceFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -28,39 +29,6 @@ std::vector<CSliceForceInfo> InfiniteSlopeSlices(int n, double alf, double fiDeg
         s[i].dl = s[i].b * std::sqrt(1.0 + alf * alf);
         s[i].c = 0.0;
         s[i].fi = fiDeg;
-    }
-    return s;
-}
-
-// A dry, unloaded, anchor-free circle through a 1:2 slope of 10 m height.
-// Ground: y = 10 for x <= 10, falling to y = 0 at x = 30, flat beyond. The mass slides toward +x.
-// Circle: centre (20, 24), radius 26: enters the crest at x = 20 - sqrt(480) = -1.91 and leaves
-// through the toe (30, 0). Soil: gamma 19 kN/m3, c 10 kPa, phi 25 degrees.
-double Ground(double x) { return x <= 10 ? 10.0 : (x >= 30 ? 0.0 : 10.0 - (x - 10.0) / 2.0); }
-double Base(double x) { return 24.0 - std::sqrt(26.0 * 26.0 - (x - 20.0) * (x - 20.0)); }
-
-double Crossing(double lo, double hi) {  // ground - base changes sign once on [lo, hi]
-    const double sLo = Ground(lo) - Base(lo);
-    for (int i = 0; i < 200; ++i) {
-        const double mid = 0.5 * (lo + hi);
-        ((Ground(mid) - Base(mid)) * sLo > 0 ? lo : hi) = mid;
-    }
-    return 0.5 * (lo + hi);
-}
-
-std::vector<CSliceForceInfo> CircleSlices(int n) {
-    const double x0 = Crossing(-5.9, 10.0), x1 = Crossing(25.0, 45.0);
-    const double b = (x1 - x0) / n;
-    std::vector<CSliceForceInfo> s(n);
-    for (int i = 0; i < n; ++i) {
-        const double xl = x0 + i * b, xr = xl + b, xm = xl + b / 2;
-        s[i].id = i;
-        s[i].b = b;
-        s[i].w = 19.0 * (Ground(xm) - Base(xm)) * b;
-        s[i].alf = (Base(xl) - Base(xr)) / b;
-        s[i].dl = b * std::sqrt(1.0 + s[i].alf * s[i].alf);
-        s[i].c = 10.0;
-        s[i].fi = 25.0;
     }
     return s;
 }
