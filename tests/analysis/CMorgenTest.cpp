@@ -245,6 +245,25 @@ std::vector<CSliceForceInfo> PlanarSlices(int n, double b, double alf, double c,
     return v;
 }
 
+// Spencer and Corps factors of the solver against the textbook equilibrium on the same slices
+// (the tolerance's reason stands above the first test that calls this).
+void ExpectTextbookSpencerAndCorps(const CutSlices& cs) {
+    const SpencerRoot tb = TextbookSpencer(cs);
+    ASSERT_TRUE(std::isfinite(tb.F) && std::isfinite(tb.theta));
+    CMorgen solver;
+    double fs = -1.0;
+    ASSERT_EQ(solver.Solve(1, CALMETHOD_SPENCER, cs.s, &fs), RET_OK);
+    EXPECT_NEAR(fs, tb.F, 1e-3);
+    // The solver's theta is measured against the slide: tan(theta) = -lambda.
+    EXPECT_NEAR(std::atan(solver.Lambda()), -tb.theta, 1e-3);
+
+    // Corps: force equilibrium alone with theta fixed by the mean base slope.
+    const double thCorps = -std::atan(CorpsLambda(cs.s));
+    const double fCorps = FirstRoot([&](double F) { return ForceSum(cs, F, thCorps); }, 0.3, 8.0, 0.01);
+    ASSERT_EQ(solver.Solve(1, CALMETHOD_CORPS, cs.s, &fs), RET_OK);
+    EXPECT_NEAR(fs, fCorps, 1e-3);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -263,20 +282,7 @@ TEST(CMorgen, SpencerAndCorpsEqualTextbookEquilibrium) {
         SCOPED_TRACE(c.name);
         const CutSlices cs = CutCircle(c.sec, c.cir, c.n);
 
-        const SpencerRoot tb = TextbookSpencer(cs);
-        ASSERT_TRUE(std::isfinite(tb.F) && std::isfinite(tb.theta));
-        CMorgen solver;
-        double fs = -1.0;
-        ASSERT_EQ(solver.Solve(1, CALMETHOD_SPENCER, cs.s, &fs), RET_OK);
-        EXPECT_NEAR(fs, tb.F, 1e-3);
-        // The solver's theta is measured against the slide: tan(theta) = -lambda.
-        EXPECT_NEAR(std::atan(solver.Lambda()), -tb.theta, 1e-3);
-
-        // Corps: force equilibrium alone with theta fixed by the mean base slope.
-        const double thCorps = -std::atan(CorpsLambda(cs.s));
-        const double fCorps = FirstRoot([&](double F) { return ForceSum(cs, F, thCorps); }, 0.3, 8.0, 0.01);
-        ASSERT_EQ(solver.Solve(1, CALMETHOD_CORPS, cs.s, &fs), RET_OK);
-        EXPECT_NEAR(fs, fCorps, 1e-3);
+        ASSERT_NO_FATAL_FAILURE(ExpectTextbookSpencerAndCorps(cs));
     }
 }
 
@@ -299,18 +305,7 @@ TEST(CMorgen, SeismicAndLoadTermsMatchTextbookEquilibrium) {
         cs.s[3].Ph = 20.0;
         cs.s[3].MPhn = 20.0 * 3.0;
 
-        const SpencerRoot tb = TextbookSpencer(cs);
-        ASSERT_TRUE(std::isfinite(tb.F) && std::isfinite(tb.theta));
-        CMorgen solver;
-        double fs = -1.0;
-        ASSERT_EQ(solver.Solve(1, CALMETHOD_SPENCER, cs.s, &fs), RET_OK);
-        EXPECT_NEAR(fs, tb.F, 1e-3);
-        EXPECT_NEAR(std::atan(solver.Lambda()), -tb.theta, 1e-3);
-
-        const double thCorps = -std::atan(CorpsLambda(cs.s));
-        const double fCorps = FirstRoot([&](double F) { return ForceSum(cs, F, thCorps); }, 0.3, 8.0, 0.01);
-        ASSERT_EQ(solver.Solve(1, CALMETHOD_CORPS, cs.s, &fs), RET_OK);
-        EXPECT_NEAR(fs, fCorps, 1e-3);
+        ASSERT_NO_FATAL_FAILURE(ExpectTextbookSpencerAndCorps(cs));
     }
 }
 
