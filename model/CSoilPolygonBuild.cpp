@@ -35,6 +35,15 @@ EdgeBox MakeEdgeBox(int key, const CPntStr& a, const CPntStr& b) {
             std::min(a.y, b.y) - grow, std::max(a.y, b.y) + grow};
 }
 
+// True when the merge puts the two points together. A shared point counts as an end of an edge
+// only then: with the wider 5e-4 point equality, a line ending on (or crossing) another 0.1 to
+// 0.5 mm from one of its vertices would leave that line uncut while its own point there never
+// merges with the vertex, so the two lines would not meet (a lens so attached is pruned as
+// dangling, a dividing line leaves its two regions one).
+bool WithinMergeBox(const CPntStr& p, const CPntStr& q) {
+    return std::fabs(p.x - q.x) < CSoilPolygon::kMergeTolerance && std::fabs(p.y - q.y) < CSoilPolygon::kMergeTolerance;
+}
+
 // The split records of SplitEdges, in its order: for each edge pair (e before f in key order),
 // for each shared point in the order IntersectSegments gives, first e's record, then f's.
 void FindSplits(const CBaseFunc& f, const std::map<int, CPntStr>& points,
@@ -73,8 +82,8 @@ void FindSplits(const CBaseFunc& f, const std::map<int, CPntStr>& points,
         hits.clear();
         f.IntersectSegments(hits, e.a, e.b, g.a, g.b);
         for (const CPntStr& p : hits) {
-            if (!(p == e.a) && !(p == e.b)) out.push_back({e.key, p});
-            if (!(p == g.a) && !(p == g.b)) out.push_back({g.key, p});
+            if (!WithinMergeBox(p, e.a) && !WithinMergeBox(p, e.b)) out.push_back({e.key, p});
+            if (!WithinMergeBox(p, g.a) && !WithinMergeBox(p, g.b)) out.push_back({g.key, p});
         }
     }
 }

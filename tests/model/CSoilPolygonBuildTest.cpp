@@ -517,3 +517,46 @@ TEST(CSoilPolygonBuild, LayeredSectionWithLensesAndADanglingLine) {
     // into the y-8 line), lens B 4, the dangling end 1.
     EXPECT_EQ(sp.m_points.size(), 20u);
 }
+
+// A line ending on another line, or crossing it, near one of its vertices but beyond the merge
+// box: the other line must still be cut there, or the end stays unconnected (the lens below is
+// then pruned as a dangling line, and a crossing line leaves a spike in the region it fails to
+// divide). Cases just inside and just outside the merge box, and a proper crossing.
+TEST(CSoilPolygonBuild, LineMeetingAnotherNearItsVertexIsConnected) {
+    struct Case { const char* name; Line lens; double area; };
+    // The layer line at y 5 has a vertex at (5, 5). Lens areas: base × depth 2 / 2.
+    const Case cases[] = {
+        {"end 0.3 mm from the vertex", Pts("5.0003 5, 6.5 3, 8 5"), (8 - 5.0003) * 2 / 2},
+        {"end 0.12 mm from the vertex", Pts("4.99988 5, 6.5 3, 8 5"), (8 - 4.99988) * 2 / 2},
+        {"end 0.05 mm from the vertex, merged into it", Pts("5.00005 5, 6.5 3, 8 5"), (8 - 5.0) * 2 / 2},
+        {"end 0.3 mm from the vertex along the segment before it", Pts("4.9997 5, 3 3, 2 5"), (4.9997 - 2) * 2 / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSoilPolygon sp;
+        BuildSection(sp, Pts("0 0, 10 0, 10 5, 10 10, 0 10, 0 5, 0 0"), {Pts("0 5, 5 5, 10 5"), c.lens});
+        EXPECT_FALSE(sp.HasUnsplitCrossings());
+        ASSERT_EQ(sp.m_polygons.size(), 3u);
+        ExpectWellFormed(sp);
+        const int upper = RegionAt(sp, 5, 7.5);
+        const int lens = RegionAt(sp, c.lens[1].x, 4);
+        const int lower = RegionAt(sp, 9, 1);
+        ASSERT_GE(upper, 0);
+        ASSERT_GE(lens, 0);
+        ASSERT_GE(lower, 0);
+        EXPECT_NEAR(SignedArea(sp.m_polygons[size_t(upper)].points), 50.0, 1e-9);
+        EXPECT_NEAR(SignedArea(sp.m_polygons[size_t(lens)].points), c.area, 1e-9);
+        EXPECT_NEAR(SignedArea(sp.m_polygons[size_t(lower)].points), 50.0 - c.area, 1e-9);
+        for (const auto& [key, wp] : sp.m_points) EXPECT_FALSE(wp.done) << key;
+    }
+    // A line crossing the layer line 0.3 mm from its vertex divides the upper region in two.
+    CSoilPolygon sp;
+    BuildSection(sp, Pts("0 0, 10 0, 10 5, 10 10, 0 10, 0 5, 0 0"),
+                 {Pts("0 5, 5 5, 10 5"), Pts("5.0003 5, 5.0003 10")});
+    EXPECT_FALSE(sp.HasUnsplitCrossings());
+    ASSERT_EQ(sp.m_polygons.size(), 3u);
+    ExpectWellFormed(sp);
+    const int left = RegionAt(sp, 2, 7.5);
+    ASSERT_GE(left, 0);
+    EXPECT_NEAR(SignedArea(sp.m_polygons[size_t(left)].points), 5.0003 * 5, 1e-9);
+}
