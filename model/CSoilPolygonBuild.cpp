@@ -194,33 +194,134 @@ bool MergeInputPoints(std::map<int, CPntStr>& points, std::map<int, CEdgeStr>& e
 }
 
 // The outline's vertices and segments, for answering "in the outline" without the polygon test
-// where the answer is known: a point at an outline vertex, or the midpoint of an edge that is an
-// outline segment, lies on the boundary, which counts as inside. The polygon test costs a pass
-// over the whole outline, so a surface of thousands of vertices would otherwise cost a number of
-// passes that grows with the square of its size.
+// where the answer is known. A point at an outline vertex, or the midpoint of an edge that is an
+// outline segment, lies on the boundary, which counts as inside. Any other point farther than
+// kNearBoundary from every outline segment is inside exactly when the outline winds around it,
+// which the segments of its horizontal strip decide; only points nearer than that to the
+// boundary are left to the polygon test with its 1e-8 box. The polygon test costs a pass over
+// the whole outline, so a surface and soil lines of thousands of vertices would otherwise cost a
+// number of passes that grows with the product of their sizes (seconds on the UI thread).
 class OutlineIndex {
 public:
     explicit OutlineIndex(const std::vector<CPntStr>& outline) {
+        bool finite = outline.size() >= 2;
         for (size_t i = 0; i < outline.size(); ++i) {
             const CPntStr& a = outline[i];
-            if (std::isnan(a.x) || std::isnan(a.y)) continue;
+            if (!std::isfinite(a.x) || !std::isfinite(a.y)) {
+                finite = false;
+                continue;
+            }
             m_vertices.emplace_back(a.x, a.y);
             if (i + 1 < outline.size()) {
                 const CPntStr& b = outline[i + 1];
-                if (!std::isnan(b.x) && !std::isnan(b.y)) m_segments.push_back(Key(a, b));
+                if (std::isfinite(b.x) && std::isfinite(b.y)) m_segments.push_back(Key(a, b));
             }
         }
         std::sort(m_vertices.begin(), m_vertices.end());
         std::sort(m_segments.begin(), m_segments.end());
+        // The polygon test gives no inside for an outline with a coordinate that is not finite;
+        // every such question goes to it.
+        m_finite = finite;
+        if (finite) BuildStrips(outline);
     }
+    // True also for an outline with a coordinate that is not finite; Contains does not use it then.
     bool IsVertex(const CPntStr& p) const {
         return std::binary_search(m_vertices.begin(), m_vertices.end(), std::make_pair(p.x, p.y));
     }
     bool IsSegment(const CPntStr& a, const CPntStr& b) const {
         return std::binary_search(m_segments.begin(), m_segments.end(), Key(a, b));
     }
+    // CGeoFunc::IsPointInPolygon of the outline and p (inside, on the boundary or within 1e-8 of
+    // it), answered from the strips where p is clear of the boundary.
+    bool Contains(const CGeoFunc& geo, const std::vector<CPntStr>& outline, const CPntStr& p) const {
+        if (!m_finite) return geo.IsPointInPolygon(outline, p);
+        if (IsVertex(p)) return true;
+        if (m_strips.empty() || !std::isfinite(p.x) || !std::isfinite(p.y))
+            return geo.IsPointInPolygon(outline, p);
+        if (p.y < m_lowY - kNearBoundary || p.y > m_highY + kNearBoundary) return false;
+        const size_t strip = StripOf(p.y);
+        int winding = 0;
+        for (const StripSegment& s : m_strips[strip]) {
+            if (p.y < s.loy || p.y > s.hiy) continue;
+            if (DistanceToSegment(p, s) < kNearBoundary) return geo.IsPointInPolygon(outline, p);
+            // Winding number with half-open spans in y: an upward segment with p on its left
+            // counts +1, a downward one with p on its right -1.
+            const double side = (s.bx - s.ax) * (p.y - s.ay) - (p.x - s.ax) * (s.by - s.ay);
+            if (s.ay <= p.y) {
+                if (s.by > p.y && side > 0.0) ++winding;
+            } else if (s.by <= p.y && side < 0.0) {
+                --winding;
+            }
+        }
+        return winding != 0;
+    }
 
 private:
+    // Clear of the boundary by this much (metres), a point's answer does not depend on the
+    // polygon test's 1e-8 box nor on rounding in the side test.
+    static constexpr double kNearBoundary = 1e-6;
+
+    struct StripSegment {
+        double ax, ay, bx, by;  // in ring order
+        double loy, hiy;        // its y span grown by kNearBoundary
+    };
+
+    // Horizontal strips of equal height over the outline's y span, each listing the segments
+    // (the closing one included, as the polygon test closes the ring) whose grown y span meets
+    // it. A segment spanning many strips is listed in each; an outline made mostly of such
+    // segments gets no strips and every question goes to the polygon test.
+    void BuildStrips(const std::vector<CPntStr>& outline) {
+        std::vector<StripSegment> segs;
+        segs.reserve(outline.size());
+        auto add = [&segs](const CPntStr& a, const CPntStr& b) {
+            segs.push_back({a.x, a.y, b.x, b.y, std::min(a.y, b.y) - kNearBoundary,
+                            std::max(a.y, b.y) + kNearBoundary});
+        };
+        for (size_t i = 0; i + 1 < outline.size(); ++i) add(outline[i], outline[i + 1]);
+        if (outline.front().x != outline.back().x || outline.front().y != outline.back().y)
+            add(outline.back(), outline.front());
+        m_lowY = std::numeric_limits<double>::infinity();
+        m_highY = -m_lowY;
+        for (const CPntStr& p : outline) {
+            m_lowY = std::min(m_lowY, p.y);
+            m_highY = std::max(m_highY, p.y);
+        }
+        const size_t count = std::max<size_t>(1, segs.size());
+        m_stripHeight = (m_highY - m_lowY) / double(count);
+        if (!(m_stripHeight > 0.0) || !std::isfinite(m_stripHeight)) {
+            m_stripHeight = 0.0;
+            m_strips.assign(1, segs);
+            return;
+        }
+        m_strips.assign(count, {});
+        size_t entries = 0;
+        const size_t budget = 32 * count + 1024;
+        for (const StripSegment& s : segs) {
+            const size_t first = StripOf(s.loy);
+            const size_t last = StripOf(s.hiy);
+            entries += last - first + 1;
+            if (entries > budget) {
+                m_strips.clear();
+                return;
+            }
+            for (size_t k = first; k <= last; ++k) m_strips[k].push_back(s);
+        }
+    }
+    size_t StripOf(double y) const {
+        if (m_stripHeight <= 0.0) return 0;
+        const double k = std::floor((y - m_lowY) / m_stripHeight);
+        if (!(k > 0.0)) return 0;
+        return std::min(m_strips.size() - 1, size_t(k));
+    }
+    static double DistanceToSegment(const CPntStr& p, const StripSegment& s) {
+        const double dx = s.bx - s.ax;
+        const double dy = s.by - s.ay;
+        const double len2 = dx * dx + dy * dy;
+        double t = len2 > 0.0 ? ((p.x - s.ax) * dx + (p.y - s.ay) * dy) / len2 : 0.0;
+        t = std::clamp(t, 0.0, 1.0);
+        return std::hypot(p.x - (s.ax + t * dx), p.y - (s.ay + t * dy));
+    }
+
     using Segment = std::tuple<double, double, double, double>;
     static Segment Key(const CPntStr& a, const CPntStr& b) {
         const auto pa = std::make_pair(a.x, a.y);
@@ -229,6 +330,9 @@ private:
     }
     std::vector<std::pair<double, double>> m_vertices;
     std::vector<Segment> m_segments;
+    bool m_finite = false;
+    std::vector<std::vector<StripSegment>> m_strips;  // empty: ask the polygon test
+    double m_lowY = 0.0, m_highY = 0.0, m_stripHeight = 0.0;
 };
 
 }  // namespace
@@ -316,7 +420,7 @@ void CSoilPolygon::Build(int maxSplitPasses) {
     const OutlineIndex outline(m_outline);
     for (auto& [key, wp] : m_points) {
         if (wp.done) continue;
-        if (outline.IsVertex(wp.point) || m_geoFunc.IsPointInPolygon(m_outline, wp.point)) continue;
+        if (outline.Contains(m_geoFunc, m_outline, wp.point)) continue;
         wp.done = true;
         // Every edge of this point that is not in its join list was removed there by the pruning,
         // which has already excluded it.
@@ -413,7 +517,7 @@ void CSoilPolygon::ExcludeOutsideEdges() {
         // The midpoint of an outline segment is on the boundary; the check of its distance keeps
         // the shortcut honest where rounding could put it farther than the polygon test's 1e-8.
         if (outline.IsSegment(pa, pb) && m_baseFunc.GetPointSegmentDistance(mid, pa, pb) < 1e-9) continue;
-        if (!m_geoFunc.IsPointInPolygon(m_outline, mid)) e.excluded = true;
+        if (!outline.Contains(m_geoFunc, m_outline, mid)) e.excluded = true;
     }
 }
 

@@ -518,6 +518,77 @@ TEST(CSoilPolygonBuild, LayeredSectionWithLensesAndADanglingLine) {
     EXPECT_EQ(sp.m_points.size(), 20u);
 }
 
+// A CAD surface of 6,000 vertices with dense soil lines: three layer lines of 6,000 points that
+// run past both sides, and a line that weaves in and out across the surface (its points lie
+// outside, inside and near the boundary). Which points and edges are rejected must be exactly
+// what the polygon test says of them, the regions must tile the section, and the rebuild must
+// stay interactive: asking the polygon test about every point and edge costs a pass over the
+// whole outline each, seconds for a section like this one.
+TEST(CSoilPolygonBuild, DenseSoilLinesOnALongSurfaceAreSortedByThePolygonTest) {
+    Line outline{CPntStr(0, -20), CPntStr(60, -20)};
+    for (int i = 5999; i >= 0; --i) outline.emplace_back(i * 0.01, 10 + std::sin(i * 0.01));
+    outline.push_back(outline.front());
+    for (size_t i = 0; i < outline.size(); ++i) outline[i].id = int(i);
+    std::vector<Line> lines;
+    for (double base : {-15.0, -10.0, -5.0}) {
+        Line l;
+        for (int i = 0; i < 6000; ++i) {
+            const double x = -1 + 62.0 * i / 5999;
+            l.emplace_back(x, base + 0.3 * std::sin(3 * x));
+        }
+        lines.push_back(l);
+    }
+    Line weave;
+    for (double x = -1; x < 61; x += 0.037) weave.emplace_back(x, 10 + std::sin(x) + 0.5 * std::sin(7 * x));
+    lines.push_back(weave);
+
+    CSoilPolygon sp;
+    const auto t0 = std::chrono::steady_clock::now();
+    BuildSection(sp, outline, lines);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_FALSE(sp.HasUnsplitCrossings());
+    ExpectWellFormed(sp);
+
+    // No line ends inside, so nothing is pruned: a point is rejected exactly when it is outside,
+    // an edge when one of its points is, or its midpoint. Each polygon test costs a pass over the
+    // outline: all points and edges near the surface (the weave's) are checked, every tenth of
+    // the others, and every one past the sides.
+    const CGeoFunc geo;
+    auto check = [](int key, const CPntStr& p) { return p.y > 8 || p.x < 0 || p.x > 59.99 || key % 10 == 0; };
+    int outside = 0;
+    for (const auto& [key, wp] : sp.m_points) {
+        if (!check(key, wp.point)) continue;
+        const bool in = geo.IsPointInPolygon(outline, wp.point);
+        ASSERT_EQ(wp.done, !in) << key << " at " << wp.point.x << ", " << wp.point.y;
+        outside += in ? 0 : 1;
+    }
+    EXPECT_GT(outside, 500);  // the parts of the lines past the sides and above the surface
+    for (const auto& [id, e] : sp.m_edges) {
+        const CPntStr& a = sp.m_points.at(e.start).point;
+        const CPntStr& b = sp.m_points.at(e.end).point;
+        if (!check(id, a) && !check(id, b)) continue;
+        const bool in = !sp.m_points.at(e.start).done && !sp.m_points.at(e.end).done &&
+                        geo.IsPointInPolygon(outline, CPntStr((a.x + b.x) / 2, (a.y + b.y) / 2));
+        ASSERT_EQ(e.excluded, !in) << id;
+    }
+    // The regions tile the section: no holes here, so their areas add up to the outline's (the
+    // tolerance covers the rounding of the crossings, far below a square millimetre).
+    double sum = 0.0;
+    for (const CPolygonInfo& r : sp.m_polygons) {
+        EXPECT_TRUE(r.InnerPolygonId.empty());
+        sum += SignedArea(r.points);
+    }
+    EXPECT_NEAR(sum, SignedArea(outline), 1e-6);
+    // 4 layers, and one pocket wherever the weave runs below the surface: it lies 0.5 sin 7x above
+    // it, below on ((2m + 1) π / 7, (2m + 2) π / 7), which meets the surface's x range (0, 59.99)
+    // for m = 0 … 66 (the last pocket closed by the right side). Each pocket holds about
+    // 0.5 × 2 / 7 = 0.143 m²; a crossing left unconnected would merge one into the top layer.
+    EXPECT_EQ(sp.m_polygons.size(), 4u + 67u);
+    for (const CPolygonInfo& r : sp.m_polygons) EXPECT_GT(SignedArea(r.points), 0.1) << r.id;
+    // Polygon tests for every point took seconds here; a fifth of that is plenty.
+    EXPECT_LT(seconds, 2.0) << "a rebuild on the UI thread must stay interactive";
+}
+
 // A line ending on another line, or crossing it, near one of its vertices but beyond the merge
 // box: the other line must still be cut there, or the end stays unconnected (the lens below is
 // then pruned as a dangling line, and a crossing line leaves a spike in the region it fails to
