@@ -207,4 +207,10 @@ private:
     // Trace work list: position of each point id in the walk, -1 when not on it. Sized to the
     // largest point id + 1 by TracePolygons; kept to avoid an allocation per walk.
     std::vector<int> m_walkPos;
+    // Directions (bits as in `used`) of the work edges, by edge id, that a walk which gave up
+    // has taken: a walk started from one of them would give up at the same place. A face that
+    // ends in a point left with one edge (possible only with crossings left at the pass limit)
+    // would otherwise be walked to that point from each of its edges, a number of steps growing
+    // with the square of its size. Reset by TracePolygons.
+    std::vector<uint8_t> m_deadEnd;
 };

@@ -359,6 +359,7 @@ void CSoilPolygon::Clear() {
     m_paths.clear();
     m_regions.clear();
     m_outline.clear();
+    m_deadEnd.clear();
     m_unsplitCrossings = 0;
 }
 
@@ -449,6 +450,7 @@ void CSoilPolygon::Build(int maxSplitPasses) {
 
 void CSoilPolygon::BuildWorkGraph() {
     m_edges.clear();
+    m_deadEnd.clear();
     m_points.clear();
     int k = 0;
     for (const auto& [key, e] : m_inEdges) {
@@ -525,6 +527,7 @@ void CSoilPolygon::TraceLoop(int edge, int side) {
     const auto ge = m_edges.find(edge);
     if (ge == m_edges.end() || (side != 1 && side != 2)) return;
     if (ge->second.used & side) return;
+    if (size_t(edge) < m_deadEnd.size() && (m_deadEnd[size_t(edge)] & side)) return;
     const int from = side == 1 ? ge->second.start : ge->second.end;
     const int to = side == 1 ? ge->second.end : ge->second.start;
 
@@ -579,7 +582,13 @@ void CSoilPolygon::TraceLoop(int edge, int side) {
         at = far;
     }
     for (int id : pointIds) m_walkPos[size_t(id)] = -1;
-    if (gaveUp || !closed) return;
+    if (gaveUp || !closed) {
+        // A walk from any edge direction of this one follows the same turns to the same dead end
+        // (its points are all different, so it cannot close before), and would give up too.
+        for (const auto& [e, bit] : visited)
+            if (e >= 0 && size_t(e) < m_deadEnd.size()) m_deadEnd[size_t(e)] |= uint8_t(bit);
+        return;
+    }
 
     pointIds.erase(pointIds.begin(), pointIds.begin() + std::ptrdiff_t(closeAt));
     visited.erase(visited.begin(), visited.begin() + std::ptrdiff_t(closeAt));
@@ -610,6 +619,7 @@ void CSoilPolygon::RotateToLowestPoint(std::vector<int>& pointIds) const {
 void CSoilPolygon::TracePolygons() {
     // 1. Every free edge in both directions.
     m_walkPos.assign(m_points.empty() ? 0 : size_t(m_points.rbegin()->first) + 1, -1);
+    m_deadEnd.assign(m_edges.empty() || m_edges.rbegin()->first < 0 ? 0 : size_t(m_edges.rbegin()->first) + 1, 0);
     for (const auto& [id, e] : m_edges) {
         if (e.excluded) continue;
         TraceLoop(id, 1);

@@ -631,3 +631,32 @@ TEST(CSoilPolygonBuild, LineMeetingAnotherNearItsVertexIsConnected) {
     ASSERT_GE(left, 0);
     EXPECT_NEAR(SignedArea(sp.m_polygons[size_t(left)].points), 5.0003 * 5, 1e-9);
 }
+
+// With crossings left at the pass limit a line can end in a point left with one edge on the
+// boundary of a long face: here a line from a surface vertex down to (30, 0), out past the right
+// side to (70, 0) and back to the base corner, with no split pass allowed. Every walk along the
+// face from one of its 20,000 edges runs into that point and gives up; the one started on the
+// line closes on the surface vertex, so the face still comes out once, as the whole section.
+// Walking the face to the dead end from each of its edges took seconds.
+TEST(CSoilPolygonBuild, FaceWithADeadEndIsWalkedToItOnce) {
+    const int n = 20000;
+    Line outline{CPntStr(0, -20), CPntStr(60, -20)};
+    for (int i = n - 1; i >= 0; --i) outline.emplace_back(i * 0.003, 10 + std::sin(i * 0.003));
+    outline.push_back(outline.front());
+    const CPntStr v = outline[size_t(2 + n / 2)];  // the surface vertex at x 30
+    CSoilPolygon sp;
+    sp.Clear();
+    sp.m_outline = outline;
+    sp.AddPolyline(outline);
+    sp.AddPolyline({v, CPntStr(v.x, 0), CPntStr(70, 0), CPntStr(60, -20)});
+    const auto t0 = std::chrono::steady_clock::now();
+    sp.Build(0);
+    sp.TracePolygons();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_TRUE(sp.HasUnsplitCrossings());
+    ASSERT_EQ(sp.m_polygons.size(), 1u);
+    ExpectWellFormed(sp);
+    EXPECT_EQ(sp.m_polygons[0].PointId.size(), size_t(n + 2 + 1));
+    EXPECT_NEAR(SignedArea(sp.m_polygons[0].points), SignedArea(outline), 1e-9 * SignedArea(outline));
+    EXPECT_LT(seconds, 1.0) << "a rebuild on the UI thread must stay interactive";
+}
