@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <boost/property_tree/exceptions.hpp>
@@ -531,7 +532,9 @@ TEST(CSoilPolygon, TwoLayerSectionPaintsThroughQPainter) {
         g.SetAntiAlias(true);
         sp.Draw(g, soil, conv);
     }
-    const std::string path = (std::filesystem::current_path() / "CSoilPolygonTwoLayers.png").string();
+    // Beside the test program, in the build folder, wherever the tests are started from.
+    const std::string path =
+        (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "CSoilPolygonTwoLayers.png").string();
     ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
     std::cout << "picture: " << path << "\n";
 
