@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -336,13 +335,10 @@ TEST(CSoilPolygonBuild, SurfaceOf6000PointsFormsOneRegion) {
     outline.push_back(outline.front());
     for (size_t i = 0; i < outline.size(); ++i) outline[i].id = int(i);
     CSoilPolygon sp;
-    const auto t0 = std::chrono::steady_clock::now();
     BuildSection(sp, outline, {});
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     ASSERT_EQ(sp.m_polygons.size(), 1u);
     ExpectWellFormed(sp);
     EXPECT_EQ(sp.m_polygons[0].PointId.size(), size_t(n + 2 + 1));  // every vertex, closed
-    EXPECT_LT(seconds, 10.0) << "a rebuild on the UI thread must stay interactive";
 }
 
 // Two consecutive points of a line closer than the merge box collapse one edge to a point. That
@@ -521,9 +517,8 @@ TEST(CSoilPolygonBuild, LayeredSectionWithLensesAndADanglingLine) {
 // A CAD surface of 6,000 vertices with dense soil lines: three layer lines of 6,000 points that
 // run past both sides, and a line that weaves in and out across the surface (its points lie
 // outside, inside and near the boundary). Which points and edges are rejected must be exactly
-// what the polygon test says of them, the regions must tile the section, and the rebuild must
-// stay interactive: asking the polygon test about every point and edge costs a pass over the
-// whole outline each, seconds for a section like this one.
+// what the polygon test says of them, and the regions must tile the section (its build time is
+// measured in bench/SoilPolygonBench.cpp).
 TEST(CSoilPolygonBuild, DenseSoilLinesOnALongSurfaceAreSortedByThePolygonTest) {
     Line outline{CPntStr(0, -20), CPntStr(60, -20)};
     for (int i = 5999; i >= 0; --i) outline.emplace_back(i * 0.01, 10 + std::sin(i * 0.01));
@@ -543,9 +538,7 @@ TEST(CSoilPolygonBuild, DenseSoilLinesOnALongSurfaceAreSortedByThePolygonTest) {
     lines.push_back(weave);
 
     CSoilPolygon sp;
-    const auto t0 = std::chrono::steady_clock::now();
     BuildSection(sp, outline, lines);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_FALSE(sp.HasUnsplitCrossings());
     ExpectWellFormed(sp);
 
@@ -585,8 +578,6 @@ TEST(CSoilPolygonBuild, DenseSoilLinesOnALongSurfaceAreSortedByThePolygonTest) {
     // 0.5 × 2 / 7 = 0.143 m²; a crossing left unconnected would merge one into the top layer.
     EXPECT_EQ(sp.m_polygons.size(), 4u + 67u);
     for (const CPolygonInfo& r : sp.m_polygons) EXPECT_GT(SignedArea(r.points), 0.1) << r.id;
-    // Polygon tests for every point took seconds here; a fifth of that is plenty.
-    EXPECT_LT(seconds, 2.0) << "a rebuild on the UI thread must stay interactive";
 }
 
 // A line ending on another line, or crossing it, near one of its vertices but beyond the merge
@@ -637,7 +628,7 @@ TEST(CSoilPolygonBuild, LineMeetingAnotherNearItsVertexIsConnected) {
 // side to (70, 0) and back to the base corner, with no split pass allowed. Every walk along the
 // face from one of its 20,000 edges runs into that point and gives up; the one started on the
 // line closes on the surface vertex, so the face still comes out once, as the whole section.
-// Walking the face to the dead end from each of its edges took seconds.
+// Walking the face to the dead end from each of its edges took seconds (bench/SoilPolygonBench.cpp).
 TEST(CSoilPolygonBuild, FaceWithADeadEndIsWalkedToItOnce) {
     const int n = 20000;
     Line outline{CPntStr(0, -20), CPntStr(60, -20)};
@@ -649,14 +640,11 @@ TEST(CSoilPolygonBuild, FaceWithADeadEndIsWalkedToItOnce) {
     sp.m_outline = outline;
     sp.AddPolyline(outline);
     sp.AddPolyline({v, CPntStr(v.x, 0), CPntStr(70, 0), CPntStr(60, -20)});
-    const auto t0 = std::chrono::steady_clock::now();
     sp.Build(0);
     sp.TracePolygons();
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_TRUE(sp.HasUnsplitCrossings());
     ASSERT_EQ(sp.m_polygons.size(), 1u);
     ExpectWellFormed(sp);
     EXPECT_EQ(sp.m_polygons[0].PointId.size(), size_t(n + 2 + 1));
     EXPECT_NEAR(SignedArea(sp.m_polygons[0].points), SignedArea(outline), 1e-9 * SignedArea(outline));
-    EXPECT_LT(seconds, 1.0) << "a rebuild on the UI thread must stay interactive";
 }

@@ -1,0 +1,85 @@
+// Build times of the soil-region builder on large CAD sections. The rebuild runs on the UI
+// thread after every geometry edit, so it must stay interactive on sections of thousands of points.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "model/CSoilPolygon.h"
+
+namespace {
+
+using Line = std::vector<CPntStr>;
+
+// A 60 m wide section whose surface has n vertices, closed by two base corners at y -20.
+Line LongSection(int n, double step) {
+    Line outline{CPntStr(0, -20), CPntStr(60, -20)};
+    for (int i = n - 1; i >= 0; --i) outline.emplace_back(i * step, 10 + std::sin(i * step));
+    outline.push_back(outline.front());
+    for (size_t i = 0; i < outline.size(); ++i) outline[i].id = int(i);
+    return outline;
+}
+
+void Build(CSoilPolygon& sp, const Line& outline, const std::vector<Line>& lines, int passes = -1) {
+    sp.Clear();
+    sp.m_outline = outline;
+    sp.AddPolyline(outline);
+    for (const Line& l : lines) sp.AddPolyline(l);
+    if (passes < 0)
+        sp.Build();
+    else
+        sp.Build(passes);
+    sp.TracePolygons();
+}
+
+// One region from a surface of 6,000 vertices.
+void BM_Surface6000(benchmark::State& state) {
+    const Line outline = LongSection(6000, 0.01);
+    for (auto _ : state) {
+        CSoilPolygon sp;
+        Build(sp, outline, {});
+        benchmark::DoNotOptimize(sp.m_polygons.data());
+    }
+}
+BENCHMARK(BM_Surface6000)->Unit(benchmark::kMillisecond);
+
+// Three 6,000-point layer lines running past both sides, and a line weaving across the surface.
+void BM_DenseLines(benchmark::State& state) {
+    const Line outline = LongSection(6000, 0.01);
+    std::vector<Line> lines;
+    for (double base : {-15.0, -10.0, -5.0}) {
+        Line l;
+        for (int i = 0; i < 6000; ++i) {
+            const double x = -1 + 62.0 * i / 5999;
+            l.emplace_back(x, base + 0.3 * std::sin(3 * x));
+        }
+        lines.push_back(l);
+    }
+    Line weave;
+    for (double x = -1; x < 61; x += 0.037) weave.emplace_back(x, 10 + std::sin(x) + 0.5 * std::sin(7 * x));
+    lines.push_back(weave);
+    for (auto _ : state) {
+        CSoilPolygon sp;
+        Build(sp, outline, lines);
+        benchmark::DoNotOptimize(sp.m_polygons.data());
+    }
+}
+BENCHMARK(BM_DenseLines)->Unit(benchmark::kMillisecond);
+
+// A 20,000-edge face with a dead end left by unsplit crossings (no split pass allowed).
+void BM_FaceWithDeadEnd(benchmark::State& state) {
+    const int n = 20000;
+    const Line outline = LongSection(n, 0.003);
+    const CPntStr v = outline[size_t(2 + n / 2)];
+    const std::vector<Line> lines{{v, CPntStr(v.x, 0), CPntStr(70, 0), CPntStr(60, -20)}};
+    for (auto _ : state) {
+        CSoilPolygon sp;
+        Build(sp, outline, lines, 0);
+        benchmark::DoNotOptimize(sp.m_polygons.data());
+    }
+}
+BENCHMARK(BM_FaceWithDeadEnd)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
