@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/CSoilPolygon.h"
+#include "tests/model/SoilPolygonTestSupport.h"
 
 namespace {
 
@@ -20,24 +21,12 @@ Line LongSection(int n, double step) {
     return outline;
 }
 
-void Build(CSoilPolygon& sp, const Line& outline, const std::vector<Line>& lines, int passes = -1) {
-    sp.Clear();
-    sp.m_outline = outline;
-    sp.AddPolyline(outline);
-    for (const Line& l : lines) sp.AddPolyline(l);
-    if (passes < 0)
-        sp.Build();
-    else
-        sp.Build(passes);
-    sp.TracePolygons();
-}
-
 // One region from a surface of 6,000 vertices.
 void BM_Surface6000(benchmark::State& state) {
     const Line outline = LongSection(6000, 0.01);
     for (auto _ : state) {
         CSoilPolygon sp;
-        Build(sp, outline, {});
+        BuildSection(sp, outline, {});
         benchmark::DoNotOptimize(sp.m_polygons.data());
     }
 }
@@ -60,7 +49,7 @@ void BM_DenseLines(benchmark::State& state) {
     lines.push_back(weave);
     for (auto _ : state) {
         CSoilPolygon sp;
-        Build(sp, outline, lines);
+        BuildSection(sp, outline, lines);
         benchmark::DoNotOptimize(sp.m_polygons.data());
     }
 }
@@ -74,7 +63,7 @@ void BM_FaceWithDeadEnd(benchmark::State& state) {
     const std::vector<Line> lines{{v, CPntStr(v.x, 0), CPntStr(70, 0), CPntStr(60, -20)}};
     for (auto _ : state) {
         CSoilPolygon sp;
-        Build(sp, outline, lines, 0);
+        BuildSection(sp, outline, lines, 0);
         benchmark::DoNotOptimize(sp.m_polygons.data());
     }
 }

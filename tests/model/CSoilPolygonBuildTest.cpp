@@ -7,38 +7,13 @@
 #include <vector>
 
 #include "model/CSoilPolygon.h"
+#include "tests/model/ModelTestSupport.h"
+#include "tests/model/SoilPolygonTestSupport.h"
 
 namespace {
 
-using Line = std::vector<CPntStr>;
-
-// "0 0, 10 0, 20 5" -> polyline; ids are the vertex indices.
-Line Pts(const std::string& text) {
-    Line pl;
-    std::stringstream all(text);
-    std::string item;
-    while (std::getline(all, item, ',')) {
-        std::stringstream one(item);
-        double x = 0, y = 0;
-        one >> x >> y;
-        pl.emplace_back(x, y);
-        pl.back().id = int(pl.size()) - 1;
-    }
-    return pl;
-}
-
 // The 10 m square section, closed by repeating its first point.
 const char* const kSquare = "0 0, 10 0, 10 10, 0 10, 0 0";
-
-// Runs the builder the way the rebuild step does: outline first, then the lines in order.
-void BuildSection(CSoilPolygon& sp, const Line& outline, const std::vector<Line>& lines) {
-    sp.Clear();
-    sp.m_outline = outline;
-    sp.AddPolyline(outline);
-    for (const Line& l : lines) sp.AddPolyline(l);
-    sp.Build();
-    sp.TracePolygons();
-}
 
 // Shoelace area, positive for a counter-clockwise closed list.
 double SignedArea(const Line& closed) {
@@ -124,9 +99,9 @@ TEST(CSoilPolygonBuild, DirectionAngleCoversTheCircle) {
 TEST(CSoilPolygonBuild, AddPolylineNumbersPointsAndEdgesOnFromTheLast) {
     CSoilPolygon sp;
     EXPECT_FALSE(sp.AddPolyline({}));
-    EXPECT_TRUE(sp.AddPolyline(Pts("0 0, 1 0, 2 0")));
-    EXPECT_TRUE(sp.AddPolyline(Pts("5 5")));  // a point, no edge
-    EXPECT_TRUE(sp.AddPolyline(Pts("7 7, 8 8")));
+    EXPECT_TRUE(sp.AddPolyline(Pts("0 0, 1 0, 2 0", true)));
+    EXPECT_TRUE(sp.AddPolyline(Pts("5 5", true)));  // a point, no edge
+    EXPECT_TRUE(sp.AddPolyline(Pts("7 7, 8 8", true)));
     ASSERT_EQ(sp.m_inPoints.size(), 6u);
     EXPECT_EQ(sp.m_inPoints.at(3).x, 5.0);
     EXPECT_EQ(sp.m_inPoints.at(4).id, 0);  // the point keeps its own id
@@ -176,7 +151,7 @@ TEST(CSoilPolygonBuild, MergeChainsIntoTheFirstPointAndDropsDuplicateEdges) {
 
 TEST(CSoilPolygonBuild, RectangleAloneIsOneRegionFromItsLowestPoint) {
     CSoilPolygon sp;
-    BuildSection(sp, Pts(kSquare), {});
+    BuildSection(sp, Pts(kSquare, true), {});
     ASSERT_EQ(sp.m_polygons.size(), 1u);
     ExpectWellFormed(sp);
     // Points 0 (0,0), 1 (10,0), 2 (10,10), 3 (0,10); the closing point 4 merged into 0. The
@@ -200,7 +175,7 @@ TEST(CSoilPolygonBuild, OneDividingLineGivesUpperAndLowerRegions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSoilPolygon sp;
-        BuildSection(sp, Pts(c.outline), {Pts("0 5, 10 5")});
+        BuildSection(sp, Pts(c.outline, true), {Pts("0 5, 10 5", true)});
         ASSERT_EQ(sp.m_polygons.size(), 2u);
         ExpectWellFormed(sp);
         const int lower = RegionAt(sp, 5, 2.5);
@@ -217,14 +192,14 @@ TEST(CSoilPolygonBuild, OneDividingLineGivesUpperAndLowerRegions) {
     // Traced by hand for the first case: points 0 (0,0), 1 (10,0), 2 (10,5), 3 (10,10), 4 (0,10),
     // 5 (0,5); the walk of edge 0 closes the lower face first, the upper face starts at (10,5).
     CSoilPolygon sp;
-    BuildSection(sp, Pts(cases[0].outline), {Pts("0 5, 10 5")});
+    BuildSection(sp, Pts(cases[0].outline, true), {Pts("0 5, 10 5", true)});
     EXPECT_EQ(sp.m_polygons[0].PointId, Ints({0, 1, 2, 5, 0}));
     EXPECT_EQ(sp.m_polygons[1].PointId, Ints({2, 3, 4, 5, 2}));
 }
 
 TEST(CSoilPolygonBuild, TwoCrossingLinesGiveFourQuarters) {
     CSoilPolygon sp;
-    BuildSection(sp, Pts(kSquare), {Pts("0 5, 10 5"), Pts("5 0, 5 10")});
+    BuildSection(sp, Pts(kSquare, true), {Pts("0 5, 10 5", true), Pts("5 0, 5 10", true)});
     ASSERT_EQ(sp.m_polygons.size(), 4u);
     ExpectWellFormed(sp);
     const double probes[4][2] = {{2.5, 2.5}, {7.5, 2.5}, {7.5, 7.5}, {2.5, 7.5}};
@@ -250,7 +225,7 @@ TEST(CSoilPolygonBuild, TwoCrossingLinesGiveFourQuarters) {
 
 TEST(CSoilPolygonBuild, DanglingLineIsPrunedToWhereItMeetsTheOutline) {
     CSoilPolygon sp;
-    BuildSection(sp, Pts(kSquare), {Pts("0 5, 3 5, 5 6")});
+    BuildSection(sp, Pts(kSquare, true), {Pts("0 5, 3 5, 5 6", true)});
     ASSERT_EQ(sp.m_polygons.size(), 1u);
     ExpectWellFormed(sp);
     EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[0].points), 100.0);
@@ -272,7 +247,7 @@ TEST(CSoilPolygonBuild, DanglingLineIsPrunedToWhereItMeetsTheOutline) {
 
 TEST(CSoilPolygonBuild, LinePartlyOutsideKeepsOnlyItsInsidePart) {
     CSoilPolygon sp;
-    BuildSection(sp, Pts(kSquare), {Pts("-5 5, 5 5, 15 5")});
+    BuildSection(sp, Pts(kSquare, true), {Pts("-5 5, 5 5, 15 5", true)});
     ASSERT_EQ(sp.m_polygons.size(), 2u);
     ExpectWellFormed(sp);
     EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[0].points), 50.0);
@@ -291,7 +266,7 @@ TEST(CSoilPolygonBuild, LinePartlyOutsideKeepsOnlyItsInsidePart) {
 TEST(CSoilPolygonBuild, EdgeBetweenOutlinePointsRunningOutsideIsExcluded) {
     // An L-shaped section; the line joins the two inner corners' neighbours across the notch.
     CSoilPolygon sp;
-    BuildSection(sp, Pts("0 0, 10 0, 10 4, 4 4, 4 10, 0 10, 0 0"), {Pts("10 4, 4 10")});
+    BuildSection(sp, Pts("0 0, 10 0, 10 4, 4 4, 4 10, 0 10, 0 0", true), {Pts("10 4, 4 10", true)});
     ASSERT_EQ(sp.m_polygons.size(), 1u);
     ExpectWellFormed(sp);
     EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[0].points), 64.0);  // 100 - the 6 x 6 notch
@@ -303,8 +278,8 @@ TEST(CSoilPolygonBuild, EdgeBetweenOutlinePointsRunningOutsideIsExcluded) {
 
 TEST(CSoilPolygonBuild, NestedClosedLinesAreHolesOfTheDirectOuterRegionOnly) {
     CSoilPolygon sp;
-    BuildSection(sp, Pts(kSquare),
-                 {Pts("2 2, 8 2, 8 8, 2 8, 2 2"), Pts("4 4, 6 4, 6 6, 4 6, 4 4")});
+    BuildSection(sp, Pts(kSquare, true),
+                 {Pts("2 2, 8 2, 8 8, 2 8, 2 2", true), Pts("4 4, 6 4, 6 6, 4 6, 4 4", true)});
     ASSERT_EQ(sp.m_polygons.size(), 3u);
     ExpectWellFormed(sp);
     const int outer = RegionAt(sp, 1, 1);
@@ -346,7 +321,7 @@ TEST(CSoilPolygonBuild, SurfaceOf6000PointsFormsOneRegion) {
 // in a one-point face and lose the upper region.
 TEST(CSoilPolygonBuild, EdgeCollapsedByMergingCostsNoRegion) {
     CSoilPolygon sp;
-    BuildSection(sp, Pts(kSquare), {Pts("0 5, 5 5, 5.00005 5, 10 5")});
+    BuildSection(sp, Pts(kSquare, true), {Pts("0 5, 5 5, 5.00005 5, 10 5", true)});
     ASSERT_EQ(sp.m_polygons.size(), 2u);
     ExpectWellFormed(sp);
     for (const auto& [id, e] : sp.m_edges) EXPECT_NE(e.start, e.end) << id;
@@ -356,7 +331,7 @@ TEST(CSoilPolygonBuild, EdgeCollapsedByMergingCostsNoRegion) {
 // merge finds nothing; its crossing must still be split.
 TEST(CSoilPolygonBuild, OutlineWithoutRepeatedStartIsStillSplit) {
     CSoilPolygon sp;
-    const Line outline = Pts("0 0, 10 0, 10 10, 0 10, 0 -1");
+    const Line outline = Pts("0 0, 10 0, 10 10, 0 10, 0 -1", true);
     BuildSection(sp, outline, {});
     ASSERT_EQ(sp.m_polygons.size(), 1u);
     EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[0].points), 100.0);
@@ -364,7 +339,7 @@ TEST(CSoilPolygonBuild, OutlineWithoutRepeatedStartIsStillSplit) {
 
 TEST(CSoilPolygonBuild, ClearKeepsOldRegionsSelectionAndRejectSwitch) {
     CSoilPolygon sp;
-    BuildSection(sp, Pts(kSquare), {});
+    BuildSection(sp, Pts(kSquare, true), {});
     sp.m_oldPolygons = sp.m_polygons;
     sp.m_selected = 0;
     sp.m_showRejects = false;
@@ -384,7 +359,7 @@ TEST(CSoilPolygonBuild, ClearKeepsOldRegionsSelectionAndRejectSwitch) {
 
 TEST(CSoilPolygonBuild, EmptyOutlineGivesNoRegion) {
     CSoilPolygon sp;
-    BuildSection(sp, {}, {Pts("0 5, 10 5")});
+    BuildSection(sp, {}, {Pts("0 5, 10 5", true)});
     EXPECT_TRUE(sp.m_polygons.empty());
 }
 
@@ -400,7 +375,7 @@ TEST(CSoilPolygonBuild, LineCrossedByManyLinesBecomesPlanarInOnePass) {
             lines.push_back({CPntStr(x, 0), CPntStr(x, 100)});
         }
         CSoilPolygon sp;
-        BuildSection(sp, Pts("0 0, 100 0, 100 100, 0 100, 0 0"), lines);
+        BuildSection(sp, Pts("0 0, 100 0, 100 100, 0 100, 0 0", true), lines);
         EXPECT_FALSE(sp.HasUnsplitCrossings());
         // n + 1 columns, each cut in two; the points: 4 corners, 2 n ends of the verticals on the
         // outline, n crossings on the line and its 2 ends.
@@ -417,13 +392,7 @@ TEST(CSoilPolygonBuild, LineCrossedByManyLinesBecomesPlanarInOnePass) {
 // outline uncut.
 TEST(CSoilPolygonBuild, CrossingsLeftAtThePassLimitAreReported) {
     auto build = [](CSoilPolygon& sp, int limit) {
-        sp.Clear();
-        sp.m_outline = Pts(kSquare);
-        sp.AddPolyline(Pts(kSquare));
-        sp.AddPolyline(Pts("0 5, 10 5"));
-        sp.AddPolyline(Pts("5 0, 5 10"));
-        sp.Build(limit);
-        sp.TracePolygons();
+        BuildSection(sp, Pts(kSquare, true), {Pts("0 5, 10 5", true), Pts("5 0, 5 10", true)}, limit);
     };
     CSoilPolygon sp;
     build(sp, 0);
@@ -450,21 +419,21 @@ TEST(CSoilPolygonBuild, CrossingsLeftAtThePassLimitAreReported) {
 //                 area under the surface 15 x 10 + 10 x 15 + 15 x 20 = 600, less 320 below = 280
 // The line to (30,12) is pruned: (30,12) is rejected, (40,12) stays a vertex of the top layer.
 TEST(CSoilPolygonBuild, LayeredSectionWithLensesAndADanglingLine) {
-    const Line outline = Pts("0 0, 40 0, 40 4, 40 8, 40 12, 40 20, 25 20, 15 10, 0 10, 0 8, 0 4, 0 0");
+    const Line outline = Pts("0 0, 40 0, 40 4, 40 8, 40 12, 40 20, 25 20, 15 10, 0 10, 0 8, 0 4, 0 0", true);
     const std::vector<Line> lines = {
-        Pts("0 4, 20 4, 40 4"),
-        Pts("0 8, 40 8"),
-        Pts("10 8, 14 6, 18 8"),
-        Pts("17 2, 20 1, 23 2, 20 3, 17 2"),
-        Pts("40 12, 30 12"),
+        Pts("0 4, 20 4, 40 4", true),
+        Pts("0 8, 40 8", true),
+        Pts("10 8, 14 6, 18 8", true),
+        Pts("17 2, 20 1, 23 2, 20 3, 17 2", true),
+        Pts("40 12, 30 12", true),
     };
     struct Expected { const char* name; double px, py; Line loop; double area; };
     const Expected expected[] = {
-        {"bottom", 5, 2, Pts("0 0, 40 0, 40 4, 20 4, 0 4"), 160},
-        {"lens B", 20, 2, Pts("20 1, 23 2, 20 3, 17 2"), 6},
-        {"middle", 5, 6, Pts("0 4, 20 4, 40 4, 40 8, 18 8, 14 6, 10 8, 0 8"), 160 - 8},
-        {"lens A", 14, 7, Pts("14 6, 18 8, 10 8"), 8},
-        {"top", 5, 9, Pts("0 8, 10 8, 18 8, 40 8, 40 12, 40 20, 25 20, 15 10, 0 10"), 280},
+        {"bottom", 5, 2, Pts("0 0, 40 0, 40 4, 20 4, 0 4", true), 160},
+        {"lens B", 20, 2, Pts("20 1, 23 2, 20 3, 17 2", true), 6},
+        {"middle", 5, 6, Pts("0 4, 20 4, 40 4, 40 8, 18 8, 14 6, 10 8, 0 8", true), 160 - 8},
+        {"lens A", 14, 7, Pts("14 6, 18 8, 10 8", true), 8},
+        {"top", 5, 9, Pts("0 8, 10 8, 18 8, 40 8, 40 12, 40 20, 25 20, 15 10, 0 10", true), 280},
     };
     CSoilPolygon sp;
     BuildSection(sp, outline, lines);
@@ -588,15 +557,16 @@ TEST(CSoilPolygonBuild, LineMeetingAnotherNearItsVertexIsConnected) {
     struct Case { const char* name; Line lens; double area; };
     // The layer line at y 5 has a vertex at (5, 5). Lens areas: base × depth 2 / 2.
     const Case cases[] = {
-        {"end 0.3 mm from the vertex", Pts("5.0003 5, 6.5 3, 8 5"), (8 - 5.0003) * 2 / 2},
-        {"end 0.12 mm from the vertex", Pts("4.99988 5, 6.5 3, 8 5"), (8 - 4.99988) * 2 / 2},
-        {"end 0.05 mm from the vertex, merged into it", Pts("5.00005 5, 6.5 3, 8 5"), (8 - 5.0) * 2 / 2},
-        {"end 0.3 mm from the vertex along the segment before it", Pts("4.9997 5, 3 3, 2 5"), (4.9997 - 2) * 2 / 2},
+        {"end 0.3 mm from the vertex", Pts("5.0003 5, 6.5 3, 8 5", true), (8 - 5.0003) * 2 / 2},
+        {"end 0.12 mm from the vertex", Pts("4.99988 5, 6.5 3, 8 5", true), (8 - 4.99988) * 2 / 2},
+        {"end 0.05 mm from the vertex, merged into it", Pts("5.00005 5, 6.5 3, 8 5", true), (8 - 5.0) * 2 / 2},
+        {"end 0.3 mm from the vertex along the segment before it", Pts("4.9997 5, 3 3, 2 5", true), (4.9997 - 2) * 2 / 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSoilPolygon sp;
-        BuildSection(sp, Pts("0 0, 10 0, 10 5, 10 10, 0 10, 0 5, 0 0"), {Pts("0 5, 5 5, 10 5"), c.lens});
+        BuildSection(sp, Pts("0 0, 10 0, 10 5, 10 10, 0 10, 0 5, 0 0", true),
+                     {Pts("0 5, 5 5, 10 5", true), c.lens});
         EXPECT_FALSE(sp.HasUnsplitCrossings());
         ASSERT_EQ(sp.m_polygons.size(), 3u);
         ExpectWellFormed(sp);
@@ -613,8 +583,8 @@ TEST(CSoilPolygonBuild, LineMeetingAnotherNearItsVertexIsConnected) {
     }
     // A line crossing the layer line 0.3 mm from its vertex divides the upper region in two.
     CSoilPolygon sp;
-    BuildSection(sp, Pts("0 0, 10 0, 10 5, 10 10, 0 10, 0 5, 0 0"),
-                 {Pts("0 5, 5 5, 10 5"), Pts("5.0003 5, 5.0003 10")});
+    BuildSection(sp, Pts("0 0, 10 0, 10 5, 10 10, 0 10, 0 5, 0 0", true),
+                 {Pts("0 5, 5 5, 10 5", true), Pts("5.0003 5, 5.0003 10", true)});
     EXPECT_FALSE(sp.HasUnsplitCrossings());
     ASSERT_EQ(sp.m_polygons.size(), 3u);
     ExpectWellFormed(sp);
@@ -636,12 +606,7 @@ TEST(CSoilPolygonBuild, FaceWithADeadEndIsWalkedToItOnce) {
     outline.push_back(outline.front());
     const CPntStr v = outline[size_t(2 + n / 2)];  // the surface vertex at x 30
     CSoilPolygon sp;
-    sp.Clear();
-    sp.m_outline = outline;
-    sp.AddPolyline(outline);
-    sp.AddPolyline({v, CPntStr(v.x, 0), CPntStr(70, 0), CPntStr(60, -20)});
-    sp.Build(0);
-    sp.TracePolygons();
+    BuildSection(sp, outline, {{v, CPntStr(v.x, 0), CPntStr(70, 0), CPntStr(60, -20)}}, 0);
     EXPECT_TRUE(sp.HasUnsplitCrossings());
     ASSERT_EQ(sp.m_polygons.size(), 1u);
     ExpectWellFormed(sp);

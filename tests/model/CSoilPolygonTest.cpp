@@ -4,10 +4,8 @@
 #include <QImage>
 #include <QPainter>
 #include <boost/property_tree/exceptions.hpp>
-#include <boost/property_tree/xml_parser.hpp>
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,35 +14,17 @@
 #include "model/CSoilPolygon.h"
 #include "platform/QtGraphics.h"
 #include "platform/RecordingGraphics.h"
+#include "tests/model/ModelTestSupport.h"
+#include "tests/model/SoilPolygonTestSupport.h"
 
 namespace {
 
-using Line = std::vector<CPntStr>;
-
-Line Pts(std::initializer_list<std::pair<double, double>> xy) {
-    Line pl;
-    for (const auto& [x, y] : xy) {
-        pl.emplace_back(x, y);
-        pl.back().id = int(pl.size()) - 1;
-    }
-    return pl;
-}
-
-const Line kSquare = Pts({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
-
-void BuildSection(CSoilPolygon& sp, const Line& outline, const std::vector<Line>& lines) {
-    sp.Clear();
-    sp.m_outline = outline;
-    sp.AddPolyline(outline);
-    for (const Line& l : lines) sp.AddPolyline(l);
-    sp.Build();
-    sp.TracePolygons();
-}
+const Line kSquare = Pts("0 0, 10 0, 10 10, 0 10, 0 0", true);
 
 // The square, with the line's ends inserted, cut by a horizontal line at y = 5: region 0 below
 // (points 0 1 2 5), region 1 above (points 2 3 4 5), as the builder's tests trace by hand.
 void TwoLayers(CSoilPolygon& sp) {
-    BuildSection(sp, Pts({{0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}, {0, 5}, {0, 0}}), {Pts({{0, 5}, {10, 5}})});
+    BuildSection(sp, Pts("0 0, 10 0, 10 5, 10 10, 0 10, 0 5, 0 0", true), {Pts("0 5, 10 5", true)});
     ASSERT_EQ(sp.m_polygons.size(), 2u);
     sp.m_polygons[0].idSoil = 0;
     sp.m_polygons[1].idSoil = 1;
@@ -56,7 +36,7 @@ struct Nested {
 };
 Nested NestedSection(CSoilPolygon& sp) {
     BuildSection(sp, kSquare,
-                 {Pts({{2, 2}, {8, 2}, {8, 8}, {2, 8}, {2, 2}}), Pts({{4, 4}, {6, 4}, {6, 6}, {4, 6}, {4, 4}})});
+                 {Pts("2 2, 8 2, 8 8, 2 8, 2 2", true), Pts("4 4, 6 4, 6 6, 4 6, 4 4", true)});
     Nested n;
     for (const CPolygonInfo& r : sp.m_polygons) {
         const double lowX = r.points.front().x;  // each region starts at its lowest-left corner
@@ -83,18 +63,6 @@ CConvert View() {
     return c;
 }
 PointF Px(double x, double y) { return {float((x + 2.0) * 8.0), float(200.0 - (y + 2.0) * 8.0)}; }
-
-ptree ParseXml(const std::string& text) {
-    std::istringstream in(text);
-    ptree tree;
-    boost::property_tree::read_xml(in, tree);
-    return tree;
-}
-std::string XmlText(const ptree& tree) {
-    std::ostringstream out;
-    boost::property_tree::write_xml(out, tree);
-    return out.str();
-}
 
 void ExpectSameRegions(const std::vector<CPolygonInfo>& got, const std::vector<CPolygonInfo>& expected) {
     ASSERT_EQ(got.size(), expected.size());
@@ -341,7 +309,7 @@ TEST(CSoilPolygon, SnapshotRestoresPointsAndRegionsExactly) {
     const uint64_t end = file.GetPosition();
 
     // A soil edit and a rebuild change everything; the undo brings it back.
-    BuildSection(sp, kSquare, {Pts({{0, 5}, {10, 5}})});
+    BuildSection(sp, kSquare, {Pts("0 5, 10 5", true)});
     const auto edgesAfter = sp.m_edges;
     sp.m_showRejects = false;
     sp.LoadSnapshot(file, pos);
@@ -459,7 +427,7 @@ TEST(CSoilPolygon, HolesAreCutAndRegionsWithoutSoilAreOnlyOutlined) {
 TEST(CSoilPolygon, RejectMarksAppearInTheFirstPaintWithRegionsOnly) {
     CSoilPolygon sp;
     // A dangling line from the left side to (3, 5): its free end is rejected with its edge.
-    BuildSection(sp, kSquare, {Pts({{0, 5}, {3, 5}})});
+    BuildSection(sp, kSquare, {Pts("0 5, 3 5", true)});
     ASSERT_EQ(sp.m_polygons.size(), 1u);
     sp.m_polygons[0].idSoil = 0;
 
@@ -505,8 +473,8 @@ TEST(CSoilPolygon, RejectMarksSkipEdgesWhosePointsAreGone) {
     small.StoreSnapshot(file, 0);
 
     CSoilPolygon sp;
-    BuildSection(sp, Pts({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}}),
-                 {Pts({{0, 5}, {3, 5}, {4, 6}, {5, 5}})});  // rejected edges among points 5..8
+    BuildSection(sp, Pts("0 0, 10 0, 10 10, 0 10, 0 0", true),
+                 {Pts("0 5, 3 5, 4 6, 5 5", true)});  // rejected edges among points 5..8
     sp.LoadSnapshot(file, 0);                                 // only points 0..3 remain
     sp.m_showRejects = true;
     RecordingGraphics g;
