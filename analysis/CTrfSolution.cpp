@@ -150,40 +150,39 @@ void CTrfSolution::PassImplicit(double K, std::vector<CSliceForceInfo>& s, doubl
     P = s.back().dF;
 }
 
-int CTrfSolution::SolveFsExplicit(std::vector<CSliceForceInfo>& s, double* pFs,
-                                  std::vector<std::wstring>& trace) const {
+// The explicit and implicit forms differ only in their pass.
+int CTrfSolution::SolveFs(PassFn pass, std::vector<CSliceForceInfo>& s, double* pFs,
+                          std::vector<std::wstring>& trace) const {
     trace.assign(1, L"迭代次数：安全系数，剩余下滑力");
     if (s.empty()) return RET_FAILED;
     PrepareForces(s);
     StartPass(s);
     return IterateFs(
-        s.back().dFs, [&](double K, double& P, double& D) { PassExplicit(K, s, P, D); }, pFs,
-        trace);
+        s.back().dFs, [&](double K, double& P, double& D) { (this->*pass)(K, s, P, D); }, pFs, trace);
+}
+
+int CTrfSolution::Thrust(PassFn pass, double Fst, std::vector<CSliceForceInfo>& s) const {
+    if (s.empty()) return RET_FAILED;
+    PrepareForces(s);
+    double P = 0.0, D = 0.0;
+    (this->*pass)(Fst, s, P, D);
+    return RET_OK;
+}
+
+int CTrfSolution::SolveFsExplicit(std::vector<CSliceForceInfo>& s, double* pFs,
+                                  std::vector<std::wstring>& trace) const {
+    return SolveFs(&CTrfSolution::PassExplicit, s, pFs, trace);
 }
 
 int CTrfSolution::SolveFsImplicit(std::vector<CSliceForceInfo>& s, double* pFs,
                                   std::vector<std::wstring>& trace) const {
-    trace.assign(1, L"迭代次数：安全系数，剩余下滑力");
-    if (s.empty()) return RET_FAILED;
-    PrepareForces(s);
-    StartPass(s);
-    return IterateFs(
-        s.back().dFs, [&](double K, double& P, double& D) { PassImplicit(K, s, P, D); }, pFs,
-        trace);
+    return SolveFs(&CTrfSolution::PassImplicit, s, pFs, trace);
 }
 
 int CTrfSolution::ThrustExplicit(double Fst, std::vector<CSliceForceInfo>& s) const {
-    if (s.empty()) return RET_FAILED;
-    PrepareForces(s);
-    double P = 0.0, D = 0.0;
-    PassExplicit(Fst, s, P, D);
-    return RET_OK;
+    return Thrust(&CTrfSolution::PassExplicit, Fst, s);
 }
 
 int CTrfSolution::ThrustImplicit(double Fst, std::vector<CSliceForceInfo>& s) const {
-    if (s.empty()) return RET_FAILED;
-    PrepareForces(s);
-    double P = 0.0, D = 0.0;
-    PassImplicit(Fst, s, P, D);
-    return RET_OK;
+    return Thrust(&CTrfSolution::PassImplicit, Fst, s);
 }

@@ -63,6 +63,12 @@ public:
     static constexpr double kMinDerivative = 1e-5;     // flatter |dP/dK|: no Newton step
     static constexpr int kMaxReductions = 51;          // the evaluation that ends the solve
     static constexpr int kMaxIterations = 10000;
+
+private:
+    using PassFn = void (CTrfSolution::*)(double, std::vector<CSliceForceInfo>&, double&, double&) const;
+    int SolveFs(PassFn pass, std::vector<CSliceForceInfo>& s, double* pFs,
+                std::vector<std::wstring>& trace) const;
+    int Thrust(PassFn pass, double Fst, std::vector<CSliceForceInfo>& s) const;
 };
 
 template <class Pass>
