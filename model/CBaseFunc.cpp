@@ -41,6 +41,30 @@ size_t CountDistinct(const std::vector<CPntStr>& pl, size_t enough) {
     return n;
 }
 
+// The crossing nearest to a reference value among the candidates of a nearest-crossing scan;
+// of two equally near, the lower. An exact hit on the reference ends the scan at once.
+struct NearestCrossing {
+    explicit NearestCrossing(double reference) : ref(reference) {}
+    void Offer(double c) {
+        const double dc = std::fabs(ref - c), db = std::fabs(ref - best);
+        if (!found || dc < db || (dc == db && c < best)) best = c;
+        found = true;
+    }
+    bool Result(double* out) const {
+        if (exact) {
+            *out = ref;
+            return true;
+        }
+        if (!found) return false;
+        *out = best;
+        return true;
+    }
+    double ref;
+    double best = 0.0;
+    bool found = false;
+    bool exact = false;
+};
+
 // The points two segments share: at most one proper crossing or four touching end points.
 struct SegmentHits {
     CPntStr p[4];
@@ -319,26 +343,19 @@ bool CBaseFunc::GetNearestYAtX(const std::vector<CPntStr>& pl, double x, double 
     *y = 0.0;
     // The vertices are taken in x order, so the scan stops once they lie clearly right of x.
     const double stopAhead = 0.1;
-    bool found = false, exact = false;
-    double best = 0.0;
-    auto candidate = [&](double c) {
-        // Nearest to yRef; of two equally near, the lower.
-        const double dc = std::fabs(yRef - c), db = std::fabs(yRef - best);
-        if (!found || dc < db || (dc == db && c < best)) best = c;
-        found = true;
-    };
+    NearestCrossing near(yRef);
     ForEachDistinct(pl, [&](const CPntStr& v) {
         if (v.x - x > stopAhead) return false;
         if (std::fabs(x - v.x) < 1e-5) {
             if (std::fabs(yRef - v.y) < 1e-5) {
-                exact = true;
+                near.exact = true;
                 return false;
             }
-            candidate(v.y);
+            near.Offer(v.y);
         }
         return true;
     });
-    if (!exact) {
+    if (!near.exact) {
         const CPntStr* prev = nullptr;
         ForEachDistinct(pl, [&](const CPntStr& v) {
             if (!prev) {
@@ -353,47 +370,35 @@ bool CBaseFunc::GetNearestYAtX(const std::vector<CPntStr>& pl, double x, double 
             if (std::fabs(dx) >= 1e-5) {
                 const double yi = p.y + (x - p.x) * (v.y - p.y) / dx;
                 if (std::fabs(yi - yRef) < 1e-5) {
-                    exact = true;
+                    near.exact = true;
                     return false;
                 }
-                candidate(yi);
+                near.Offer(yi);
             } else if (std::min(p.y, v.y) < yRef && yRef < std::max(p.y, v.y)) {
-                exact = true;  // a vertical segment through yRef
+                near.exact = true;  // a vertical segment through yRef
                 return false;
             }
             return true;
         });
     }
-    if (exact) {
-        *y = yRef;
-        return true;
-    }
-    if (!found) return false;
-    *y = best;
-    return true;
+    return near.Result(y);
 }
 
 bool CBaseFunc::GetNearestXAtY(const std::vector<CPntStr>& pl, double y, double xRef, double* x) const {
     if (CountDistinct(pl, 2) < 2) return false;
     *x = 0.0;
-    bool found = false, exact = false;
-    double best = 0.0;
-    auto candidate = [&](double c) {
-        const double dc = std::fabs(xRef - c), db = std::fabs(xRef - best);
-        if (!found || dc < db || (dc == db && c < best)) best = c;
-        found = true;
-    };
+    NearestCrossing near(xRef);
     ForEachDistinct(pl, [&](const CPntStr& v) {
         if (std::fabs(y - v.y) < 1e-5) {
             if (std::fabs(xRef - v.x) < 1e-5) {
-                exact = true;
+                near.exact = true;
                 return false;
             }
-            candidate(v.x);
+            near.Offer(v.x);
         }
         return true;
     });
-    if (!exact) {
+    if (!near.exact) {
         const CPntStr* prev = nullptr;
         ForEachDistinct(pl, [&](const CPntStr& v) {
             if (!prev) {
@@ -407,24 +412,18 @@ bool CBaseFunc::GetNearestXAtY(const std::vector<CPntStr>& pl, double y, double 
             if (std::fabs(dy) >= 1e-5) {
                 const double xi = p.x + (y - p.y) * (v.x - p.x) / dy;
                 if (std::fabs(xi - xRef) < 1e-5) {
-                    exact = true;
+                    near.exact = true;
                     return false;
                 }
-                candidate(xi);
+                near.Offer(xi);
             } else if (p.x < xRef && xRef < v.x) {
-                exact = true;  // a horizontal segment, running right, through xRef
+                near.exact = true;  // a horizontal segment, running right, through xRef
                 return false;
             }
             return true;
         });
     }
-    if (exact) {
-        *x = xRef;
-        return true;
-    }
-    if (!found) return false;
-    *x = best;
-    return true;
+    return near.Result(x);
 }
 
 bool CBaseFunc::GetSubPolyline(std::vector<CPntStr> pl, std::vector<CPntStr>& out, CPntStr from,
