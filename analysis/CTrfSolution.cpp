@@ -14,6 +14,16 @@ double TanFi(const CSliceForceInfo& f) { return std::tan(f.fi * kDegToRad); }
 
 double RatioOr1000(double r, double t) { return std::fabs(t) < kNoDriving ? kNoDrivingFs : r / t; }
 
+// The explicit form's first slice: no thrust enters it, its anchors resist at full value.
+void FirstSliceExplicit(double K, CSliceForceInfo& first) {
+    const double A0 = first.AFnr + first.AFtr;
+    first.R = first.dR + A0;
+    first.T = first.dT;
+    first.dF = first.dT * K - first.dR - A0;
+    first.dFs = RatioOr1000(first.R, first.T);
+    first.psi = 0.0;
+}
+
 // Change of base inclination from slice `prev` to slice `cur`, in radians.
 double Bend(const CSliceForceInfo& prev, const CSliceForceInfo& cur) {
     return (prev.dalf - cur.dalf) * kDegToRad;
@@ -46,12 +56,7 @@ int CTrfSolution::PrepareForces(std::vector<CSliceForceInfo>& s) const {
 void CTrfSolution::StartPass(std::vector<CSliceForceInfo>& s) const {
     constexpr double K = 1.0;
     CSliceForceInfo& first = s.front();
-    const double A0 = first.AFnr + first.AFtr;
-    first.R = first.dR + A0;
-    first.T = first.dT;
-    first.dF = first.dT * K - first.dR - A0;
-    first.dFs = RatioOr1000(first.R, first.T);
-    first.psi = 0.0;
+    FirstSliceExplicit(K, first);
     for (size_t i = 1; i < s.size(); ++i) {
         CSliceForceInfo& prev = s[i - 1];
         CSliceForceInfo& f = s[i];
@@ -71,12 +76,7 @@ void CTrfSolution::StartPass(std::vector<CSliceForceInfo>& s) const {
 void CTrfSolution::PassExplicit(double K, std::vector<CSliceForceInfo>& s, double& P,
                                 double& D) const {
     CSliceForceInfo& first = s.front();
-    const double A0 = first.AFnr + first.AFtr;
-    first.R = first.dR + A0;
-    first.T = first.dT;
-    first.dF = first.dT * K - first.dR - A0;
-    first.dFs = RatioOr1000(first.R, first.T);
-    first.psi = 0.0;
+    FirstSliceExplicit(K, first);
     D = first.dT;
     for (size_t i = 1; i < s.size(); ++i) {
         CSliceForceInfo& prev = s[i - 1];
