@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/CAnchorInfo.h"
+#include "model/CAnchorResultInfo.h"
 #include "model/CDistLoadInfo.h"
 #include "model/CLoadArrow.h"
 #include "model/CPlineSurfInfo.h"
@@ -30,6 +31,7 @@ static_assert(std::has_virtual_destructor_v<CLoadArrow>);
 static_assert(std::has_virtual_destructor_v<CAnchorInfo>);
 static_assert(std::has_virtual_destructor_v<CPlineSurfInfo>);
 static_assert(std::has_virtual_destructor_v<CTwoPntInfo>);
+static_assert(std::has_virtual_destructor_v<CAnchorResultInfo>);
 // Records with vectors are moved into their owners' maps without reallocating.
 static_assert(std::is_nothrow_move_constructible_v<CSoilPntInfo>);
 static_assert(std::is_nothrow_move_constructible_v<CPolygonInfo>);
@@ -55,6 +57,7 @@ TEST(Records, DefaultsThatReachTheCalculation) {
     const CPolygonInfo region;
     const CTwoPntInfo slice;
     const CLoadArrow arrow;
+    const CAnchorResultInfo anr;
     const DefaultCase cases[] = {
         {"soil id", soil.id, -1},           {"soil order", soil.order, -1},
         {"soil gamma", soil.r, 18.0},       {"soil c", soil.c, 10.0},
@@ -74,6 +77,8 @@ TEST(Records, DefaultsThatReachTheCalculation) {
         {"anchor bond length", an.bondLength, 6.0},
         {"anchor diameter", an.diameter, 0.13}, {"anchor kn", an.kn, 0.5},
         {"anchor colour", an.color, 8796},  {"anchor not fitted", an.data, 0},
+        {"anchor result no slice", anr.slice, -1}, {"anchor result Kn", anr.Kn, 1.0},
+        {"anchor result spacing", anr.PS, 1.0}, {"anchor result force", anr.F, 0.0},
         {"vertex id", ps.id, 0},            {"vertex custom", ps.bCustom, 0},
         {"vertex c", ps.c, 10.0},           {"vertex phi", ps.fi, 15.0},
         {"trial id", arc.id, 0},            {"trial Fs not computed", arc.Fs, -1.0},
