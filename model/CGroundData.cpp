@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/CBaseFunc.h"
+#include "model/DrawLabel.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 
@@ -26,7 +27,6 @@ constexpr uint32_t kMarkColor = 0xFFFF0000;
 
 constexpr uint32_t kFrameColor = 0xFF0096F5;
 constexpr float kFrameWidth = 2.0f;
-constexpr double kFrameFontPoints = 12.0;
 // A side's scale runs up to its length plus this, so that a tick at the far end is not lost to
 // rounding.
 constexpr double kFrameReach = 0.001;
@@ -190,10 +190,7 @@ void CGroundData::DrawAxisFrame(Graphics& g, CConvert conv) {
     const CPntStr& top3 = OutlinePoints[3];    // last surface point
 
     const double s = conv.GetGridStep();
-    // Labels shrink with the picture once it is zoomed out beyond the whole-section view.
-    const double points = conv.blc > conv.blcFull ? kFrameFontPoints * conv.blcFull / conv.blc : kFrameFontPoints;
-    const FrameTicks ft{g, conv, Pen(kFrameColor, kFrameWidth), Brush(kFrameColor),
-                        Font(L"Arial", float(points), FontUnit::Point, FontStyleRegular)};
+    const FrameTicks ft{g, conv, Pen(kFrameColor, kFrameWidth), Brush(kFrameColor), LabelFont(conv)};
     const float t = ft.font.size / 2.0f;  // tick length, pixels
 
     // Each scale counts from 0 in steps of s while below its limit; a limit that is not a number

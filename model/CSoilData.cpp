@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/DrawLabel.h"
 #include "model/Rebase.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
@@ -28,14 +29,6 @@ constexpr int kReadColor = 8454143;  // 0x0080FFFF, light yellow
 constexpr int kReadLineKey = 0;
 constexpr int kReadLineId = 1;
 
-// Line keys read from a document stay as they are within this range; outside it all lines are
-// renumbered 1, 2, 3, ….
-constexpr int kMinKeptLineKey = 1;
-constexpr int kMaxKeptLineKey = 500;
-
-// A paste adds lines only below this key.
-constexpr int kPasteKeyLimit = 1000;
-
 // Soil legend, in view pixels from the top-left corner of the view.
 constexpr float kLegendLeft = 50.0f;       // title and colour boxes
 constexpr float kLegendTitleTop = 38.0f;
@@ -48,13 +41,6 @@ constexpr float kLegendTextRaise = 2.0f;   // the row text stands 2 pixels above
 
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kRed = 0xFFFF0000;
-
-// A formatted number with its trailing zeros, and then a trailing point, removed.
-std::wstring WithoutTrailingZeros(std::wstring s) {
-    while (!s.empty() && s.back() == L'0') s.pop_back();
-    if (!s.empty() && s.back() == L'.') s.pop_back();
-    return s;
-}
 
 void StoreSoil(CArchive& ar, const CSoilInfo& s) {
     ar << int32_t(s.id) << int32_t(s.order) << s.name << s.r << s.c << s.fi << s.rsat << s.csat << s.fisat
@@ -147,13 +133,7 @@ bool CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
         }
     }
 
-    if (!SoilPntLists.empty() &&
-        (SoilPntLists.begin()->first < kMinKeptLineKey || SoilPntLists.rbegin()->first > kMaxKeptLineKey)) {
-        std::map<int, CSoilPntInfo> renumbered;
-        int key = 0;
-        for (auto& [oldKey, line] : SoilPntLists) renumbered.emplace(++key, std::move(line));
-        SoilPntLists = std::move(renumbered);
-    }
+    RenumberStrayKeys(SoilPntLists);
     return true;
 }
 
@@ -241,8 +221,8 @@ void CSoilData::ToRelative(double x0, double y0) {
 // ---- drawing ----------------------------------------------------------------------------------
 
 std::wstring CSoilData::LegendText(const CSoilInfo& soil) {
-    return WithoutTrailingZeros(Format(L"%s:γ=%.3f", soil.name.c_str(), soil.r)) +
-           WithoutTrailingZeros(Format(L" c=%.3f", soil.c)) + WithoutTrailingZeros(Format(L" φ=%.3f", soil.fi));
+    return soil.name + L":γ=" + FormatLabelValue(soil.r) + L" c=" + FormatLabelValue(soil.c) + L" φ=" +
+           FormatLabelValue(soil.fi);
 }
 
 void CSoilData::Draw(Graphics& g, CConvert conv) {

@@ -76,6 +76,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/CPntStr.h"
@@ -148,6 +149,21 @@ void XmlGetPoints(const ptree& tree, const std::string& path, std::vector<CPntSt
                   const std::string& entryName = "Point");
 void XmlPoints(ptree& tree, bool bLoad, const std::string& path, std::vector<CPntStr>& points,
                const std::string& entryName = "Point");
+
+// Key repair of a keyed list read from a document: while every key lies within 1 … 500 the keys
+// stay as they are; otherwise all entries are renumbered 1, 2, 3, … in ascending order of their
+// old keys, values unchanged. A list of fewer than `minEntries` entries is left alone.
+constexpr int kMinKeptKey = 1;
+constexpr int kMaxKeptKey = 500;
+template <class V>
+void RenumberStrayKeys(std::map<int, V>& m, size_t minEntries = 1) {
+    if (m.empty() || m.size() < minEntries) return;
+    if (m.begin()->first >= kMinKeptKey && m.rbegin()->first <= kMaxKeptKey) return;
+    std::map<int, V> renumbered;
+    int key = 0;
+    for (auto& [oldKey, value] : m) renumbered.emplace_hint(renumbered.end(), ++key, std::move(value));
+    m = std::move(renumbered);
+}
 
 // ---- undo records ---------------------------------------------------------------------------
 
@@ -228,6 +244,11 @@ void LoadMap(CArchive& ar, std::map<int, V>& m, F&& load) {
 }
 
 // ---- clipboard sections (ImportArchive) ---------------------------------------------------
+
+// A paste of CAD polylines adds its entries under the keys after the largest one, and only below
+// this key: the polylines that would need key 1000 or more are dropped.
+constexpr int kPasteKeyLimit = 1000;
+
 
 // The leading count of a data set's clipboard section.
 // Returns false without reading anything when the archive is not loading. Otherwise reads the

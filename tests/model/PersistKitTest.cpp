@@ -350,3 +350,28 @@ TEST(PersistKit, ImportCountRule) {
     EXPECT_FALSE(ReadImportCount(storing, 1, n));  // not a load archive: false at once
     EXPECT_EQ(n, -1);
 }
+
+// Keys read from a document: kept while all lie within 1 … 500, otherwise renumbered in key order.
+TEST(PersistKit, StrayKeysAreRenumberedInKeyOrder) {
+    struct Case {
+        const char* name;
+        std::map<int, char> in;
+        size_t minEntries;
+        std::map<int, char> want;
+    };
+    const Case cases[] = {
+        {"all within", {{1, 'a'}, {7, 'b'}, {500, 'c'}}, 1, {{1, 'a'}, {7, 'b'}, {500, 'c'}}},
+        {"0, 7 and 600", {{0, 'a'}, {7, 'b'}, {600, 'c'}}, 1, {{1, 'a'}, {2, 'b'}, {3, 'c'}}},
+        {"negative key", {{-3, 'a'}, {2, 'b'}}, 1, {{1, 'a'}, {2, 'b'}}},
+        {"501 alone", {{501, 'a'}}, 1, {{1, 'a'}}},
+        {"501 alone, two needed", {{501, 'a'}}, 2, {{501, 'a'}}},
+        {"two needed and given", {{0, 'a'}, {999, 'b'}}, 2, {{1, 'a'}, {2, 'b'}}},
+        {"empty", {}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, char> m = c.in;
+        RenumberStrayKeys(m, c.minEntries);
+        EXPECT_EQ(m, c.want);
+    }
+}

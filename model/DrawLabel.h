@@ -1,0 +1,17 @@
+// Value labels of the section picture, shared by the data sets that write numbers beside what
+// they draw (soil legend, axis frame, loads, anchors, results).
+#pragma once
+
+#include <string>
+
+#include "model/CConvert.h"
+#include "platform/Graphics.h"
+
+// A value as the picture shows it: "%.3f", then its trailing "0" characters and then a trailing
+// "." removed, so 20 shows as "20", 12.5 as "12.5" and 0.1234 as "0.123".
+std::wstring FormatLabelValue(double v);
+
+// The font of the labels drawn in model space: Arial, regular, 12 points; once the view is zoomed
+// out beyond the whole-section view (blc > blcFull) it shrinks with the picture to
+// 12 × blcFull / blc points.
+Font LabelFont(const CConvert& conv);
