@@ -1,18 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QImage>
-#include <QPainter>
 #include <boost/property_tree/exceptions.hpp>
-#include <filesystem>
-#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/CSoilData.h"
 #include "model/CSoilPolygon.h"
-#include "platform/QtGraphics.h"
 #include "platform/RecordingGraphics.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/model/SoilPolygonTestSupport.h"
@@ -21,13 +15,10 @@ namespace {
 
 const Line kSquare = Pts("0 0, 10 0, 10 10, 0 10, 0 0", true);
 
-// The square, with the line's ends inserted, cut by a horizontal line at y = 5: region 0 below
-// (points 0 1 2 5), region 1 above (points 2 3 4 5), as the builder's tests trace by hand.
+// Two regions, region i holding soil i.
 void TwoLayers(CSoilPolygon& sp) {
-    BuildSection(sp, Pts("0 0, 10 0, 10 5, 10 10, 0 10, 0 5, 0 0", true), {Pts("0 5, 10 5", true)});
+    BuildTwoLayers(sp);
     ASSERT_EQ(sp.m_polygons.size(), 2u);
-    sp.m_polygons[0].idSoil = 0;
-    sp.m_polygons[1].idSoil = 1;
 }
 
 // The square with a closed line inside and another inside that: three regions, nested.
@@ -43,14 +34,6 @@ Nested NestedSection(CSoilPolygon& sp) {
         (lowX == 0 ? n.outer : lowX == 2 ? n.middle : n.inner) = r.id;
     }
     return n;
-}
-
-CSoilData Soils() {
-    CSoilData soil;
-    soil.SoilList[0].color = int(MakeColorref(200, 160, 80));   // brown
-    soil.SoilList[1].color = int(MakeColorref(90, 150, 220));   // blue
-    soil.SoilList[2].color = int(MakeColorref(120, 190, 90));   // green
-    return soil;
 }
 
 // 8 pixels per metre (a scale exact in binary, so pixels compare exactly), the model origin at
@@ -267,7 +250,7 @@ TEST(CSoilPolygon, InvariantBreakingDocumentsAreRefusedOrRepaired) {
             EXPECT_EQ(sp.m_polygons[i].InnerPolygonId, c.inner[i]);
         }
         RecordingGraphics g;
-        sp.Draw(g, Soils(), View());
+        sp.Draw(g, ThreeColouredSoils(), View());
         EXPECT_EQ(sp.m_regions.size(), c.ids.size());
     }
 }
@@ -282,7 +265,7 @@ TEST(CSoilPolygon, DrawSkipsWhatBreaksTheInvariants) {
     stray.id = 7;                                 // not its position
     sp.m_polygons.push_back(stray);
     RecordingGraphics g;
-    sp.Draw(g, Soils(), View());
+    sp.Draw(g, ThreeColouredSoils(), View());
     ASSERT_EQ(sp.m_regions.size(), 1u);
     EXPECT_EQ(sp.m_regions.begin()->first, 0);
     EXPECT_EQ(sp.m_regions.at(0).Steps().size(), 1u);
@@ -353,7 +336,7 @@ TEST(CSoilPolygon, ShortSnapshotThrowsAndChangesNothing) {
 TEST(CSoilPolygon, DrawFillsEachRegionWithItsSoilAndOutlinesIt) {
     CSoilPolygon sp;
     TwoLayers(sp);
-    const CSoilData soil = Soils();
+    const CSoilData soil = ThreeColouredSoils();
     RecordingGraphics g;
     sp.Draw(g, soil, View());
 
@@ -397,7 +380,7 @@ TEST(CSoilPolygon, HolesAreCutAndRegionsWithoutSoilAreOnlyOutlined) {
     sp.m_polygons[size_t(n.middle)].idSoil = 5;   // a soil that no longer exists
     sp.m_polygons[size_t(n.inner)].idSoil = 2;
     RecordingGraphics g;
-    sp.Draw(g, Soils(), View());
+    sp.Draw(g, ThreeColouredSoils(), View());
     int fills = 0, outlines = 0;
     for (const GraphicsCall& c : g.Calls()) {
         fills += c.op == "FillRegion";
@@ -435,12 +418,12 @@ TEST(CSoilPolygon, RejectMarksAppearInTheFirstPaintWithRegionsOnly) {
     CSoilPolygon empty = sp;
     empty.m_polygons.clear();
     RecordingGraphics none;
-    empty.Draw(none, Soils(), View());
+    empty.Draw(none, ThreeColouredSoils(), View());
     EXPECT_TRUE(none.Calls().empty());
     EXPECT_TRUE(empty.m_showRejects);
 
     RecordingGraphics first;
-    sp.Draw(first, Soils(), View());
+    sp.Draw(first, ThreeColouredSoils(), View());
     const Pen red(0xFFFF0000, 2.0f, DashStyle::Dash);
     std::vector<std::string> marks;
     for (const GraphicsCall& c : first.Calls())
@@ -459,7 +442,7 @@ TEST(CSoilPolygon, RejectMarksAppearInTheFirstPaintWithRegionsOnly) {
     EXPECT_FALSE(sp.m_showRejects);
 
     RecordingGraphics second;
-    sp.Draw(second, Soils(), View());
+    sp.Draw(second, ThreeColouredSoils(), View());
     for (const GraphicsCall& c : second.Calls()) EXPECT_NE(c.op, "DrawLine");
 }
 
@@ -478,43 +461,7 @@ TEST(CSoilPolygon, RejectMarksSkipEdgesWhosePointsAreGone) {
     sp.LoadSnapshot(file, 0);                                 // only points 0..3 remain
     sp.m_showRejects = true;
     RecordingGraphics g;
-    sp.Draw(g, Soils(), View());
+    sp.Draw(g, ThreeColouredSoils(), View());
     for (const GraphicsCall& c : g.Calls()) EXPECT_NE(c.op, "DrawLine");
 }
 
-// A two-layer section painted through QPainter, saved for a person to look at; the centre of
-// each layer shows its soil's colour, and the boundary between them the grey outline.
-TEST(CSoilPolygon, TwoLayerSectionPaintsThroughQPainter) {
-    CSoilPolygon sp;
-    TwoLayers(sp);
-    const CSoilData soil = Soils();
-    CConvert conv;
-    conv.blc = 0.04;  // 25 pixels per metre: the 10 m square is 250 pixels
-    conv.Start = {-1.0, -1.0};
-    conv.Screen = {300, 300};
-    QImage image(300, 300, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        QtGraphics g(&painter);
-        g.SetAntiAlias(true);
-        sp.Draw(g, soil, conv);
-    }
-    // Beside the test program, in the build folder, wherever the tests are started from.
-    const std::string path =
-        (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "CSoilPolygonTwoLayers.png").string();
-    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
-    std::cout << "picture: " << path << "\n";
-
-    auto pixel = [&](double x, double y) {
-        return image.pixel(int(conv.ViewX(x)), int(conv.ViewY(y))) & 0xFFFFFFu;
-    };
-    EXPECT_EQ(pixel(5, 2.5), ArgbFromColorref(uint32_t(soil.SoilList.at(0).color)) & 0xFFFFFFu);
-    EXPECT_EQ(pixel(5, 7.5), ArgbFromColorref(uint32_t(soil.SoilList.at(1).color)) & 0xFFFFFFu);
-    EXPECT_EQ(pixel(10.6, 5), 0xFFFFFFu);  // right of the section
-    // On the boundary the 2-pixel grey outline covers the fills.
-    EXPECT_NE(pixel(5, 5), pixel(5, 2.5));
-    EXPECT_NE(pixel(5, 5), pixel(5, 7.5));
-    EXPECT_EQ(sp.HitTest(float(conv.ViewX(5)), float(conv.ViewY(2.5))), 0);
-    EXPECT_EQ(sp.HitTest(float(conv.ViewX(5)), float(conv.ViewY(7.5))), 1);
-}

@@ -1,0 +1,63 @@
+// Private folders for tests: each made fresh under the system temporary folder and removed, with
+// everything in it, when its object goes.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "platform/SettingsStore.h"
+
+class TempFolder {
+public:
+    // Throws std::runtime_error when no folder can be made (a test then fails instead of writing
+    // somewhere shared).
+    explicit TempFolder(std::string_view prefix = "korvane-test") {
+        std::string tmpl =
+            (std::filesystem::temp_directory_path() / (std::string(prefix) + "-XXXXXX")).string();
+        if (!mkdtemp(tmpl.data())) throw std::runtime_error("cannot make a temporary folder " + tmpl);
+        path_ = tmpl;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Points the process-wide settings store at a fresh private folder while the object lives, and
+// back afterwards: for tests of what constructors and LoadRegistry read and write.
+class ScopedSettingsFolder {
+public:
+    ScopedSettingsFolder() : saved_(SettingsStore::Instance().Folder()) {
+        SettingsStore::Instance().SetFolder(folder_.Path());
+    }
+    ~ScopedSettingsFolder() { SettingsStore::Instance().SetFolder(saved_); }
+    ScopedSettingsFolder(const ScopedSettingsFolder&) = delete;
+    ScopedSettingsFolder& operator=(const ScopedSettingsFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return folder_.Path(); }
+
+private:
+    TempFolder folder_{"korvane-settings"};
+    std::filesystem::path saved_;
+};
+
+// For the test entries: XDG_CONFIG_HOME names a fresh private folder before any test runs, so no
+// test sees or changes the user's own settings (constructors read stored defaults).
+class TestConfigHome {
+public:
+    TestConfigHome() { setenv("XDG_CONFIG_HOME", folder_.Path().c_str(), 1); }
+
+private:
+    TempFolder folder_;
+};
