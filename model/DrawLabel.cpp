@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr double kLabelPoints = 12.0;
+constexpr double kLabelSize = 12.0;  // in the font's unit
 
 }  // namespace
 
@@ -17,7 +17,7 @@ std::wstring FormatLabelValue(double v) {
     return s;
 }
 
-Font LabelFont(const CConvert& conv) {
-    const double points = conv.blc > conv.blcFull ? kLabelPoints * conv.blcFull / conv.blc : kLabelPoints;
-    return Font(L"Arial", float(points), FontUnit::Point, FontStyleRegular);
+Font LabelFont(const CConvert& conv, FontUnit unit) {
+    const double size = conv.blc > conv.blcFull ? kLabelSize * conv.blcFull / conv.blc : kLabelSize;
+    return Font(L"Arial", float(size), unit, FontStyleRegular);
 }

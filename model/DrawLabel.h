@@ -13,5 +13,5 @@ std::wstring FormatLabelValue(double v);
 
 // The font of the labels drawn in model space: Arial, regular, 12 points; once the view is zoomed
 // out beyond the whole-section view (blc > blcFull) it shrinks with the picture to
-// 12 × blcFull / blc points.
-Font LabelFont(const CConvert& conv);
+// 12 × blcFull / blc points. With FontUnit::Pixel the same sizes are pixels (the anchors' labels).
+Font LabelFont(const CConvert& conv, FontUnit unit = FontUnit::Point);

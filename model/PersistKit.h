@@ -155,14 +155,24 @@ void XmlPoints(ptree& tree, bool bLoad, const std::string& path, std::vector<CPn
 // old keys, values unchanged. A list of fewer than `minEntries` entries is left alone.
 constexpr int kMinKeptKey = 1;
 constexpr int kMaxKeptKey = 500;
+// True when the map holds a key outside kMinKeptKey … kMaxKeptKey.
 template <class V>
-void RenumberStrayKeys(std::map<int, V>& m, size_t minEntries = 1) {
-    if (m.empty() || m.size() < minEntries) return;
-    if (m.begin()->first >= kMinKeptKey && m.rbegin()->first <= kMaxKeptKey) return;
+bool HasStrayKeys(const std::map<int, V>& m) {
+    return !m.empty() && (m.begin()->first < kMinKeptKey || m.rbegin()->first > kMaxKeptKey);
+}
+// Renumbers every entry 1, 2, 3, … in ascending order of its old key, values unchanged. For data
+// sets whose lists must be repaired together (the anchors' entered and derived maps).
+template <class V>
+void RenumberKeys(std::map<int, V>& m) {
     std::map<int, V> renumbered;
     int key = 0;
     for (auto& [oldKey, value] : m) renumbered.emplace_hint(renumbered.end(), ++key, std::move(value));
     m = std::move(renumbered);
+}
+template <class V>
+void RenumberStrayKeys(std::map<int, V>& m, size_t minEntries = 1) {
+    if (m.size() < minEntries || !HasStrayKeys(m)) return;
+    RenumberKeys(m);
 }
 
 // ---- undo records ---------------------------------------------------------------------------

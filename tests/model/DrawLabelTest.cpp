@@ -27,4 +27,5 @@ TEST(DrawLabel, FontShrinksOnlyWhenZoomedOutBeyondTheWholeSection) {
     EXPECT_EQ(LabelFont(conv).size, 12.0f);
     conv.blc = 0.2;   // four times further out: a quarter of the size
     EXPECT_FLOAT_EQ(LabelFont(conv).size, 3.0f);
+    EXPECT_EQ(LabelFont(conv, FontUnit::Pixel), Font(L"Arial", 3.0f, FontUnit::Pixel, FontStyleRegular));
 }
