@@ -1,0 +1,470 @@
+// The model container: a new section's defaults, the whole data.xml tree, the layers of the
+// section picture, and the undo snapshots of every data set through one routine.
+#include "model/CMySlide.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/exceptions.hpp>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/RecordingGraphics.h"
+#include "platform/SettingsStore.h"
+#include "tests/TempFolder.h"
+#include "tests/model/ModelTestSupport.h"
+#include "tests/model/SoilPolygonTestSupport.h"
+
+namespace {
+
+// Lines as entered, for a section whose data origin is (0, 0): the relative points are the same.
+void SetLine(std::vector<CPntStr>& entered, std::vector<CPntStr>& relative, const Line& line) {
+    entered = line;
+    relative = line;
+}
+
+// A small section with every data set filled. `variant` 0 and 1 differ in every data set, so a
+// snapshot loaded into the wrong data set, or a data set left out, shows in the comparison.
+// The slope runs from (0, 20 + v) down to (50, 5 + v); one soil line divides the body into two
+// regions with soils 0 and 1; the water table crosses the slope; one anchor is fitted by hand.
+void FillSection(CMySlide& s, int variant) {
+    const double v = variant;
+
+    s.m_setting.Name = variant ? L"某工程B剖面" : L"测试剖面";
+    s.m_setting.SliceNum = 20 + variant;
+    s.m_setting.Fst = 1.25 + 0.125 * v;
+    s.m_setting.Direction = 0;
+
+    s.m_convert.blc = 0.125 + 0.0625 * v;
+    s.m_convert.blcFull = 0.25;
+    s.m_convert.Start = {-5.0, -10.0 - v};
+    s.m_convert.Screen = {800, 600};
+    s.m_convert.LBDraw = CPntStr(-25.0, -2.5);
+    s.m_convert.RTDraw = CPntStr(75.0, 27.5 + v);
+
+    const Line surface = Pts(variant ? "0 21, 10 21, 30 6, 50 6" : "0 20, 10 20, 30 5, 50 5", true);
+    SetLine(s.m_ground.OriginPoints, s.m_ground.Points, surface);
+    s.m_ground.BuildOutline();
+
+    CSoilInfo clay;
+    clay.id = 1;
+    clay.order = 1;
+    clay.name = L"粉质黏土";
+    clay.r = 19.5;
+    clay.c = 18.0 + v;
+    clay.fi = 22.5;
+    clay.color = 0x00C08040;
+    s.m_soil.SoilList[1] = clay;
+    s.m_soil.SoilList[0].c = 12.0 + v;
+    CSoilPntInfo& line = s.m_soil.SoilPntLists[1];
+    line.id = 1;
+    SetLine(line.OriginPoints, line.Points, Pts(variant ? "0 9, 50 3" : "0 8, 50 2", true));
+    s.m_soil.showSoilLine = true;
+
+    BuildSection(s.m_soilPolygon, s.m_ground.OutlinePoints, {line.Points});
+    ASSERT_EQ(s.m_soilPolygon.m_polygons.size(), 2u);
+    const double bottom = s.m_ground.OutlinePoints[1].y;
+    for (CPolygonInfo& r : s.m_soilPolygon.m_polygons) r.idSoil = r.points.front().y == bottom ? 0 : 1;
+
+    Line water = Pts(variant ? "0 13, 50 4" : "0 12, 50 3");
+    for (CPntStr& p : water) p.id = 1;
+    water.back().id = 0;
+    SetLine(s.m_water.OriginPoints, s.m_water.Points, water);
+    s.m_water.outWater = 1;
+    s.m_water.outWHOrigin = 3.5 + v;
+    s.m_water.outWH = 3.5 + v;
+
+    s.m_seismic.seismic = variant ? 15 : 10;
+    s.m_seismic.seismicFh = 0.1 + 0.05 * v;
+    s.m_seismic.seismicFv = 0.05;
+
+    CAnchorInfo a;
+    a.x = 20.0;
+    a.y = 12.5 + v;
+    a.length = 12.0 + v;
+    a.angle = 180.0;
+    a.bondLength = 5.0;
+    a.tensileCapacity = 120.0;
+    s.m_anchor.AnchorPointOrigin[1] = a;
+    a.data = 1;
+    a.start = CPntStr(a.x, a.y);
+    a.mid = CPntStr(a.x - a.length + a.bondLength, a.y);
+    a.end = CPntStr(a.x - a.length, a.y);
+    s.m_anchor.AnchorPoint[1] = a;
+    s.m_anchor.UnliftFactor = 2.6 + 0.25 * v;
+    s.m_anchor.drawInfo = true;
+
+    // TODO(container): one point load, one line load and the slip-surface input of every mode.
+}
+
+std::string SectionXml(CMySlide& s) {
+    ptree tree;  // fresh: writing appends list entries
+    EXPECT_TRUE(s.ReadWriteXml(tree, false));
+    return XmlText(tree);
+}
+
+// The records of one layer drawn on its own, by the data set's own Draw on a copy (the copies
+// keep the one-shot highlights of the section for the container's own drawing).
+template <class F>
+std::vector<std::string> Layer(F&& draw) {
+    RecordingGraphics g;
+    draw(g);
+    return g.Lines();
+}
+
+}  // namespace
+
+// ---- construction -----------------------------------------------------------------------------
+
+TEST(CMySlide, NewSectionDefaults) {
+    CMySlide s;
+    EXPECT_EQ(s.m_messages, MessageList{L">>欢迎使用维川边坡计算软件Korvane。"});
+    EXPECT_EQ(s.m_displayState, 2001);
+    EXPECT_EQ(s.m_frameTop, 0.0);
+    EXPECT_EQ(s.m_frameBottom, 0.0);
+    EXPECT_FALSE(s.m_undoRedo.CanUndo());
+    EXPECT_FALSE(s.m_undoRedo.CanRedo());
+
+    // One soil, key 0, with the soil record's defaults besides its id, order and name.
+    ASSERT_EQ(s.m_soil.SoilList.size(), 1u);
+    ASSERT_EQ(s.m_soil.SoilList.count(0), 1u);
+    const CSoilInfo& soil = s.m_soil.SoilList.at(0);
+    EXPECT_EQ(soil.id, 0);
+    EXPECT_EQ(soil.order, 0);
+    EXPECT_EQ(soil.name, L"岩土层1");
+    EXPECT_EQ(soil.r, 18.0);
+    EXPECT_EQ(soil.c, 10.0);
+    EXPECT_EQ(soil.fi, 15.0);
+    EXPECT_EQ(soil.rsat, 19.0);
+    EXPECT_EQ(soil.csat, 10.0);
+    EXPECT_EQ(soil.fisat, 15.0);
+    EXPECT_EQ(soil.frbk, 50.0);
+    EXPECT_EQ(soil.color, 0x0080FFFF);
+    EXPECT_TRUE(s.m_soil.SoilPntLists.empty());
+
+    EXPECT_TRUE(s.m_ground.OriginPoints.empty());
+    EXPECT_TRUE(s.m_ground.Points.empty());
+    EXPECT_TRUE(s.m_soilPolygon.m_polygons.empty());
+    EXPECT_TRUE(s.m_water.OriginPoints.empty());
+    EXPECT_EQ(s.m_water.outWater, 0);
+    EXPECT_EQ(s.m_seismic.seismic, 0);
+    EXPECT_EQ(s.m_seismic.seismicFh, 0.0);
+    EXPECT_TRUE(s.m_anchor.AnchorPointOrigin.empty());
+    EXPECT_EQ(s.m_anchor.UnliftFactor, 2.6);
+    EXPECT_EQ(s.m_convert.blc, 1.0);
+    EXPECT_EQ(s.m_convert.Screen.w, 300);
+    EXPECT_EQ(s.m_convert.Screen.h, 500);
+    // The test program's settings hold no user defaults: the circle pair applies.
+    EXPECT_EQ(s.m_setting.Method, s.m_setting.CMethod);
+    EXPECT_EQ(s.m_setting.MethodCheck, s.m_setting.CMethodCheck);
+}
+
+// The stored defaults are read before the method pair is chosen: a user whose default surface
+// is a polyline gets the polyline pair in a new section, and the slope surface's frame switch.
+TEST(CMySlide, NewSectionTakesTheStoredDefaults) {
+    const ScopedSettingsFolder folder;
+    SettingsStore& store = SettingsStore::Instance();
+    const std::wstring key = L"Software\\Veltrasoft\\Korvane\\Settings";
+    ASSERT_TRUE(store.SetString(key, L"PrjName", L"北坡"));
+    ASSERT_TRUE(store.SetDword(key, L"SurfaceType", 1));
+    ASSERT_TRUE(store.SetDword(key, L"NCalMethod", 4));
+    ASSERT_TRUE(store.SetDword(key, L"NCalMethodCheck", 0x20));
+    ASSERT_TRUE(store.SetDword(key, L"DrawFrame", 0));
+
+    CMySlide s;
+    EXPECT_EQ(s.m_setting.Name, L"北坡");
+    EXPECT_EQ(s.m_setting.SurfaceType, 1);
+    EXPECT_EQ(s.m_setting.Method, 4);
+    EXPECT_EQ(s.m_setting.MethodCheck, 0x20);
+    EXPECT_FALSE(s.m_ground.drawFrame);
+    EXPECT_EQ(s.m_messages.size(), 1u);
+}
+
+// ---- data.xml ---------------------------------------------------------------------------------
+
+TEST(CMySlideXml, WholeSectionRoundTripsToIdenticalText) {
+    CMySlide a;
+    FillSection(a, 0);
+    ptree written;
+    ASSERT_TRUE(a.ReadWriteXml(written, false));
+    const std::string text = XmlText(written);
+
+    // The sections in the document's order.
+    std::vector<std::string> sections;
+    for (const auto& [name, child] : written.get_child("Korvane")) sections.push_back(name);
+    const std::vector<std::string> order = {
+        "Setting", "SoilList", "SoilPntLists", "SoilPolygonPnt", "SoilPolygons", "Ground", "Water",
+        // TODO(container): "Surface", "PntLoad", "DistLoad" here.
+        "Anchor", "Seismic", "Convert"};
+    EXPECT_EQ(sections, order);
+
+    CMySlide b;
+    ptree read = ParseXml(text);
+    ASSERT_TRUE(b.ReadWriteXml(read, true));
+    EXPECT_EQ(SectionXml(b), text);
+    ASSERT_EQ(b.m_soil.SoilList.size(), 2u);
+    EXPECT_EQ(b.m_soil.SoilList.at(1).name, L"粉质黏土");
+    EXPECT_EQ(b.m_soilPolygon.m_polygons.size(), 2u);
+    EXPECT_EQ(b.m_messages.size(), 1u);  // a sound document reads without a repair line
+}
+
+// Repairs made while reading the soil regions reach the output lines; writing reports nothing.
+TEST(CMySlideXml, SoilRegionRepairsAreReported) {
+    CMySlide a;
+    FillSection(a, 0);
+    ptree tree;
+    a.ReadWriteXml(tree, false);
+    tree.get_child("Korvane.SoilPolygons").rbegin()->second.put("<xmlattr>.id", 7);
+
+    CMySlide b;
+    ASSERT_TRUE(b.ReadWriteXml(tree, true));
+    ASSERT_EQ(b.m_messages.size(), 2u);
+    EXPECT_EQ(b.m_messages[0], CMySlide::kWelcomeLine);
+    EXPECT_EQ(b.m_messages[1], L">>注意：地层分区编号7有误，已改为1");
+    EXPECT_EQ(b.m_soilPolygon.m_polygons[1].id, 1);
+
+    ptree again;
+    b.ReadWriteXml(again, false);
+    EXPECT_EQ(b.m_messages.size(), 2u);
+}
+
+// A damaged document fails the open: the tree's and the region table's errors reach the caller.
+TEST(CMySlideXml, DamagedDocumentErrorsReachTheCaller) {
+    CMySlide a;
+    FillSection(a, 0);
+    ptree written;
+    a.ReadWriteXml(written, false);
+
+    {
+        SCOPED_TRACE("missing list of the last section read before Convert");
+        ptree tree = written;
+        tree.get_child("Korvane.Anchor").erase("AnchorList");
+        CMySlide b;
+        EXPECT_THROW(b.ReadWriteXml(tree, true), boost::property_tree::ptree_bad_path);
+    }
+    {
+        SCOPED_TRACE("region naming an unknown point");
+        ptree tree = written;
+        ptree& region = tree.get_child("Korvane.SoilPolygons").rbegin()->second;
+        region.get_child("PointId").data() = "999 998 999";
+        CMySlide b;
+        EXPECT_THROW(b.ReadWriteXml(tree, true), std::out_of_range);
+    }
+}
+
+// ---- drawing ----------------------------------------------------------------------------------
+
+TEST(CMySlideDraw, NothingWithoutAnEnteredSlopeSurface) {
+    CMySlide s;
+    FillSection(s, 0);
+    s.m_ground.OriginPoints.clear();  // the relative points, regions, water and anchor remain
+    RecordingGraphics g;
+    s.Draw(g);
+    EXPECT_TRUE(g.Calls().empty());
+    // TODO(container): also with a results block holding a result.
+}
+
+// The section is drawn bottom to top, each data set through its own Draw with a copy of the
+// view transform; the container adds nothing of its own.
+TEST(CMySlideDraw, LayersInOrder) {
+    CMySlide s;
+    FillSection(s, 0);
+    s.m_ground.selected = 1;  // one-shot highlights, shown once by the container's drawing
+    s.m_water.selected = 3;
+    const CConvert conv = s.m_convert;
+
+    const std::vector<std::vector<std::string>> layers = {
+        Layer([&](Graphics& g) { CSoilPolygon(s.m_soilPolygon).Draw(g, s.m_soil, conv); }),
+        Layer([&](Graphics& g) { CGroundData(s.m_ground).Draw(g, conv); }),
+        Layer([&](Graphics& g) { CSoilData(s.m_soil).Draw(g, conv); }),
+        Layer([&](Graphics& g) { CWaterData(s.m_water).Draw(g, conv); }),
+        // TODO(container): slip-surface input, point loads, line loads.
+        Layer([&](Graphics& g) { CAnchorData(s.m_anchor).Draw(g, conv, DISP_CALC); }),
+        // TODO(container): the results block.
+    };
+    std::vector<std::string> want;
+    for (size_t i = 0; i < layers.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(layers[i].empty());  // every layer shows in the comparison
+        want.insert(want.end(), layers[i].begin(), layers[i].end());
+    }
+
+    RecordingGraphics g;
+    s.Draw(g);
+    EXPECT_EQ(g.Lines(), want);
+    EXPECT_EQ(s.m_ground.selected, -1);
+    EXPECT_EQ(s.m_water.selected, -1);
+}
+
+// ---- undo -------------------------------------------------------------------------------------
+
+class CMySlideUndo : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(file.CreateTemporary()); }
+    // The bytes of the file from `from` to `to`.
+    std::vector<uint8_t> Bytes(uint64_t from, uint64_t to) {
+        std::vector<uint8_t> b(to - from);
+        file.Seek(from);
+        EXPECT_EQ(file.Read(b.data(), b.size()), b.size());
+        return b;
+    }
+    CArchiveFile file;
+};
+
+// Each bit alone and the slope-surface dialog's 989, one after the other on one file, as an
+// editing session stores them: the "before" records, the edit, the "after" records; undo gives
+// back exactly the data sets of the mask (the others keep the edit), redo the edited state.
+TEST_F(CMySlideUndo, EveryMaskBitAnd989RoundTrip) {
+    CMySlide before;
+    FillSection(before, 0);
+    CMySlide edited;
+    FillSection(edited, 1);
+    const std::string editedXml = SectionXml(edited);
+
+    struct Case {
+        int mask;
+        const char* name;
+    };
+    const Case cases[] = {{0x1, "settings"},     {0x2, "view transform"}, {0x4, "slope surface"},
+                          {0x8, "soils"},        {0x10, "water"},         {0x20, "seismic"},
+                          {0x40, "point loads"}, {0x80, "line loads"},    {0x100, "anchors"},
+                          {0x200, "slip input"}, {989, "slope dialog"}};
+    uint64_t pos = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        FillSection(s, 0);
+        const uint64_t mid = s.ReadWriteUndo(file, c.mask, pos, false);
+        FillSection(s, 1);
+        const uint64_t end = s.ReadWriteUndo(file, c.mask, mid, false);
+
+        // What the undo must give: the edited section with the data sets of the mask as before.
+        CMySlide want;
+        FillSection(want, 1);
+        if (c.mask & UNDO_SETTING) want.m_setting = before.m_setting;
+        if (c.mask & UNDO_CONVERT) want.m_convert = before.m_convert;
+        if (c.mask & UNDO_GROUND) want.m_ground = before.m_ground;
+        if (c.mask & UNDO_SOIL) {
+            want.m_soil = before.m_soil;
+            want.m_soilPolygon = before.m_soilPolygon;
+        }
+        if (c.mask & UNDO_WATER) want.m_water = before.m_water;
+        if (c.mask & UNDO_SEISMIC) want.m_seismic = before.m_seismic;
+        if (c.mask & UNDO_ANCHOR) want.m_anchor = before.m_anchor;
+        // TODO(container): point loads, line loads, slip-surface input.
+
+        EXPECT_EQ(s.ReadWriteUndo(file, c.mask, pos, true), mid);
+        EXPECT_EQ(SectionXml(s), SectionXml(want));
+        EXPECT_EQ(s.ReadWriteUndo(file, c.mask, mid, true), end);
+        EXPECT_EQ(SectionXml(s), editedXml);
+        pos = end;
+    }
+}
+
+// The snapshots lie in the file in the fixed order, each right after the one before: the bytes
+// are those of the data sets' own records, concatenated in that order.
+TEST_F(CMySlideUndo, SnapshotOrderInTheFile) {
+    CMySlide s;
+    FillSection(s, 0);
+    const uint64_t start = 5;  // not at the file's beginning
+    const uint64_t end = s.ReadWriteUndo(file, 0x3FF, start, false);
+    const std::vector<uint8_t> stored = Bytes(start, end);
+
+    CArchiveFile own;
+    ASSERT_TRUE(own.CreateTemporary());
+    std::vector<uint8_t> want;
+    auto add = [&](const auto& dataSet) {
+        dataSet.StoreSnapshot(own, 0);
+        std::vector<uint8_t> b(own.GetPosition());
+        own.Seek(0);
+        ASSERT_EQ(own.Read(b.data(), b.size()), b.size());
+        want.insert(want.end(), b.begin(), b.end());
+    };
+    add(s.m_setting);
+    add(s.m_ground);
+    add(s.m_convert);
+    add(s.m_soilPolygon);
+    add(s.m_soil);
+    add(s.m_water);
+    add(s.m_seismic);
+    // TODO(container): point loads, line loads.
+    add(s.m_anchor);
+    // TODO(container): slip-surface input.
+    EXPECT_EQ(stored, want);
+}
+
+// A mask that names nothing stored, and bits beyond the data sets, store and load nothing.
+TEST_F(CMySlideUndo, EmptyMaskStoresNothing) {
+    CMySlide s;
+    FillSection(s, 0);
+    const std::string xml = SectionXml(s);
+    for (int mask : {0, 0x400, 0x10000}) {
+        SCOPED_TRACE(mask);
+        EXPECT_EQ(s.ReadWriteUndo(file, mask, 12, false), 12u);
+        EXPECT_EQ(file.GetLength(), 0u);
+        EXPECT_EQ(s.ReadWriteUndo(file, mask, 12, true), 12u);
+        EXPECT_EQ(SectionXml(s), xml);
+    }
+}
+
+// A record cut short in the middle of a mask changes no data set, not even those whose records
+// before it read back whole, and the error reaches the caller.
+TEST_F(CMySlideUndo, ShortRecordInTheMiddleChangesNothing) {
+    CMySlide before;
+    FillSection(before, 0);
+    const uint64_t end = before.ReadWriteUndo(file, 989, 0, false);
+    // Where the soil regions' record begins: after the settings and the slope surface.
+    CArchiveFile probe;
+    ASSERT_TRUE(probe.CreateTemporary());
+    const uint64_t soilAt = before.ReadWriteUndo(probe, UNDO_SETTING | UNDO_GROUND, 0, false);
+    ASSERT_LT(soilAt + 8, end);
+    std::filesystem::resize_file(file.GetFilePath(), soilAt + 8);
+
+    CMySlide s;
+    FillSection(s, 1);
+    const std::string xml = SectionXml(s);
+    EXPECT_THROW(s.ReadWriteUndo(file, 989, 0, true), CArchiveEofException);
+    EXPECT_EQ(SectionXml(s), xml);
+}
+
+// ---- undo and redo stacks ---------------------------------------------------------------------
+
+// Two edits, each a "before" and an "after" record, worked through as the document's undo and
+// redo call the steps: undo steps twice and reloads the second result, redo steps twice and
+// reloads the second result.
+TEST(CUndoRedo, StepsMoveRecordsInPairs) {
+    const UndoRecord b1{4, 0, 10}, a1{4, 10, 20}, b2{8, 20, 35}, a2{8, 35, 50};
+    CUndoRedo u;
+    EXPECT_EQ(u.NextStart(), 0u);
+    EXPECT_EQ(u.StepUndo(), UndoRecord{});  // nothing to undo: nothing moves
+    EXPECT_EQ(u.StepRedo(), UndoRecord{});
+    for (const UndoRecord& r : {b1, a1, b2, a2}) u.Push(r);
+    EXPECT_EQ(u.NextStart(), 50u);
+
+    // Undo of the second edit reloads its "before".
+    EXPECT_EQ(u.StepUndo(), b2);
+    EXPECT_EQ(u.StepUndo(), a1);
+    EXPECT_EQ(u.UndoStack(), (std::deque<UndoRecord>{b1, a1}));
+    EXPECT_EQ(u.RedoStack(), (std::deque<UndoRecord>{a2, b2}));
+    // Undo of the first edit: its "before", then the empty record below the bottom.
+    EXPECT_EQ(u.StepUndo(), b1);
+    EXPECT_EQ(u.StepUndo(), UndoRecord{});
+    EXPECT_FALSE(u.CanUndo());
+    // Redo of the first edit reloads its "after".
+    EXPECT_EQ(u.StepRedo(), b1);
+    EXPECT_EQ(u.StepRedo(), a1);
+    EXPECT_TRUE(u.CanRedo());
+    EXPECT_EQ(u.NextStart(), 20u);
+
+    // A new edit after an undo drops what could be redone; its records start where the undo
+    // stack ends, over the undone snapshots.
+    const UndoRecord b3{16, u.NextStart(), 27};
+    u.Push(b3);
+    EXPECT_FALSE(u.CanRedo());
+    EXPECT_EQ(u.UndoStack(), (std::deque<UndoRecord>{b1, a1, b3}));
+
+    u.Clear();
+    EXPECT_FALSE(u.CanUndo());
+    EXPECT_EQ(u.NextStart(), 0u);
+}
