@@ -1,5 +1,6 @@
 #include "analysis/CFBSolution.h"
 
+#include "model/EngineMath.h"
 #include "model/KorvaneCodes.h"
 #include "platform/Text.h"
 
@@ -7,7 +8,6 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535;           // the engine's value of pi for degree conversions
 constexpr double kVanishingDrive = 1e-5;       // |T| below this: no driving force (kN/m)
 constexpr double kNoDriveFs = 1000.0;          // factor reported where the driving sum vanishes
 constexpr double kVanishingM = 1e-5;           // |m-alpha| below this: the normal force blows up
@@ -26,7 +26,7 @@ inline SliceTerms TermsOf(const CSliceForceInfo& s) {
     SliceTerms t;
     t.cosA = 1.0 / std::sqrt(1.0 + s.alf * s.alf);
     t.sinA = s.alf * t.cosA;
-    t.tanPhi = std::tan(s.fi * kPi / 180.0);
+    t.tanPhi = std::tan(DegToRad(s.fi));
     t.V = s.Qv + s.w + s.Pv;  // all vertical forces on the slice, downward positive
     return t;
 }
@@ -49,7 +49,7 @@ int CFBSolution::SolveSwedish(std::vector<CSliceForceInfo>& slices) {
         const SliceTerms t = TermsOf(s);
         s.dR = t.tanPhi * (t.V - s.U) * t.cosA + s.c * s.dl;
         s.dT = DrivingForce(s, t);
-        s.dalf = std::atan(s.alf) * 180.0 / kPi;
+        s.dalf = RadToDeg(std::atan(s.alf));
         R += s.dR + s.AFnr + s.AMnc + s.AFtr;
         T += s.dT;
         s.R = R;

@@ -1,13 +1,12 @@
 #include "analysis/CMorgen.h"
 
+#include "model/EngineMath.h"
 #include "model/KorvaneCodes.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-constexpr double kPi = 3.1415926535;  // the engine's value of pi
 
 constexpr double kStartF = 1.0;              // F when no start estimate is available
 constexpr double kStopF = 1e-4;              // |dF| at or below this ...
@@ -37,8 +36,8 @@ int CMorgen::StartValue(int stressMethod, std::vector<CSliceForceInfo>& slices) 
     // tan(phi) by D, lies from the mean over the slices after the first.
     double D = 0.0, Sb = 0.0, S = 0.0;
     for (size_t i = 1; i < n; ++i) {
-        const double tanPrev = std::tan(slices[i - 1].fi * kPi / 180.0);
-        const double tanPhi = std::tan(slices[i].fi * kPi / 180.0);
+        const double tanPrev = std::tan(DegToRad(slices[i - 1].fi));
+        const double tanPhi = std::tan(DegToRad(slices[i].fi));
         const double alpha = std::atan(slices[i].alf);
         D += (tanPrev - tanPhi) * alpha;
         Sb += slices[i].b;
@@ -52,14 +51,14 @@ int CMorgen::StartValue(int stressMethod, std::vector<CSliceForceInfo>& slices) 
         CSliceForceInfo& s = slices[i];
         const double alpha = std::atan(s.alf);
         const double cosA = std::cos(alpha), sinA = std::sin(alpha);
-        const double tanPhi = std::tan(s.fi * kPi / 180.0);
-        if (i > 0) D += (std::tan(slices[i - 1].fi * kPi / 180.0) - tanPhi) * alpha;
+        const double tanPhi = std::tan(DegToRad(s.fi));
+        if (i > 0) D += (std::tan(DegToRad(slices[i - 1].fi)) - tanPhi) * alpha;
         const double e = alpha * tanPhi + D - M;
         const double V = s.Qv + s.w + s.Pv;
         const double N = stressMethod == 0 ? V : V - s.U;
         s.dR = (N * cosA - s.Qh * sinA) * tanPhi + s.c * s.dl + s.AFtr + s.AMnn + s.AFnr;
         s.dT = (s.Qh - s.Ph) * cosA + V * sinA;
-        s.dalf = std::atan(s.alf) * 180.0 / kPi;
+        s.dalf = RadToDeg(std::atan(s.alf));
         R += s.dR;
         T += s.dT;
         s.R = R;
@@ -108,7 +107,7 @@ int CMorgen::NewtonStep(const std::vector<CSliceForceInfo>& slices, double F, do
         const CSliceForceInfo& s = slices[i];
         CMorgenRecord& r = w[i];
         r.theta = (s.c < kNoStrength && s.fi < kNoStrength) ? 0.0 : std::atan(r.f * lambda);
-        r.phim = std::atan(std::tan(s.fi * kPi / 180.0) / F);
+        r.phim = std::atan(std::tan(DegToRad(s.fi)) / F);
         r.cm = s.c / F;
         r.W = s.Qv + s.w + s.Pv + s.AFv / F;
         r.alpha = std::atan(s.alf);

@@ -39,7 +39,7 @@ struct CSliceForceInfo {
     double psi = 1.0;       // transfer coefficient to the next slice (0 at the last); 1 when unused
     double m = 1.0;         // m-alpha of the simplified Bishop method; 1 when unused
     double alf = 0.0;       // tan(alpha) of the base
-    double dalf = 0.0;      // alpha in degrees: atan(alf) x 180 / 3.1415926535
+    double dalf = 0.0;      // alpha in degrees: RadToDeg(atan(alf)), with the engine's π
     double T = 0.0;         // driving force accumulated from the upslope end to this slice
     double R = 0.0;         // resisting force accumulated likewise (Bishop: sum of R / m-alpha)
     double dFs = 0.0;       // stability coefficient up to this slice; last slice: Fs of the surface

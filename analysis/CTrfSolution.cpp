@@ -1,16 +1,16 @@
 #include "analysis/CTrfSolution.h"
 
+#include "model/EngineMath.h"
+
 #include <algorithm>
 
 namespace {
 
-constexpr double kPi = 3.1415926535;        // the engine's π, as in the slice preparation
-constexpr double kDegToRad = kPi / 180.0;
 constexpr double kNoDriving = 1e-5;         // smaller driving sums count as none
 constexpr double kNoDrivingFs = 1000.0;     // stability coefficient reported without driving force
 constexpr double kNoThrust = 1e-5;          // a smaller thrust passed on restarts the running sums
 
-double TanFi(const CSliceForceInfo& f) { return std::tan(f.fi * kDegToRad); }
+double TanFi(const CSliceForceInfo& f) { return std::tan(DegToRad(f.fi)); }
 
 double RatioOr1000(double r, double t) { return std::fabs(t) < kNoDriving ? kNoDrivingFs : r / t; }
 
@@ -26,7 +26,7 @@ void FirstSliceExplicit(double K, CSliceForceInfo& first) {
 
 // Change of base inclination from slice `prev` to slice `cur`, in radians.
 double Bend(const CSliceForceInfo& prev, const CSliceForceInfo& cur) {
-    return (prev.dalf - cur.dalf) * kDegToRad;
+    return DegToRad(prev.dalf - cur.dalf);
 }
 
 // First to at most 1, then to at least 0.

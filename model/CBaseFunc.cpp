@@ -149,7 +149,7 @@ double CBaseFunc::Cross(const CPntStr& p, const CPntStr& q, const CPntStr& r) co
 }
 
 int CBaseFunc::CompareEps(double a, double b) const {
-    if (std::fabs(a - b) <= 1e-8) return 0;
+    if (std::fabs(a - b) <= kProductEps) return 0;
     return a > b ? 1 : -1;
 }
 
@@ -165,8 +165,8 @@ double CBaseFunc::GetPointSegmentDistance(const CPntStr& p, const CPntStr& a, co
     const double d1 = GetDistance(p, a);
     const double d2 = GetDistance(p, b);
     const double d3 = GetDistance(a, b);
-    if (d1 < 1e-5 || d2 < 1e-5) return 0.0;
-    if (d3 < 1e-5) return d1;
+    if (d1 < kCoordEps || d2 < kCoordEps) return 0.0;
+    if (d3 < kCoordEps) return d1;
     if (d1 * d1 >= d2 * d2 + d3 * d3) return d2;  // the angle at b is not acute: b is nearest
     if (d2 * d2 >= d3 * d3 + d1 * d1) return d1;  // likewise at a
     // Height of the triangle, 2A / d3. Twice the area comes from the cross product rather than
@@ -302,7 +302,7 @@ bool CBaseFunc::GetYAtX(const std::vector<CPntStr>& pl, double x, double* y) con
     const size_t n = pl.size();
     if (n < 2) return false;
     for (size_t i = 0; i < n; ++i) {
-        if (std::fabs(x - pl[i].x) < 1e-5) {
+        if (std::fabs(x - pl[i].x) < kCoordEps) {
             *y = pl[i].y;
             return true;
         }
@@ -322,7 +322,7 @@ bool CBaseFunc::GetLastYAtX(const std::vector<CPntStr>& pl, double x, double* y)
     const size_t n = pl.size();
     if (n < 2) return false;
     for (size_t i = n; i-- > 0;) {
-        if (std::fabs(x - pl[i].x) < 1e-5) {
+        if (std::fabs(x - pl[i].x) < kCoordEps) {
             *y = pl[i].y;
             return true;
         }
@@ -346,8 +346,8 @@ bool CBaseFunc::GetNearestYAtX(const std::vector<CPntStr>& pl, double x, double 
     NearestCrossing near(yRef);
     ForEachDistinct(pl, [&](const CPntStr& v) {
         if (v.x - x > stopAhead) return false;
-        if (std::fabs(x - v.x) < 1e-5) {
-            if (std::fabs(yRef - v.y) < 1e-5) {
+        if (std::fabs(x - v.x) < kCoordEps) {
+            if (std::fabs(yRef - v.y) < kCoordEps) {
                 near.exact = true;
                 return false;
             }
@@ -365,11 +365,11 @@ bool CBaseFunc::GetNearestYAtX(const std::vector<CPntStr>& pl, double x, double 
             const CPntStr& p = *prev;
             prev = &v;
             if (p.x - x > stopAhead) return false;
-            if (!(p.x - 1e-5 < x && x < v.x + 1e-5)) return true;
+            if (!(p.x - kCoordEps < x && x < v.x + kCoordEps)) return true;
             const double dx = v.x - p.x;
-            if (std::fabs(dx) >= 1e-5) {
+            if (std::fabs(dx) >= kCoordEps) {
                 const double yi = p.y + (x - p.x) * (v.y - p.y) / dx;
-                if (std::fabs(yi - yRef) < 1e-5) {
+                if (std::fabs(yi - yRef) < kCoordEps) {
                     near.exact = true;
                     return false;
                 }
@@ -389,8 +389,8 @@ bool CBaseFunc::GetNearestXAtY(const std::vector<CPntStr>& pl, double y, double 
     *x = 0.0;
     NearestCrossing near(xRef);
     ForEachDistinct(pl, [&](const CPntStr& v) {
-        if (std::fabs(y - v.y) < 1e-5) {
-            if (std::fabs(xRef - v.x) < 1e-5) {
+        if (std::fabs(y - v.y) < kCoordEps) {
+            if (std::fabs(xRef - v.x) < kCoordEps) {
                 near.exact = true;
                 return false;
             }
@@ -407,11 +407,11 @@ bool CBaseFunc::GetNearestXAtY(const std::vector<CPntStr>& pl, double y, double 
             }
             const CPntStr& p = *prev;
             prev = &v;
-            if (!(std::min(p.y, v.y) - 1e-5 < y && y < std::max(p.y, v.y) + 1e-5)) return true;
+            if (!(std::min(p.y, v.y) - kCoordEps < y && y < std::max(p.y, v.y) + kCoordEps)) return true;
             const double dy = v.y - p.y;
-            if (std::fabs(dy) >= 1e-5) {
+            if (std::fabs(dy) >= kCoordEps) {
                 const double xi = p.x + (y - p.y) * (v.x - p.x) / dy;
-                if (std::fabs(xi - xRef) < 1e-5) {
+                if (std::fabs(xi - xRef) < kCoordEps) {
                     near.exact = true;
                     return false;
                 }
@@ -429,9 +429,9 @@ bool CBaseFunc::GetNearestXAtY(const std::vector<CPntStr>& pl, double y, double 
 bool CBaseFunc::GetSubPolyline(std::vector<CPntStr> pl, std::vector<CPntStr>& out, CPntStr from,
                                CPntStr to) const {
     // from is the left end, or the lower one on a vertical.
-    if (from.x - to.x > 1e-5) std::swap(from, to);
-    if (std::fabs(from.x - to.x) < 1e-5 && from.y - to.y > 1e-5) std::swap(from, to);
-    const bool vertical = std::fabs(from.x - to.x) < 1e-5;
+    if (from.x - to.x > kCoordEps) std::swap(from, to);
+    if (std::fabs(from.x - to.x) < kCoordEps && from.y - to.y > kCoordEps) std::swap(from, to);
+    const bool vertical = std::fabs(from.x - to.x) < kCoordEps;
     // At a vertical step of the line an end point may lie anywhere on the step: the vertices of
     // the step between the end point and where the line leaves (left) or arrives (right) belong
     // to the part.
@@ -439,20 +439,20 @@ bool CBaseFunc::GetSubPolyline(std::vector<CPntStr> pl, std::vector<CPntStr>& ou
     if (!GetLastYAtX(pl, from.x, &y0)) y0 = 0.0;
     if (!GetYAtX(pl, to.x, &y1)) y1 = 0.0;
     auto between = [](double v, double e1, double e2) {
-        return std::min(e1, e2) - 1e-5 < v && v < std::max(e1, e2) + 1e-5;
+        return std::min(e1, e2) - kCoordEps < v && v < std::max(e1, e2) + kCoordEps;
     };
 
     out.clear();
     out.push_back(from);
     for (const CPntStr& v : pl) {
-        if (v.x > to.x + 1e-5) break;
-        if (!(from.x - 1e-5 < v.x && v.x < to.x + 1e-5) || Same(v, from) || Same(v, to)) continue;
+        if (v.x > to.x + kCoordEps) break;
+        if (!(from.x - kCoordEps < v.x && v.x < to.x + kCoordEps) || Same(v, from) || Same(v, to)) continue;
         bool take;
         if (vertical)
-            take = from.y - 1e-5 < v.y && v.y < to.y + 1e-5;
-        else if (std::fabs(v.x - from.x) < 1e-5)
+            take = from.y - kCoordEps < v.y && v.y < to.y + kCoordEps;
+        else if (std::fabs(v.x - from.x) < kCoordEps)
             take = between(v.y, y0, from.y);
-        else if (std::fabs(v.x - to.x) < 1e-5)
+        else if (std::fabs(v.x - to.x) < kCoordEps)
             take = between(v.y, y1, to.y);
         else
             take = true;
@@ -469,7 +469,7 @@ bool CBaseFunc::ClipPolylineX(std::vector<CPntStr>& pl, bool extend, double xLef
     if (n < 2) return false;
     // Nearly equal x become exactly equal, and x never runs backwards.
     for (size_t i = 1; i < n; ++i)
-        if (pl[i].x < pl[i - 1].x + 1e-5) pl[i].x = pl[i - 1].x;
+        if (pl[i].x < pl[i - 1].x + kCoordEps) pl[i].x = pl[i - 1].x;
 
     const CPntStr& first = pl.front();
     const CPntStr& last = pl.back();
@@ -488,11 +488,11 @@ bool CBaseFunc::ClipPolylineX(std::vector<CPntStr>& pl, bool extend, double xLef
         else
             missing = end;
     } else if (!hasL) {
-        if (xLeft > last.x + 1e-5) {  // the range lies wholly right of the line
+        if (xLeft > last.x + kCoordEps) {  // the range lies wholly right of the line
             if (!extend) return false;
             L.y = last.y;
             R.y = last.y;
-        } else if (first.x > xRight + 1e-5) {  // wholly left
+        } else if (first.x > xRight + kCoordEps) {  // wholly left
             if (!extend) return false;
             L.y = first.y;
             R.y = first.y;

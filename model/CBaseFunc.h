@@ -21,14 +21,16 @@ public:
     // output may be its own input).
     // ---- points, segments and polylines ----------------------------------------------
     // Tolerances are those of each operation: 5e-4 point equality, 1e-4 chainage equality,
-    // 1e-5 coordinate comparisons, 1e-8 dead band of cross and dot products.
+    // kCoordEps for coordinate comparisons, kProductEps as dead band of cross and dot products.
+    static constexpr double kCoordEps = 1e-5;    // coordinates and distances (m) this close are equal
+    static constexpr double kProductEps = 1e-8;  // |a - b| of products at or below this: equal
     // The x-based operations expect vertices in non-decreasing x and do not sort.
 
     // Twice the signed area of pqr: (q - p) x (r - p); positive when r lies left of p->q.
     double Cross(const CPntStr& p, const CPntStr& q, const CPntStr& r) const;
-    // 0 when |a - b| <= 1e-8, else 1 for a > b and -1 for a < b.
+    // 0 when |a - b| <= kProductEps, else 1 for a > b and -1 for a < b.
     int CompareEps(double a, double b) const;
-    // Sign of (q - p).(r - p) with the same 1e-8 dead band.
+    // Sign of (q - p).(r - p) with the same dead band.
     int DotSign(const CPntStr& p, const CPntStr& q, const CPntStr& r) const;
     double GetDistance(const CPntStr& a, const CPntStr& b) const;
     // Distance of p from the closed segment ab; 0 within 1e-5 of an end, |pa| for a segment

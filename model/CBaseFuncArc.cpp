@@ -8,14 +8,13 @@
 #include <cmath>
 
 #include "model/CScanArcInfo.h"
+#include "model/EngineMath.h"
 #include "model/KorvaneCodes.h"
 
 namespace {
 
-constexpr double kEps = 1e-5;               // coordinate and distance comparisons
 constexpr double kMinSpanWidth = 0.1;       // narrower pairs of crossings are no slip surface
 constexpr double kChordWidthTolerance = 0.1;  // same-chord mode: allowed change of the x width
-constexpr double kPi = 3.1415926535;        // the program's π for degrees
 
 void SetCrossing(CPntStr& p, double x, double y) {
     p.id = -1;
@@ -63,20 +62,20 @@ int CBaseFunc::IntersectSegmentArc(const CPntStr& a, const CPntStr& b, CPntStr o
     const CPntStr& hi = a.x > b.x ? a : b;
     const double ax = lo.x, ay = lo.y, by = hi.y;
     double bx = hi.x;
-    if (std::fabs(ax - bx) < kEps) bx = ax;  // treated as vertical from here on
+    if (std::fabs(ax - bx) < kCoordEps) bx = ax;  // treated as vertical from here on
 
     const double dA = std::sqrt((ax - cx) * (ax - cx) + (ay - cy) * (ay - cy));
     const double dB = std::sqrt((bx - cx) * (bx - cx) + (by - cy) * (by - cy));
-    if (r - dA > kEps && r - dB > kEps) return 0;  // wholly inside
-    if (dA - r > kEps && dB - r > kEps &&
-        GetPointSegmentDistance(CPntStr(cx, cy), CPntStr(ax, ay), CPntStr(bx, by)) - r > kEps)
+    if (r - dA > kCoordEps && r - dB > kCoordEps) return 0;  // wholly inside
+    if (dA - r > kCoordEps && dB - r > kCoordEps &&
+        GetPointSegmentDistance(CPntStr(cx, cy), CPntStr(ax, ay), CPntStr(bx, by)) - r > kCoordEps)
         return 0;  // both ends outside and the segment passes the circle by
 
     if (ax == bx) {
         const double disc = r * r - (ax - cx) * (ax - cx);
         if (disc < 0) return 0;
-        const double y = std::fabs(disc) < kEps ? cy : cy - std::sqrt(disc);  // lower crossing only
-        if (y < std::min(ay, by) - kEps || y > std::max(ay, by) + kEps) return 0;
+        const double y = std::fabs(disc) < kCoordEps ? cy : cy - std::sqrt(disc);  // lower crossing only
+        if (y < std::min(ay, by) - kCoordEps || y > std::max(ay, by) + kCoordEps) return 0;
         SetCrossing(out[0], ax, y);
         return 1;
     }
@@ -90,11 +89,11 @@ int CBaseFunc::IntersectSegmentArc(const CPntStr& a, const CPntStr& b, CPntStr o
     if (disc < 0) return 0;
     const double root = std::sqrt(disc);
     const double candidates[2] = {(B - root) / A, (B + root) / A};
-    const int nCandidates = std::fabs(disc) < kEps ? 1 : 2;  // a tangent touches once
+    const int nCandidates = std::fabs(disc) < kCoordEps ? 1 : 2;  // a tangent touches once
     int n = 0;
     for (int i = 0; i < nCandidates; ++i) {
         const double x = candidates[i];
-        if (!(ax - x < kEps && x - bx < kEps)) continue;
+        if (!(ax - x < kCoordEps && x - bx < kCoordEps)) continue;
         const double y = ay + k * (x - ax);
         if (y < cy) SetCrossing(out[n++], x, y);  // the upper half is no slip surface
     }
@@ -142,10 +141,10 @@ bool CBaseFunc::GetArcY(double r, double x, double cx, double cy, double* y) con
 float CBaseFunc::GetArcAngle(const CPntStr& centre, const CPntStr& p) const {
     const double dx = p.x - centre.x;
     const double dy = p.y - centre.y;
-    if (std::fabs(dy) < kEps) return dx >= 0 ? 0.0f : 180.0f;
-    if (std::fabs(dx) < kEps) return dy > 0 ? 270.0f : 90.0f;
+    if (std::fabs(dy) < kCoordEps) return dx >= 0 ? 0.0f : 180.0f;
+    if (std::fabs(dx) < kCoordEps) return dy > 0 ? 270.0f : 90.0f;
     // Model y points up and screen y down, so the counter-clockwise model angle is negated.
-    const float a = static_cast<float>(std::atan(dy / dx) * 180.0 / kPi);
+    const float a = static_cast<float>(RadToDeg(std::atan(dy / dx)));
     float angle;
     if (dx < 0)
         angle = 180.0f - a;
@@ -159,11 +158,11 @@ float CBaseFunc::GetArcAngle(const CPntStr& centre, const CPntStr& p) const {
 }
 
 bool CBaseFunc::GetSagPoint(const CPntStr& a, const CPntStr& b, double sag, CPntStr& out) const {
-    if (std::fabs(a.x - b.x) < kEps) return false;  // no point of a vertical chord lies below it
+    if (std::fabs(a.x - b.x) < kCoordEps) return false;  // no point of a vertical chord lies below it
     const double dx = b.x - a.x, dy = b.y - a.y;
     const double mx = (a.x + b.x) / 2.0, my = (a.y + b.y) / 2.0;
     out.id = -1;
-    if (std::fabs(dy / dx) < kEps) {  // level chord: the bisector is taken as vertical
+    if (std::fabs(dy / dx) < kCoordEps) {  // level chord: the bisector is taken as vertical
         out.x = mx;
         out.y = b.y - std::sqrt(sag * sag + dy * dy / 4.0);
         return true;
@@ -180,7 +179,7 @@ bool CBaseFunc::GetCircumcircle(const CPntStr& a, const CPntStr& b, const CPntSt
     const double ab = GetDistance(a, b), ac = GetDistance(a, c), bc = GetDistance(b, c);
     const double s = (ab + ac + bc) / 2.0;
     // s equals a side exactly when the three points are collinear (or two coincide).
-    if (s - ab < kEps || s - ac < kEps || s - bc < kEps) return false;
+    if (s - ab < kCoordEps || s - ac < kCoordEps || s - bc < kCoordEps) return false;
     const double area = std::sqrt(s * (s - ab) * (s - ac) * (s - bc));  // Heron
     const double a2 = a.x * a.x + a.y * a.y;
     const double b2 = b.x * b.x + b.y * b.y;

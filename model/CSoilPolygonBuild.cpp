@@ -7,11 +7,9 @@
 #include <utility>
 
 #include "model/CSoilPolygon.h"
+#include "model/EngineMath.h"
 
 namespace {
-
-// π as the rest of the section model uses it.
-constexpr double kPi = 3.1415926535;
 
 // A point that must be added to split an input edge.
 struct SplitRecord {
@@ -344,7 +342,7 @@ double CSoilPolygon::DirectionAngle(CPntStr from, CPntStr to) const {
     // first, so a (near) zero step gives 0 or 180.
     if (std::fabs(dy) < 1e-5) return dx >= 0.0 ? 0.0 : 180.0;
     if (std::fabs(dx) < 1e-5) return dy > 0.0 ? 90.0 : 270.0;
-    const double a = std::atan(dy / dx) * 180.0 / kPi;
+    const double a = RadToDeg(std::atan(dy / dx));
     if (dx < 0.0) return a + 180.0;
     if (dy < 0.0) return a + 360.0;
     return a;

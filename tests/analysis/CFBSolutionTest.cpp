@@ -1,21 +1,22 @@
 // Swedish and simplified Bishop factors of safety against closed forms and hand calculations.
 #include "analysis/CFBSolution.h"
 
+#include "model/EngineMath.h"
 #include "model/KorvaneCodes.h"
 #include "tests/analysis/SliceFixtures.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.1415926535;  // the engine's own pi
 constexpr double kStop = 1e-4;        // the Bishop iteration's stop tolerance
 
-double TanDeg(double deg) { return std::tan(deg * kPi / 180.0); }
+double TanDeg(double deg) { return std::tan(DegToRad(deg)); }
 
 // Slices of an infinite slope: parallel bases of inclination beta (tan beta = alf), dry, c = 0.
 // Weights differ from slice to slice; the factor does not depend on them.
@@ -63,8 +64,8 @@ TEST(CFBSolution, InfiniteSlopeGivesTanPhiOverTanBeta) {
                           {"phi20 steep, Fs<1", 20, 2.0}, {"phi35 gentle", 35, 0.1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const double expected = std::tan(c.fiDeg * 3.14159265358979 / 180) / c.alf;
-        // 1e-9: the engine's pi differs from the true one in the 11th digit.
+        // The closed form with the true π; 1e-9: the engine's π differs from it in the 11th digit.
+        const double expected = std::tan(c.fiDeg * std::numbers::pi / 180) / c.alf;
         auto s = InfiniteSlopeSlices(5, c.alf, c.fiDeg);
         ASSERT_EQ(CFBSolution().SolveSwedish(s), RET_OK);
         EXPECT_NEAR(s.back().dFs, expected, 1e-9);

@@ -1,5 +1,6 @@
 #include "analysis/CMorgen.h"
 
+#include "model/EngineMath.h"
 #include "model/KorvaneCodes.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535;  // the engine's own pi
 constexpr double kWater = 9.8;        // unit weight of water (kN/m3)
 
 // ---------------------------------------------------------------------------------------------
@@ -89,7 +89,7 @@ CutSlices CutCircle(const Section& sec, const Circle& cir, int n) {
         s.b = xb - xa;
         s.alf = (ya - yb) / s.b;  // positive where the base descends toward +x
         s.dl = s.b * std::sqrt(1.0 + s.alf * s.alf);
-        s.dalf = std::atan(s.alf) * 180.0 / kPi;
+        s.dalf = RadToDeg(std::atan(s.alf));
         const int m = 40;  // midpoint rule across the column
         for (int k = 0; k < m; ++k) {
             const double x = xa + (k + 0.5) * s.b / m;
@@ -137,7 +137,7 @@ const Circle kDeepCircle{2.0, 22.0, 25.0};
 // over and the equation has a pole, not a root.
 double TextbookQ(const CSliceForceInfo& s, double F, double th) {
     const double a = std::atan(s.alf);
-    const double tanPhi = std::tan(s.fi * kPi / 180.0);
+    const double tanPhi = std::tan(DegToRad(s.fi));
     const double udl = s.U / std::cos(a);  // u * dl
     const double V = s.w + s.Qv + s.Pv, H = s.Qh - s.Ph;
     const double num = s.c * s.dl + (V * std::cos(a) - H * std::sin(a) - udl) * tanPhi -
@@ -203,7 +203,7 @@ double TextbookBishop(const CutSlices& cs) {
     for (int k = 0; k < 500; ++k) {
         double num = 0.0, den = 0.0;
         for (const CSliceForceInfo& s : cs.s) {
-            const double a = std::atan(s.alf), tanPhi = std::tan(s.fi * kPi / 180.0);
+            const double a = std::atan(s.alf), tanPhi = std::tan(DegToRad(s.fi));
             num += (s.c * s.b + (s.w - s.U) * tanPhi) / (std::cos(a) + std::sin(a) * tanPhi / F);
             den += s.w * std::sin(a);
         }
@@ -625,7 +625,7 @@ TEST(CMorgen, NewtonStepAngleAndExponentGuards) {
         s.fi = fiDeg; s.c = c; s.w = 100.0 * b;
         return s;
     };
-    const double fi20 = 20.0, phim = fi20 * kPi / 180.0, phim5 = 5.0 * kPi / 180.0;
+    const double fi20 = 20.0, phim = DegToRad(fi20), phim5 = DegToRad(5.0);
     struct Case { const char* name; std::vector<CSliceForceInfo> s; double lambda; int expected; };
     const Case cases[] = {
         {"ordinary", {slice(2, 0.5, fi20, 10), slice(2, 0.2, fi20, 10)}, 0.2, RET_OK},
@@ -665,13 +665,13 @@ TEST(CMorgen, StartValue) {
     ASSERT_EQ(CMorgen().StartValue(0, s), RET_OK);
     EXPECT_NEAR(s.back().dFs, (4 * 20.0 * s[0].dl + 7.0) / (4 * 150.0 * sinA), 1e-12);
     EXPECT_NEAR(s.back().T, 4 * 150.0 * sinA, 1e-9);
-    EXPECT_NEAR(s[0].dalf, std::atan(0.5) * 180.0 / kPi, 1e-12);
+    EXPECT_NEAR(s[0].dalf, RadToDeg(std::atan(0.5)), 1e-12);
 
     std::vector<CSliceForceInfo> two(2);
     const double a0 = std::atan(0.8), a1 = std::atan(0.1);
     two[0].alf = 0.8; two[0].w = 300; two[0].fi = 30; two[0].c = 0; two[0].b = 3;
     two[1].alf = 0.1; two[1].w = 200; two[1].fi = 15; two[1].c = 0; two[1].b = 3;
-    const double t0 = std::tan(30 * kPi / 180), t1 = std::tan(15 * kPi / 180);
+    const double t0 = std::tan(DegToRad(30)), t1 = std::tan(DegToRad(15));
     const double e0 = t0 * (a0 - a1);
     const double dR0 = 300 * std::cos(a0) * t0, dR1 = 200 * std::cos(a1) * t1;
     const double dT0 = 300 * std::sin(a0), dT1 = 200 * std::sin(a1);

@@ -3,6 +3,7 @@
 // factor. Expected values are hand calculations (3-4-5 bases keep cos and sin exact) or the
 // classical imbalance-thrust recursion written out independently.
 #include "analysis/CTrfSolution.h"
+#include "model/EngineMath.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.1415926535;  // the engine's π, used by the slice preparation for dalf
 
 // tan φ of the engine for φ = 45°: the short π makes it 1 − 4.5e-11, so results built from it
 // with forces of a few hundred kN carry errors of about 1e-8.
@@ -28,13 +28,13 @@ CSliceForceInfo Slice(double b, double w, double alf, double c, double fiDeg) {
     f.w = w;
     f.alf = alf;
     f.dl = b * std::sqrt(1.0 + alf * alf);
-    f.dalf = std::atan(alf) * 180.0 / kPi;
+    f.dalf = RadToDeg(std::atan(alf));
     f.c = c;
     f.fi = fiDeg;
     return f;
 }
 
-double Degrees(double tangent) { return std::atan(tangent) * 180.0 / kPi; }
+double Degrees(double tangent) { return RadToDeg(std::atan(tangent)); }
 
 enum class Form { Explicit, Implicit };
 
@@ -165,7 +165,7 @@ TEST(CTrfSolution, TransferCoefficientIsClampedToZeroOne) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const double alf0 = std::tan(c.dalf0 * kPi / 180), alf1 = std::tan(c.dalf1 * kPi / 180);
+        const double alf0 = std::tan(DegToRad(c.dalf0)), alf1 = std::tan(DegToRad(c.dalf1));
         std::vector<CSliceForceInfo> s{Slice(3.0, 150.0, alf0, 5.0, 30.0),
                                        Slice(3.0, 150.0, alf1, 5.0, c.fi1)};
         CTrfSolution trf;

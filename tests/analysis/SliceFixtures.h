@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/CSliceForceInfo.h"
+#include "model/EngineMath.h"
 
 // A 1:2 slope of 10 m height: y = 10 for x <= 10, falling to y = 0 at x = 30, flat beyond.
 // The mass slides toward +x.
@@ -17,7 +18,7 @@ inline double SlopeCircleBase(double x) { return 24.0 - std::sqrt(26.0 * 26.0 - 
 // where 26^2 - (x - 20)^2 = 14^2, at x = 20 - sqrt(480) = -1.91, and leaves through the toe
 // (30, 0), as 26^2 - 10^2 = 24^2. Dry, unloaded, anchor-free; soil gamma 19 kN/m3, c 10 kPa,
 // phi 25 degrees. Each slice carries what the slice preparation writes: base length and the
-// inclination in degrees (with the engine's pi, 3.1415926535).
+// inclination in degrees (with the engine's π).
 inline std::vector<CSliceForceInfo> CircleSlices(int n) {
     const double x0 = 20.0 - std::sqrt(480.0), x1 = 30.0, b = (x1 - x0) / n;
     std::vector<CSliceForceInfo> s(n);
@@ -27,7 +28,7 @@ inline std::vector<CSliceForceInfo> CircleSlices(int n) {
         s[i].b = b;
         s[i].w = 19.0 * (SlopeGround(xm) - SlopeCircleBase(xm)) * b;
         s[i].alf = (SlopeCircleBase(xl) - SlopeCircleBase(xr)) / b;
-        s[i].dalf = std::atan(s[i].alf) * 180.0 / 3.1415926535;
+        s[i].dalf = RadToDeg(std::atan(s[i].alf));
         s[i].dl = b * std::sqrt(1.0 + s[i].alf * s[i].alf);
         s[i].c = 10.0;
         s[i].fi = 25.0;

@@ -9,6 +9,7 @@
 
 #include "model/CBaseFunc.h"
 #include "model/CScanArcInfo.h"
+#include "model/EngineMath.h"
 #include "model/KorvaneCodes.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -300,7 +301,7 @@ TEST(CBaseFuncArc, GetArcYTable) {
 // Degrees clockwise on screen from +x (model y up): the convention of the arc drawing calls.
 TEST(CBaseFuncArc, GetArcAngleConvention) {
     struct Case { const char* name; double dx, dy; float expected; };
-    const double c30 = 2 * std::cos(3.1415926535 / 6), s30 = 1.0;  // 30° at radius 2
+    const double c30 = 2 * std::cos(kPi / 6), s30 = 1.0;  // 30° at radius 2
     const Case cases[] = {
         {"right", 3, 0, 0},
         {"below", 0, -3, 90},
