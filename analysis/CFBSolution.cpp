@@ -42,7 +42,7 @@ inline double RunningFs(double R, double T) {
 
 }  // namespace
 
-int CFBSolution::SolveSwedish(std::vector<CSliceForceInfo>& slices) {
+CalReturnCode CFBSolution::SolveSwedish(std::vector<CSliceForceInfo>& slices) {
     if (slices.size() < 2) return RET_FAILED;
     double R = 0.0, T = 0.0;
     for (CSliceForceInfo& s : slices) {
@@ -59,8 +59,8 @@ int CFBSolution::SolveSwedish(std::vector<CSliceForceInfo>& slices) {
     return RET_OK;
 }
 
-int CFBSolution::BishopPass(int anchorMode, double F, std::vector<CSliceForceInfo>& slices,
-                            double& q) {
+CalReturnCode CFBSolution::BishopPass(int anchorMode, double F,
+                                      std::vector<CSliceForceInfo>& slices, double& q) {
     double R = 0.0, T = 0.0;
     double D = 0.0;  // d(resisting sum)/dF, accumulated with R
     for (CSliceForceInfo& s : slices) {
@@ -101,16 +101,16 @@ int CFBSolution::BishopPass(int anchorMode, double F, std::vector<CSliceForceInf
     return RET_OK;
 }
 
-int CFBSolution::SolveBishop(int anchorMode, std::vector<CSliceForceInfo>& slices,
-                             std::vector<std::wstring>& trace) {
+CalReturnCode CFBSolution::SolveBishop(int anchorMode, std::vector<CSliceForceInfo>& slices,
+                                       std::vector<std::wstring>& trace) {
     if (slices.size() < 2) return RET_FAILED;
     trace.assign(1, L"迭代次数：安全系数");
-    if (int rc = SolveSwedish(slices); rc != RET_OK) return rc;
+    if (const CalReturnCode rc = SolveSwedish(slices); rc != RET_OK) return rc;
     double F = slices.back().dFs;
     trace.push_back(Format(L"1：%.5f", F));
     for (int k = 0; k < kMaxIterations; ++k) {
         double q = 0.0;
-        if (int rc = BishopPass(anchorMode, F, slices, q); rc != RET_OK) return rc;
+        if (const CalReturnCode rc = BishopPass(anchorMode, F, slices, q); rc != RET_OK) return rc;
         const double G = slices.back().dFs;
         trace.push_back(Format(L"%d：%.5f", k + 2, G));
         if (std::fabs(F - G) <= kStopTolerance) return RET_OK;

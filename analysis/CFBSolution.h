@@ -8,6 +8,7 @@
 #pragma once
 
 #include "analysis/CSliceForceInfo.h"
+#include "model/KorvaneCodes.h"
 
 #include <string>
 #include <vector>
@@ -18,7 +19,7 @@ public:
 
     // One pass; writes dT, dR, dalf, T, R and dFs of every slice.
     // RET_FAILED with fewer than 2 slices (nothing written), otherwise RET_OK.
-    int SolveSwedish(std::vector<CSliceForceInfo>& slices);
+    [[nodiscard]] CalReturnCode SolveSwedish(std::vector<CSliceForceInfo>& slices);
 
     // Newton iteration on F - g(F) = 0 from the Swedish value, where g(F) is the ratio of the
     // resisting sum (each slice's normal-force term divided by its m-alpha at F) to the driving
@@ -29,10 +30,11 @@ public:
     // RET_OK when two successive values differ by at most 1e-4 (Fs = last slice's dFs);
     // RET_FAILED with fewer than 2 slices (trace untouched), an |m-alpha| < 1e-5 on any slice, or
     // an anchor mode with neither bit 1 nor bit 2; RET_NOT_CONVERGED after 1000 iterations.
-    int SolveBishop(int anchorMode, std::vector<CSliceForceInfo>& slices,
-                    std::vector<std::wstring>& trace);
+    [[nodiscard]] CalReturnCode SolveBishop(int anchorMode, std::vector<CSliceForceInfo>& slices,
+                                            std::vector<std::wstring>& trace);
 
 private:
     // One evaluation of g(F) over all slices; q receives dg/dF at the last slice.
-    int BishopPass(int anchorMode, double F, std::vector<CSliceForceInfo>& slices, double& q);
+    [[nodiscard]] CalReturnCode BishopPass(int anchorMode, double F,
+                                           std::vector<CSliceForceInfo>& slices, double& q);
 };

@@ -28,7 +28,7 @@ inline double WidthMean(double yPrev, double bPrev, double y, double b) {
 
 }  // namespace
 
-int CMorgen::StartValue(int stressMethod, std::vector<CSliceForceInfo>& slices) {
+CalReturnCode CMorgen::StartValue(int stressMethod, std::vector<CSliceForceInfo>& slices) {
     const size_t n = slices.size();
     if (n < 2 || (stressMethod != 0 && stressMethod != 1)) return RET_FAILED;
 
@@ -97,8 +97,8 @@ double CMorgen::PrepareWork(int method, const std::vector<CSliceForceInfo>& slic
     return (sumBT / sumB) * sumB / I;
 }
 
-int CMorgen::NewtonStep(const std::vector<CSliceForceInfo>& slices, double F, double lambda,
-                        bool forceOnly, CMorgenStep& step) {
+CalReturnCode CMorgen::NewtonStep(const std::vector<CSliceForceInfo>& slices, double F,
+                                  double lambda, bool forceOnly, CMorgenStep& step) {
     const size_t n = slices.size();
     std::vector<CMorgenRecord>& w = m_work;
     step = CMorgenStep{};
@@ -240,8 +240,8 @@ int CMorgen::NewtonStep(const std::vector<CSliceForceInfo>& slices, double F, do
     return RET_OK;
 }
 
-int CMorgen::Solve(int stressMethod, int method, std::vector<CSliceForceInfo> slices,
-                   double* fs) {
+CalReturnCode CMorgen::Solve(int stressMethod, int method, std::vector<CSliceForceInfo> slices,
+                             double* fs) {
     m_work.clear();
     m_lambda = 0.0;
     m_corrections = 0;
@@ -268,7 +268,8 @@ int CMorgen::Solve(int stressMethod, int method, std::vector<CSliceForceInfo> sl
             return RET_OK;
         }
         CMorgenStep step;
-        if (int rc = NewtonStep(slices, F, lambda, forceOnly, step); rc != RET_OK) return rc;
+        if (const CalReturnCode rc = NewtonStep(slices, F, lambda, forceOnly, step); rc != RET_OK)
+            return rc;
         dF = step.dF;
         dLambda = step.dLambda;
         F += dF;

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "analysis/CSliceForceInfo.h"
+#include "model/KorvaneCodes.h"
 
 #include <vector>
 
@@ -73,12 +74,13 @@ public:
     // 0.001 in magnitude, a correction that is not finite, or when 21
     // corrections do not bring |dF| <= 1e-4 (and <= 1e-4 F below F = 1) and
     // |dLambda| <= 0.001.
-    int Solve(int stressMethod, int method, std::vector<CSliceForceInfo> slices, double* fs);
+    [[nodiscard]] CalReturnCode Solve(int stressMethod, int method,
+                                      std::vector<CSliceForceInfo> slices, double* fs);
 
     // Start estimate of F on the given slices (the solve's own copy): writes dR, dT, dalf, R, T
     // and dFs of every slice; the estimate is the last slice's dFs. RET_FAILED with fewer than
     // 2 slices or a stress method other than 0 and 1, else RET_OK.
-    int StartValue(int stressMethod, std::vector<CSliceForceInfo>& slices);
+    [[nodiscard]] CalReturnCode StartValue(int stressMethod, std::vector<CSliceForceInfo>& slices);
 
     // Zeroes the work array for the slices, fills the interslice function of the method and the
     // pore forces, and returns the start lambda: sum(b * alf) / I, I the integral of f from the
@@ -88,8 +90,8 @@ public:
     // One Newton correction of F and lambda on the prepared work array (or of F alone when
     // forceOnly). Fills step with the sums and the correction. RET_FAILED on the guards listed
     // at Solve, else RET_OK.
-    int NewtonStep(const std::vector<CSliceForceInfo>& slices, double F, double lambda,
-                   bool forceOnly, CMorgenStep& step);
+    [[nodiscard]] CalReturnCode NewtonStep(const std::vector<CSliceForceInfo>& slices, double F,
+                                           double lambda, bool forceOnly, CMorgenStep& step);
 
     const std::vector<CMorgenRecord>& Work() const { return m_work; }
     double Lambda() const { return m_lambda; }        // lambda at the end of the last solve

@@ -34,7 +34,7 @@ double ClampPsi(double psi) { return std::max(std::min(psi, 1.0), 0.0); }
 
 }  // namespace
 
-int CTrfSolution::PrepareForces(std::vector<CSliceForceInfo>& s) const {
+void CTrfSolution::PrepareForces(std::vector<CSliceForceInfo>& s) const {
     for (CSliceForceInfo& f : s) {
         const double cosA = 1.0 / std::sqrt(1.0 + f.alf * f.alf);
         const double sinA = f.alf * cosA;
@@ -50,7 +50,6 @@ int CTrfSolution::PrepareForces(std::vector<CSliceForceInfo>& s) const {
             f.dT = V * sinA - (f.Ph - f.Qh) * cosA;
         }
     }
-    return RET_OK;
 }
 
 void CTrfSolution::StartPass(std::vector<CSliceForceInfo>& s) const {
@@ -151,8 +150,8 @@ void CTrfSolution::PassImplicit(double K, std::vector<CSliceForceInfo>& s, doubl
 }
 
 // The explicit and implicit forms differ only in their pass.
-int CTrfSolution::SolveFs(PassFn pass, std::vector<CSliceForceInfo>& s, double* pFs,
-                          std::vector<std::wstring>& trace) const {
+CalReturnCode CTrfSolution::SolveFs(PassFn pass, std::vector<CSliceForceInfo>& s, double* pFs,
+                                    std::vector<std::wstring>& trace) const {
     trace.assign(1, L"迭代次数：安全系数，剩余下滑力");
     if (s.empty()) return RET_FAILED;
     PrepareForces(s);
@@ -161,7 +160,7 @@ int CTrfSolution::SolveFs(PassFn pass, std::vector<CSliceForceInfo>& s, double* 
         s.back().dFs, [&](double K, double& P, double& D) { (this->*pass)(K, s, P, D); }, pFs, trace);
 }
 
-int CTrfSolution::Thrust(PassFn pass, double Fst, std::vector<CSliceForceInfo>& s) const {
+CalReturnCode CTrfSolution::Thrust(PassFn pass, double Fst, std::vector<CSliceForceInfo>& s) const {
     if (s.empty()) return RET_FAILED;
     PrepareForces(s);
     double P = 0.0, D = 0.0;
@@ -169,20 +168,20 @@ int CTrfSolution::Thrust(PassFn pass, double Fst, std::vector<CSliceForceInfo>& 
     return RET_OK;
 }
 
-int CTrfSolution::SolveFsExplicit(std::vector<CSliceForceInfo>& s, double* pFs,
-                                  std::vector<std::wstring>& trace) const {
+CalReturnCode CTrfSolution::SolveFsExplicit(std::vector<CSliceForceInfo>& s, double* pFs,
+                                            std::vector<std::wstring>& trace) const {
     return SolveFs(&CTrfSolution::PassExplicit, s, pFs, trace);
 }
 
-int CTrfSolution::SolveFsImplicit(std::vector<CSliceForceInfo>& s, double* pFs,
-                                  std::vector<std::wstring>& trace) const {
+CalReturnCode CTrfSolution::SolveFsImplicit(std::vector<CSliceForceInfo>& s, double* pFs,
+                                            std::vector<std::wstring>& trace) const {
     return SolveFs(&CTrfSolution::PassImplicit, s, pFs, trace);
 }
 
-int CTrfSolution::ThrustExplicit(double Fst, std::vector<CSliceForceInfo>& s) const {
+CalReturnCode CTrfSolution::ThrustExplicit(double Fst, std::vector<CSliceForceInfo>& s) const {
     return Thrust(&CTrfSolution::PassExplicit, Fst, s);
 }
 
-int CTrfSolution::ThrustImplicit(double Fst, std::vector<CSliceForceInfo>& s) const {
+CalReturnCode CTrfSolution::ThrustImplicit(double Fst, std::vector<CSliceForceInfo>& s) const {
     return Thrust(&CTrfSolution::PassImplicit, Fst, s);
 }

@@ -28,19 +28,19 @@ public:
     // than 50 step reductions in one iteration, 10000 iterations, or a non-finite factor or
     // thrust. *pFs is written only on RET_OK; on failure the slices hold the last pass evaluated.
     // The trace gets a header and one line "n：K，P" per iteration.
-    int SolveFsExplicit(std::vector<CSliceForceInfo>& s, double* pFs,
-                        std::vector<std::wstring>& trace) const;
-    int SolveFsImplicit(std::vector<CSliceForceInfo>& s, double* pFs,
-                        std::vector<std::wstring>& trace) const;
+    [[nodiscard]] CalReturnCode SolveFsExplicit(std::vector<CSliceForceInfo>& s, double* pFs,
+                                                std::vector<std::wstring>& trace) const;
+    [[nodiscard]] CalReturnCode SolveFsImplicit(std::vector<CSliceForceInfo>& s, double* pFs,
+                                                std::vector<std::wstring>& trace) const;
 
     // One pass at the design factor Fst; the residual thrust is the last slice's dF, whose sign
     // the caller judges. RET_OK for any slices; RET_FAILED only for an empty list.
-    int ThrustExplicit(double Fst, std::vector<CSliceForceInfo>& s) const;
-    int ThrustImplicit(double Fst, std::vector<CSliceForceInfo>& s) const;
+    [[nodiscard]] CalReturnCode ThrustExplicit(double Fst, std::vector<CSliceForceInfo>& s) const;
+    [[nodiscard]] CalReturnCode ThrustImplicit(double Fst, std::vector<CSliceForceInfo>& s) const;
 
     // The steps of the solves, exposed for the calculation checks.
-    // Per-slice resisting force dR and driving force dT; returns RET_OK.
-    int PrepareForces(std::vector<CSliceForceInfo>& s) const;
+    // Per-slice resisting force dR and driving force dT.
+    void PrepareForces(std::vector<CSliceForceInfo>& s) const;
     // Explicit pass at K = 1 that always drops a negative thrust and never restarts the sums;
     // the start value of the Fs solve is the last slice's dFs.
     void StartPass(std::vector<CSliceForceInfo>& s) const;
@@ -53,7 +53,8 @@ public:
     // pass. Appends one trace line per iteration (and the failure line after 10000 iterations);
     // writes *pFs only on RET_OK. Codes as for SolveFsExplicit.
     template <class Pass>
-    static int IterateFs(double K, Pass&& pass, double* pFs, std::vector<std::wstring>& trace);
+    [[nodiscard]] static CalReturnCode IterateFs(double K, Pass&& pass, double* pFs,
+                                                 std::vector<std::wstring>& trace);
 
     bool SetZero = true;      // a negative thrust leaving an inner slice is carried on as 0, and
                               // the running sums restart at the next slice
@@ -66,13 +67,14 @@ public:
 
 private:
     using PassFn = void (CTrfSolution::*)(double, std::vector<CSliceForceInfo>&, double&, double&) const;
-    int SolveFs(PassFn pass, std::vector<CSliceForceInfo>& s, double* pFs,
-                std::vector<std::wstring>& trace) const;
-    int Thrust(PassFn pass, double Fst, std::vector<CSliceForceInfo>& s) const;
+    [[nodiscard]] CalReturnCode SolveFs(PassFn pass, std::vector<CSliceForceInfo>& s, double* pFs,
+                                        std::vector<std::wstring>& trace) const;
+    [[nodiscard]] CalReturnCode Thrust(PassFn pass, double Fst, std::vector<CSliceForceInfo>& s) const;
 };
 
 template <class Pass>
-int CTrfSolution::IterateFs(double K, Pass&& pass, double* pFs, std::vector<std::wstring>& trace) {
+CalReturnCode CTrfSolution::IterateFs(double K, Pass&& pass, double* pFs,
+                                      std::vector<std::wstring>& trace) {
     double P = 0.0, D = 0.0;
     pass(K, P, D);
     for (int n = 1;; ++n) {

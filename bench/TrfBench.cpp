@@ -35,7 +35,8 @@ void BM_TrfThrust30Slices(benchmark::State& state) {
     std::vector<CSliceForceInfo> slices = input;
     CTrfSolution solver;
     for (auto _ : state) {
-        solver.ThrustExplicit(1.25, slices);
+        const CalReturnCode rc = solver.ThrustExplicit(1.25, slices);
+        benchmark::DoNotOptimize(rc);
         benchmark::DoNotOptimize(slices.back().dF);
     }
 }

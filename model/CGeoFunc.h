@@ -4,15 +4,15 @@
 // of its points and whether the first point is repeated at the end do not matter.
 //
 // Stateless and reentrant: any number of threads may call one object or several at the same time.
-// No exception leaves these operations. An outline the polygon library cannot handle (an infinite
-// or NaN coordinate, or coordinates so large, about 1e19 and beyond, that the library's robust
-// integer arithmetic overflows and throws) gets the answer "no": not within, not in, no overlap,
-// area 0.
+// The only exception that leaves these operations is std::bad_alloc, rethrown as it came: running
+// out of memory says nothing about the outline. An outline the polygon library cannot handle (an
+// infinite or NaN coordinate, or coordinates so large, about 1e19 and beyond, that the library's
+// robust integer arithmetic overflows and throws) gets the answer "no": not within, not in, no
+// overlap, area 0.
 #pragma once
 
 #include <vector>
 
-#include "model/CBaseFunc.h"
 #include "model/CPntStr.h"
 #include "model/CPolygonInfo.h"
 
@@ -42,11 +42,4 @@ public:
     // Area of the outline in m², never negative for a simple outline whatever the order of its
     // points; 0 for fewer than 3 points, and 0 when the area is not a finite number.
     double GetArea(const std::vector<CPntStr>& outline) const;
-
-private:
-    // Work lists of the class; the operations above keep nothing in them between calls.
-    std::vector<std::vector<CPntStr>> m_polygons;
-    std::vector<std::vector<CPntStr>> m_innerPolygons;
-    std::vector<CPntStr> m_points;
-    CBaseFunc m_baseFunc;
 };

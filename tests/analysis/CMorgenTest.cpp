@@ -523,7 +523,7 @@ TEST(CMorgen, NoStrengthSliceHasHorizontalInterSliceForce) {
             solver.PrepareWork(method, cs.s);
             CMorgenStep step;
             const double lambda = 0.3;
-            solver.NewtonStep(cs.s, 1.5, lambda, false, step);
+            ASSERT_EQ(solver.NewtonStep(cs.s, 1.5, lambda, false, step), RET_OK);
             const CMorgenRecord& r = solver.Work()[4];
             EXPECT_DOUBLE_EQ(r.theta, c.horizontal ? 0.0 : std::atan(r.f * lambda));
             EXPECT_NEAR(solver.Work()[3].theta, std::atan(solver.Work()[3].f * lambda), 1e-15);
