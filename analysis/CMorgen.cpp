@@ -26,6 +26,109 @@ inline double WidthMean(double yPrev, double bPrev, double y, double b) {
     return (yPrev * bPrev + y * b) / (bPrev + b);
 }
 
+// The turn-over guard of a slice: the mobilized base force has swung so far that cos(A3)
+// nears 0 or changes sign, or the interslice force stands nearly vertical.
+inline bool TurnsOver(double A3, double theta) {
+    return A3 > kMaxA3 || theta > kMaxTheta || (std::fabs(A3) > kMaxA3 && std::fabs(A3) < kA3BandHigh);
+}
+
+// Sines and cosines of one slice at the current (F, lambda), shared by its integrals.
+struct SliceTrig {
+    double cosA, sinPm, cosPm, cosTh, sinTh, cosA3;
+};
+
+// What one slice adds to the sums: ps = s p, and the F-derivative of ln(p / cos A3) times ps.
+struct SliceForce {
+    double ps, qps;
+};
+
+// The force integrals of slice i: net force term p and transfer factor s, the exponent E, the
+// lever terms t and tm, and the F-derivatives h, H1, H2. False when -E exceeds its guard.
+bool ForceIntegrals(const CSliceForceInfo& s, double F, double A3, const SliceTrig& tr,
+                    CMorgenRecord& r, const CMorgenRecord* prev, SliceForce& out) {
+    auto mean = [&](double CMorgenRecord::*y) { return WidthMean(prev->*y, prev->b, r.*y, r.b); };
+
+    const double horizontal = s.Qh - s.Ph - s.AFh / F;  // toward the slide
+    const double p = std::sin(r.phim - r.alpha) * r.W - tr.sinPm * r.U / tr.cosA +
+                     tr.cosPm * r.b * r.cm / tr.cosA - std::cos(r.phim - r.alpha) * horizontal;
+
+    r.tau = std::tan(A3);
+    r.E = prev ? prev->E + mean(&CMorgenRecord::tau) * (r.theta - prev->theta) : r.theta * r.tau;
+    if (-r.E > kMaxExponent) return false;
+    const double sv = std::exp(-r.E) / tr.cosA3;
+
+    r.g = tr.sinTh - std::tan(r.alpha) * tr.cosTh;
+    if (prev) {
+        const double gMean = mean(&CMorgenRecord::g);
+        r.t = prev->t + std::exp(r.E) * (prev->b + r.b) / 2.0 * gMean;
+        r.tm = prev->t + std::exp(r.E) * (prev->b + r.b) / 4.0 * gMean;
+    } else {
+        r.t = std::exp(r.E) * r.g * r.b / 2.0;
+        r.tm = r.t / 2.0;
+    }
+
+    // d ln(p / cos A3) / dF through phim and cm
+    const double q = -tr.cosPm *
+                     (tr.cosTh * r.W * tr.sinPm -
+                      (r.U / tr.cosA) * tr.sinPm * std::cos(r.theta - r.alpha) +
+                      tr.cosPm * r.b * r.cm * std::cos(r.theta - r.alpha) / tr.cosA -
+                      tr.sinTh * horizontal * tr.sinPm) /
+                     (p * F * tr.cosA3);
+
+    r.h = -tr.cosPm * tr.sinPm / (tr.cosA3 * tr.cosA3 * F);
+    if (prev) {
+        const double dTheta = r.theta - prev->theta;
+        const double hMean = mean(&CMorgenRecord::h);
+        r.H1 = prev->H1 + dTheta * hMean;
+        r.H2 = prev->H2 + dTheta * r.tm * hMean;
+    } else {
+        r.H1 = r.h * r.theta;
+        r.H2 = r.h * r.tm * r.theta;
+    }
+
+    out.ps = sv * p;
+    out.qps = q * out.ps;
+    return true;
+}
+
+// The lambda-derivative integrals of slice i: kappa with K1, K2 (through the base angles), mu
+// with its integral, and j with the jump terms J1, J2 where phim jumps at the boundary with the
+// previous slice. dAlphaNext is alpha of the next slice less this one's (0 at the last slice).
+void LambdaIntegrals(const SliceTrig& tr, double dAlphaNext, CMorgenRecord& r,
+                     const CMorgenRecord* prev) {
+    auto mean = [&](double CMorgenRecord::*y) { return WidthMean(prev->*y, prev->b, r.*y, r.b); };
+
+    r.kappa = tr.cosTh * tr.cosTh * r.f / (tr.cosA3 * tr.cosA3);
+    r.mu = tr.cosPm / (tr.cosA * tr.cosA3) * std::exp(r.E) * tr.cosTh * tr.cosTh * r.f;
+    r.j = tr.cosTh * tr.cosTh * r.tau * r.f;
+    if (!prev) {
+        r.K1 = -dAlphaNext * r.kappa;
+        r.K2 = -dAlphaNext * r.kappa * r.tm;
+        r.Mmu = r.mu * r.b / 2.0;
+        r.J1 = -r.j;
+        r.J2 = 0.0;
+        return;
+    }
+    const double kMean = mean(&CMorgenRecord::kappa);
+    r.K1 = prev->K1 - dAlphaNext * kMean;
+    r.K2 = prev->K2 - dAlphaNext * kMean * r.tm;
+    r.Mmu = prev->Mmu + (prev->mu * prev->b + r.mu * r.b) / 2.0;
+    // Where phim jumps at the boundary with the previous slice, the lambda-derivative of
+    // ln(p s) jumps by the change of j across the boundary at fixed alpha, theta and f (the
+    // alpha part of the change is in K1); the moment derivative picks the same jump up weighted
+    // by the lever term at the boundary.
+    double jump = 0.0;
+    if (std::fabs(r.phim - prev->phim) > kPhimJump) {
+        const double thB = mean(&CMorgenRecord::theta);
+        const double alB = mean(&CMorgenRecord::alpha);
+        const double fB = mean(&CMorgenRecord::f);
+        const double c2 = std::cos(thB) * std::cos(thB);
+        jump = fB * c2 * (std::tan(prev->phim - alB + thB) - std::tan(r.phim - alB + thB));
+    }
+    r.J1 = prev->J1 + jump;
+    r.J2 = prev->J2 + jump * r.tm;
+}
+
 }  // namespace
 
 CalReturnCode CMorgen::StartValue(int stressMethod, std::vector<CSliceForceInfo>& slices) {
@@ -33,27 +136,27 @@ CalReturnCode CMorgen::StartValue(int stressMethod, std::vector<CSliceForceInfo>
     if (n < 2 || (stressMethod != 0 && stressMethod != 1)) return RET_FAILED;
 
     // The estimate weighs each slice by how far its alpha * tan(phi), carried across changes of
-    // tan(phi) by D, lies from the mean over the slices after the first.
+    // tan(phi) by D, lies from the mean M of that carried value over the slices after the first.
+    std::vector<double> carried(n);
     double D = 0.0, Sb = 0.0, S = 0.0;
-    for (size_t i = 1; i < n; ++i) {
-        const double tanPrev = std::tan(DegToRad(slices[i - 1].fi));
-        const double tanPhi = std::tan(DegToRad(slices[i].fi));
+    for (size_t i = 0; i < n; ++i) {
         const double alpha = std::atan(slices[i].alf);
-        D += (tanPrev - tanPhi) * alpha;
+        const double tanPhi = std::tan(DegToRad(slices[i].fi));
+        if (i > 0) D += (std::tan(DegToRad(slices[i - 1].fi)) - tanPhi) * alpha;
+        carried[i] = alpha * tanPhi + D;
+        if (i == 0) continue;  // the first slice is left out of the mean
         Sb += slices[i].b;
-        S += (alpha * tanPhi + D) * slices[i].b;
+        S += carried[i] * slices[i].b;
     }
     const double M = S / Sb;
 
-    D = 0.0;
     double R = 0.0, T = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
     for (size_t i = 0; i < n; ++i) {
         CSliceForceInfo& s = slices[i];
         const double alpha = std::atan(s.alf);
         const double cosA = std::cos(alpha), sinA = std::sin(alpha);
         const double tanPhi = std::tan(DegToRad(s.fi));
-        if (i > 0) D += (std::tan(DegToRad(slices[i - 1].fi)) - tanPhi) * alpha;
-        const double e = alpha * tanPhi + D - M;
+        const double e = carried[i] - M;
         const double V = s.Qv + s.w + s.Pv;
         const double N = stressMethod == 0 ? V : V - s.U;
         s.dR = (N * cosA - s.Qh * sinA) * tanPhi + s.c * s.dl + s.AFtr + s.AMnn + s.AFnr;
@@ -94,18 +197,16 @@ double CMorgen::PrepareWork(int method, const std::vector<CSliceForceInfo>& slic
     for (size_t i = 1; i < n; ++i)
         I += (m_work[i - 1].f + m_work[i].f) / 2.0 * (slices[i - 1].b + slices[i].b) / 2.0;
 
-    return (sumBT / sumB) * sumB / I;
+    return sumBT / I;
 }
 
-CalReturnCode CMorgen::NewtonStep(const std::vector<CSliceForceInfo>& slices, double F,
-                                  double lambda, bool forceOnly, CMorgenStep& step) {
+// Step 1: the slice terms at (F, lambda); the extra record repeats alpha and phim of the last
+// slice.
+void CMorgen::SliceTermsAt(const std::vector<CSliceForceInfo>& slices, double F, double lambda) {
     const size_t n = slices.size();
-    std::vector<CMorgenRecord>& w = m_work;
-    step = CMorgenStep{};
-
     for (size_t i = 0; i < n; ++i) {
         const CSliceForceInfo& s = slices[i];
-        CMorgenRecord& r = w[i];
+        CMorgenRecord& r = m_work[i];
         r.theta = (s.c < kNoStrength && s.fi < kNoStrength) ? 0.0 : std::atan(r.f * lambda);
         r.phim = std::atan(std::tan(DegToRad(s.fi)) / F);
         r.cm = s.c / F;
@@ -113,118 +214,52 @@ CalReturnCode CMorgen::NewtonStep(const std::vector<CSliceForceInfo>& slices, do
         r.alpha = std::atan(s.alf);
         r.b = s.b;
     }
-    w[n].alpha = w[n - 1].alpha;
-    w[n].phim = w[n - 1].phim;
+    m_work[n].alpha = m_work[n - 1].alpha;
+    m_work[n].phim = m_work[n - 1].phim;
+}
 
+// Steps 2 to 4, slice by slice: the turn-over guard, the force integrals with G and dG/dF (and
+// beside them the moment sum and dH/dF), the lambda-derivative integrals with dG/dlambda and
+// dH/dlambda. The force-only step (Corps) iterates force equilibrium alone: it forms no moment
+// sums, so the moment guards cannot refuse it.
+CalReturnCode CMorgen::EquilibriumSums(const std::vector<CSliceForceInfo>& slices, double F,
+                                       double lambda, bool forceOnly, CMorgenStep& step) {
+    SliceTermsAt(slices, F, lambda);
+    step = CMorgenStep{};
+    std::vector<CMorgenRecord>& w = m_work;
     double Me = 0.0, Hc = 0.0;
-    for (size_t i = 0; i < n; ++i) {
+    for (size_t i = 0; i < slices.size(); ++i) {
         const CSliceForceInfo& s = slices[i];
         CMorgenRecord& r = w[i];
         const CMorgenRecord* prev = i > 0 ? &w[i - 1] : nullptr;
-        auto mean = [&](double CMorgenRecord::*y) {
-            return WidthMean(prev->*y, prev->b, r.*y, r.b);
-        };
 
         const double A3 = r.phim - r.alpha + r.theta;
-        if (A3 > kMaxA3 || r.theta > kMaxTheta ||
-            (std::fabs(A3) > kMaxA3 && std::fabs(A3) < kA3BandHigh))
-            return RET_FAILED;
-
+        if (TurnsOver(A3, r.theta)) return RET_FAILED;
         Me += s.MQhn - s.MPhn - s.AMnn;
 
-        const double cosA = std::cos(r.alpha);
-        const double sinPm = std::sin(r.phim), cosPm = std::cos(r.phim);
-        const double cosTh = std::cos(r.theta), sinTh = std::sin(r.theta);
-        const double cosA3 = std::cos(A3);
-        const double horizontal = s.Qh - s.Ph - s.AFh / F;
-        const double p = std::sin(r.phim - r.alpha) * r.W - sinPm * r.U / cosA +
-                         cosPm * r.b * r.cm / cosA - std::cos(r.phim - r.alpha) * horizontal;
-
-        r.tau = std::tan(A3);
-        r.E = prev ? prev->E + mean(&CMorgenRecord::tau) * (r.theta - prev->theta)
-                   : r.theta * r.tau;
-        if (-r.E > kMaxExponent) return RET_FAILED;
-        const double sv = std::exp(-r.E) / cosA3;
-
-        r.g = sinTh - std::tan(r.alpha) * cosTh;
-        if (prev) {
-            const double gMean = mean(&CMorgenRecord::g);
-            r.t = prev->t + std::exp(r.E) * (prev->b + r.b) / 2.0 * gMean;
-            r.tm = prev->t + std::exp(r.E) * (prev->b + r.b) / 4.0 * gMean;
-        } else {
-            r.t = std::exp(r.E) * r.g * r.b / 2.0;
-            r.tm = r.t / 2.0;
-        }
-
-        // d ln(p / cos A3) / dF through phim and cm
-        const double q = -cosPm *
-                         (cosTh * r.W * sinPm - (r.U / cosA) * sinPm * std::cos(r.theta - r.alpha) +
-                          cosPm * r.b * r.cm * std::cos(r.theta - r.alpha) / cosA -
-                          sinTh * horizontal * sinPm) /
-                         (p * F * cosA3);
-
-        r.h = -cosPm * sinPm / (cosA3 * cosA3 * F);
-        if (prev) {
-            const double dTheta = r.theta - prev->theta;
-            const double hMean = mean(&CMorgenRecord::h);
-            r.H1 = prev->H1 + dTheta * hMean;
-            r.H2 = prev->H2 + dTheta * r.tm * hMean;
-        } else {
-            r.H1 = r.h * r.theta;
-            r.H2 = r.h * r.tm * r.theta;
-        }
-
-        const double ps = sv * p;
-        step.G += ps;
-        step.GF += (q - r.H1) * ps;
-
-        // The force-only step (Corps) iterates force equilibrium alone: no moment sums, so the
-        // moment guards below cannot refuse it.
+        const SliceTrig tr{std::cos(r.alpha), std::sin(r.phim), std::cos(r.phim),
+                           std::cos(r.theta), std::sin(r.theta), std::cos(A3)};
+        SliceForce f;
+        if (!ForceIntegrals(s, F, A3, tr, r, prev, f)) return RET_FAILED;
+        step.G += f.ps;
+        step.GF += f.qps - r.H1 * f.ps;
         if (forceOnly) continue;
 
-        Hc += ps * r.t;
-        step.HF += (q * r.t - r.H2) * ps;
-
-        const double dAlphaNext = w[i + 1].alpha - r.alpha;  // 0 at the last slice
-        r.kappa = cosTh * cosTh * r.f / (cosA3 * cosA3);
-        r.mu = cosPm / (cosA * cosA3) * std::exp(r.E) * cosTh * cosTh * r.f;
-        r.j = cosTh * cosTh * r.tau * r.f;
-        if (prev) {
-            const double kMean = mean(&CMorgenRecord::kappa);
-            r.K1 = prev->K1 - dAlphaNext * kMean;
-            r.K2 = prev->K2 - dAlphaNext * kMean * r.tm;
-            r.Mmu = prev->Mmu + (prev->mu * prev->b + r.mu * r.b) / 2.0;
-            // Where phim jumps at the boundary with the previous slice, the lambda-derivative of
-            // ln(p s) jumps by the change of j across the boundary at fixed alpha, theta and f
-            // (the alpha part of the change is in K1); the moment derivative picks the same jump
-            // up weighted by the lever term at the boundary.
-            double jump = 0.0;
-            if (std::fabs(r.phim - prev->phim) > kPhimJump) {
-                const double thB = mean(&CMorgenRecord::theta);
-                const double alB = mean(&CMorgenRecord::alpha);
-                const double fB = mean(&CMorgenRecord::f);
-                const double c2 = std::cos(thB) * std::cos(thB);
-                jump = fB * c2 *
-                       (std::tan(prev->phim - alB + thB) - std::tan(r.phim - alB + thB));
-            }
-            r.J1 = prev->J1 + jump;
-            r.J2 = prev->J2 + jump * r.tm;
-        } else {
-            r.K1 = -dAlphaNext * r.kappa;
-            r.K2 = -dAlphaNext * r.kappa * r.tm;
-            r.Mmu = r.mu * r.b / 2.0;
-            r.J1 = -r.j;
-            r.J2 = 0.0;
-        }
-        step.GL += (r.K1 - r.J1) * ps;
-        step.HL += (r.Mmu + r.K2 - r.J2) * ps;
-        step.GLjump -= (r.J1 + w[0].j) * ps;
-        step.HLjump -= r.J2 * ps;
+        Hc += f.ps * r.t;
+        step.HF += f.qps * r.t - r.H2 * f.ps;
+        LambdaIntegrals(tr, w[i + 1].alpha - r.alpha, r, prev);
+        step.GL += (r.K1 - r.J1) * f.ps;
+        step.HL += (r.Mmu + r.K2 - r.J2) * f.ps;
+        step.GLjump -= (r.J1 + w[0].j) * f.ps;
+        step.HLjump -= r.J2 * f.ps;
     }
-
     if (std::fabs(Hc) > kMaxMoment || std::fabs(step.HF) > kMaxMoment) return RET_FAILED;
     step.H = Hc - Me;
+    return RET_OK;
+}
 
+// Step 5: the Newton correction from the sums, of F alone for the force-only step.
+CalReturnCode CMorgen::NewtonCorrection(bool forceOnly, CMorgenStep& step) {
     if (forceOnly) {
         step.dF = -step.G / step.GF;
         step.dLambda = 0.0;
@@ -238,6 +273,13 @@ CalReturnCode CMorgen::NewtonStep(const std::vector<CSliceForceInfo>& slices, do
     // carrying NaN through the remaining corrections.
     if (!std::isfinite(step.dF) || !std::isfinite(step.dLambda)) return RET_FAILED;
     return RET_OK;
+}
+
+CalReturnCode CMorgen::NewtonStep(const std::vector<CSliceForceInfo>& slices, double F,
+                                  double lambda, bool forceOnly, CMorgenStep& step) {
+    if (const CalReturnCode rc = EquilibriumSums(slices, F, lambda, forceOnly, step); rc != RET_OK)
+        return rc;
+    return NewtonCorrection(forceOnly, step);
 }
 
 CalReturnCode CMorgen::Solve(int stressMethod, int method, std::vector<CSliceForceInfo> slices,

@@ -88,8 +88,10 @@ public:
     double PrepareWork(int method, const std::vector<CSliceForceInfo>& slices);
 
     // One Newton correction of F and lambda on the prepared work array (or of F alone when
-    // forceOnly). Fills step with the sums and the correction. RET_FAILED on the guards listed
-    // at Solve, else RET_OK.
+    // forceOnly), in five steps: the slice terms at (F, lambda); then slice by slice the
+    // turn-over guard, the force integrals with G and dG/dF, the lambda-derivative integrals;
+    // last the 2x2 Newton solve. Fills step with the sums and the correction. RET_FAILED on the
+    // guards listed at Solve, else RET_OK.
     [[nodiscard]] CalReturnCode NewtonStep(const std::vector<CSliceForceInfo>& slices, double F,
                                            double lambda, bool forceOnly, CMorgenStep& step);
 
@@ -98,6 +100,13 @@ public:
     int Corrections() const { return m_corrections; } // corrections applied in the last solve
 
 private:
+    // The parts of NewtonStep: the slice terms at (F, lambda); the sums with their guards (which
+    // fill the terms first); the 2x2 (or, force-only, 1x1) correction from the sums.
+    void SliceTermsAt(const std::vector<CSliceForceInfo>& slices, double F, double lambda);
+    [[nodiscard]] CalReturnCode EquilibriumSums(const std::vector<CSliceForceInfo>& slices, double F,
+                                                double lambda, bool forceOnly, CMorgenStep& step);
+    [[nodiscard]] static CalReturnCode NewtonCorrection(bool forceOnly, CMorgenStep& step);
+
     std::vector<CMorgenRecord> m_work;
     double m_lambda = 0.0;
     int m_corrections = 0;
