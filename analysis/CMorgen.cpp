@@ -32,6 +32,13 @@ inline bool TurnsOver(double A3, double theta) {
     return A3 > kMaxA3 || theta > kMaxTheta || (std::fabs(A3) > kMaxA3 && std::fabs(A3) < kA3BandHigh);
 }
 
+// The stop test on a correction of F; below F = 1 the correction must also be small against F
+// itself: from a start estimate near 0 the first corrections are tiny in absolute terms while F
+// is still doubling.
+inline bool SmallFCorrection(double dF, double F) {
+    return std::fabs(dF) <= kStopF * std::min(1.0, std::fabs(F));
+}
+
 // Sines and cosines of one slice at the current (F, lambda), shared by its integrals.
 struct SliceTrig {
     double cosA, sinPm, cosPm, cosTh, sinTh, cosA3;
@@ -67,13 +74,13 @@ bool ForceIntegrals(const CSliceForceInfo& s, double F, double A3, const SliceTr
         r.tm = r.t / 2.0;
     }
 
-    // d ln(p / cos A3) / dF through phim and cm
-    const double q = -tr.cosPm *
-                     (tr.cosTh * r.W * tr.sinPm -
-                      (r.U / tr.cosA) * tr.sinPm * std::cos(r.theta - r.alpha) +
-                      tr.cosPm * r.b * r.cm * std::cos(r.theta - r.alpha) / tr.cosA -
-                      tr.sinTh * horizontal * tr.sinPm) /
-                     (p * F * tr.cosA3);
+    // q = d ln(p / cos A3) / dF through phim and cm is -cos(phim) X / (p F cos A3). The sums
+    // need only q ps, formed without dividing by p: where the start is already the root (a
+    // planar surface without cohesion) p is 0 on every slice, and q ps would be inf * 0.
+    const double X = tr.cosTh * r.W * tr.sinPm -
+                     (r.U / tr.cosA) * tr.sinPm * std::cos(r.theta - r.alpha) +
+                     tr.cosPm * r.b * r.cm * std::cos(r.theta - r.alpha) / tr.cosA -
+                     tr.sinTh * horizontal * tr.sinPm;
 
     r.h = -tr.cosPm * tr.sinPm / (tr.cosA3 * tr.cosA3 * F);
     if (prev) {
@@ -87,7 +94,7 @@ bool ForceIntegrals(const CSliceForceInfo& s, double F, double A3, const SliceTr
     }
 
     out.ps = sv * p;
-    out.qps = q * out.ps;
+    out.qps = -tr.cosPm * X * sv / (F * tr.cosA3);
     return true;
 }
 
@@ -301,17 +308,25 @@ CalReturnCode CMorgen::Solve(int stressMethod, int method, std::vector<CSliceFor
 
     double dF = 1.0, dLambda = 0.0;
     for (int k = 0;; ++k) {
-        // Below F = 1 the step must also be small against F itself: from a start estimate near
-        // 0 the first corrections are tiny in absolute terms while F is still doubling.
-        const bool settled = std::fabs(dF) <= kStopF * std::min(1.0, std::fabs(F)) &&
-                             std::fabs(dLambda) <= kStopLambda;
+        const bool settled = SmallFCorrection(dF, F) && std::fabs(dLambda) <= kStopLambda;
         if (settled) {
             if (fs) *fs = F;
             return RET_OK;
         }
         CMorgenStep step;
-        if (const CalReturnCode rc = NewtonStep(slices, F, lambda, forceOnly, step); rc != RET_OK)
+        if (const CalReturnCode rc = EquilibriumSums(slices, F, lambda, forceOnly, step); rc != RET_OK)
             return rc;
+        // A start at which each equilibrium sum by itself asks F for no more than the stop test
+        // allows is accepted as it stands. On a planar surface without cohesion the start value
+        // is exact and G = H = 0 for every lambda there: the Newton system is singular, and
+        // stepping would refuse a surface whose factor is known.
+        const bool startMeetsBoth = SmallFCorrection(step.G / step.GF, F) &&
+                                    (forceOnly || SmallFCorrection(step.H / step.HF, F));
+        if (k == 0 && startMeetsBoth) {
+            if (fs) *fs = F;
+            return RET_OK;
+        }
+        if (const CalReturnCode rc = NewtonCorrection(forceOnly, step); rc != RET_OK) return rc;
         dF = step.dF;
         dLambda = step.dLambda;
         F += dF;

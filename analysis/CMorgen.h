@@ -67,13 +67,14 @@ public:
     // Factor of safety of the slices by the method 0x10, 0x20 or 0x40. stressMethod is the
     // analysis method of the settings (0 total, 1 effective stresses); it only shapes the start
     // value. The slices are taken by value: the caller's vector is never changed. *fs is written
-    // only on RET_OK. RET_FAILED with fewer than 2 slices, an unknown method, an angle guard
-    // (phim - alpha + theta above 1.5 or within 1.5..1.65 in magnitude, theta above 1.5), an
-    // exponent guard (-E above 30), a moment sum or its F-derivative above 1e20 in magnitude
-    // (Spencer and Morgenstern-Price: Corps forms no moment sums), a Newton determinant below
-    // 0.001 in magnitude, a correction that is not finite, or when 21
-    // corrections do not bring |dF| <= 1e-4 (and <= 1e-4 F below F = 1) and
-    // |dLambda| <= 0.001.
+    // only on RET_OK: when a correction brings |dF| <= 1e-4 (and <= 1e-4 F below F = 1) and
+    // |dLambda| <= 0.001, or when at the start each sum by itself asks F for no more than that
+    // (|G / dG/dF| and, unless Corps, |H / dH/dF|), which keeps the start as it stands.
+    // RET_FAILED with fewer than 2 slices, an unknown method, an angle guard (phim - alpha +
+    // theta above 1.5 or within 1.5..1.65 in magnitude, theta above 1.5), an exponent guard (-E
+    // above 30), a moment sum or its F-derivative above 1e20 in magnitude (Spencer and
+    // Morgenstern-Price: Corps forms no moment sums), a Newton determinant below 0.001 in
+    // magnitude, a correction that is not finite, or when 21 corrections do not settle.
     [[nodiscard]] CalReturnCode Solve(int stressMethod, int method,
                                       std::vector<CSliceForceInfo> slices, double* fs);
 

@@ -245,6 +245,18 @@ std::vector<CSliceForceInfo> PlanarSlices(int n, double b, double alf, double c,
     return v;
 }
 
+// Identical slices of one planar base inclined at alfDeg, without cohesion, each of weight 50
+// and width 1, with a horizontal seismic force kh w acting 1.5 m above the base.
+std::vector<CSliceForceInfo> PlanarWedge(int n, double alfDeg, double fiDeg, double kh) {
+    std::vector<CSliceForceInfo> v = PlanarSlices(n, 1.0, std::tan(DegToRad(alfDeg)), 0.0, 50.0);
+    for (CSliceForceInfo& s : v) {
+        s.fi = fiDeg;
+        s.Qh = kh * s.w;
+        s.MQhn = 1.5 * s.Qh;
+    }
+    return v;
+}
+
 // Spencer and Corps factors of the solver against the textbook equilibrium on the same slices
 // (the tolerance's reason stands above the first test that calls this).
 void ExpectTextbookSpencerAndCorps(const CutSlices& cs) {
@@ -580,6 +592,48 @@ TEST(CMorgen, MoreThanTwentyCorrectionsFail) {
         }
     }
     EXPECT_TRUE(sawPass && sawFail);
+}
+
+// Identical planar slices without cohesion: every slice is the same infinite-slope wedge, so with
+// interslice forces of one inclination (Corps, Spencer) force equilibrium leaves each slice to
+// carry itself, and F = tan(phi) / tan(alpha + atan(kh)) (a horizontal force kh w toward the
+// slide turns the resultant by atan(kh)). The start value is exactly this root and every slice's
+// net force term p is 0: the F-derivative formed as (... / p) * p gave NaN and Corps failed, or
+// not, by rounding (the angles below failed at 30 or at 100 slices). Dry, G = H = 0 for every
+// lambda at the root, so Spencer and Morgenstern-Price must accept it too. With kh > 0 the
+// seismic force acts above the base: while every slice carries itself nothing balances its
+// moment, no Spencer solution exists, and both still report failure.
+TEST(CMorgen, PlanarWedgeWithoutCohesionStartsAtItsRoot) {
+    struct Case { const char* name; double alfDeg, fiDeg; };
+    const Case cases[] = {
+        {"19 deg under phi 35", 19, 35},
+        {"28 deg under phi 30", 28, 30},
+        {"16 deg under phi 17", 16, 17},
+    };
+    for (const Case& c : cases) {
+        for (double kh : {0.0, 0.1}) {
+            for (int n : {30, 100}) {
+                SCOPED_TRACE(testing::Message() << c.name << ", kh " << kh << ", " << n << " slices");
+                const auto s = PlanarWedge(n, c.alfDeg, c.fiDeg, kh);
+                const double closed =
+                    std::tan(DegToRad(c.fiDeg)) / std::tan(std::atan(s[0].alf) + std::atan(kh));
+                double fs = -1.0;
+                ASSERT_EQ(CMorgen().Solve(0, CALMETHOD_CORPS, s, &fs), RET_OK);
+                EXPECT_NEAR(fs, closed, 1e-9);  // the start value itself: rounding of the sums
+                for (int method : {CALMETHOD_SPENCER, CALMETHOD_MORGENSTERN}) {
+                    SCOPED_TRACE(method);
+                    fs = -1.0;
+                    if (kh == 0.0) {
+                        ASSERT_EQ(CMorgen().Solve(0, method, s, &fs), RET_OK);
+                        EXPECT_NEAR(fs, closed, 1e-9);
+                    } else {
+                        EXPECT_EQ(CMorgen().Solve(0, method, s, &fs), RET_FAILED);
+                        EXPECT_EQ(fs, -1.0);
+                    }
+                }
+            }
+        }
+    }
 }
 
 // Every refusal returns RET_FAILED and leaves Fs unwritten.
