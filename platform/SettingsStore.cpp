@@ -14,6 +14,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -130,21 +131,6 @@ private:
     int fd_ = -1;
 };
 
-bool WriteAll(int fd, const std::string& text) {
-    const char* p = text.data();
-    size_t left = text.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
 }  // namespace
 
 bool SettingsStore::NoCaseLess::operator()(const std::wstring& a, const std::wstring& b) const {
@@ -257,15 +243,9 @@ bool SettingsStore::WriteLocked(const Keys& keys) {
     }
     const std::string text = os.str();
 
-    std::string tmp = (folder_ / (std::string(kFileName) + ".XXXXXX")).string();
-    const int fd = ::mkstemp(tmp.data());
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(tmp.c_str(), (folder_ / kFileName).c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
+    // A new settings file is private to its user.
+    AtomicFile file(folder_ / kFileName, 0600);
+    if (!file.Open() || !file.Write(text.data(), text.size()) || !file.Commit()) return false;
     stamp_ = StampOf();
     return true;
 }
