@@ -20,6 +20,10 @@ void XmlPutInt(ptree& tree, const std::string& path, int value) {
     tree.put(ptree::path_type(path, '.'), FormatA("%d", value));
 }
 
+void XmlPutInt64(ptree& tree, const std::string& path, std::int64_t value) {
+    tree.put(ptree::path_type(path, '.'), FormatA("%lld", static_cast<long long>(value)));
+}
+
 void XmlPutBool(ptree& tree, const std::string& path, bool value) {
     tree.put(ptree::path_type(path, '.'), std::string(value ? "true" : "false"));
 }
@@ -41,6 +45,12 @@ void XmlPutString(ptree& tree, const std::string& path, const std::wstring& valu
 int XmlGetInt(const ptree& tree, const std::string& path, int def) {
     const std::string* text = TextAt(tree, path);
     int v = def;
+    return text && ParseInt(*text, v) ? v : def;
+}
+
+std::int64_t XmlGetInt64(const ptree& tree, const std::string& path, std::int64_t def) {
+    const std::string* text = TextAt(tree, path);
+    std::int64_t v = def;
     return text && ParseInt(*text, v) ? v : def;
 }
 
@@ -66,6 +76,13 @@ void XmlScalar(ptree& tree, bool bLoad, const std::string& path, int& member, in
         member = XmlGetInt(tree, path, def);
     else
         XmlPutInt(tree, path, member);
+}
+
+void XmlScalar(ptree& tree, bool bLoad, const std::string& path, std::int64_t& member, std::int64_t def) {
+    if (bLoad)
+        member = XmlGetInt64(tree, path, def);
+    else
+        XmlPutInt64(tree, path, member);
 }
 
 void XmlScalar(ptree& tree, bool bLoad, const std::string& path, bool& member, bool def) {

@@ -97,6 +97,8 @@ enum class XmlDoubleForm {
 };
 
 void XmlPutInt(ptree& tree, const std::string& path, int value);
+// A 64-bit integer in the same decimal form, so a value written by XmlPutInt reads back here.
+void XmlPutInt64(ptree& tree, const std::string& path, std::int64_t value);
 void XmlPutBool(ptree& tree, const std::string& path, bool value);
 void XmlPutDouble(ptree& tree, const std::string& path, double value,
                   XmlDoubleForm form = XmlDoubleForm::Fixed6);
@@ -104,12 +106,14 @@ void XmlPutString(ptree& tree, const std::string& path, const std::wstring& valu
 
 // The value at the path, or `def` when the path is missing or its text does not convert.
 int XmlGetInt(const ptree& tree, const std::string& path, int def);
+std::int64_t XmlGetInt64(const ptree& tree, const std::string& path, std::int64_t def);
 bool XmlGetBool(const ptree& tree, const std::string& path, bool def);
 double XmlGetDouble(const ptree& tree, const std::string& path, double def);
 std::wstring XmlGetString(const ptree& tree, const std::string& path, const std::wstring& def);
 
 // One call for both directions: bLoad true reads the member (with its default), false writes it.
 void XmlScalar(ptree& tree, bool bLoad, const std::string& path, int& member, int def);
+void XmlScalar(ptree& tree, bool bLoad, const std::string& path, std::int64_t& member, std::int64_t def);
 void XmlScalar(ptree& tree, bool bLoad, const std::string& path, bool& member, bool def);
 void XmlScalar(ptree& tree, bool bLoad, const std::string& path, double& member, double def,
                XmlDoubleForm form = XmlDoubleForm::Fixed6);

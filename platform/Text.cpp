@@ -199,14 +199,23 @@ std::string FormatFixedCut(double v, int keep) {
 
 std::string FormatFull17(double v) { return FormatA("%.17g", v); }
 
-bool ParseInt(std::string_view text, int& out) {
+namespace {
+
+template <class Int>
+bool ParseWholeInt(std::string_view text, Int& out) {
     const std::string_view t = WithoutPlus(Trimmed(text));
-    int v = 0;
+    Int v = 0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
     if (t.empty() || ec != std::errc() || end != t.data() + t.size()) return false;
     out = v;
     return true;
 }
+
+}  // namespace
+
+bool ParseInt(std::string_view text, int& out) { return ParseWholeInt(text, out); }
+
+bool ParseInt(std::string_view text, std::int64_t& out) { return ParseWholeInt(text, out); }
 
 bool ParseDouble(std::string_view text, double& out) {
     const std::string_view t = WithoutPlus(Trimmed(text));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -27,6 +28,7 @@ std::string FormatFull17(double v);
 // that is not part of the number makes the parse fail (false, `out` unchanged): "2.5x", "",
 // an int out of range, "inf" and "nan". A bool is exactly "1", "0", "true" or "false".
 bool ParseInt(std::string_view text, int& out);
+bool ParseInt(std::string_view text, std::int64_t& out);
 bool ParseDouble(std::string_view text, double& out);
 bool ParseBool(std::string_view text, bool& out);
 

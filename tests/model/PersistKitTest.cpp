@@ -3,6 +3,7 @@
 #include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -207,6 +208,34 @@ TEST(PersistKit, ScalarsFallBackToTheirDefaults) {
         EXPECT_EQ(s.soil, 18.0);
         EXPECT_EQ(s.name, L"岩土层");
     }
+}
+
+// 64-bit values (calendar seconds beyond 2038) in the same decimal form as an int, so a value a
+// 32-bit writer stored, with its sign, reads back as it was.
+TEST(PersistKit, Int64ScalarsReadTheIntForm) {
+    ptree tree;
+    XmlPutInt64(tree, "R.big", 5000000000);
+    XmlPutInt64(tree, "R.low", INT64_MIN);
+    XmlPutInt(tree, "R.old", -1294967296);
+    EXPECT_EQ(tree.get<std::string>("R.big"), "5000000000");
+    EXPECT_EQ(tree.get<std::string>("R.low"), "-9223372036854775808");
+    EXPECT_EQ(XmlGetInt64(tree, "R.big", 0), 5000000000);
+    EXPECT_EQ(XmlGetInt64(tree, "R.low", 0), INT64_MIN);
+    EXPECT_EQ(XmlGetInt64(tree, "R.old", 0), -1294967296);
+    struct Case {
+        const char* text;
+        std::int64_t value;  // the default 7 when the text is no whole 64-bit number
+    };
+    const Case cases[] = {{" +42 ", 42}, {"9223372036854775807", INT64_MAX}, {"9223372036854775808", 7},
+                          {"5e9", 7},   {"1.0", 7},                         {"", 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        tree.put("R.t", std::string(c.text));
+        std::int64_t v = 0;
+        XmlScalar(tree, true, "R.t", v, 7);
+        EXPECT_EQ(v, c.value);
+    }
+    EXPECT_EQ(XmlGetInt64(tree, "R.missing", -3), -3);
 }
 
 TEST(PersistKit, ReadsOnlyTheNamedEntries) {
