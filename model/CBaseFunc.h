@@ -131,6 +131,8 @@ public:
     // A DWORD: a missing value, or one of another type, is replaced by the default. Switches are
     // stored as 0 or 1 and any non-zero value reads as on.
     void ReadRegDword(const SettingsKey& key, const wchar_t* name, std::uint32_t* value) const;
+    // The same for an int member: the DWORD's bits (a stored 0xFFFFFFFF reads as -1).
+    void ReadRegDword(const SettingsKey& key, const wchar_t* name, int* value) const;
     // Stores a double as "%.3f" text (so a stored default is rounded to 0.001).
     void WriteRegDouble(const SettingsKey& key, const wchar_t* name, double value) const;
     // UTF-8 bytes of the text up to its first zero character.

@@ -40,6 +40,12 @@ void CBaseFunc::ReadRegDword(const SettingsKey& key, const wchar_t* name, std::u
     *value = v.dword;
 }
 
+void CBaseFunc::ReadRegDword(const SettingsKey& key, const wchar_t* name, int* value) const {
+    auto v = static_cast<std::uint32_t>(*value);
+    ReadRegDword(key, name, &v);
+    *value = static_cast<int>(v);
+}
+
 void CBaseFunc::WriteRegDouble(const SettingsKey& key, const wchar_t* name, double value) const {
     key.SetString(name, Format(L"%.3f", value));
 }

@@ -18,13 +18,6 @@ constexpr int kReadMethod = 8;
 constexpr int kReadMethodCheck = 8;
 constexpr double kReadFst = 1.3;
 
-// The DWORD rule on an int member: a value of any other type is replaced by the member.
-void ReadDwordMember(const CBaseFunc& bf, const SettingsKey& key, const wchar_t* name, int& member) {
-    auto v = static_cast<std::uint32_t>(member);
-    bf.ReadRegDword(key, name, &v);
-    member = static_cast<int>(v);
-}
-
 // A switch is stored as 0 or 1; any non-zero value reads as on.
 void ReadDwordSwitch(const CBaseFunc& bf, const SettingsKey& key, const wchar_t* name, bool& member) {
     std::uint32_t v = member ? 1 : 0;
@@ -46,16 +39,16 @@ void CSetting::LoadRegistry() {
     } else {
         key.SetString(L"PrjName", Name);
     }
-    ReadDwordMember(bf, key, L"CalPurpose", Purpose);
-    ReadDwordMember(bf, key, L"SurfaceType", SurfaceType);
-    ReadDwordMember(bf, key, L"GetSurface", GetSurface);
-    ReadDwordMember(bf, key, L"AnalysisMethod", AnalysisMethod);
-    ReadDwordMember(bf, key, L"CCalMethod", CMethod);
-    ReadDwordMember(bf, key, L"CCalMethodCheck", CMethodCheck);
-    ReadDwordMember(bf, key, L"NCalMethod", NMethod);
-    ReadDwordMember(bf, key, L"NCalMethodCheck", NMethodCheck);
+    bf.ReadRegDword(key, L"CalPurpose", &Purpose);
+    bf.ReadRegDword(key, L"SurfaceType", &SurfaceType);
+    bf.ReadRegDword(key, L"GetSurface", &GetSurface);
+    bf.ReadRegDword(key, L"AnalysisMethod", &AnalysisMethod);
+    bf.ReadRegDword(key, L"CCalMethod", &CMethod);
+    bf.ReadRegDword(key, L"CCalMethodCheck", &CMethodCheck);
+    bf.ReadRegDword(key, L"NCalMethod", &NMethod);
+    bf.ReadRegDword(key, L"NCalMethodCheck", &NMethodCheck);
     bf.ReadRegDouble(key, L"ForceFs", &Fst);
-    ReadDwordMember(bf, key, L"SliceNum", SliceNum);
+    bf.ReadRegDword(key, L"SliceNum", &SliceNum);
     ReadDwordSwitch(bf, key, L"SetZero", SetZero);
     ReadDwordSwitch(bf, key, L"SetParallel", SetParallel);
     key.Close();
