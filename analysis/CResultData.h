@@ -1,0 +1,169 @@
+// Everything one calculation of a section produced and everything the result display needs: the
+// trial surfaces with their factors of safety or residual thrusts, the critical surface with its
+// slices and anchor results, the slice lines and slice polygons shown in query mode, the display
+// options that screen the trial surfaces, the colour legend, the circles the user picked and the
+// selected slice and anchor. The model container holds one for its whole life; the calculation
+// run fills it, the drawing reads it, and the document keeps it as the entry "result01.xml".
+// Coordinates are relative to the data origin, metres; forces kN per metre of slope.
+//
+// Threads. While a calculation runs (Status CALC_RUNNING), the worker and the pool threads of
+// the search write the block and the user interface draws it. The two meet only in the running
+// state: the status, the status text, the critical index and a copy of the critical trial.
+// Status is atomic; the other three are kept behind one lock, written with SetRunState,
+// SetCritical and SetStatusText and read, as one consistent piece, with GetRunState. While the
+// status is CALC_RUNNING the interface reads nothing else of the block (above all, it never
+// indexes scanArcs, which the worker clears and fills); every other member belongs to the worker
+// until the worker sets the final status, which publishes all its writes to a thread that then
+// reads that status. Reset's reads of the stored defaults go through the thread-safe settings
+// store and need nothing more.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/CLegend.h"
+#include "analysis/COnePointResulte.h"
+#include "analysis/CSliceForceInfo.h"
+#include "model/CAnchorResultInfo.h"
+#include "model/CConvert.h"
+#include "model/CGeoFunc.h"
+#include "model/CPntStr.h"
+#include "model/CScanArcInfo.h"
+#include "model/CTwoPntInfo.h"
+#include "model/KorvaneCodes.h"
+#include "model/PersistKit.h"
+#include "platform/Graphics.h"
+
+class CResultData {
+public:
+    // The running state at one moment, as the drawing of a running calculation reads it.
+    struct RunState {
+        int status = CALC_NONE;
+        std::wstring statusText;
+        int critical = -2;         // index of the critical trial; negative: none
+        CScanArcInfo criticalArc;  // copy of that trial (centre, r, entry, exit); default when none
+    };
+
+    // Ranges of the thrust chart, written by the chart's range computation. Model units; forces kN.
+    struct ChartRange {
+        double originX = 0.0;    // x of the chart's origin
+        double baseY = 0.0;      // y of the chart's zero line
+        double width = 0.0;
+        double height = 0.0;
+        double extra = 0.0;      // depth below the zero line for negative forces
+        double top = 0.0;        // top of the section
+        double bottom = 0.0;     // bottom of the slip surface
+        double fMax = 0.0;       // largest force value
+        double fMin = 0.0;       // smallest force value
+    };
+
+    // Members with the values listed below, then Reset.
+    CResultData();
+    // Not copyable: a copy taken while a worker runs would tear the block, and the model is never
+    // copied as a whole.
+    CResultData(const CResultData&) = delete;
+    CResultData& operator=(const CResultData&) = delete;
+    virtual ~CResultData() = default;
+
+    // Prepares the block for a new run (each calculation worker calls it first): no critical
+    // trial, the status text "计算结果", every result list emptied and the chart's largest force
+    // 0; then the display options DispMinNum, DispMaxNum (text numbers), DispMostNum, DispCenter,
+    // DispCenValue, DispArc and DispCenterLine (DWORDs) are read from the user's settings key,
+    // each created from the member's current value when it is missing or of another type. When
+    // the key can be neither opened nor created they keep their values. Status, purpose, run
+    // time, surface option, picked circles, selection, centre markers and legend are unchanged.
+    void Reset();
+
+    // The tree of "result01.xml" (root "Result"): the Info values, then the lists ScanArcList,
+    // SliceList, AnchorList, SliceLine, UpWaterPolyList, DownWaterPolyList. Always true.
+    // Writing (bLoad false) adds to the tree as it is, so write into a fresh tree. Reading takes
+    // each missing value's read default; a missing list node throws
+    // boost::property_tree::ptree_bad_path to the caller, with the values read up to then kept.
+    // The critical index read is applied only once the trials are in, and only when it names one
+    // of them: an index at or beyond the number of trials read becomes -2, so a damaged document
+    // can never make the drawing index past the list. After the lists the legend is updated.
+    // Not stored: picked circles, selection, slip line, centre markers, chart ranges, DispMinNum
+    // and DispMaxNum.
+    bool ReadWriteXml(ptree& tree, bool bLoad);
+
+    // The legend's range from the trials, when there is a critical trial. Purpose 0: over the
+    // factors of safety within [0, 999], ascending; purpose 1: over the thrusts of at least 1e-4,
+    // descending; 0 to 6 when no trial qualifies. Any other purpose changes nothing.
+    void UpdateLegend();
+
+    // True when trial `index` is not to be drawn for `purpose`:
+    // purpose 0: when its Fs lies outside [0, 999]; otherwise, with SurfaceOption 1, outside
+    //   [DispMinNum, DispMaxNum]; with SurfaceOption 2, when it is not among the DispMostNum best
+    //   (ranking position `order`, 0 for the best, at or beyond DispMostNum).
+    // purpose 1: when its F is 0.001 or less; with SurfaceOption 2 as above.
+    // Any other purpose, and an index that names no trial: hidden.
+    bool IsArcHidden(int index, int purpose) const;
+
+    // Appends the picked circle of trial `index` (value by CalPurpose) to pickedCircles and drops
+    // consecutive picks of the same trial. False, nothing changed, when the index names no trial.
+    bool PickCircle(int index);
+
+    // The block in the section view. With Status CALC_RUNNING: the status text at the top left
+    // and, when there is a critical trial, its arc and two radii in red, all taken from one
+    // GetRunState. The query-state picture (CALC_DONE in DISP_QUERY) is drawn by the result
+    // drawing; other states draw nothing.
+    virtual void Draw(Graphics& g, CConvert conv, int displayState);
+
+    // ---- running state (see Threads above) ----------------------------------------------
+    RunState GetRunState() const;
+    // The run keeps a better trial: its index, a copy of its record and the progress text, in
+    // one step. A negative index clears the copy.
+    void SetRunState(int critical, const CScanArcInfo& trial, const std::wstring& statusText);
+    // The critical index alone (with the trial's copy for an index >= 0); the text is kept.
+    void SetCritical(int critical, const CScanArcInfo& trial = CScanArcInfo());
+    void SetStatusText(const std::wstring& text);
+    int GetCritical() const;
+    std::wstring GetStatusText() const;
+
+    CGeoFunc m_geoFunc;          // point-in-polygon test of the slice picking
+    int CalPurpose = 0;          // 0 factor of safety, 1 residual thrust
+    bool queryCentre = false;    // query mode picks circles by their centre
+    bool showSliceInfo = false;  // query mode shows slice tables and picks slices
+    bool showChart = false;      // query mode shows the thrust chart
+    int SurfaceOption = 0;       // trial surfaces shown: 0 all, 1 Fs in [DispMinNum, DispMaxNum],
+                                 // 2 the DispMostNum best
+    int DispCenter = 1;          // trial centres as crosses
+    int DispCenValue = 0;        // the value (Fs or F) at each centre
+    int DispArc = 0;             // trial circles as dashed arcs
+    int DispCenterLine = 0;      // trial circles with their two radii
+    int DispMostNum = 10;        // number of best surfaces for SurfaceOption 2
+    double DispMaxNum = 1.3;     // bounds for SurfaceOption 1
+    double DispMinNum = 1.0;
+    std::atomic<int> Status{CALC_NONE};  // CalculateStatus of the results
+    std::int64_t runTime = 0;    // start of the last run, seconds since 1970
+    CLegend legend;
+
+    std::vector<CScanArcInfo> scanArcs;             // every trial of the run
+    std::vector<CSliceForceInfo> slices;            // slices of the critical surface
+    std::vector<CAnchorResultInfo> anchorResults;   // anchors crossing the critical surface
+    std::vector<CPntStr> slipLine;                  // the critical slip line (not stored)
+    std::vector<CTwoPntInfo> sliceLines;            // one per slice boundary, in slice order
+    // Per slice number, the parts of the slice above (up) and below (down) the water table;
+    // several polygons may share a number and keep the order they were added in.
+    std::multimap<int, std::vector<CPntStr>> upWaterPolys;
+    std::multimap<int, std::vector<CPntStr>> downWaterPolys;
+    std::vector<COnePointResulte> pickedCircles;    // in pick order (not stored)
+    int selSlice = -1;                              // highlighted slice; -1 none
+    int selAnchor = -1;                             // highlighted anchor result; -1 none
+    // Trial index and view pixel of each trial centre drawn, rebuilt by every query drawing.
+    std::vector<std::pair<int, CPntStr>> centreMarkers;
+    ChartRange chart;
+
+private:
+    void DrawCriticalArc(Graphics& g, const CConvert& conv, const RunState& state) const;
+
+    mutable std::mutex m_runMutex;  // guards the three members below
+    std::wstring m_statusText;
+    int m_critical = -2;
+    CScanArcInfo m_criticalArc;
+};
