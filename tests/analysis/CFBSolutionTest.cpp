@@ -56,6 +56,16 @@ double BishopRatio(const std::vector<CSliceForceInfo>& s, double F) {
     return R / T;
 }
 
+// The root of F = BishopRatio(F) between lo and hi, by bisection to the last bit.
+double BishopRoot(const std::vector<CSliceForceInfo>& s, double lo, double hi) {
+    const bool riseAtLo = lo - BishopRatio(s, lo) > 0;
+    for (int i = 0; i < 200; ++i) {
+        const double mid = 0.5 * (lo + hi);
+        ((mid - BishopRatio(s, mid) > 0) == riseAtLo ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+}
+
 // Infinite slope, c = 0, dry: Fs = tan(phi) / tan(beta) for both methods. The Swedish value is
 // the fixed point of the Bishop ratio here, so Bishop stops after one iteration on the same value.
 TEST(CFBSolution, InfiniteSlopeGivesTanPhiOverTanBeta) {
@@ -114,25 +124,30 @@ TEST(CFBSolution, SwedishHandCalculation) {
     }
 }
 
-// On a real circle Bishop differs from Swedish and lands on the root of F = g(F).
+// On a real circle Bishop differs from Swedish and lands on the root of F = g(F), found here by
+// bisection. The iteration stops when two successive values are within kStop (1e-4); the Newton
+// step before that leaves the value returned within about 1e-9 of the root (its error is of the
+// order of the square of the previous one), so 1e-6 holds with room, while a stop tolerance ten
+// times looser ends one step earlier, some 5e-5 off.
 TEST(CFBSolution, DryCircleMatchesTextbookSums) {
-    auto s = CircleSlices(30);
-    const double swedish = SwedishRatio(s);
-    ASSERT_EQ(CFBSolution().SolveSwedish(s), RET_OK);
-    EXPECT_NEAR(s.back().dFs, swedish, 1e-12);  // same sums, summed in the same order
+    for (int n : {8, 30, 60}) {
+        SCOPED_TRACE(n);
+        auto s = CircleSlices(n);
+        const double swedish = SwedishRatio(s);
+        ASSERT_EQ(CFBSolution().SolveSwedish(s), RET_OK);
+        EXPECT_NEAR(s.back().dFs, swedish, 1e-12);  // same sums, summed in the same order
 
-    std::vector<std::wstring> trace;
-    ASSERT_EQ(CFBSolution().SolveBishop(1, s, trace), RET_OK);
-    const double F = s.back().dFs;
-    // The iteration stops when two successive values are within kStop; Newton's last step is
-    // far smaller than that, so the returned value satisfies the fixed point to kStop.
-    EXPECT_NEAR(F, BishopRatio(s, F), kStop);
-    EXPECT_GT(F, swedish + 0.01);  // Bishop above the ordinary method on this circle
-    EXPECT_GT(trace.size(), 3u);   // at least two iterations
-    for (const CSliceForceInfo& x : s) {
-        const double cosA = 1 / std::sqrt(1 + x.alf * x.alf);
-        EXPECT_NEAR(x.dR, x.w * TanDeg(25) + 10 * x.b, 1e-9);  // width, not base length
-        EXPECT_GT(x.m, 0.5 * cosA);
+        std::vector<std::wstring> trace;
+        ASSERT_EQ(CFBSolution().SolveBishop(1, s, trace), RET_OK);
+        const double F = s.back().dFs;
+        EXPECT_NEAR(F, BishopRoot(s, 1.0, 5.0), 1e-6);
+        EXPECT_GT(F, swedish + 0.01);  // Bishop above the ordinary method on this circle
+        EXPECT_GT(trace.size(), 3u);   // at least two iterations
+        for (const CSliceForceInfo& x : s) {
+            const double cosA = 1 / std::sqrt(1 + x.alf * x.alf);
+            EXPECT_NEAR(x.dR, x.w * TanDeg(25) + 10 * x.b, 1e-9);  // width, not base length
+            EXPECT_GT(x.m, 0.5 * cosA);
+        }
     }
 }
 
@@ -196,6 +211,61 @@ TEST(CFBSolution, NoDrivingForceReports1000) {
     EXPECT_EQ(s.back().dFs, 1000.0);
     EXPECT_EQ(trace, (std::vector<std::wstring>{L"迭代次数：安全系数", L"1：1000.00000",
                                                  L"2：1000.00000"}));
+}
+
+// A negative running driving sum is no reason for 1000: the running factor is R / T, negative,
+// wherever |T| >= 1e-5, and 1000 only where |T| < 1e-5. Level slices (m-alpha = 1: Bishop's
+// ratio does not depend on F, so it stops after one iteration on the Swedish value) driven by the
+// seismic moment term MQhc alone: running T -3, -4e-6, -2.4e-5, then +27 (the whole mass drives
+// forward) or -33 (the whole mass drives backward). Each slice resists 10 tan 30 + 5.
+TEST(CFBSolution, NegativeDrivingSumsGiveTheRatioNot1000) {
+    struct Case { const char* name; double lastDrive; };
+    const Case cases[] = {{"leading slices drive backward", 30.0}, {"the whole mass drives backward", -30.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double drive[] = {-3.0, 3.0 - 4e-6, -2e-5, c.lastDrive};
+        std::vector<CSliceForceInfo> base = InfiniteSlopeSlices(4, 0.0, 30);
+        for (size_t i = 0; i < base.size(); ++i) {
+            base[i].w = 10.0;
+            base[i].c = 5.0;
+            base[i].b = base[i].dl = 1.0;
+            base[i].MQhc = drive[i];
+        }
+        for (bool bishop : {false, true}) {
+            SCOPED_TRACE(bishop ? "Bishop" : "Swedish");
+            auto s = base;
+            std::vector<std::wstring> trace;
+            ASSERT_EQ(bishop ? CFBSolution().SolveBishop(1, s, trace) : CFBSolution().SolveSwedish(s), RET_OK);
+            double T = 0.0;
+            for (size_t i = 0; i < s.size(); ++i) {
+                SCOPED_TRACE(i);
+                T += drive[i];
+                const double R = (i + 1) * (10.0 * TanDeg(30) + 5.0);
+                EXPECT_NEAR(s[i].T, T, 1e-12);
+                if (std::fabs(T) < 1e-5)
+                    EXPECT_EQ(s[i].dFs, 1000.0);
+                else
+                    EXPECT_NEAR(s[i].dFs, R / T, 1e-9 * std::fabs(R / T));
+            }
+        }
+    }
+
+    // A real circle with every base tilted the other way: the mass drives backward everywhere,
+    // tan(alpha) tan(phi) / F keeps its value with F negated, and both factors are the circle's
+    // own, negated.
+    const auto forward = CircleSlices(30);
+    auto s = forward;
+    for (CSliceForceInfo& x : s) x.alf = -x.alf;
+    ASSERT_EQ(CFBSolution().SolveSwedish(s), RET_OK);
+    EXPECT_NEAR(s.back().dFs, -SwedishRatio(forward), 1e-12);
+    for (const CSliceForceInfo& x : s) {
+        ASSERT_LT(x.T, -1e-5);
+        EXPECT_EQ(x.dFs, x.R / x.T);
+    }
+    std::vector<std::wstring> trace;
+    ASSERT_EQ(CFBSolution().SolveBishop(1, s, trace), RET_OK);
+    EXPECT_NEAR(s.back().dFs, -BishopRoot(forward, 1.0, 5.0), 1e-6);
+    for (const CSliceForceInfo& x : s) EXPECT_EQ(x.dFs, x.R / x.T);
 }
 
 // The trace of a converging run: header, Swedish start value, one line per iteration from 2.

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -133,13 +134,15 @@ const Circle kDeepCircle{2.0, 22.0, 25.0};
 // Vertical loads and seismic forces join W (V = w + Qv + Pv); a horizontal force H = Qh - Ph
 // (toward the slide) adds -H sin a to the normal and H cos a to the tangential balance:
 //   Q = [c dl + (V cos a - H sin a - u dl) tan(phi) - F (V sin a + H cos a)] / [same denominator].
+// Anchor forces resist as mobilized forces, divided by F like the strength: AFv (down) joins V
+// as AFv / F, AFh (against the slide) joins H as -AFh / F.
 // NaN where the denominator is not positive: there the normal force of the slice has turned
 // over and the equation has a pole, not a root.
 double TextbookQ(const CSliceForceInfo& s, double F, double th) {
     const double a = std::atan(s.alf);
     const double tanPhi = std::tan(DegToRad(s.fi));
     const double udl = s.U / std::cos(a);  // u * dl
-    const double V = s.w + s.Qv + s.Pv, H = s.Qh - s.Ph;
+    const double V = s.w + s.Qv + s.Pv + s.AFv / F, H = s.Qh - s.Ph - s.AFh / F;
     const double num = s.c * s.dl + (V * std::cos(a) - H * std::sin(a) - udl) * tanPhi -
                        F * (V * std::sin(a) + H * std::cos(a));
     const double den = F * std::cos(a + th) + tanPhi * std::sin(a + th);
@@ -245,6 +248,49 @@ std::vector<CSliceForceInfo> PlanarSlices(int n, double b, double alf, double c,
     return v;
 }
 
+// Seismic coefficient kh on every slice (kv = -0.3 kh), centroids 2 m above the base.
+CutSlices WithSeismic(CutSlices cs, double kh) {
+    for (CSliceForceInfo& s : cs.s) {
+        s.Qh = kh * s.w;
+        s.Qv = -0.3 * kh * s.w;
+        s.MQhn = s.Qh * 2.0;
+    }
+    return cs;
+}
+
+struct SumsRoot {
+    double F, lambda;
+};
+
+// The root (F, lambda) of the solver's own force and moment sums G and H near (F, lambda): a
+// separate Newton iteration whose derivatives are central differences, run to 1e-12. It shares
+// the sums with the solver but neither its derivatives nor its stop test.
+SumsRoot RootOfSums(int method, const std::vector<CSliceForceInfo>& s, double F, double lambda) {
+    CMorgen m;
+    m.PrepareWork(method, s);
+    auto sums = [&](double f, double l) {
+        CMorgenStep st;
+        EXPECT_EQ(m.NewtonStep(s, f, l, false, st), RET_OK);
+        return std::pair<double, double>(st.G, st.H);
+    };
+    const double e = 1e-6;
+    for (int k = 0; k < 50; ++k) {
+        const auto [G, H] = sums(F, lambda);
+        const auto [Gfp, Hfp] = sums(F + e, lambda);
+        const auto [Gfm, Hfm] = sums(F - e, lambda);
+        const auto [Glp, Hlp] = sums(F, lambda + e);
+        const auto [Glm, Hlm] = sums(F, lambda - e);
+        const double GF = (Gfp - Gfm) / (2 * e), HF = (Hfp - Hfm) / (2 * e);
+        const double GL = (Glp - Glm) / (2 * e), HL = (Hlp - Hlm) / (2 * e);
+        const double det = GF * HL - GL * HF;
+        const double dF = (GL * H - HL * G) / det, dL = (HF * G - GF * H) / det;
+        F += dF;
+        lambda += dL;
+        if (std::fabs(dF) < 1e-12 && std::fabs(dL) < 1e-12) break;
+    }
+    return {F, lambda};
+}
+
 // Identical slices of one planar base inclined at alfDeg, without cohesion, each of weight 50
 // and width 1, with a horizontal seismic force kh w acting 1.5 m above the base.
 std::vector<CSliceForceInfo> PlanarWedge(int n, double alfDeg, double fiDeg, double kh) {
@@ -307,18 +353,78 @@ TEST(CMorgen, SpencerAndCorpsEqualTextbookEquilibrium) {
 TEST(CMorgen, SeismicAndLoadTermsMatchTextbookEquilibrium) {
     for (double kh : {0.0, 0.1, 0.15}) {
         SCOPED_TRACE(kh);
-        CutSlices cs = CutCircle(TwoLayersWet(), kToeCircle, 30);
-        for (CSliceForceInfo& s : cs.s) {
-            s.Qh = kh * s.w;
-            s.Qv = -0.3 * kh * s.w;
-            s.MQhn = s.Qh * 2.0;
-        }
+        CutSlices cs = WithSeismic(CutCircle(TwoLayersWet(), kToeCircle, 30), kh);
         cs.s[3].Pv = 50.0;
         cs.s[3].Ph = 20.0;
         cs.s[3].MPhn = 20.0 * 3.0;
 
         ASSERT_NO_FATAL_FAILURE(ExpectTextbookSpencerAndCorps(cs));
     }
+}
+
+// F can settle before lambda: on a coarse slicing with seismic forces a correction of F within
+// the stop test comes while lambda still moves by more than 0.001 (and by less than 0.01), and
+// the corrections after it still move F by 4e-4 to 7e-4; on the dry row a first correction of F
+// below 1e-5 is a coincidence that leaves 2e-2. The stop test must wait for both. References:
+// Spencer against the textbook, and both methods against the root of their own sums found apart
+// from the solver (RootOfSums). The last correction within the stop test leaves an error of the
+// order of its size times the error of the lambda-derivatives, first-order approximations on so
+// few slices (4e-6 at most here): 2e-5 allows for that and catches a lambda test loosened to
+// 0.01 or left out.
+TEST(CMorgen, FSettlingBeforeLambdaStillConvergesToTheRoot) {
+    struct Case { const char* name; Section sec; Circle cir; int n; double kh; int method; };
+    const Case cases[] = {
+        {"Spencer, three layers, deep circle, 5 slices, kh 0.25", ThreeLayersWet(), kDeepCircle, 5, 0.25, CALMETHOD_SPENCER},
+        {"Spencer, two layers, deep circle, 6 slices, kh 0.25", TwoLayersWet(), kDeepCircle, 6, 0.25, CALMETHOD_SPENCER},
+        {"Spencer, two layers, deep circle, 10 slices, dry", TwoLayersWet(), kDeepCircle, 10, 0.0, CALMETHOD_SPENCER},
+        {"M-P, two layers, toe circle, 5 slices, kh 0.2", TwoLayersWet(), kToeCircle, 5, 0.2, CALMETHOD_MORGENSTERN},
+        {"M-P, two layers, toe circle, 6 slices, kh 0.2", TwoLayersWet(), kToeCircle, 6, 0.2, CALMETHOD_MORGENSTERN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CutSlices cs = WithSeismic(CutCircle(c.sec, c.cir, c.n), c.kh);
+        CMorgen solver;
+        double fs = -1.0;
+        ASSERT_EQ(solver.Solve(1, c.method, cs.s, &fs), RET_OK);
+        const SumsRoot root = RootOfSums(c.method, cs.s, fs, solver.Lambda());
+        EXPECT_NEAR(fs, root.F, 2e-5);
+        EXPECT_NEAR(solver.Lambda(), root.lambda, 2e-3);
+        if (c.method == CALMETHOD_SPENCER) {
+            EXPECT_NEAR(fs, TextbookSpencer(cs).F, 2e-5);
+        }
+    }
+}
+
+// Anchor forces enter as mobilized forces: the vertical and horizontal components AFv and AFh are
+// divided by F, as in the textbook equilibrium (TextbookQ). Anchors on ten slices through the
+// middle of the mass, acting through the base midpoints, 20 kN/m down and 40 kN/m against the
+// slide each, raise Fs from about 2.1 to 2.6; at full value they would raise it far more. Corps
+// and Spencer against the textbook (1e-3 as above). Morgenstern-Price has no textbook here: the
+// root of its sums with the anchors must be the root of the same sums with the anchors replaced
+// by fixed loads AFv / F and AFh / F at that root (rounding of the two roots only), and the
+// solver lands on it within its stop test.
+TEST(CMorgen, AnchorForcesAreDividedByF) {
+    CutSlices cs = CutCircle(TwoLayersWet(), kToeCircle, 30);
+    for (size_t i = 10; i < 20; ++i) {
+        cs.s[i].AFv = 20.0;
+        cs.s[i].AFh = 40.0;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTextbookSpencerAndCorps(cs));
+
+    CMorgen solver;
+    double fs = -1.0;
+    ASSERT_EQ(solver.Solve(1, CALMETHOD_MORGENSTERN, cs.s, &fs), RET_OK);
+    const SumsRoot anchored = RootOfSums(CALMETHOD_MORGENSTERN, cs.s, fs, solver.Lambda());
+    EXPECT_NEAR(fs, anchored.F, 1e-4);
+    std::vector<CSliceForceInfo> loads = cs.s;
+    for (CSliceForceInfo& s : loads) {
+        s.Pv += s.AFv / anchored.F;
+        s.Ph += s.AFh / anchored.F;
+        s.AFv = s.AFh = 0.0;
+    }
+    const SumsRoot loaded = RootOfSums(CALMETHOD_MORGENSTERN, loads, anchored.F, anchored.lambda);
+    EXPECT_NEAR(loaded.F, anchored.F, 1e-9);
+    EXPECT_NEAR(loaded.lambda, anchored.lambda, 1e-9);
 }
 
 // On a circle, moment equilibrium dominates and the simplified Bishop method (moment equilibrium,
@@ -750,3 +856,4 @@ TEST(CMorgen, StartValue) {
     ASSERT_EQ(CMorgen().Solve(7, CALMETHOD_SPENCER, cs.s, &b), RET_OK);
     EXPECT_NEAR(a, b, 1e-4);
 }
+
