@@ -99,5 +99,5 @@ void CMySlide::Draw(Graphics& g) {
     // TODO(container): m_surface (with SurfaceType, GetSurface, m_displayState), m_pntLoad,
     // m_distLoad.
     m_anchor.Draw(g, m_convert, m_displayState);
-    // TODO(container): m_result with m_displayState, on top.
+    m_result.Draw(g, m_convert, m_displayState);
 }

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CResultData.h"
 #include "model/CAnchorData.h"
 #include "model/CBaseFunc.h"
 #include "model/CConvert.h"
@@ -96,7 +97,7 @@ public:
     // TODO(container): m_surface (CSurfaceData), the slip-surface input.
     CAnchorData m_anchor;        // anchors and cables
     CUndoRedo m_undoRedo;        // filled and used by the document's undo code only
-    // TODO(container): m_result (CResultData), the results block of the last calculation.
+    CResultData m_result;        // results block of the last calculation
     CGeoFunc m_geoFunc;
     CBaseFunc m_baseFunc;
     MessageList m_messages;                 // output lines, oldest first; each begins with ">>"

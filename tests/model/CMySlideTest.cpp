@@ -123,6 +123,8 @@ TEST(CMySlide, NewSectionDefaults) {
     EXPECT_EQ(s.m_displayState, 2001);
     EXPECT_EQ(s.m_frameTop, 0.0);
     EXPECT_EQ(s.m_frameBottom, 0.0);
+    EXPECT_EQ(s.m_result.Status, CALC_NONE);
+    EXPECT_EQ(s.m_result.GetCritical(), -2);
     EXPECT_FALSE(s.m_undoRedo.CanUndo());
     EXPECT_FALSE(s.m_undoRedo.CanRedo());
 
@@ -262,7 +264,12 @@ TEST(CMySlideDraw, NothingWithoutAnEnteredSlopeSurface) {
     RecordingGraphics g;
     s.Draw(g);
     EXPECT_TRUE(g.Calls().empty());
-    // TODO(container): also with a results block holding a result.
+
+    // Not even a calculation's progress, which the results block draws whatever else is there.
+    s.m_result.Status = CALC_RUNNING;
+    s.m_result.SetStatusText(L">>计算中");
+    s.Draw(g);
+    EXPECT_TRUE(g.Calls().empty());
 }
 
 // The section is drawn bottom to top, each data set through its own Draw with a copy of the
@@ -272,6 +279,8 @@ TEST(CMySlideDraw, LayersInOrder) {
     FillSection(s, 0);
     s.m_ground.selected = 1;  // one-shot highlights, shown once by the container's drawing
     s.m_water.selected = 3;
+    s.m_result.Status = CALC_RUNNING;  // the results block shows the run's progress text
+    s.m_result.SetStatusText(L">>计算中，稳定系数Fs=1.234（5/10）");
     const CConvert conv = s.m_convert;
 
     const std::vector<std::vector<std::string>> layers = {
@@ -281,7 +290,7 @@ TEST(CMySlideDraw, LayersInOrder) {
         Layer([&](Graphics& g) { CWaterData(s.m_water).Draw(g, conv); }),
         // TODO(container): slip-surface input, point loads, line loads.
         Layer([&](Graphics& g) { CAnchorData(s.m_anchor).Draw(g, conv, DISP_CALC); }),
-        // TODO(container): the results block.
+        Layer([&](Graphics& g) { s.m_result.Draw(g, conv, DISP_CALC); }),
     };
     std::vector<std::string> want;
     for (size_t i = 0; i < layers.size(); ++i) {
