@@ -18,6 +18,8 @@
 #endif
 #include <boost/geometry.hpp>
 #include <boost/geometry/geometries/box.hpp>
+#include <boost/geometry/geometries/linestring.hpp>
+#include <boost/geometry/geometries/multi_linestring.hpp>
 #include <boost/geometry/geometries/multi_polygon.hpp>
 #include <boost/geometry/geometries/point_xy.hpp>
 #include <boost/geometry/geometries/polygon.hpp>
@@ -34,6 +36,8 @@ using GeoPolygon = boost::geometry::model::polygon<GeoPoint>;
 using GeoRing = GeoPolygon::ring_type;
 using GeoMultiPolygon = boost::geometry::model::multi_polygon<GeoPolygon>;
 using GeoBox = boost::geometry::model::box<GeoPoint>;
+using GeoLinestring = boost::geometry::model::linestring<GeoPoint>;
+using GeoMultiLinestring = boost::geometry::model::multi_linestring<GeoLinestring>;
 
 // Replaces the ring's vertices by the outline's points in order: ids are dropped, repeated points
 // stay, the ring keeps its capacity (a ring reused across calls does not allocate again). Neither

@@ -141,15 +141,6 @@ TEST(CGeoFunc, GetAreaIsPositiveWhateverTheOrder) {
     }
 }
 
-CPolygonInfo Region(int id, int soil, const Line& points, std::vector<int> holes = {}) {
-    CPolygonInfo r;
-    r.id = id;
-    r.idSoil = soil;
-    r.points = points;
-    r.InnerPolygonId = std::move(holes);
-    return r;
-}
-
 std::vector<int> Soils(const std::vector<CPolygonInfo>& list) {
     std::vector<int> soils;
     for (const CPolygonInfo& r : list) soils.push_back(r.idSoil);

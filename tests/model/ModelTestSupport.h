@@ -1,5 +1,5 @@
-// Helpers the model tests share: points and polylines written in one line, point lists compared
-// bit for bit, and data.xml trees turned to text and back.
+// Helpers the model tests share: points, polylines and soil regions written in one line, point
+// lists compared bit for bit, and data.xml trees turned to text and back.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,9 +8,11 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/CPntStr.h"
+#include "model/CPolygonInfo.h"
 #include "model/PersistKit.h"
 
 using Line = std::vector<CPntStr>;
@@ -36,6 +38,16 @@ inline Line Pts(const std::string& text, bool numbered = false) {
         if (numbered) pl.back().id = static_cast<int>(pl.size()) - 1;
     }
     return pl;
+}
+
+// A soil region with its outline, soil key and holes, as the region builder hands it on.
+inline CPolygonInfo Region(int id, int soil, const Line& points, std::vector<int> holes = {}) {
+    CPolygonInfo r;
+    r.id = id;
+    r.idSoil = soil;
+    r.points = points;
+    r.InnerPolygonId = std::move(holes);
+    return r;
 }
 
 // Bit-for-bit equal lists, ids included (CPntStr's own == has a tolerance and ignores ids).
