@@ -27,6 +27,7 @@
 #include "model/CGroundData.h"
 #include "model/CSeismicData.h"
 #include "model/CSetting.h"
+#include "model/CSlopeGeo.h"
 #include "model/CSoilData.h"
 #include "model/CSoilPolygon.h"
 #include "model/CUndoRedo.h"
@@ -90,7 +91,7 @@ public:
     CGroundData m_ground;        // slope surface and section outline
     CSoilData m_soil;            // soil table and soil boundary lines
     CSoilPolygon m_soilPolygon;  // soil regions built from the outline and the soil lines
-    // TODO(container): m_slopeGeo (CSlopeGeo), the calculation-time polygon model.
+    CSlopeGeo m_slopeGeo;        // polygon model of a calculation; empty until a start builds it
     CWaterData m_water;          // water table and outside still-water level
     CSeismicData m_seismic;      // seismic intensity and coefficients
     // TODO(container): m_distLoad (CDistLoadData) and m_pntLoad (CPntLoadData).
