@@ -184,6 +184,8 @@ bool CBaseFunc::IntersectSegments(std::vector<CPntStr>& out, const CPntStr& a1, 
     return !out.empty();
 }
 
+void CBaseFunc::RemoveDuplicatePoints(std::vector<CPntStr>& pl) const { RemoveConsecutiveDuplicates(pl); }
+
 bool CBaseFunc::IntersectPolylines(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
                                    std::vector<CPntStr>& out) const {
     if (a.size() < 2 || b.size() < 2) return false;

@@ -42,6 +42,9 @@ public:
     // when out is not empty afterwards.
     bool IntersectSegments(std::vector<CPntStr>& out, const CPntStr& a1, const CPntStr& a2,
                            const CPntStr& b1, const CPntStr& b2) const;
+    // Removes consecutive equal points (5e-4), comparing each point with the last one kept: the
+    // equality is not transitive, so std::unique's contract does not hold for it.
+    void RemoveDuplicatePoints(std::vector<CPntStr>& pl) const;
     // Clears out and lists the crossings of every segment pair (a outer, b inner); a shared
     // segment gives both its ends. Not sorted, and a point found by several pairs is listed for
     // each. False, out untouched, when either line has fewer than 2 points.

@@ -47,13 +47,8 @@ void CBaseFunc::IntersectPolylineArc(const std::vector<CPntStr>& pl, std::vector
     // Every crossing lies on the lower half circle, where one x has one height: ties in x are
     // the same point, so the sort's order among them does not matter.
     std::sort(out.begin(), out.end(), LessPntX);
-    // A shared vertex counts once. Each point is compared with the last one kept: the 5e-4
-    // equality is not transitive, so std::unique (which requires an equivalence) cannot be used.
-    if (out.size() < 2) return;
-    size_t kept = 0;
-    for (size_t i = 1; i < out.size(); ++i)
-        if (!(out[i] == out[kept])) out[++kept] = out[i];
-    out.resize(kept + 1);
+    // A shared vertex counts once.
+    RemoveDuplicatePoints(out);
 }
 
 int CBaseFunc::IntersectSegmentArc(const CPntStr& a, const CPntStr& b, CPntStr out[2], double cx,

@@ -14,10 +14,6 @@ namespace {
 // A surface outside these widths was most likely drawn at another scale than 1:1000.
 constexpr double kMaxPlausibleWidth = 1000.0;
 constexpr double kMinPlausibleWidth = 1.0;
-// A point less than this to the right of its predecessor is moved onto its x (a vertical step);
-// one that lies more than kReportedBackStep to the left of it is reported as a "Z" fold.
-constexpr double kMinForwardStep = 1e-5;
-constexpr double kReportedBackStep = 0.1;
 // Depth of the outline's bottom below the lowest surface point.
 constexpr double kOutlineDepth = 5.0;
 
@@ -103,13 +99,8 @@ void CGroundData::CheckImported(const wchar_t* backwardStepMessage, MessageList&
     }
 
     // Each point is compared with its already corrected predecessor, so the line never runs
-    // backwards afterwards.
-    for (size_t i = 1; i < p.size(); ++i) {
-        if (p[i].x < p[i - 1].x + kMinForwardStep) {
-            if (p[i - 1].x - p[i].x > kReportedBackStep) msgs.push_back(backwardStepMessage);
-            p[i].x = p[i - 1].x;
-        }
-    }
+    // backwards afterwards; a vertical step stays vertical.
+    CorrectZShape(p, 0.0, backwardStepMessage, msgs);
 }
 
 void CGroundData::BuildOutline() {

@@ -6,10 +6,6 @@
 
 namespace {
 
-// A next vertex less than this far to the right of the previous one counts as a step back.
-constexpr double kBackwardStepTolerance = 1e-5;
-// A step back longer than this is reported to the user; shorter ones are drawing noise.
-constexpr double kZShapeReportLength = 0.1;
 // The stream's line is made strictly increasing in x by this much at each step back.
 constexpr double kArchiveStep = 0.001;
 
@@ -75,7 +71,7 @@ bool CWaterData::ImportArchive(CArchive& ar, MessageList& msgs) {
     OriginPoints = std::move(line);
     Points.clear();
     msgs.push_back(Format(L">>水位线段导入%d个点", int(OriginPoints.size())));
-    CorrectZShape(OriginPoints, kArchiveStep, msgs);
+    CorrectZShape(OriginPoints, kArchiveStep, kZShapeWarning, msgs);
     return true;
 }
 
@@ -83,19 +79,8 @@ bool CWaterData::ImportPolyline(const std::vector<CPntStr>& polyline, MessageLis
     OriginPoints = polyline;
     Points.clear();
     msgs.push_back(Format(L">>水位线段导入%d个点", int(OriginPoints.size())));
-    CorrectZShape(OriginPoints, 0.0, msgs);
+    CorrectZShape(OriginPoints, 0.0, kZShapeWarning, msgs);
     return true;
-}
-
-void CWaterData::CorrectZShape(std::vector<CPntStr>& points, double step, MessageList& msgs) {
-    for (size_t k = 1; k < points.size(); ++k) {
-        const double prev = points[k - 1].x;
-        double& x = points[k].x;
-        if (x < prev + kBackwardStepTolerance) {
-            if (prev - x > kZShapeReportLength) msgs.push_back(kZShapeWarning);
-            x = prev + step;
-        }
-    }
 }
 
 void CWaterData::Draw(Graphics& g, CConvert conv) {

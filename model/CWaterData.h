@@ -54,7 +54,7 @@ public:
     // The water section of the CAD plug-in's clipboard stream: int32 n, then n pairs of doubles
     // x, y. False, reading nothing, when the archive is not loading; false, after reading only
     // the count and changing nothing, when n < 2. Otherwise OriginPoints becomes the n points
-    // (ids 0 to n-1, x made increasing by CorrectZShape with a 0.001 step), Points is emptied,
+    // (ids 0 to n-1, x made increasing by CorrectZShape (model/PersistKit.h) with a 0.001 step), Points is emptied,
     // ">>水位线段导入%d个点" and any Z-shape warnings are appended, and the result is true.
     // A stream that ends inside the section throws CArchiveEofException and changes nothing.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
@@ -63,12 +63,6 @@ public:
     // and x is made non-decreasing by CorrectZShape with a 0 step (a vertical step stays
     // vertical). Always true; the container calls it only with a non-empty paste.
     bool ImportPolyline(const std::vector<CPntStr>& polyline, MessageList& msgs);
-
-    // Removes backward steps of an imported line, in place, in vertex order on the already
-    // corrected values: where x[k+1] < x[k] + 1e-5, x[k+1] becomes x[k] + step. A step back of
-    // more than 0.1 is a real fault of the drawing, not a rounding, and appends the Z-shape
-    // warning once for each such vertex.
-    static void CorrectZShape(std::vector<CPntStr>& points, double step, MessageList& msgs);
 
     std::vector<CPntStr> OriginPoints;  // as entered, drawing or dialog coordinates, entry order
     std::vector<CPntStr> Points;        // derived, relative to the data origin (see above)

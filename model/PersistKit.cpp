@@ -122,6 +122,13 @@ CPntStr XmlGetPoint(const ptree& tree, const std::string& path, const CPntStr& d
     return p;
 }
 
+void XmlPoint(ptree& tree, bool bLoad, const std::string& path, CPntStr& member, const CPntStr& def) {
+    if (bLoad)
+        member = XmlGetPoint(tree, path, def);
+    else
+        XmlPutPoint(tree, path, member);
+}
+
 // ---- lists ------------------------------------------------------------------------------------
 
 ptree& XmlPutList(ptree& tree, const std::string& path, size_t count) {
@@ -189,4 +196,19 @@ bool ReadImportCount(CArchive& ar, int32_t minimum, int32_t& count) {
     if (!ar.IsLoading()) return false;
     ar >> count;
     return count >= minimum;
+}
+
+void CorrectZShape(std::vector<CPntStr>& points, double step, const wchar_t* warning, MessageList& msgs) {
+    // A next vertex less than this far right of the previous one counts as a step back.
+    constexpr double kBackwardStepTolerance = 1e-5;
+    // A step back longer than this is reported to the user; shorter ones are drawing noise.
+    constexpr double kZShapeReportLength = 0.1;
+    for (size_t k = 1; k < points.size(); ++k) {
+        const double prev = points[k - 1].x;
+        double& x = points[k].x;
+        if (x < prev + kBackwardStepTolerance) {
+            if (prev - x > kZShapeReportLength) msgs.push_back(warning);
+            x = prev + step;
+        }
+    }
 }

@@ -124,6 +124,8 @@ void XmlScalar(ptree& tree, bool bLoad, const std::string& path, std::wstring& m
 void XmlPutPoint(ptree& tree, const std::string& path, const CPntStr& p);
 // Reads a point; each attribute takes its own default (id, x, y of `def`).
 CPntStr XmlGetPoint(const ptree& tree, const std::string& path, const CPntStr& def);
+// Both directions of a point: bLoad true reads it (each attribute with its default in `def`).
+void XmlPoint(ptree& tree, bool bLoad, const std::string& path, CPntStr& member, const CPntStr& def);
 
 // ---- data.xml: lists --------------------------------------------------------------------
 
@@ -270,3 +272,10 @@ constexpr int kPasteKeyLimit = 1000;
 // nothing and returns false, and the next section follows right after the count.
 // A stream that ends before the count throws CArchiveEofException.
 bool ReadImportCount(CArchive& ar, int32_t minimum, int32_t& count);
+
+// Straightens an imported polyline, in place, in vertex order on the already corrected values:
+// where x[k] < x[k-1] + 1e-5 (a step back, or a step forward too small to be meant), x[k] becomes
+// x[k-1] + step. A step back of more than 0.1 is a real fold of the drawing, not a rounding, and
+// appends `warning` once for each such vertex. y is never changed. Step 0 keeps a vertical step
+// vertical; a positive step makes x strictly increasing.
+void CorrectZShape(std::vector<CPntStr>& points, double step, const wchar_t* warning, MessageList& msgs);

@@ -20,31 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Points the process-wide store at a private folder for the test (constructors and LoadRegistry
-// read it), and back afterwards.
-class CSettingRegistryTest : public ::testing::Test {
+// A private settings folder for the test (constructors and LoadRegistry read it).
+class CSettingRegistryTest : public PrivateSettingsTest {
 protected:
-    void SetUp() override {
-        saved_ = SettingsStore::Instance().Folder();
-        std::string tmpl = (fs::temp_directory_path() / "korvane-setting-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        SettingsStore::Instance().SetFolder(dir_);
-    }
-    void TearDown() override {
-        SettingsStore::Instance().SetFolder(saved_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    static SettingsValue Stored(const wchar_t* name) {
-        return SettingsStore::Instance().Query(kSettingsKeyPath, name);
-    }
-    static void StoreDword(const wchar_t* name, std::uint32_t v) {
-        ASSERT_TRUE(SettingsStore::Instance().SetDword(kSettingsKeyPath, name, v));
-    }
-    static void StoreText(const wchar_t* name, const std::wstring& v) {
-        ASSERT_TRUE(SettingsStore::Instance().SetString(kSettingsKeyPath, name, v));
-    }
     // A new section as the container builds it.
     static CSetting NewSection() {
         CSetting s;
@@ -52,7 +30,6 @@ protected:
         s.SelectMethods();
         return s;
     }
-    fs::path saved_, dir_;
 };
 
 void ExpectSame(const CSetting& a, const CSetting& b) {

@@ -1,11 +1,12 @@
 // Helpers the model tests share: points, polylines and soil regions written in one line, point
-// lists compared bit for bit, and data.xml trees turned to text and back.
+// lists compared bit for bit, data.xml trees turned to text and back, and a private settings folder.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/xml_parser.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "model/CPntStr.h"
 #include "model/CPolygonInfo.h"
 #include "model/PersistKit.h"
+#include "platform/SettingsStore.h"
 
 using Line = std::vector<CPntStr>;
 
@@ -58,15 +60,18 @@ inline bool SamePoints(const std::vector<CPntStr>& a, const std::vector<CPntStr>
     return true;
 }
 
+// One point bit for bit, id included, reporting each differing member; `what` names it.
+inline void ExpectSamePoint(const CPntStr& got, const CPntStr& want, const std::string& what = "") {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(got.id, want.id);
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+}
+
 // The same comparison as SamePoints, reporting each differing member of each point.
 inline void ExpectSamePoints(const std::vector<CPntStr>& got, const std::vector<CPntStr>& want) {
     ASSERT_EQ(got.size(), want.size());
-    for (size_t i = 0; i < got.size(); ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(got[i].id, want[i].id);
-        EXPECT_EQ(got[i].x, want[i].x);
-        EXPECT_EQ(got[i].y, want[i].y);
-    }
+    for (size_t i = 0; i < got.size(); ++i) ExpectSamePoint(got[i], want[i], "point " + std::to_string(i));
 }
 
 inline ptree ParseXml(const std::string& text) {
@@ -81,3 +86,31 @@ inline std::string XmlText(const ptree& tree) {
     boost::property_tree::write_xml(out, tree);
     return out.str();
 }
+
+// Fixture that points the process-wide settings store at a fresh private folder for the test
+// (constructors read stored defaults there), and back afterwards.
+class PrivateSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = SettingsStore::Instance().Folder();
+        std::string tmpl = (std::filesystem::temp_directory_path() / "korvane-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir_ = tmpl;
+        SettingsStore::Instance().SetFolder(dir_);
+    }
+    void TearDown() override {
+        SettingsStore::Instance().SetFolder(saved_);
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
+    }
+    static SettingsValue Stored(const wchar_t* name) {
+        return SettingsStore::Instance().Query(kSettingsKeyPath, name);
+    }
+    static void StoreDword(const wchar_t* name, std::uint32_t v) {
+        ASSERT_TRUE(SettingsStore::Instance().SetDword(kSettingsKeyPath, name, v));
+    }
+    static void StoreText(const wchar_t* name, const std::wstring& v) {
+        ASSERT_TRUE(SettingsStore::Instance().SetString(kSettingsKeyPath, name, v));
+    }
+    std::filesystem::path saved_, dir_;
+};

@@ -1,0 +1,403 @@
+// CSurfaceData: construction with the stored defaults, the data.xml section, the undo record,
+// both imports and the relative coordinates. The fitting and the drawing are in
+// CSurfaceDataFit.cpp.
+#include "model/CSurfaceData.h"
+
+#include <utility>
+
+#include "model/KorvaneCodes.h"
+#include "model/Rebase.h"
+#include "platform/SettingsStore.h"
+#include "platform/Text.h"
+
+namespace {
+
+// Imported polyline slip surfaces are made strictly increasing in x by this much at each step
+// back, so that every segment has a width (the slice strengths are looked up by x).
+constexpr double kImportStep = 0.001;
+const wchar_t* const kZShapeWarning = L">>注意：导入的滑面线段存在不合理的“Z”型线，已被修正";
+// A new vertex of an imported polyline slip surface: the strength a user would start from.
+constexpr double kImportC = 10.0;
+constexpr double kImportFi = 15.0;
+
+// Read defaults of data.xml.
+constexpr double kReadRadius = 10.0;
+constexpr int kReadNum = 10;
+constexpr double kReadStep = 1.0;
+// A scalar point without attributes reads as id 0 at (0, 0).
+const CPntStr kReadPoint = [] {
+    CPntStr p;
+    p.id = 0;
+    return p;
+}();
+// Ids of list entries and of the points of a vertex record read as 1 when missing; c and fi as
+// 0.0 (not a new vertex's 10 and 15).
+constexpr int kReadEntryId = 1;
+
+const std::string kRoot = "Korvane.Surface.";
+
+CPntStr Point(int id, double x, double y) {
+    CPntStr p(x, y);
+    p.id = id;
+    return p;
+}
+
+// Vertex records of an imported polyline slip surface, after the Z-shape correction; `points`
+// carry the entered ids, each record gets `recordId(k)`.
+template <class RecordId>
+std::vector<CPlineSurfInfo> ImportedVertices(std::vector<CPntStr> points, RecordId recordId, MessageList& msgs) {
+    CorrectZShape(points, kImportStep, kZShapeWarning, msgs);
+    std::vector<CPlineSurfInfo> records;
+    records.reserve(points.size());
+    for (size_t k = 0; k < points.size(); ++k) {
+        CPlineSurfInfo r;
+        r.id = recordId(int(k));
+        r.OriginPoint = points[k];
+        r.Point = CPntStr();  // relative: id -1 at (0, 0) until the re-basing
+        r.bCustom = false;
+        r.c = kImportC;
+        r.fi = kImportFi;
+        records.push_back(r);
+    }
+    msgs.push_back(Format(L">>指定的滑面线段导入%d个点", int(records.size())));
+    return records;
+}
+
+// Two doubles of the stream as a point with the given id.
+CPntStr ReadPoint(CArchive& ar, int id) {
+    CPntStr p;
+    p.id = id;
+    ar >> p.x >> p.y;
+    return p;
+}
+
+void StoreRecord(CArchive& ar, const CPlineSurfInfo& r) {
+    ar << int32_t(r.id) << r.c << r.fi << r.bCustom;
+    StorePoint(ar, r.OriginPoint);
+    StorePoint(ar, r.Point);
+}
+
+void LoadRecord(CArchive& ar, CPlineSurfInfo& r) {
+    int32_t id = 0;
+    ar >> id >> r.c >> r.fi >> r.bCustom;
+    r.id = id;
+    LoadPoint(ar, r.OriginPoint);
+    LoadPoint(ar, r.Point);
+}
+
+}  // namespace
+
+CSurfaceData::CSurfaceData() {
+    SettingsKey key;
+    if (!key.Open(kSettingsKeyPath)) key.Create(kSettingsKeyPath);
+    // A DWORD lands in the int as it is stored (0xFFFFFFFF reads as -1); consumers check ranges.
+    auto readCount = [&](const wchar_t* name, int& member) {
+        auto v = static_cast<std::uint32_t>(member);
+        m_baseFunc.ReadRegDword(key, name, &v);
+        member = static_cast<int>(v);
+    };
+    readCount(L"XNum", numX);
+    readCount(L"YNum", numY);
+    m_baseFunc.ReadRegDouble(key, L"RadiusStep", &RadiusStep);
+    m_baseFunc.ReadRegDouble(key, L"CircleOutLeftStep", &CircleOutLeftStep);
+    m_baseFunc.ReadRegDouble(key, L"CircleOutRightStep", &CircleOutRightStep);
+    m_baseFunc.ReadRegDouble(key, L"CircleOutRadiusStep", &CircleOutRadiusStep);
+    m_baseFunc.ReadRegDouble(key, L"AutoCircleStep", &AutoCircleStep);
+    m_baseFunc.ReadRegDouble(key, L"AutoCircleRadiusStep", &AutoCircleRadiusStep);
+    key.Close();
+}
+
+// ---- data.xml -------------------------------------------------------------------------------
+
+bool CSurfaceData::ReadWriteXml(ptree& tree, bool bLoad) {
+    auto scalar = [&](const char* path, auto& member, auto def) { XmlScalar(tree, bLoad, kRoot + path, member, def); };
+    auto point = [&](const char* path, CPntStr& member) { XmlPoint(tree, bLoad, kRoot + path, member, kReadPoint); };
+    auto points = [&](const char* path, std::vector<CPntStr>& member) { XmlPoints(tree, bLoad, kRoot + path, member); };
+
+    scalar("Circledata.<xmlattr>.data", CircleData, 0);
+    scalar("Circledata.<xmlattr>.radius", Radius, kReadRadius);
+    scalar("Circledata.<xmlattr>.bCalArc", bCalArc, false);
+    point("Circledata.CentreOriginPoint", CentreOriginPoint);
+    point("Circledata.StartOriginPoint", StartOriginPoint);
+    point("Circledata.EndOriginPoint", EndOriginPoint);
+    point("Circledata.CentrePoint", CentrePoint);
+    point("Circledata.StartPoint", StartPoint);
+    point("Circledata.EndPoint", EndPoint);
+
+    scalar("ScanCentreRange.<xmlattr>.data", ScanCentreData, false);
+    scalar("ScanCentreRange.<xmlattr>.numX", numX, kReadNum);
+    scalar("ScanCentreRange.<xmlattr>.numY", numY, kReadNum);
+    scalar("ScanCentreRange.<xmlattr>.radiusStep", RadiusStep, kReadStep);
+    point("ScanCentreRange.LBOriginPoint", LBOriginPoint);
+    point("ScanCentreRange.RTOriginPoint", RTOriginPoint);
+    point("ScanCentreRange.LBPoint", LBPoint);
+    point("ScanCentreRange.RTPoint", RTPoint);
+
+    scalar("CircleOut.<xmlattr>.radiusStep", CircleOutRadiusStep, kReadStep);
+    scalar("CircleOut.CircleOutRight.<xmlattr>.nCircleOutRight", nCircleOutRight, 0);
+    scalar("CircleOut.CircleOutRight.<xmlattr>.rightStep", CircleOutRightStep, kReadStep);
+    point("CircleOut.CircleOutRight.OriginPoint1", RightOriginPoint1);
+    point("CircleOut.CircleOutRight.OriginPoint2", RightOriginPoint2);
+    point("CircleOut.CircleOutRight.Point1", RightPoint1);
+    point("CircleOut.CircleOutRight.Point2", RightPoint2);
+    if (bLoad) {
+        RightSet.clear();
+        RightDivisionSet.clear();
+    }
+    points("CircleOut.CircleOutRight.RightSet", RightSet);
+    points("CircleOut.CircleOutRight.RightDivisionSet", RightDivisionSet);
+
+    scalar("CircleOut.CircleOutLeft.<xmlattr>.nCircleOutLeft", nCircleOutLeft, 0);
+    scalar("CircleOut.CircleOutLeft.<xmlattr>.LeftStep", CircleOutLeftStep, kReadStep);
+    point("CircleOut.CircleOutLeft.OriginPoint1", LeftOriginPoint1);
+    point("CircleOut.CircleOutLeft.OriginPoint2", LeftOriginPoint2);
+    point("CircleOut.CircleOutLeft.Point1", LeftPoint1);
+    point("CircleOut.CircleOutLeft.Point2", LeftPoint2);
+    if (bLoad) {
+        LeftSet.clear();
+        LeftDivisionSet.clear();
+    }
+    points("CircleOut.CircleOutLeft.LeftSet", LeftSet);
+    points("CircleOut.CircleOutLeft.LeftDivisionSet", LeftDivisionSet);
+
+    scalar("AutoCircle.<xmlattr>.circleStep", AutoCircleStep, kReadStep);
+    scalar("AutoCircle.<xmlattr>.radiusStep", AutoCircleRadiusStep, kReadStep);
+    points("AutoCircle.DivisionSet", AutoDivisionSet);
+
+    const std::string infoPath = kRoot + "PlineSurface.SurfaceInfo";
+    if (!bLoad) {
+        ptree& list = XmlPutList(tree, infoPath, SurfaceInfo.size());
+        for (const CPlineSurfInfo& r : SurfaceInfo) {
+            ptree& e = XmlAppendEntry(list, "Point");
+            XmlPutInt(e, "<xmlattr>.id", r.id);
+            XmlPutDouble(e, "<xmlattr>.c", r.c);
+            XmlPutDouble(e, "<xmlattr>.fi", r.fi);
+            XmlPutBool(e, "<xmlattr>.bCustom", r.bCustom);
+            XmlPutInt(e, "<xmlattr>.iOrigin", r.OriginPoint.id);
+            XmlPutDouble(e, "<xmlattr>.xOrigin", r.OriginPoint.x);
+            XmlPutDouble(e, "<xmlattr>.yOrigin", r.OriginPoint.y);
+            XmlPutInt(e, "<xmlattr>.i", r.Point.id);
+            XmlPutDouble(e, "<xmlattr>.x", r.Point.x);
+            XmlPutDouble(e, "<xmlattr>.y", r.Point.y);
+        }
+    } else {
+        SurfaceInfo.clear();
+        SurfacePoint.clear();
+        XmlForEachEntry(tree, infoPath, "Point", [&](const ptree& e) {
+            CPlineSurfInfo r;
+            r.id = XmlGetInt(e, "<xmlattr>.id", kReadEntryId);
+            r.c = XmlGetDouble(e, "<xmlattr>.c", 0.0);
+            r.fi = XmlGetDouble(e, "<xmlattr>.fi", 0.0);
+            r.bCustom = XmlGetBool(e, "<xmlattr>.bCustom", false);
+            r.OriginPoint = Point(XmlGetInt(e, "<xmlattr>.iOrigin", kReadEntryId),
+                                  XmlGetDouble(e, "<xmlattr>.xOrigin", 0.0),
+                                  XmlGetDouble(e, "<xmlattr>.yOrigin", 0.0));
+            r.Point = Point(XmlGetInt(e, "<xmlattr>.i", kReadEntryId), XmlGetDouble(e, "<xmlattr>.x", 0.0),
+                            XmlGetDouble(e, "<xmlattr>.y", 0.0));
+            SurfaceInfo.push_back(r);
+        });
+    }
+    points("PlineSurface.SurfacePoint", SurfacePoint);
+    return true;
+}
+
+// ---- undo record ----------------------------------------------------------------------------
+
+void CSurfaceData::StoreSnapshot(CArchiveFile& file, uint64_t position) const {
+    StoreSnapshotRecord(file, position, [&](CArchive& ar) {
+        ar << int32_t(CircleData);
+        StorePoint(ar, CentreOriginPoint);
+        StorePoint(ar, CentrePoint);
+        ar << Radius << bCalArc;
+        for (const CPntStr* p : {&StartOriginPoint, &StartPoint, &EndOriginPoint, &EndPoint}) StorePoint(ar, *p);
+        ar << ScanCentreData << int32_t(numX) << int32_t(numY) << RadiusStep;
+        for (const CPntStr* p : {&LBOriginPoint, &RTOriginPoint, &LBPoint, &RTPoint}) StorePoint(ar, *p);
+        ar << int32_t(nCircleOutRight) << CircleOutRightStep << int32_t(nCircleOutLeft) << CircleOutLeftStep
+           << CircleOutRadiusStep;
+        for (const CPntStr* p : {&RightOriginPoint1, &RightOriginPoint2, &RightPoint1, &RightPoint2,
+                                 &LeftOriginPoint1, &LeftOriginPoint2, &LeftPoint1, &LeftPoint2})
+            StorePoint(ar, *p);
+        for (const auto* l : {&RightSet, &RightDivisionSet, &LeftSet, &LeftDivisionSet}) StorePoints(ar, *l);
+        ar << AutoCircleStep << AutoCircleRadiusStep;
+        StorePoints(ar, AutoDivisionSet);
+        StoreVector(ar, SurfaceInfo, StoreRecord);
+        StorePoints(ar, SurfacePoint);
+    });
+}
+
+// All or nothing: the record is read into a copy, which replaces the members only once the whole
+// record has been read.
+void CSurfaceData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
+    CSurfaceData s(*this);
+    LoadSnapshotRecord(file, position, [&](CArchive& ar) {
+        s.CircleData = ar.ReadInt32();
+        LoadPoint(ar, s.CentreOriginPoint);
+        LoadPoint(ar, s.CentrePoint);
+        ar >> s.Radius >> s.bCalArc;
+        for (CPntStr* p : {&s.StartOriginPoint, &s.StartPoint, &s.EndOriginPoint, &s.EndPoint}) LoadPoint(ar, *p);
+        s.ScanCentreData = ar.ReadBool();
+        s.numX = ar.ReadInt32();
+        s.numY = ar.ReadInt32();
+        ar >> s.RadiusStep;
+        for (CPntStr* p : {&s.LBOriginPoint, &s.RTOriginPoint, &s.LBPoint, &s.RTPoint}) LoadPoint(ar, *p);
+        s.nCircleOutRight = ar.ReadInt32();
+        ar >> s.CircleOutRightStep;
+        s.nCircleOutLeft = ar.ReadInt32();
+        ar >> s.CircleOutLeftStep >> s.CircleOutRadiusStep;
+        for (CPntStr* p : {&s.RightOriginPoint1, &s.RightOriginPoint2, &s.RightPoint1, &s.RightPoint2,
+                           &s.LeftOriginPoint1, &s.LeftOriginPoint2, &s.LeftPoint1, &s.LeftPoint2})
+            LoadPoint(ar, *p);
+        for (auto* l : {&s.RightSet, &s.RightDivisionSet, &s.LeftSet, &s.LeftDivisionSet}) LoadPoints(ar, *l);
+        ar >> s.AutoCircleStep >> s.AutoCircleRadiusStep;
+        LoadPoints(ar, s.AutoDivisionSet);
+        LoadVector(ar, s.SurfaceInfo, LoadRecord);
+        LoadPoints(ar, s.SurfacePoint);
+    });
+    *this = std::move(s);
+}
+
+// ---- imports --------------------------------------------------------------------------------
+
+bool CSurfaceData::ImportArchive(CArchive& ar, MessageList& msgs) {
+    if (!ar.IsLoading()) return false;
+    bool imported = false;
+
+    // Polyline slip surface. Read whole before anything changes; no reserve by the stream's
+    // count: a corrupt count must end at the stream's end, not in one huge allocation.
+    const int32_t n = ar.ReadInt32();
+    if (n >= 2) {
+        std::vector<CPntStr> pts;
+        for (int32_t k = 0; k < n; ++k) pts.push_back(ReadPoint(ar, k));
+        SurfaceInfo = ImportedVertices(std::move(pts), [](int k) { return k; }, msgs);
+        SurfacePoint.clear();
+        imported = true;
+    }
+
+    // Given circle.
+    if (const int32_t kind = ar.ReadInt32(); kind != 0) {
+        CPntStr centre = ReadPoint(ar, 0);
+        const double r = ar.ReadDouble();
+        const CPntStr start = ReadPoint(ar, 1);
+        const CPntStr end = ReadPoint(ar, 2);
+        CircleData = kind;
+        CentreOriginPoint = centre;
+        Radius = r;
+        StartOriginPoint = start;
+        EndOriginPoint = end;
+        bCalArc = false;
+        msgs.push_back(L">>导入指定圆弧");
+        imported = true;
+    }
+
+    // Grid of centres.
+    if (ar.ReadInt32() != 0) {
+        const CPntStr a = ReadPoint(ar, 0);
+        const CPntStr b = ReadPoint(ar, 1);
+        ScanCentreData = true;
+        LBOriginPoint = a;
+        RTOriginPoint = b;
+        msgs.push_back(L">>导入圆心搜索范围");
+        imported = true;
+    }
+
+    // Left, then right range of entry and exit points.
+    auto range = [&](int& flag, CPntStr& p1, CPntStr& p2, const wchar_t* line) {
+        const int32_t f = ar.ReadInt32();
+        if (f == 0) return;
+        const CPntStr a = ReadPoint(ar, 0);
+        const CPntStr b = ReadPoint(ar, 1);
+        flag = f;
+        p1 = a;
+        p2 = b;
+        msgs.push_back(line);
+        imported = true;
+    };
+    range(nCircleOutLeft, LeftOriginPoint1, LeftOriginPoint2, L">>导入圆弧左侧出入口");
+    range(nCircleOutRight, RightOriginPoint1, RightOriginPoint2, L">>导入圆弧右侧出入口");
+    return imported;
+}
+
+bool CSurfaceData::ImportPolyline(int type, const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) {
+    if (type != CAD_PASTE_PLINE && type != CAD_PASTE_CENTRE && type != CAD_PASTE_CIRCLEOUT && type != CAD_PASTE_ARC)
+        return false;
+    // The paste delivers at least two points per polyline; anything less describes nothing.
+    const size_t needed = type == CAD_PASTE_CIRCLEOUT ? 2 : 1;
+    if (polylines.size() < needed || polylines.front().size() < 2) return false;
+    if (type == CAD_PASTE_CIRCLEOUT && polylines.back().size() < 2) return false;
+    const std::vector<CPntStr>& first = polylines.front();
+
+    switch (type) {
+    case CAD_PASTE_PLINE:
+        SurfaceInfo = ImportedVertices(first, [](int) { return 0; }, msgs);
+        SurfacePoint.clear();
+        break;
+    case CAD_PASTE_CENTRE:
+        ScanCentreData = true;
+        LBOriginPoint = first.front();
+        RTOriginPoint = first.back();
+        msgs.push_back(L">>导入圆心搜索范围");
+        break;
+    case CAD_PASTE_CIRCLEOUT:
+        nCircleOutLeft = 1;
+        LeftOriginPoint1 = first.front();
+        LeftOriginPoint2 = first.back();
+        nCircleOutRight = 1;
+        RightOriginPoint1 = polylines.back().front();
+        RightOriginPoint2 = polylines.back().back();
+        msgs.push_back(L">>导入圆弧剪出入口");
+        break;
+    default:  // CAD_PASTE_ARC
+        CircleData = 1;
+        CentreOriginPoint = first.front();
+        Radius = first.back().x;
+        bCalArc = false;
+        msgs.push_back(L">>导入指定圆弧");
+        break;
+    }
+    return true;
+}
+
+// ---- relative coordinates -------------------------------------------------------------------
+
+void CSurfaceData::ToRelative(int surfaceType, int getSurface, double ox, double oy) {
+    const CPntStr origin(ox, oy);
+    auto rel = [&](CPntStr& out, const CPntStr& entered) { out = RelativePoint(entered, origin); };
+
+    if (surfaceType != 0) {
+        SurfacePoint.clear();
+        for (CPlineSurfInfo& r : SurfaceInfo) {
+            rel(r.Point, r.OriginPoint);
+            SurfacePoint.push_back(r.Point);
+        }
+        return;
+    }
+    switch (getSurface) {
+    case 0:
+        if (CircleData == 2) {
+            rel(CentrePoint, CentreOriginPoint);
+            rel(StartPoint, StartOriginPoint);
+            rel(EndPoint, EndOriginPoint);
+        } else if (CircleData == 1) {
+            rel(CentrePoint, CentreOriginPoint);
+        }
+        break;
+    case 1:
+        if (ScanCentreData) {
+            rel(LBPoint, LBOriginPoint);
+            rel(RTPoint, RTOriginPoint);
+        }
+        break;
+    case 2:
+        if (nCircleOutRight != 0) {
+            rel(RightPoint1, RightOriginPoint1);
+            rel(RightPoint2, RightOriginPoint2);
+        }
+        if (nCircleOutLeft != 0) {
+            rel(LeftPoint1, LeftOriginPoint1);
+            rel(LeftPoint2, LeftOriginPoint2);
+        }
+        break;
+    default:
+        break;
+    }
+}
