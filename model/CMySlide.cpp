@@ -31,7 +31,8 @@ bool CMySlide::ReadWriteXml(ptree& tree, bool bLoad) {
     ok &= m_soilPolygon.ReadWriteXml(tree, bLoad, bLoad ? &m_messages : nullptr);
     ok &= m_ground.ReadWriteXml(tree, bLoad);
     ok &= m_water.ReadWriteXml(tree, bLoad);
-    // TODO(container): m_surface, m_pntLoad, m_distLoad here, in this order.
+    ok &= m_surface.ReadWriteXml(tree, bLoad);
+    // TODO(container): m_pntLoad, m_distLoad here, in this order.
     ok &= m_anchor.ReadWriteXml(tree, bLoad);
     ok &= m_seismic.ReadWriteXml(tree, bLoad);
     ok &= m_convert.ReadWriteXml(tree, bLoad);
@@ -52,7 +53,8 @@ uint64_t CMySlide::ReadWriteUndo(CArchiveFile& file, int mask, uint64_t start, b
     std::optional<CWaterData> water;
     std::optional<CSeismicData> seismic;
     std::optional<CAnchorData> anchor;
-    // TODO(container): point loads, line loads and the slip-surface input.
+    std::optional<CSurfaceData> surface;
+    // TODO(container): point loads and line loads.
 
     uint64_t pos = start;
     auto step = [&](int bit, auto& member, auto& copy) {
@@ -73,6 +75,7 @@ uint64_t CMySlide::ReadWriteUndo(CArchiveFile& file, int mask, uint64_t start, b
     step(UNDO_WATER, m_water, water);
     step(UNDO_SEISMIC, m_seismic, seismic);
     step(UNDO_ANCHOR, m_anchor, anchor);
+    step(UNDO_SURFACE, m_surface, surface);
 
     if (bLoad) {
         auto apply = [](auto& member, auto& copy) {
@@ -86,6 +89,7 @@ uint64_t CMySlide::ReadWriteUndo(CArchiveFile& file, int mask, uint64_t start, b
         apply(m_water, water);
         apply(m_seismic, seismic);
         apply(m_anchor, anchor);
+        apply(m_surface, surface);
     }
     return pos;
 }
@@ -96,8 +100,8 @@ void CMySlide::Draw(Graphics& g) {
     m_ground.Draw(g, m_convert);
     m_soil.Draw(g, m_convert);
     m_water.Draw(g, m_convert);
-    // TODO(container): m_surface (with SurfaceType, GetSurface, m_displayState), m_pntLoad,
-    // m_distLoad.
+    m_surface.Draw(g, m_convert, m_setting.SurfaceType, m_setting.GetSurface, m_displayState);
+    // TODO(container): m_pntLoad, m_distLoad.
     m_anchor.Draw(g, m_convert, m_displayState);
     m_result.Draw(g, m_convert, m_displayState);
 }

@@ -30,6 +30,7 @@
 #include "model/CSlopeGeo.h"
 #include "model/CSoilData.h"
 #include "model/CSoilPolygon.h"
+#include "model/CSurfaceData.h"
 #include "model/CUndoRedo.h"
 #include "model/CWaterData.h"
 #include "model/KorvaneCodes.h"
@@ -95,7 +96,7 @@ public:
     CWaterData m_water;          // water table and outside still-water level
     CSeismicData m_seismic;      // seismic intensity and coefficients
     // TODO(container): m_distLoad (CDistLoadData) and m_pntLoad (CPntLoadData).
-    // TODO(container): m_surface (CSurfaceData), the slip-surface input.
+    CSurfaceData m_surface;      // slip-surface input
     CAnchorData m_anchor;        // anchors and cables
     CUndoRedo m_undoRedo;        // filled and used by the document's undo code only
     CResultData m_result;        // results block of the last calculation

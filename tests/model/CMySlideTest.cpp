@@ -95,7 +95,43 @@ void FillSection(CMySlide& s, int variant) {
     s.m_anchor.UnliftFactor = 2.6 + 0.25 * v;
     s.m_anchor.drawInfo = true;
 
-    // TODO(container): one point load, one line load and the slip-surface input of every mode.
+    // The slip-surface input of every mode, the entry and exit ranges in use.
+    s.m_setting.SurfaceType = 0;
+    s.m_setting.GetSurface = 2;
+    CSurfaceData& sd = s.m_surface;
+    sd.CircleData = 1 + variant;
+    sd.CentreOriginPoint = sd.CentrePoint = CPntStr(20.0, 30.0 + v);
+    sd.Radius = 22.0 + v;
+    sd.bCalArc = true;
+    sd.StartPoint = CPntStr(4.0, 20.0);
+    sd.EndPoint = CPntStr(36.0, 5.0 + v);
+    sd.ScanCentreData = true;
+    sd.LBOriginPoint = sd.LBPoint = CPntStr(15.0, 25.0);
+    sd.RTOriginPoint = sd.RTPoint = CPntStr(25.0, 35.0 + v);
+    sd.numX = 8 + variant;
+    sd.RadiusStep = 0.5 + v;
+    sd.nCircleOutLeft = sd.nCircleOutRight = 1;
+    sd.LeftOriginPoint1 = sd.LeftPoint1 = CPntStr(2.0, 20.0 + v);
+    sd.LeftOriginPoint2 = sd.LeftPoint2 = CPntStr(8.0, 20.0 + v);
+    sd.LeftSet = {sd.LeftPoint1, sd.LeftPoint2};
+    sd.LeftDivisionSet = Pts(variant ? "2 21, 5 21" : "2 20, 4 20, 6 20", true);
+    sd.RightOriginPoint1 = sd.RightPoint1 = CPntStr(36.0, 6.0 + v);
+    sd.RightOriginPoint2 = sd.RightPoint2 = CPntStr(44.0, 5.0 + v);
+    sd.RightSet = {sd.RightPoint1, sd.RightPoint2};
+    sd.RightDivisionSet = Pts(variant ? "36 7, 40 6" : "36 6, 38 5", true);
+    sd.CircleOutLeftStep = 2.0 + v;
+    sd.AutoDivisionSet = Pts(variant ? "0 21, 5 21" : "0 20, 1 20", true);
+    sd.SurfaceInfo.resize(2 + variant);
+    for (size_t i = 0; i < sd.SurfaceInfo.size(); ++i) {
+        CPlineSurfInfo& r = sd.SurfaceInfo[i];
+        r.id = int(i);
+        r.OriginPoint = r.Point = CPntStr(5.0 + 20.0 * double(i), 12.0 - v);
+        r.bCustom = i == 1;
+    }
+    sd.SurfacePoint.clear();
+    for (const CPlineSurfInfo& r : sd.SurfaceInfo) sd.SurfacePoint.push_back(r.Point);
+
+    // TODO(container): one point load and one line load.
 }
 
 std::string SectionXml(CMySlide& s) {
@@ -154,6 +190,9 @@ TEST(CMySlide, NewSectionDefaults) {
     EXPECT_EQ(s.m_seismic.seismicFh, 0.0);
     EXPECT_TRUE(s.m_anchor.AnchorPointOrigin.empty());
     EXPECT_EQ(s.m_anchor.UnliftFactor, 2.6);
+    EXPECT_EQ(s.m_surface.CircleData, 0);
+    EXPECT_EQ(s.m_surface.numX, 10);
+    EXPECT_TRUE(s.m_surface.SurfaceInfo.empty());
     EXPECT_EQ(s.m_convert.blc, 1.0);
     EXPECT_EQ(s.m_convert.Screen.w, 300);
     EXPECT_EQ(s.m_convert.Screen.h, 500);
@@ -196,8 +235,8 @@ TEST(CMySlideXml, WholeSectionRoundTripsToIdenticalText) {
     std::vector<std::string> sections;
     for (const auto& [name, child] : written.get_child("Korvane")) sections.push_back(name);
     const std::vector<std::string> order = {
-        "Setting", "SoilList", "SoilPntLists", "SoilPolygonPnt", "SoilPolygons", "Ground", "Water",
-        // TODO(container): "Surface", "PntLoad", "DistLoad" here.
+        "Setting", "SoilList", "SoilPntLists", "SoilPolygonPnt", "SoilPolygons", "Ground", "Water", "Surface",
+        // TODO(container): "PntLoad", "DistLoad" here.
         "Anchor", "Seismic", "Convert"};
     EXPECT_EQ(sections, order);
 
@@ -288,7 +327,8 @@ TEST(CMySlideDraw, LayersInOrder) {
         Layer([&](Graphics& g) { CGroundData(s.m_ground).Draw(g, conv); }),
         Layer([&](Graphics& g) { CSoilData(s.m_soil).Draw(g, conv); }),
         Layer([&](Graphics& g) { CWaterData(s.m_water).Draw(g, conv); }),
-        // TODO(container): slip-surface input, point loads, line loads.
+        Layer([&](Graphics& g) { s.m_surface.Draw(g, conv, 0, 2, DISP_CALC); }),
+        // TODO(container): point loads, line loads.
         Layer([&](Graphics& g) { CAnchorData(s.m_anchor).Draw(g, conv, DISP_CALC); }),
         Layer([&](Graphics& g) { s.m_result.Draw(g, conv, DISP_CALC); }),
     };
@@ -361,7 +401,8 @@ TEST_F(CMySlideUndo, EveryMaskBitAnd989RoundTrip) {
         if (c.mask & UNDO_WATER) want.m_water = before.m_water;
         if (c.mask & UNDO_SEISMIC) want.m_seismic = before.m_seismic;
         if (c.mask & UNDO_ANCHOR) want.m_anchor = before.m_anchor;
-        // TODO(container): point loads, line loads, slip-surface input.
+        if (c.mask & UNDO_SURFACE) want.m_surface = before.m_surface;
+        // TODO(container): point loads, line loads.
 
         EXPECT_EQ(s.ReadWriteUndo(file, c.mask, pos, true), mid);
         EXPECT_EQ(SectionXml(s), SectionXml(want));
@@ -399,7 +440,7 @@ TEST_F(CMySlideUndo, SnapshotOrderInTheFile) {
     add(s.m_seismic);
     // TODO(container): point loads, line loads.
     add(s.m_anchor);
-    // TODO(container): slip-surface input.
+    add(s.m_surface);
     EXPECT_EQ(stored, want);
 }
 

@@ -16,6 +16,7 @@
 #include "model/CPolygonInfo.h"
 #include "model/PersistKit.h"
 #include "platform/SettingsStore.h"
+#include "tests/TempFolder.h"
 
 using Line = std::vector<CPntStr>;
 
@@ -87,22 +88,10 @@ inline std::string XmlText(const ptree& tree) {
     return out.str();
 }
 
-// Fixture that points the process-wide settings store at a fresh private folder for the test
-// (constructors read stored defaults there), and back afterwards.
+// Fixture with a private settings folder for the test (constructors read stored defaults there),
+// and helpers for the values of the program's settings key.
 class PrivateSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        saved_ = SettingsStore::Instance().Folder();
-        std::string tmpl = (std::filesystem::temp_directory_path() / "korvane-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        SettingsStore::Instance().SetFolder(dir_);
-    }
-    void TearDown() override {
-        SettingsStore::Instance().SetFolder(saved_);
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
-    }
     static SettingsValue Stored(const wchar_t* name) {
         return SettingsStore::Instance().Query(kSettingsKeyPath, name);
     }
@@ -112,5 +101,6 @@ protected:
     static void StoreText(const wchar_t* name, const std::wstring& v) {
         ASSERT_TRUE(SettingsStore::Instance().SetString(kSettingsKeyPath, name, v));
     }
-    std::filesystem::path saved_, dir_;
+    const ScopedSettingsFolder settings_;
+    const std::filesystem::path& dir_ = settings_.Path();
 };
