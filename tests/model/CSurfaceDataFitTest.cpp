@@ -34,6 +34,17 @@ CSurfaceData Empty() {
     return s;
 }
 
+// Both ranges of entry and exit points switched on, with these relative ends.
+CSurfaceData WithRanges(const CPntStr& left1, const CPntStr& left2, const CPntStr& right1, const CPntStr& right2) {
+    CSurfaceData s = Empty();
+    s.nCircleOutLeft = s.nCircleOutRight = 1;
+    s.LeftPoint1 = left1;
+    s.LeftPoint2 = left2;
+    s.RightPoint1 = right1;
+    s.RightPoint2 = right2;
+    return s;
+}
+
 // A flat top, a steep slope and a flat toe, vertices numbered 0 to 3.
 const Line kGround = Pts("0 10, 10 10, 12 0, 30 0", true);
 
@@ -117,12 +128,7 @@ TEST(CSurfaceDataDivision, BadStepsFallBackToTheDefault) {
     }
 
     // The ranges of mode 2 follow the same rule, each with its own step.
-    CSurfaceData s = Empty();
-    s.nCircleOutLeft = s.nCircleOutRight = 1;
-    s.LeftPoint1 = Pt(0, 0, 10);
-    s.LeftPoint2 = Pt(1, 2.5, 10);
-    s.RightPoint1 = Pt(0, 20, 0);
-    s.RightPoint2 = Pt(1, 22.5, 0);
+    CSurfaceData s = WithRanges(Pt(0, 0, 10), Pt(1, 2.5, 10), Pt(0, 20, 0), Pt(1, 22.5, 0));
     s.CircleOutLeftStep = nan;
     s.CircleOutRightStep = 0.5;
     MessageList msgs;
@@ -302,12 +308,7 @@ TEST(CSurfaceDataFitRanges, RangeEndsMoveOntoTheSurface) {
 // reduced to one point is that point alone; a range not defined keeps its stretch, whose division
 // is rebuilt all the same.
 TEST(CSurfaceDataFitRanges, RangesAndTheirCandidates) {
-    CSurfaceData s = Empty();
-    s.nCircleOutLeft = s.nCircleOutRight = 1;
-    s.LeftPoint1 = Pt(5, 1, 10);
-    s.LeftPoint2 = Pt(6, 3.5, 10);
-    s.RightPoint1 = Pt(7, 11, 5);  // on the slope
-    s.RightPoint2 = Pt(8, 14, 0);
+    CSurfaceData s = WithRanges(Pt(5, 1, 10), Pt(6, 3.5, 10), Pt(7, 11, 5), Pt(8, 14, 0));  // right one from the slope
     s.CircleOutRightStep = 2.0;
     MessageList msgs;
     s.FitCircleToGround(kGround, 2, msgs);
@@ -340,22 +341,14 @@ TEST(CSurfaceDataFitRanges, RangesAndTheirCandidates) {
 // The left range lies left of the right one: two ranges entered the other way round are
 // exchanged, and a left range reaching past the start of the right one is shortened to it.
 TEST(CSurfaceDataFitRanges, RangesAreOrdered) {
-    CSurfaceData s = Empty();
-    s.nCircleOutLeft = s.nCircleOutRight = 1;
-    s.LeftPoint1 = Pt(1, 20, 0);
-    s.LeftPoint2 = Pt(2, 25, 0);
-    s.RightPoint1 = Pt(3, 1, 10);
-    s.RightPoint2 = Pt(4, 4, 10);
+    CSurfaceData s = WithRanges(Pt(1, 20, 0), Pt(2, 25, 0), Pt(3, 1, 10), Pt(4, 4, 10));
     MessageList msgs;
     s.FitCircleToGround(kGround, 2, msgs);
     ExpectSamePoints({s.LeftPoint1, s.LeftPoint2, s.RightPoint1, s.RightPoint2},
                      {Pt(3, 1, 10), Pt(4, 4, 10), Pt(1, 20, 0), Pt(2, 25, 0)});
     ExpectSamePoints(s.LeftSet, {Pt(3, 1, 10), Pt(4, 4, 10)});
 
-    s.LeftPoint1 = Pt(1, 1, 10);
-    s.LeftPoint2 = Pt(2, 22, 0);
-    s.RightPoint1 = Pt(3, 20, 0);
-    s.RightPoint2 = Pt(4, 25, 0);
+    s = WithRanges(Pt(1, 1, 10), Pt(2, 22, 0), Pt(3, 20, 0), Pt(4, 25, 0));
     s.FitCircleToGround(kGround, 2, msgs);
     ExpectSamePoints({s.LeftPoint2}, {Pt(2, 20, 0)});
     ExpectSamePoints(s.LeftSet, {Pt(1, 1, 10), Pt(1, 10, 10), Pt(2, 12, 0), Pt(2, 20, 0)});
