@@ -54,8 +54,9 @@ public:
     // The water section of the CAD plug-in's clipboard stream: int32 n, then n pairs of doubles
     // x, y. False, reading nothing, when the archive is not loading; false, after reading only
     // the count and changing nothing, when n < 2. Otherwise OriginPoints becomes the n points
-    // (ids 0 to n-1, x made increasing by CorrectZShape (model/PersistKit.h) with a 0.001 step), Points is emptied,
-    // ">>水位线段导入%d个点" and any Z-shape warnings are appended, and the result is true.
+    // (ids 0 to n-1, x made increasing by CorrectZShape (model/PersistKit.h) with a 0.001
+    // step), Points is emptied, ">>水位线段导入%d个点" and any Z-shape warnings are appended, and
+    // the result is true.
     // A stream that ends inside the section throws CArchiveEofException and changes nothing.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
     // The first polyline of a CAD paste of the water table: OriginPoints becomes a copy of it
