@@ -91,13 +91,8 @@ CSurfaceData::CSurfaceData() {
     SettingsKey key;
     if (!key.Open(kSettingsKeyPath)) key.Create(kSettingsKeyPath);
     // A DWORD lands in the int as it is stored (0xFFFFFFFF reads as -1); consumers check ranges.
-    auto readCount = [&](const wchar_t* name, int& member) {
-        auto v = static_cast<std::uint32_t>(member);
-        m_baseFunc.ReadRegDword(key, name, &v);
-        member = static_cast<int>(v);
-    };
-    readCount(L"XNum", numX);
-    readCount(L"YNum", numY);
+    m_baseFunc.ReadRegDword(key, L"XNum", &numX);
+    m_baseFunc.ReadRegDword(key, L"YNum", &numY);
     m_baseFunc.ReadRegDouble(key, L"RadiusStep", &RadiusStep);
     m_baseFunc.ReadRegDouble(key, L"CircleOutLeftStep", &CircleOutLeftStep);
     m_baseFunc.ReadRegDouble(key, L"CircleOutRightStep", &CircleOutRightStep);
