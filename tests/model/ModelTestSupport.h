@@ -1,5 +1,6 @@
 // Helpers the model tests share: points, polylines and soil regions written in one line, point
-// lists compared bit for bit, data.xml trees turned to text and back, and a private settings folder.
+// lists compared bit for bit, data.xml trees turned to text and back, and a private settings
+// folder.
 #pragma once
 
 #include <gtest/gtest.h>
