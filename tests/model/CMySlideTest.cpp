@@ -184,6 +184,9 @@ TEST(CMySlide, NewSectionDefaults) {
     EXPECT_TRUE(s.m_ground.OriginPoints.empty());
     EXPECT_TRUE(s.m_ground.Points.empty());
     EXPECT_TRUE(s.m_soilPolygon.m_polygons.empty());
+    EXPECT_TRUE(s.m_slopeGeo.m_body.outer().empty());
+    EXPECT_TRUE(s.m_slopeGeo.m_soilRegions.empty());
+    EXPECT_TRUE(s.m_slopeGeo.m_pieces.empty());
     EXPECT_TRUE(s.m_water.OriginPoints.empty());
     EXPECT_EQ(s.m_water.outWater, 0);
     EXPECT_EQ(s.m_seismic.seismic, 0);
