@@ -25,6 +25,7 @@
 #include "model/CConvert.h"
 #include "model/CGeoFunc.h"
 #include "model/CGroundData.h"
+#include "model/CImportHost.h"
 #include "model/CSeismicData.h"
 #include "model/CSetting.h"
 #include "model/CSlopeGeo.h"
@@ -82,10 +83,107 @@ public:
     // entered point. Clears the one-shot highlights it shows.
     virtual void Draw(Graphics& g);
 
+    // ---- imports, re-basing and view fitting (model/CMySlideImport.cpp, CMySlideRebase.cpp) ---
+    //
+    // Every geometric input is held as entered and again relative to m_convert.DataOrigin
+    // (model/Rebase.h), fitted to the slope surface. A re-basing step derives the relative data
+    // of one data set from its entered data; a chain runs the steps that an edit of one kind
+    // needs, in the order that matters: soil lines and the water table lower the outline's
+    // bottom corners, which bound the soil regions and the anchors' bond check. Fitting lines
+    // (beginning ">>") go to the list the caller passes; the caller appends it to m_messages.
+    //
+    // Which chain an edit calls, and the undo mask (UndoDataMask) of what the chain can change:
+    //   slope surface            RebaseAll              kRebaseAllMask
+    //   soil lines               RebaseSoilLineChain    kSoilLineChainMask
+    //   water table              RebaseWaterChain       kWaterChainMask
+    //   anchors                  RebaseAnchors          UNDO_ANCHOR
+    // Nothing re-bases lazily: the relative data stays as the last step left it.
+
+    // The reader of the CAD clipboard and the model's message box; not owned, null for none.
+    // The desktop program sets it once for the container's life.
+    void SetImportHost(CImportHost* host) { m_importHost = host; }
+    CImportHost* GetImportHost() const { return m_importHost; }
+
+    // One kind of item pasted from the CAD host's clipboard, `type` a CadPasteType: the host's
+    // reader delivers the polylines (without a host: ">>获取数据失败", nothing changed);
+    // polylines of fewer than 2 points are dropped; the data set of the type takes them through
+    // its ImportPolyline, and when it reports a change its chain runs:
+    //   CAD_PASTE_GROUND   the first polyline      RebaseAll
+    //   CAD_PASTE_SOIL     all polylines           RebaseSoilLineChain
+    //   CAD_PASTE_WATER    the first polyline      RebaseWaterChain
+    //   CAD_PASTE_ANCHOR   all, with Direction     RebaseAnchors
+    // Any other type, and a paste that delivers no polyline of 2 points, changes nothing. The
+    // reader's lines and the import and fitting lines are appended to m_messages, also after a
+    // failed read.
+    void ImportPolyline(int type);
+
+    // Everything relative again after the slope surface changed (the data origin may have
+    // moved): RebaseGround, RebaseSoilLines, RebaseWater, RebaseAnchors, RebuildSoilPolygons.
+    void RebaseAll(MessageList& msgs);
+    // After the soil lines changed: RebaseSoilLines, RebaseAnchors, RebuildSoilPolygons.
+    void RebaseSoilLineChain(MessageList& msgs);
+    // After the water table changed: RebaseWater, RebaseAnchors, RebuildSoilPolygons.
+    void RebaseWaterChain(MessageList& msgs);
+
+    // The data origin from the entered slope surface, the relative surface, the outline and the
+    // sliding direction. With F the first and L the last entered point: DataOrigin.x =
+    // floor(F.x / 100) * 100 - 100, DataOrigin.y = floor(min(F.y, L.y) / 100) * 100 - 100 (its
+    // id kept); Points = the entered points made relative, or empty below 2 entered points;
+    // BuildOutline; and with 2 points or more, Direction = 1 when the surface falls from the
+    // first to the last point, else 0. Does nothing without an entered point. The int is not
+    // used (callers pass 0).
+    void RebaseGround(int unused = 0);
+    // The soil lines' relative points (CSoilData::ToRelative), then the outline's bottom corners
+    // lowered to the lowest point of every soil line that overlaps the bottom edge in x and
+    // reaches below it. Does nothing while the surface has no relative point. Changes the
+    // outline: follow with RebuildSoilPolygons and RebaseAnchors (RebaseSoilLineChain).
+    void RebaseSoilLines();
+    // The water table's relative line (see the invariants in model/CWaterData.h): made relative
+    // (the outside level too when switched on), cut or continued level to the surface's x range,
+    // split at its crossings with the surface, raised to the outside level, the outline's bottom
+    // corners lowered to 0.1 below its lowest point when it spans the whole bottom and reaches
+    // below it, and each segment marked inside (id 1) or outside (0) of the outline. An entered
+    // line of fewer than 2 distinct points leaves Points empty. Does nothing while the surface
+    // has no relative point. Changes the outline: follow with RebuildSoilPolygons and
+    // RebaseAnchors (RebaseWaterChain).
+    void RebaseWater();
+    // The derived anchors from the entered ones (head made relative, `data` 0), showOutside set,
+    // then CAnchorData::FitToOutline against the outline, whose warnings go to `msgs`. Does
+    // nothing while the surface has no relative point.
+    void RebaseAnchors(MessageList& msgs);
+    // The soil regions from the outline and the soil lines: the lines split at their own and
+    // each other's crossings and at the outline's, the regions built and traced, each new region
+    // given the soil of the old region it overlaps (CGeoFunc::AssignSoilByOverlap), and a soil id
+    // that names no soil replaced by the smallest soil key. An empty outline leaves no region.
+    // When the builder stops at its pass limit with crossings left, kUnsplitCrossingsWarning
+    // goes to `msgs`. Sections use the builder's own limit; a lower one serves tests.
+    // Changes the soil lines' relative points and the regions (UNDO_SOIL).
+    void RebuildSoilPolygons(MessageList& msgs, int maxSplitPasses = CSoilPolygon::kMaxSplitPasses);
+    void RebuildSoilPolygons() { RebuildSoilPolygons(m_messages); }
+
+    // Fits the view to the section: with an outline, the drawing extents LBDraw and RTDraw from
+    // it (half the section's width added on the left, three quarters on the right, half its
+    // height on top); then blc = blcFull = the larger of the extents' width per (Screen.w - 40)
+    // and height per (Screen.h - 40) pixels, and Start 40 pixels' worth below and left of
+    // LBDraw. A side of 40 pixels or less does not count; when neither counts, or the scale is
+    // not a finite number above 0 (extents of no size), blc, blcFull and Start stay as they are.
+    void ZoomAll();
+
     // The welcome line, the first output line of every section.
     static constexpr const wchar_t* kWelcomeLine = L">>欢迎使用维川边坡计算软件Korvane。";
     // The name of the default soil of a new section.
     static constexpr const wchar_t* kDefaultSoilName = L"岩土层1";
+    // A CAD paste without a reader of the CAD clipboard.
+    static constexpr const wchar_t* kPasteReadFailed = L">>获取数据失败";
+    // The soil regions were traced from soil lines that still cross somewhere.
+    static constexpr const wchar_t* kUnsplitCrossingsWarning =
+        L">>注意：地层线存在未处理的交叉，地层分区可能有误，请检查";
+
+    // Undo masks of what each chain can change (see the table above). The data origin and the
+    // sliding direction belong to the view transform and the settings.
+    static constexpr int kSoilLineChainMask = UNDO_GROUND | UNDO_SOIL | UNDO_ANCHOR;
+    static constexpr int kWaterChainMask = UNDO_GROUND | UNDO_SOIL | UNDO_WATER | UNDO_ANCHOR;
+    static constexpr int kRebaseAllMask = UNDO_ALLDATA | UNDO_SETTING | UNDO_CONVERT;
 
     CConvert m_convert;          // view transform and data origin
     CSetting m_setting;          // project and calculation settings
@@ -106,4 +204,7 @@ public:
     int m_displayState = DISP_CALC;         // DISP_CALC input and editing, DISP_QUERY results
     double m_frameTop = 0.0;                // top of the calculation frame, set by each run
     double m_frameBottom = 0.0;             // bottom of the calculation frame, set by each run
+
+private:
+    CImportHost* m_importHost = nullptr;    // CAD clipboard reader and message box; not owned
 };

@@ -1,0 +1,223 @@
+// The container's re-basing: the data sets' relative data from their entered data, the soil
+// regions from the outline and the soil lines, and the view fitted to the section.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "model/CMySlide.h"
+#include "model/Rebase.h"
+
+namespace {
+
+// The data origin lies on a 100 m grid, one step below and left of the surface, so that the
+// relative coordinates stay small and positive and an origin does not move for small edits.
+constexpr double kOriginGrid = 100.0;
+// A water table below the outline's bottom pulls the bottom this far below its lowest point, so
+// that the water table never runs along the bottom edge itself.
+constexpr double kWaterBelowBottom = 0.1;
+// How far the water table's ends may miss the outline's bottom corners in x and still count as
+// spanning the whole bottom (m).
+constexpr double kSpanTolerance = 1e-5;
+// Pixels kept free around the section on each side by the view fitting.
+constexpr int kZoomMargin = 40;
+
+double OriginOnGrid(double v) { return std::floor(v / kOriginGrid) * kOriginGrid - kOriginGrid; }
+
+}  // namespace
+
+// ---- chains ---------------------------------------------------------------------------------
+
+void CMySlide::RebaseAll(MessageList& msgs) {
+    RebaseGround(0);
+    RebaseSoilLines();
+    RebaseWater();
+    RebaseAnchors(msgs);
+    RebuildSoilPolygons(msgs);
+}
+
+void CMySlide::RebaseSoilLineChain(MessageList& msgs) {
+    RebaseSoilLines();
+    RebaseAnchors(msgs);
+    RebuildSoilPolygons(msgs);
+}
+
+void CMySlide::RebaseWaterChain(MessageList& msgs) {
+    RebaseWater();
+    // The water table may have lowered the outline's bottom, which the anchors' bond check reads.
+    RebaseAnchors(msgs);
+    RebuildSoilPolygons(msgs);
+}
+
+// ---- steps ----------------------------------------------------------------------------------
+
+void CMySlide::RebaseGround(int /*unused*/) {
+    const std::vector<CPntStr>& entered = m_ground.OriginPoints;
+    if (entered.empty()) return;
+    const CPntStr& F = entered.front();
+    const CPntStr& L = entered.back();
+    m_convert.DataOrigin.x = OriginOnGrid(F.x);
+    m_convert.DataOrigin.y = OriginOnGrid(std::min(F.y, L.y));
+
+    m_ground.Points.clear();
+    if (entered.size() >= 2) RelativePoints(entered, m_convert.DataOrigin, m_ground.Points);
+    m_ground.BuildOutline();
+
+    const std::vector<CPntStr>& pts = m_ground.Points;
+    if (pts.size() >= 2) m_setting.Direction = pts.front().y - pts.back().y > 0.0 ? 1 : 0;
+}
+
+void CMySlide::RebaseSoilLines() {
+    if (m_ground.Points.empty()) return;
+    m_soil.ToRelative(m_convert.DataOrigin.x, m_convert.DataOrigin.y);
+
+    std::vector<CPntStr>& outline = m_ground.OutlinePoints;
+    if (outline.size() < 4) return;
+    // Outline points 1 and 2 are the bottom corners. A soil line that overlaps the bottom edge
+    // in x and reaches below it takes the bottom down to its lowest point, so that the regions
+    // below it are closed by the outline.
+    for (const auto& [key, line] : m_soil.SoilPntLists) {
+        const std::vector<CPntStr>& p = line.Points;
+        if (p.empty()) continue;
+        const auto [minX, maxX] = std::minmax_element(p.begin(), p.end(),
+                                                      [](const CPntStr& a, const CPntStr& b) { return a.x < b.x; });
+        const double minY = std::min_element(p.begin(), p.end(),
+                                             [](const CPntStr& a, const CPntStr& b) { return a.y < b.y; })->y;
+        if (outline[1].x <= maxX->x && minX->x <= outline[2].x && minY < outline[1].y) {
+            outline[1].y = minY;
+            outline[2].y = minY;
+        }
+    }
+}
+
+void CMySlide::RebaseWater() {
+    const std::vector<CPntStr>& surface = m_ground.Points;
+    if (surface.empty()) return;
+    CWaterData& w = m_water;
+    std::vector<CPntStr>& pts = w.Points;
+
+    pts.clear();
+    if (w.OriginPoints.size() >= 2) {
+        RelativePoints(w.OriginPoints, m_convert.DataOrigin, pts);
+        if (w.outWater) w.outWH = RelativeCoord(w.outWHOrigin, m_convert.DataOrigin.y);
+    }
+
+    if (pts.size() >= 2) {
+        // A line of fewer than two distinct points has no course to clip: it is no water table
+        // (kept as one point it would stand for a line the calculation cannot follow).
+        if (!m_baseFunc.ClipPolylineX(pts, true, surface.front().x, surface.back().x)) {
+            pts.clear();
+        } else {
+            std::vector<CPntStr> surfaceCopy = surface;
+            m_baseFunc.SplitAtCrossings(pts, surfaceCopy);
+            if (w.outWater)
+                for (CPntStr& p : pts) p.y = std::max(p.y, w.outWH);
+        }
+    }
+
+    std::vector<CPntStr>& outline = m_ground.OutlinePoints;
+    if (outline.size() >= 4 && !pts.empty()) {
+        const auto [minX, maxX] = std::minmax_element(pts.begin(), pts.end(),
+                                                      [](const CPntStr& a, const CPntStr& b) { return a.x < b.x; });
+        const double minY = std::min_element(pts.begin(), pts.end(),
+                                             [](const CPntStr& a, const CPntStr& b) { return a.y < b.y; })->y;
+        if (outline[1].x - minX->x <= kSpanTolerance && maxX->x - outline[2].x <= kSpanTolerance &&
+            outline[1].y > minY) {
+            outline[1].y = minY - kWaterBelowBottom;
+            outline[2].y = minY - kWaterBelowBottom;
+        }
+    }
+
+    // Each vertex but the last says whether the segment it starts lies in the section.
+    for (size_t k = 1; k < pts.size(); ++k) {
+        const CPntStr mid((pts[k - 1].x + pts[k].x) / 2.0, (pts[k - 1].y + pts[k].y) / 2.0);
+        pts[k - 1].id = m_geoFunc.IsPointInPolygon(outline, mid) ? 1 : 0;
+    }
+}
+
+void CMySlide::RebaseAnchors(MessageList& msgs) {
+    if (m_ground.Points.empty()) return;
+    CAnchorData& a = m_anchor;
+    a.AnchorPoint = a.AnchorPointOrigin;
+    for (auto& [key, anchor] : a.AnchorPoint) {
+        anchor.data = 0;
+        anchor.x = RelativeCoord(anchor.x, m_convert.DataOrigin.x);
+        anchor.y = RelativeCoord(anchor.y, m_convert.DataOrigin.y);
+    }
+    a.showOutside = true;
+    a.FitToOutline(m_ground.OutlinePoints, msgs);
+}
+
+void CMySlide::RebuildSoilPolygons(MessageList& msgs, int maxSplitPasses) {
+    std::map<int, CSoilPntInfo>& lines = m_soil.SoilPntLists;
+    // Every crossing of the soil lines becomes a vertex of both lines, so that the builder meets
+    // them as shared points.
+    for (auto& [key, line] : lines) m_baseFunc.SplitAtSelfCrossings(line.Points);
+    for (auto a = lines.begin(); a != lines.end(); ++a)
+        for (auto b = std::next(a); b != lines.end(); ++b) m_baseFunc.SplitAtCrossings(a->second.Points, b->second.Points);
+
+    CSoilPolygon& sp = m_soilPolygon;
+    // The regions being replaced hand their soils on to the new regions they overlap.
+    if (!sp.m_polygons.empty()) sp.m_oldPolygons = sp.m_polygons;
+    sp.Clear();
+    sp.m_outline = m_ground.OutlinePoints;
+    if (sp.m_outline.empty()) return;
+
+    std::vector<CPntStr> outline = m_ground.OutlinePoints;
+    for (auto& [key, line] : lines) m_baseFunc.SplitAtCrossings(line.Points, outline);
+    sp.AddPolyline(outline);
+    for (const auto& [key, line] : lines) sp.AddPolyline(line.Points);
+    sp.Build(maxSplitPasses);
+    sp.TracePolygons();
+    if (sp.HasUnsplitCrossings()) msgs.push_back(kUnsplitCrossingsWarning);
+
+    m_geoFunc.AssignSoilByOverlap(&sp.m_polygons, sp.m_oldPolygons);
+    sp.m_oldPolygons.clear();
+
+    // A region of a deleted soil, or one that overlaps no old region, takes the first soil.
+    const std::map<int, CSoilInfo>& soils = m_soil.SoilList;
+    if (soils.empty()) return;
+    const int firstKey = soils.begin()->first;
+    for (CPolygonInfo& r : sp.m_polygons)
+        if (!soils.contains(r.idSoil)) r.idSoil = firstKey;
+}
+
+// ---- view -----------------------------------------------------------------------------------
+
+void CMySlide::ZoomAll() {
+    CConvert& c = m_convert;
+    const std::vector<CPntStr>& outline = m_ground.OutlinePoints;
+    if (outline.size() >= 4) {
+        // Point 1 is the bottom corner below the first surface point, point 3 the last surface
+        // point.
+        const double x1 = outline[1].x;
+        const double y1 = outline[1].y;
+        const double x3 = outline[3].x;
+        double ymax = outline.front().y;
+        for (const CPntStr& p : outline) ymax = std::max(ymax, p.y);
+        const double left = x1 - (x3 - x1) * 0.5;
+        // From the widened left: the right margin is three quarters of the section's width.
+        const double right = x3 + (x3 - left) * 0.5;
+        const double top = ymax + (ymax - y1) * 0.5;
+        c.LBDraw = CPntStr(left, y1);
+        c.LBDraw.id = outline[1].id;
+        c.RTDraw = CPntStr(right, top);
+        c.RTDraw.id = outline[3].id;
+    }
+
+    // Only a side wider than its margins gives a scale; the larger scale fits both.
+    double s = 0.0;
+    bool any = false;
+    auto fit = [&](double extent, int pixels) {
+        if (pixels <= kZoomMargin) return true;
+        const double ratio = extent / (pixels - kZoomMargin);
+        if (!std::isfinite(ratio)) return false;
+        s = any ? std::max(s, ratio) : ratio;
+        any = true;
+        return true;
+    };
+    if (!fit(c.RTDraw.x - c.LBDraw.x, c.Screen.w) || !fit(c.RTDraw.y - c.LBDraw.y, c.Screen.h)) return;
+    if (!any || !(s > 0.0)) return;
+    c.blc = s;
+    c.blcFull = s;
+    c.Start = {c.LBDraw.x - kZoomMargin * s, c.LBDraw.y - kZoomMargin * s};
+}
