@@ -97,6 +97,8 @@ public:
     //   soil lines               RebaseSoilLineChain    kSoilLineChainMask
     //   water table              RebaseWaterChain       kWaterChainMask
     //   anchors                  RebaseAnchors          UNDO_ANCHOR
+    //   slip-surface input       RebaseSurface          UNDO_SURFACE
+    //   settings (surface type)  RebaseSurface          UNDO_SETTING | UNDO_SURFACE
     // Nothing re-bases lazily: the relative data stays as the last step left it.
 
     // The reader of the CAD clipboard and the model's message box; not owned, null for none.
@@ -112,13 +114,17 @@ public:
     //   CAD_PASTE_SOIL     all polylines           RebaseSoilLineChain
     //   CAD_PASTE_WATER    the first polyline      RebaseWaterChain
     //   CAD_PASTE_ANCHOR   all, with Direction     RebaseAnchors
+    //   CAD_PASTE_ARC, CAD_PASTE_CENTRE, CAD_PASTE_PLINE
+    //                      all, with the type      RebaseSurface
+    //   CAD_PASTE_CIRCLEOUT the same, but only with 2 polylines or more
     // Any other type, and a paste that delivers no polyline of 2 points, changes nothing. The
     // reader's lines and the import and fitting lines are appended to m_messages, also after a
     // failed read.
     void ImportPolyline(int type);
 
     // Everything relative again after the slope surface changed (the data origin may have
-    // moved): RebaseGround, RebaseSoilLines, RebaseWater, RebaseAnchors, RebuildSoilPolygons.
+    // moved): RebaseGround, RebaseSoilLines, RebaseWater, RebaseAnchors, RebaseSurface,
+    // RebuildSoilPolygons.
     void RebaseAll(MessageList& msgs);
     // After the soil lines changed: RebaseSoilLines, RebaseAnchors, RebuildSoilPolygons.
     void RebaseSoilLineChain(MessageList& msgs);
@@ -151,6 +157,12 @@ public:
     // then CAnchorData::FitToOutline against the outline, whose warnings go to `msgs`. Does
     // nothing while the surface has no relative point.
     void RebaseAnchors(MessageList& msgs);
+    // The slip-surface input of the current SurfaceType and GetSurface (the other modes keep
+    // what they hold): CSurfaceData::ToRelative, then for a circular surface
+    // FitCircleToGround, for a polyline surface FitPolylineToGround, against the relative
+    // surface; the fitting's warnings go to `msgs`. Does nothing while the surface has no
+    // relative point.
+    void RebaseSurface(MessageList& msgs);
     // The soil regions from the outline and the soil lines: the lines split at their own and
     // each other's crossings and at the outline's, the regions built and traced, each new region
     // given the soil of the old region it overlaps (CGeoFunc::AssignSoilByOverlap), and a soil id

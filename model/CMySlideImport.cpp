@@ -28,6 +28,14 @@ void CMySlide::ImportPolyline(int type) {
         case CAD_PASTE_ANCHOR:
             if (n >= 1 && m_anchor.ImportPolyline(polylines, m_setting.Direction, msgs)) RebaseAnchors(msgs);
             break;
+        case CAD_PASTE_ARC:
+        case CAD_PASTE_CENTRE:
+        case CAD_PASTE_PLINE:
+            if (n >= 1 && m_surface.ImportPolyline(type, polylines, msgs)) RebaseSurface(msgs);
+            break;
+        case CAD_PASTE_CIRCLEOUT:  // an entry and an exit range: two segments
+            if (n >= 2 && m_surface.ImportPolyline(type, polylines, msgs)) RebaseSurface(msgs);
+            break;
         default:
             break;
         }

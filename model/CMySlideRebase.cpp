@@ -32,6 +32,7 @@ void CMySlide::RebaseAll(MessageList& msgs) {
     RebaseSoilLines();
     RebaseWater();
     RebaseAnchors(msgs);
+    RebaseSurface(msgs);
     RebuildSoilPolygons(msgs);
 }
 
@@ -145,6 +146,17 @@ void CMySlide::RebaseAnchors(MessageList& msgs) {
     }
     a.showOutside = true;
     a.FitToOutline(m_ground.OutlinePoints, msgs);
+}
+
+void CMySlide::RebaseSurface(MessageList& msgs) {
+    const std::vector<CPntStr>& surface = m_ground.Points;
+    if (surface.empty()) return;
+    const CSetting& set = m_setting;
+    m_surface.ToRelative(set.SurfaceType, set.GetSurface, m_convert.DataOrigin.x, m_convert.DataOrigin.y);
+    if (set.SurfaceType == 0)
+        m_surface.FitCircleToGround(surface, set.GetSurface, msgs);
+    else
+        m_surface.FitPolylineToGround(surface);
 }
 
 void CMySlide::RebuildSoilPolygons(MessageList& msgs, int maxSplitPasses) {

@@ -54,7 +54,9 @@ struct SectionState {
     explicit SectionState(const CMySlide& s)
         : origin(s.m_convert.DataOrigin), ground(s.m_ground.OriginPoints), outline(s.m_ground.OutlinePoints),
           soilLines(s.m_soil.SoilPntLists.size()), regions(s.m_soilPolygon.m_polygons.size()),
-          water(s.m_water.OriginPoints), anchors(s.m_anchor.AnchorPointOrigin.size()) {}
+          water(s.m_water.OriginPoints), anchors(s.m_anchor.AnchorPointOrigin.size()),
+          slip(s.m_surface.CircleData + 2 * s.m_surface.ScanCentreData + 4 * s.m_surface.nCircleOutLeft +
+               8 * s.m_surface.nCircleOutRight + 16 * int(s.m_surface.SurfaceInfo.size())) {}
     void ExpectSame(const CMySlide& s) const {
         EXPECT_EQ(s.m_convert.DataOrigin.x, origin.x);
         EXPECT_EQ(s.m_convert.DataOrigin.y, origin.y);
@@ -64,12 +66,14 @@ struct SectionState {
         EXPECT_EQ(s.m_soilPolygon.m_polygons.size(), regions);
         ExpectSamePoints(s.m_water.OriginPoints, water);
         EXPECT_EQ(s.m_anchor.AnchorPointOrigin.size(), anchors);
+        EXPECT_EQ(SectionState(s).slip, slip);
     }
     CPntStr origin;
     Line ground, outline;
     size_t soilLines, regions;
     Line water;
     size_t anchors;
+    int slip;  // which slip-surface inputs are defined
 };
 
 }  // namespace
@@ -127,6 +131,9 @@ TEST(CMySlideImportPolyline, PastesThatChangeNothing) {
         {"empty water", true, true, {Line{}}, CAD_PASTE_WATER, {}, {}},
         {"one-point soil lines", true, true, {Pts("1200 505"), Pts("1210 500")}, CAD_PASTE_SOIL, {}, {}},
         {"one-point anchor", true, true, {Pts("1220 510")}, CAD_PASTE_ANCHOR, {}, {}},
+        {"one entry segment", true, true, {Pts("1200 520, 1205 520"), Pts("1229")}, CAD_PASTE_CIRCLEOUT,
+         {L">>读取CAD剪贴板"}, {L">>读取CAD剪贴板"}},
+        {"one-point circle", true, true, {Pts("1220 530")}, CAD_PASTE_ARC, {}, {}},
         {"not a paste type", true, true, {Pts("1200 505, 1230 497")}, 32, {L">>x"}, {L">>x"}},
     };
     for (const Case& c : cases) {
@@ -206,4 +213,34 @@ TEST(CMySlideImportPolyline, AnchorPasteUsesTheSlidingDirection) {
     EXPECT_EQ(a.y, 110.0);
     EXPECT_EQ(a.data, 1);
     EXPECT_EQ(s.m_messages, MessageList{L">>导入锚杆线段1条"});
+}
+
+// Slip-surface input: a pasted circle (centre, then (r, 0)) is fitted at once when the section
+// calculates with a given circle; entry and exit ranges need two segments.
+TEST(CMySlideImportPolyline, SlipSurfacePastesAreFitted) {
+    CMySlide s;
+    FakeImportHost host;
+    BuildSection(s, host);
+    s.m_setting.SurfaceType = 0;
+    s.m_setting.GetSurface = 0;
+    host.paste = {Pts("1220 530, 20 0")};
+    s.ImportPolyline(CAD_PASTE_ARC);
+    const CSurfaceData& f = s.m_surface;
+    EXPECT_EQ(f.CircleData, 1);
+    EXPECT_EQ(f.CentrePoint.x, 120.0);
+    EXPECT_EQ(f.CentrePoint.y, 130.0);
+    EXPECT_TRUE(f.bCalArc);
+    EXPECT_NEAR(f.EndPoint.y, 110.0, 1e-9);  // the crossing with the slope, computed
+    EXPECT_EQ(s.m_messages, MessageList{L">>导入指定圆弧"});
+
+    s.m_setting.GetSurface = 2;
+    s.m_messages.clear();
+    host.paste = {Pts("1201 520, 1209 520"), Pts("1222 508, 1228 502")};
+    s.ImportPolyline(CAD_PASTE_CIRCLEOUT);
+    EXPECT_NE(f.nCircleOutLeft, 0);
+    EXPECT_NE(f.nCircleOutRight, 0);
+    EXPECT_EQ(f.LeftPoint1.x, 101.0);
+    EXPECT_FALSE(f.LeftDivisionSet.empty());
+    EXPECT_FALSE(f.RightDivisionSet.empty());
+    EXPECT_EQ(s.m_messages, MessageList{L">>导入圆弧剪出入口"});
 }

@@ -368,6 +368,9 @@ TEST(CMySlideRebase, RebaseAllFollowsAMovedOrigin) {
     AddSoilLine(s, 1, "100 105, 130 97");
     s.m_water.OriginPoints = Entered(Pts("100 112, 130 99"));
     s.m_anchor.AnchorPointOrigin[1] = DownwardAnchor(120, 110, 10);
+    s.m_surface.CircleData = 1;
+    s.m_surface.CentreOriginPoint = CPntStr(120 + kOx, 130 + kOy);
+    s.m_surface.Radius = 20.0;
     MessageList msgs;
     s.RebaseAll(msgs);
 
@@ -383,6 +386,10 @@ TEST(CMySlideRebase, RebaseAllFollowsAMovedOrigin) {
     shift(s.m_water.OriginPoints);
     s.m_anchor.AnchorPointOrigin.at(1).x += 1000.0;
     s.m_anchor.AnchorPointOrigin.at(1).y += 200.0;
+    s.m_surface.CentreOriginPoint.x += 1000.0;
+    s.m_surface.CentreOriginPoint.y += 200.0;
+    const CPntStr start = s.m_surface.StartPoint;
+    ASSERT_TRUE(s.m_surface.bCalArc);
     const Line ground = s.m_ground.Points;
     const Line soil = s.m_soil.SoilPntLists.at(1).Points;
     const Line water = s.m_water.Points;
@@ -395,8 +402,67 @@ TEST(CMySlideRebase, RebaseAllFollowsAMovedOrigin) {
     ExpectSamePoints(s.m_water.Points, water);
     EXPECT_EQ(s.m_anchor.AnchorPoint.at(1).x, 120.0);
     EXPECT_EQ(s.m_anchor.AnchorPoint.at(1).data, 1);
+    EXPECT_EQ(s.m_surface.CentrePoint.x, 120.0);
+    EXPECT_EQ(s.m_surface.StartPoint.x, start.x);
+    EXPECT_TRUE(s.m_surface.bCalArc);
     EXPECT_EQ(s.m_soilPolygon.m_polygons.size(), 2u);
     EXPECT_TRUE(msgs.empty());
+}
+
+// ---- slip-surface input -----------------------------------------------------------------------
+
+// The input of the current surface type is made relative and fitted to the surface. A circle
+// about (120, 130) of radius 20 meets the crest y = 120 at x = 120 - sqrt(300) and the slope
+// y = 230 - x at (120, 110); a polyline from the crest's start down to the surface's end lies
+// wholly below the surface and is kept whole.
+TEST(CMySlideRebase, SlipSurfaceInputIsMadeRelativeAndFitted) {
+    CMySlide s;
+    BuildSurface(s);
+    CSurfaceData& f = s.m_surface;
+    f.CircleData = 1;
+    f.CentreOriginPoint = CPntStr(120 + kOx, 130 + kOy);
+    f.Radius = 20.0;
+    const Line pline = Pts("100 120, 120 100, 130 100", true);
+    for (const CPntStr& p : pline) {
+        CPlineSurfInfo v;
+        v.id = p.id;
+        v.OriginPoint = CPntStr(p.x + kOx, p.y + kOy);
+        f.SurfaceInfo.push_back(v);
+    }
+
+    MessageList msgs;
+    s.m_setting.SurfaceType = 0;
+    s.m_setting.GetSurface = 0;
+    s.RebaseSurface(msgs);
+    EXPECT_EQ(f.CentrePoint.x, 120.0);
+    EXPECT_EQ(f.CentrePoint.y, 130.0);
+    ASSERT_TRUE(f.bCalArc);
+    EXPECT_NEAR(f.StartPoint.x, 120.0 - std::sqrt(300.0), 1e-9);  // crossings computed
+    EXPECT_NEAR(f.StartPoint.y, 120.0, 1e-9);
+    EXPECT_NEAR(f.EndPoint.x, 120.0, 1e-9);
+    EXPECT_NEAR(f.EndPoint.y, 110.0, 1e-9);
+    EXPECT_TRUE(f.SurfacePoint.empty());  // not the current type: left alone
+
+    s.m_setting.SurfaceType = 1;
+    s.RebaseSurface(msgs);
+    ASSERT_EQ(f.SurfacePoint.size(), 3u);
+    for (size_t i = 0; i < pline.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(f.SurfaceInfo[i].Point.x, pline[i].x);
+        EXPECT_EQ(f.SurfaceInfo[i].Point.y, pline[i].y);
+        EXPECT_NEAR(f.SurfacePoint[i].x, pline[i].x, 1e-9);
+        EXPECT_NEAR(f.SurfacePoint[i].y, pline[i].y, 1e-9);
+    }
+    EXPECT_TRUE(msgs.empty());
+
+    // Without a relative surface nothing is derived.
+    CMySlide t;
+    EnterSurface(t);
+    t.m_surface.CircleData = 1;
+    t.m_surface.CentreOriginPoint = CPntStr(120 + kOx, 130 + kOy);
+    t.RebaseSurface(msgs);
+    EXPECT_EQ(t.m_surface.CentrePoint.x, CPntStr().x);
+    EXPECT_FALSE(t.m_surface.bCalArc);
 }
 
 // ---- soil regions -----------------------------------------------------------------------------
