@@ -190,24 +190,33 @@ void CListCtrlEx::TakeFocusFrom(QWidget* editor) {
     if (editor && editor->hasFocus()) setFocus(Qt::OtherFocusReason);
 }
 
-void CListCtrlEx::OnCellEndEdit(QWidget* editor, const CellEndEditInfo& info) {
-    if (info.hasText && !info.text.isEmpty()) {
-        QString text = info.text;
-        if (const auto chars = m_colChars.find(info.column); chars != m_colChars.end()) {
-            for (const QChar ch : text) {
-                if (!chars->second.contains(ch)) {
-                    text = CellText(info.row, info.column);
-                    break;
-                }
+void CListCtrlEx::StoreCellText(int row, int column, const QString& committed) {
+    if (committed.isEmpty()) return;
+    QString text = committed;
+    if (const auto chars = m_colChars.find(column); chars != m_colChars.end()) {
+        for (const QChar ch : text) {
+            if (!chars->second.contains(ch)) {
+                text = CellText(row, column);
+                break;
             }
-            text = NumberCellText(text);
         }
-        if (QTableWidgetItem* cell = item(info.row, info.column)) cell->setText(text);
-        else setItem(info.row, info.column, new QTableWidgetItem(text));
+        text = NumberCellText(text);
     }
+    if (QTableWidgetItem* cell = item(row, column)) cell->setText(text);
+    else setItem(row, column, new QTableWidgetItem(text));
+}
+
+void CListCtrlEx::OnCellEndEdit(QWidget* editor, const CellEndEditInfo& info) {
+    if (info.hasText) StoreCellText(info.row, info.column, info.text);
     if (QApplication::focusWidget() == editor) setFocus(Qt::OtherFocusReason);
     if (m_activeEditor == editor) m_activeEditor = nullptr;
     Q_EMIT EndLabelEdit(info.row, info.column);
+}
+
+void CListCtrlEx::CommitCellText(int row, int column, const QString& text) {
+    if (row < 0 || column < 0 || row >= rowCount() || column >= columnCount()) return;
+    StoreCellText(row, column, text);
+    Q_EMIT EndLabelEdit(row, column);
 }
 
 void CListCtrlEx::OnEditorClosed(QWidget* editor) {

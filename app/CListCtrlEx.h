@@ -85,6 +85,11 @@ public:
     QWidget* EditSubItem(int row, int column);
     // EditSubItem, then the editor becomes m_activeEditor, shown and focused. Whether one opened.
     bool OpenCellEditor(int row, int column);
+    // Stores `text` in the cell and emits EndLabelEdit, exactly as an editor of the cell
+    // committing that text would (checked and formatted in a numeric column; an empty text
+    // leaves the cell as it is). For a dialog that fills a cell on the user's behalf; nothing
+    // for a cell outside the table.
+    void CommitCellText(int row, int column, const QString& text);
     // Gives the table the focus when `editor` holds it. Editors call it just before they hide:
     // a hidden widget would pass the focus on to the dialog's next control.
     void TakeFocusFrom(QWidget* editor);
@@ -111,6 +116,7 @@ protected:
 
 private:
     void OnCellEndEdit(QWidget* editor, const CellEndEditInfo& info);
+    void StoreCellText(int row, int column, const QString& text);
     void OnEditorClosed(QWidget* editor);
     template <class Editor> Editor* Adopt(Editor* editor);
     static QStringList SplitEntries(const QString& items);
