@@ -187,16 +187,11 @@ bool CSoilData::ImportArchive(CArchive& ar, MessageList& msgs) {
 }
 
 bool CSoilData::ImportPolyline(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) {
-    int key = SoilPntLists.empty() ? 0 : SoilPntLists.rbegin()->first;
-    int added = 0;
-    for (const std::vector<CPntStr>& pl : polylines) {
-        if (++key >= kPasteKeyLimit) break;
-        CSoilPntInfo line;
+    const int added = AddPastedEntries(SoilPntLists, polylines, [](const std::vector<CPntStr>& pl, CSoilPntInfo& line) {
         line.id = -1;
         line.OriginPoints = pl;
-        SoilPntLists.insert_or_assign(key, std::move(line));
-        ++added;
-    }
+        return true;
+    });
     msgs.push_back(Format(L">>导入地层线段%d条", added));
     return added > 0;
 }

@@ -72,6 +72,7 @@
 //     }
 #pragma once
 
+#include <array>
 #include <boost/property_tree/ptree.hpp>
 #include <cstdint>
 #include <map>
@@ -265,6 +266,23 @@ void LoadMap(CArchive& ar, std::map<int, V>& m, F&& load) {
 // this key: the polylines that would need key 1000 or more are dropped.
 constexpr int kPasteKeyLimit = 1000;
 
+// Adds one entry per pasted polyline to `m`, in order, under the keys after its largest (from 1
+// when it is empty), replacing nothing below kPasteKeyLimit and stopping there. make(polyline,
+// entry) fills a default-constructed entry and returns false for a polyline it cannot take, which
+// then uses no key. Returns the number of entries added.
+template <class V, class F>
+int AddPastedEntries(std::map<int, V>& m, const std::vector<std::vector<CPntStr>>& polylines, F&& make) {
+    int key = m.empty() ? 0 : m.rbegin()->first;
+    int added = 0;
+    for (const std::vector<CPntStr>& pl : polylines) {
+        V entry{};
+        if (!make(pl, entry)) continue;
+        if (++key >= kPasteKeyLimit) break;
+        m.insert_or_assign(key, std::move(entry));
+        ++added;
+    }
+    return added;
+}
 
 // The leading count of a data set's clipboard section.
 // Returns false without reading anything when the archive is not loading. Otherwise reads the
@@ -279,3 +297,32 @@ bool ReadImportCount(CArchive& ar, int32_t minimum, int32_t& count);
 // appends `warning` once for each such vertex. y is never changed. Step 0 keeps a vertical step
 // vertical; a positive step makes x strictly increasing.
 void CorrectZShape(std::vector<CPntStr>& points, double step, const wchar_t* warning, MessageList& msgs);
+
+// One item of a keyed-items section of the CAD plug-in's stream (point loads, line loads,
+// anchors): its key, the 1-based position in the section, and the doubles it carries.
+template <size_t N>
+struct FlaggedItem {
+    int key = 0;
+    std::array<double, N> values{};
+};
+
+// Reads a keyed-items section: int32 n, then per item i = 1 … n an int32 flag and, when the flag
+// is not 0, N doubles; an item with flag 0 is the flag alone. `items` gets the flagged items in
+// stream order. False, with nothing read after the count and `items` empty, when the archive is
+// not loading or n < 1. The whole section is read before the caller changes anything, so a stream
+// that ends inside it throws CArchiveEofException with the data set untouched; nothing is
+// allocated ahead by n, which may be corrupt.
+template <size_t N>
+bool ReadFlaggedItems(CArchive& ar, std::vector<FlaggedItem<N>>& items) {
+    items.clear();
+    int32_t n = 0;
+    if (!ReadImportCount(ar, 1, n)) return false;
+    for (int32_t i = 1; i <= n; ++i) {
+        if (ar.ReadInt32() == 0) continue;
+        FlaggedItem<N> item;
+        item.key = int(i);
+        for (double& v : item.values) ar >> v;
+        items.push_back(item);
+    }
+    return true;
+}

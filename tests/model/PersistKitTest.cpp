@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <cmath>
@@ -403,4 +404,36 @@ TEST(PersistKit, StrayKeysAreRenumberedInKeyOrder) {
         RenumberStrayKeys(m, c.minEntries);
         EXPECT_EQ(m, c.want);
     }
+}
+
+// A keyed-items section: flagged items carry their doubles under their 1-based position; a
+// refused section stops right after its count; a section ending early throws.
+TEST(PersistKit, FlaggedItemsSection) {
+    CArchive out;
+    out << int32_t(3) << int32_t(1) << 10.0 << 20.0 << int32_t(0) << int32_t(-5) << 30.0 << 40.0;
+    out << int32_t(0) << int32_t(-4) << int32_t(2) << int32_t(0) << int32_t(0) << int32_t(77);
+    CArchive in(out.Bytes());
+    std::vector<FlaggedItem<2>> items;
+    ASSERT_TRUE(ReadFlaggedItems(in, items));
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].key, 1);
+    EXPECT_EQ(items[0].values, (std::array<double, 2>{10.0, 20.0}));
+    EXPECT_EQ(items[1].key, 3);  // any non-zero flag carries values
+    EXPECT_EQ(items[1].values, (std::array<double, 2>{30.0, 40.0}));
+
+    EXPECT_FALSE(ReadFlaggedItems(in, items));  // count 0
+    EXPECT_TRUE(items.empty());
+    EXPECT_FALSE(ReadFlaggedItems(in, items));  // negative count
+    EXPECT_TRUE(ReadFlaggedItems(in, items));   // two items, none flagged
+    EXPECT_TRUE(items.empty());
+    EXPECT_EQ(in.ReadInt32(), 77);              // each section ended where it should
+
+    CArchive storing;
+    EXPECT_FALSE(ReadFlaggedItems(storing, items));
+
+    // A huge count allocates nothing ahead: the stream simply ends inside the items.
+    CArchive cut;
+    cut << int32_t(2000000000) << int32_t(1) << 1.0 << 2.0 << int32_t(1) << 3.0;
+    CArchive cutIn(cut.Bytes());
+    EXPECT_THROW(ReadFlaggedItems(cutIn, items), CArchiveEofException);
 }
