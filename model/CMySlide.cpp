@@ -32,7 +32,8 @@ bool CMySlide::ReadWriteXml(ptree& tree, bool bLoad) {
     ok &= m_ground.ReadWriteXml(tree, bLoad);
     ok &= m_water.ReadWriteXml(tree, bLoad);
     ok &= m_surface.ReadWriteXml(tree, bLoad);
-    // TODO(container): m_pntLoad, m_distLoad here, in this order.
+    ok &= m_pntLoad.ReadWriteXml(tree, bLoad);
+    ok &= m_distLoad.ReadWriteXml(tree, bLoad);
     ok &= m_anchor.ReadWriteXml(tree, bLoad);
     ok &= m_seismic.ReadWriteXml(tree, bLoad);
     ok &= m_convert.ReadWriteXml(tree, bLoad);
@@ -52,9 +53,10 @@ uint64_t CMySlide::ReadWriteUndo(CArchiveFile& file, int mask, uint64_t start, b
     std::optional<CSoilData> soil;
     std::optional<CWaterData> water;
     std::optional<CSeismicData> seismic;
+    std::optional<CPntLoadData> pntLoad;
+    std::optional<CDistLoadData> distLoad;
     std::optional<CAnchorData> anchor;
     std::optional<CSurfaceData> surface;
-    // TODO(container): point loads and line loads.
 
     uint64_t pos = start;
     auto step = [&](int bit, auto& member, auto& copy) {
@@ -74,6 +76,8 @@ uint64_t CMySlide::ReadWriteUndo(CArchiveFile& file, int mask, uint64_t start, b
     step(UNDO_SOIL, m_soil, soil);
     step(UNDO_WATER, m_water, water);
     step(UNDO_SEISMIC, m_seismic, seismic);
+    step(UNDO_PNTLOAD, m_pntLoad, pntLoad);
+    step(UNDO_DISTLOAD, m_distLoad, distLoad);
     step(UNDO_ANCHOR, m_anchor, anchor);
     step(UNDO_SURFACE, m_surface, surface);
 
@@ -88,6 +92,8 @@ uint64_t CMySlide::ReadWriteUndo(CArchiveFile& file, int mask, uint64_t start, b
         apply(m_soil, soil);
         apply(m_water, water);
         apply(m_seismic, seismic);
+        apply(m_pntLoad, pntLoad);
+        apply(m_distLoad, distLoad);
         apply(m_anchor, anchor);
         apply(m_surface, surface);
     }
@@ -101,7 +107,8 @@ void CMySlide::Draw(Graphics& g) {
     m_soil.Draw(g, m_convert);
     m_water.Draw(g, m_convert);
     m_surface.Draw(g, m_convert, m_setting.SurfaceType, m_setting.GetSurface, m_displayState);
-    // TODO(container): m_pntLoad, m_distLoad.
+    m_pntLoad.Draw(g, m_convert);
+    m_distLoad.Draw(g, m_convert);
     m_anchor.Draw(g, m_convert, m_displayState);
     m_result.Draw(g, m_convert, m_displayState);
 }

@@ -23,9 +23,11 @@
 #include "model/CAnchorData.h"
 #include "model/CBaseFunc.h"
 #include "model/CConvert.h"
+#include "model/CDistLoadData.h"
 #include "model/CGeoFunc.h"
 #include "model/CGroundData.h"
 #include "model/CImportHost.h"
+#include "model/CPntLoadData.h"
 #include "model/CSeismicData.h"
 #include "model/CSetting.h"
 #include "model/CSlopeGeo.h"
@@ -205,7 +207,8 @@ public:
     CSlopeGeo m_slopeGeo;        // polygon model of a calculation; empty until a start builds it
     CWaterData m_water;          // water table and outside still-water level
     CSeismicData m_seismic;      // seismic intensity and coefficients
-    // TODO(container): m_distLoad (CDistLoadData) and m_pntLoad (CPntLoadData).
+    CDistLoadData m_distLoad;    // line loads
+    CPntLoadData m_pntLoad;      // point loads
     CSurfaceData m_surface;      // slip-surface input
     CAnchorData m_anchor;        // anchors and cables
     CUndoRedo m_undoRedo;        // filled and used by the document's undo code only

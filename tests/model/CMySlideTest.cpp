@@ -131,7 +131,27 @@ void FillSection(CMySlide& s, int variant) {
     sd.SurfacePoint.clear();
     for (const CPlineSurfInfo& r : sd.SurfaceInfo) sd.SurfacePoint.push_back(r.Point);
 
-    // TODO(container): one point load and one line load.
+    // One point load on the upper flat part and one line load across the slope's upper vertex,
+    // placed and laid out by their own fitting.
+    CPntLoadInfo p;
+    p.x = 4.0 + v;
+    p.y = 20.0 + v;
+    p.load1 = 30.0 + v;
+    s.m_pntLoad.PntLoadListOrigin[1] = p;
+    CDistLoadInfo q;
+    q.x1 = 6.0;
+    q.y1 = 20.0 + v;
+    q.x2 = 14.0 + v;
+    q.y2 = 17.0 + v * 0.25;
+    q.load2 = 40.0 + v;
+    s.m_distLoad.DistLoadListOrigin[1] = q;
+    MessageList fitting;
+    s.m_pntLoad.ToRelative(0.0, 0.0);
+    s.m_pntLoad.FitToGround(s.m_ground.Points, fitting);
+    s.m_distLoad.ToRelative(0.0, 0.0);
+    s.m_distLoad.FitToGround(s.m_ground.Points, fitting);
+    ASSERT_EQ(s.m_pntLoad.DrawArrow.size(), 1u);
+    ASSERT_EQ(s.m_distLoad.DrawSideArrow.size(), 2u);
 }
 
 std::string SectionXml(CMySlide& s) {
@@ -239,8 +259,7 @@ TEST(CMySlideXml, WholeSectionRoundTripsToIdenticalText) {
     for (const auto& [name, child] : written.get_child("Korvane")) sections.push_back(name);
     const std::vector<std::string> order = {
         "Setting", "SoilList", "SoilPntLists", "SoilPolygonPnt", "SoilPolygons", "Ground", "Water", "Surface",
-        // TODO(container): "PntLoad", "DistLoad" here.
-        "Anchor", "Seismic", "Convert"};
+        "PntLoad", "DistLoad", "Anchor", "Seismic", "Convert"};
     EXPECT_EQ(sections, order);
 
     CMySlide b;
@@ -321,6 +340,8 @@ TEST(CMySlideDraw, LayersInOrder) {
     FillSection(s, 0);
     s.m_ground.selected = 1;  // one-shot highlights, shown once by the container's drawing
     s.m_water.selected = 3;
+    s.m_pntLoad.selected = 1;
+    s.m_distLoad.selected = 1;
     s.m_result.Status = CALC_RUNNING;  // the results block shows the run's progress text
     s.m_result.SetStatusText(L">>计算中，稳定系数Fs=1.234（5/10）");
     const CConvert conv = s.m_convert;
@@ -331,7 +352,8 @@ TEST(CMySlideDraw, LayersInOrder) {
         Layer([&](Graphics& g) { CSoilData(s.m_soil).Draw(g, conv); }),
         Layer([&](Graphics& g) { CWaterData(s.m_water).Draw(g, conv); }),
         Layer([&](Graphics& g) { s.m_surface.Draw(g, conv, 0, 2, DISP_CALC); }),
-        // TODO(container): point loads, line loads.
+        Layer([&](Graphics& g) { CPntLoadData(s.m_pntLoad).Draw(g, conv); }),
+        Layer([&](Graphics& g) { CDistLoadData(s.m_distLoad).Draw(g, conv); }),
         Layer([&](Graphics& g) { CAnchorData(s.m_anchor).Draw(g, conv, DISP_CALC); }),
         Layer([&](Graphics& g) { s.m_result.Draw(g, conv, DISP_CALC); }),
     };
@@ -347,6 +369,8 @@ TEST(CMySlideDraw, LayersInOrder) {
     EXPECT_EQ(g.Lines(), want);
     EXPECT_EQ(s.m_ground.selected, -1);
     EXPECT_EQ(s.m_water.selected, -1);
+    EXPECT_EQ(s.m_pntLoad.selected, -1);
+    EXPECT_EQ(s.m_distLoad.selected, -1);
 }
 
 // ---- undo -------------------------------------------------------------------------------------
@@ -405,7 +429,8 @@ TEST_F(CMySlideUndo, EveryMaskBitAnd989RoundTrip) {
         if (c.mask & UNDO_SEISMIC) want.m_seismic = before.m_seismic;
         if (c.mask & UNDO_ANCHOR) want.m_anchor = before.m_anchor;
         if (c.mask & UNDO_SURFACE) want.m_surface = before.m_surface;
-        // TODO(container): point loads, line loads.
+        if (c.mask & UNDO_PNTLOAD) want.m_pntLoad = before.m_pntLoad;
+        if (c.mask & UNDO_DISTLOAD) want.m_distLoad = before.m_distLoad;
 
         EXPECT_EQ(s.ReadWriteUndo(file, c.mask, pos, true), mid);
         EXPECT_EQ(SectionXml(s), SectionXml(want));
@@ -441,7 +466,8 @@ TEST_F(CMySlideUndo, SnapshotOrderInTheFile) {
     add(s.m_soil);
     add(s.m_water);
     add(s.m_seismic);
-    // TODO(container): point loads, line loads.
+    add(s.m_pntLoad);
+    add(s.m_distLoad);
     add(s.m_anchor);
     add(s.m_surface);
     EXPECT_EQ(stored, want);
