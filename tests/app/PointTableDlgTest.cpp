@@ -10,6 +10,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include <cmath>
 #include <memory>
@@ -289,6 +291,14 @@ TEST(PointTableDlg, DoubleClickSwitchesOwnStrength) {
     Show(dlg);
     CListCtrlEx& list = *dlg.m_list;
     auto doubleClick = [&](int row) { DoubleClickCell(list, row, kStrength); };
+    // The column tells how: hovering it shows "双击切换".
+    const QPoint at = list.visualRect(list.model()->index(1, kStrength)).center();
+    QHelpEvent help(QEvent::ToolTip, at, list.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list.viewport(), &help);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), "双击切换");
+    QToolTip::hideText();
+
     doubleClick(2);
     EXPECT_TRUE(dlg.m_points[2].bCustom);
     EXPECT_EQ(Text(list, 2, kStrength), "取滑面");
