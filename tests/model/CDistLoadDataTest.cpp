@@ -5,6 +5,7 @@
 #include <boost/property_tree/exceptions.hpp>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,14 @@ TEST(CDistLoadDataFit, ArrowLayout) {
         EXPECT_EQ(s.load2, c.side.load2);
         EXPECT_EQ(s.color, c.side.color);
     }
+
+    // A sub-load of no finite length (ends from a corrupt stream) gets its end arrow only instead
+    // of arrows every metre without end.
+    CDistLoadData corrupt;
+    corrupt.DistLoadList[1] = Load(0, 0, 8, std::numeric_limits<double>::infinity(), 0, 8);
+    corrupt.LayoutArrows();
+    EXPECT_EQ(corrupt.DrawMidArrow.size(), 1u);
+    EXPECT_EQ(corrupt.DrawSideArrow.size(), 1u);
 
     // The arrow lengths are exact along the axis directions, and a load the list lacks has none.
     const std::map<int, CDistLoadInfo> list = {{1, Load(0, 0, 8, 2, 0, 8, 180)}};
@@ -508,7 +517,8 @@ TEST(CDistLoadDataImport, PastedLinesBecomeLoadsBelowKey1000) {
     CDistLoadData d;
     d.DistLoadListOrigin[997] = Load(0, 0, 5, 1, 1, 5);
     MessageList msgs;
-    EXPECT_TRUE(d.ImportPolyline({Pts("1 5, 2 3, 9 9, 4 1"), Pts("7 2, 3 2"), Pts("0 0, 1 1")}, msgs));
+    // An empty polyline has no end to put a load at and uses no key.
+    EXPECT_TRUE(d.ImportPolyline({Pts("1 5, 2 3, 9 9, 4 1"), {}, Pts("7 2, 3 2"), Pts("0 0, 1 1")}, msgs));
     EXPECT_EQ(msgs, MessageList{L">>导入线荷载2个"});
     ExpectSameLoads(d.DistLoadListOrigin,
                     {{997, Load(0, 0, 5, 1, 1, 5)}, {998, Load(1, 5, 20, 4, 1, 20)}, {999, Load(7, 2, 20, 3, 2, 20)}});

@@ -515,7 +515,8 @@ TEST(CPntLoadDataImport, ArchiveRefusalsAndShortStreamsChangeNothing) {
 TEST(CPntLoadDataImport, PastedSegmentsBecomeLoadsBelowKey1000) {
     CPntLoadData d;
     MessageList msgs;
-    EXPECT_TRUE(d.ImportPolyline({Pts("1 5, 2 3"), Pts("4 1, 5 2, 6 9"), Pts("7 2, 8 2")}, msgs));
+    // An empty polyline has no point to put a load at and uses no key.
+    EXPECT_TRUE(d.ImportPolyline({Pts("1 5, 2 3"), {}, Pts("4 1, 5 2, 6 9"), Pts("7 2, 8 2")}, msgs));
     EXPECT_EQ(msgs, MessageList{L">>导入点荷载3个"});
     ExpectSameLoads(d.PntLoadListOrigin, {{1, Load(2, 3)}, {2, Load(4, 1)}, {3, Load(7, 2)}});
 
