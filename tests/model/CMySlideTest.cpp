@@ -211,6 +211,8 @@ TEST(CMySlide, NewSectionDefaults) {
     EXPECT_EQ(s.m_water.outWater, 0);
     EXPECT_EQ(s.m_seismic.seismic, 0);
     EXPECT_EQ(s.m_seismic.seismicFh, 0.0);
+    EXPECT_TRUE(s.m_pntLoad.PntLoadListOrigin.empty());
+    EXPECT_TRUE(s.m_distLoad.DistLoadListOrigin.empty());
     EXPECT_TRUE(s.m_anchor.AnchorPointOrigin.empty());
     EXPECT_EQ(s.m_anchor.UnliftFactor, 2.6);
     EXPECT_EQ(s.m_surface.CircleData, 0);
