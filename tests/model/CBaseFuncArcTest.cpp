@@ -40,7 +40,7 @@ constexpr double kTol = 1e-12;
 // ---- segment and lower half circle --------------------------------------------------------
 
 // Circle about (0, 0) with r = 5 unless a case says otherwise.
-TEST(CBaseFuncArc, IntersectSegmentArcTable) {
+TEST(CBaseFunc, IntersectSegmentArcTable) {
     struct Case {
         const char* name;
         Line seg;
@@ -87,7 +87,7 @@ TEST(CBaseFuncArc, IntersectSegmentArcTable) {
     }
 }
 
-TEST(CBaseFuncArc, IntersectPolylineArcSortsMergesAndAppends) {
+TEST(CBaseFunc, IntersectPolylineArcSortsMergesAndAppends) {
     const CBaseFunc f;
     // V touching the circle about (0, 5), r 5, at its vertex (0, 0): both segments report the
     // vertex; their other crossing is at the centre's height and does not count.
@@ -114,7 +114,7 @@ TEST(CBaseFuncArc, IntersectPolylineArcSortsMergesAndAppends) {
 // Three vertical walls 3e-4 apart cut the bottom of the circle about (0, 5), r 5, at x 0, 3e-4
 // and 6e-4 (heights below 4e-8). Neighbours are equal (5e-4) but the outer two are not: each
 // crossing is compared with the last one kept, so the middle one goes and the third stays.
-TEST(CBaseFuncArc, IntersectPolylineArcMergesAgainstTheLastKept) {
+TEST(CBaseFunc, IntersectPolylineArcMergesAgainstTheLastKept) {
     const CBaseFunc f;
     Line out;
     f.IntersectPolylineArc(Pts("0 -1, 0 1, 3e-4 1, 3e-4 -1, 6e-4 -1, 6e-4 1"), out, 0, 5, 5);
@@ -134,7 +134,7 @@ const char* const kNotchedSurface = "-10 2, -2 2, -2 -1, 1 -1, 1 2, 10 2";
 const CPntStr kLeftEntry(-4, 2), kLeftExit(-2, 5 - std::sqrt(21.0));
 const CPntStr kRightEntry(1, 5 - std::sqrt(24.0)), kRightExit(4, 2);
 
-TEST(CBaseFuncArc, GetArcGroundPointsEachModeOnFourCrossings) {
+TEST(CBaseFunc, GetArcGroundPointsEachModeOnFourCrossings) {
     struct Case {
         const char* name;
         int mode;
@@ -177,7 +177,7 @@ TEST(CBaseFuncArc, GetArcGroundPointsEachModeOnFourCrossings) {
     }
 }
 
-TEST(CBaseFuncArc, GetArcGroundPointsRefusals) {
+TEST(CBaseFunc, GetArcGroundPointsRefusals) {
     struct Case {
         const char* name;
         Line surface;
@@ -203,7 +203,7 @@ TEST(CBaseFuncArc, GetArcGroundPointsRefusals) {
     }
 }
 
-TEST(CBaseFuncArc, EqualWidthPairsKeepTheLeftOne) {
+TEST(CBaseFunc, EqualWidthPairsKeepTheLeftOne) {
     // Symmetric notch from -1 to 1: crossings -4, -1, 1, 4, both outer pairs exactly 3 wide.
     const CBaseFunc f;
     Ends ends;
@@ -215,7 +215,7 @@ TEST(CBaseFuncArc, EqualWidthPairsKeepTheLeftOne) {
 }
 
 // Crossings handed in directly, on the circle about (0, 5) with r 5, under a level surface at 1.
-TEST(CBaseFuncArc, SelectArcSpanWidthAndGroundChecks) {
+TEST(CBaseFunc, SelectArcSpanWidthAndGroundChecks) {
     auto onArc = [](double x) { return CPntStr(x, 5 - std::sqrt(25 - x * x)); };
     struct Case {
         const char* name;
@@ -248,7 +248,7 @@ TEST(CBaseFuncArc, SelectArcSpanWidthAndGroundChecks) {
 }
 
 // The search evaluates trial circles from many threads at once; results must not depend on it.
-TEST(CBaseFuncArc, GetArcGroundPointsConcurrentMatchesSerial) {
+TEST(CBaseFunc, GetArcGroundPointsConcurrentMatchesSerial) {
     const Line surface = Pts(kNotchedSurface);
     std::vector<CScanArcInfo> trials;
     for (int i = 0; i < 200; ++i) trials.push_back(Circle(-3 + 0.03 * i, 5 + 0.01 * i, 4 + 0.02 * i));
@@ -282,7 +282,7 @@ TEST(CBaseFuncArc, GetArcGroundPointsConcurrentMatchesSerial) {
 
 // ---- heights, angles, sag points, circumcircles ------------------------------------------
 
-TEST(CBaseFuncArc, GetArcYTable) {
+TEST(CBaseFunc, GetArcYTable) {
     struct Case { const char* name; double x; bool ok; double y; };
     const Case cases[] = {
         {"3-4-5 point", 3, true, 1},      {"other side", -4, true, 2},
@@ -299,7 +299,7 @@ TEST(CBaseFuncArc, GetArcYTable) {
 }
 
 // Degrees clockwise on screen from +x (model y up): the convention of the arc drawing calls.
-TEST(CBaseFuncArc, GetArcAngleConvention) {
+TEST(CBaseFunc, GetArcAngleConvention) {
     struct Case { const char* name; double dx, dy; float expected; };
     const double c30 = 2 * std::cos(kPi / 6), s30 = 1.0;  // 30° at radius 2
     const Case cases[] = {
@@ -334,7 +334,7 @@ TEST(CBaseFuncArc, GetArcAngleConvention) {
     EXPECT_NEAR(f.GetArcAngle(c0, CPntStr(3, 1)), 53.1301, 1e-4);
 }
 
-TEST(CBaseFuncArc, GetSagPointTable) {
+TEST(CBaseFunc, GetSagPointTable) {
     struct Case { const char* name; Line chord; double sag; bool ok; double x, y; };
     const Case cases[] = {
         {"level chord 10 long, sag 2", Pts("0 0, 10 0"), 2, true, 5, -2},
@@ -367,7 +367,7 @@ TEST(CBaseFuncArc, GetSagPointTable) {
     }
 }
 
-TEST(CBaseFuncArc, GetCircumcircleTable) {
+TEST(CBaseFunc, GetCircumcircleTable) {
     struct Case { const char* name; Line abc; bool ok; double cx, cy, r; };
     const Case cases[] = {
         {"half of a unit circle", Pts("0 0, 2 0, 1 1"), true, 1, 0, 1},
@@ -400,7 +400,7 @@ TEST(CBaseFuncArc, GetCircumcircleTable) {
 
 // How the entry-and-exit search builds a trial circle: the sag point below a chord and the
 // circle through both chord ends and it; the circle must cross a level surface at the chord ends.
-TEST(CBaseFuncArc, SagPointAndCircumcircleRebuildTheChord) {
+TEST(CBaseFunc, SagPointAndCircumcircleRebuildTheChord) {
     const CBaseFunc f;
     const CPntStr s(-3, 1), t(3, 1);
     CPntStr p, centre;

@@ -3,39 +3,27 @@
 #include <clocale>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 
 #include "model/CBaseFunc.h"
 #include "platform/SettingsStore.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 // A store of its own in a private folder, with the settings key open.
-class CBaseFuncRegTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "korvane-reg-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-        store_ = std::make_unique<SettingsStore>(dir_);
-        ASSERT_TRUE(key_.Create(kSettingsKeyPath, *store_));
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
+struct OpenKey {
+    OpenKey() : store(folder.Path()) { EXPECT_TRUE(key.Create(kSettingsKeyPath, store)); }
     // What a restarted program finds stored under the name.
     SettingsValue Stored(const wchar_t* name) const {
-        return SettingsStore(dir_).Query(kSettingsKeyPath, name);
+        return SettingsStore(folder.Path()).Query(kSettingsKeyPath, name);
     }
-    fs::path dir_;
-    std::unique_ptr<SettingsStore> store_;
-    SettingsKey key_;
-    CBaseFunc bf_;
+    const TempFolder folder{"korvane-reg"};
+    SettingsStore store;
+    SettingsKey key;
 };
 
 enum class Pre { Missing, String, Dword, Other };
@@ -69,7 +57,9 @@ void Prepare(const SettingsKey& key, const fs::path& dir, const wchar_t* name, P
 
 // The read-or-create rule for doubles stored as text, under the C locale and again under a
 // comma-decimal one (Qt may install the user's locale at start; nothing may change).
-TEST_F(CBaseFuncRegTest, ReadRegDoubleKeepsUsableTextAndReplacesTheRest) {
+TEST(CBaseFunc, ReadRegDoubleKeepsUsableTextAndReplacesTheRest) {
+    const OpenKey k;
+    const CBaseFunc bf;
     struct Case {
         const char* label;
         Pre pre;
@@ -101,11 +91,11 @@ TEST_F(CBaseFuncRegTest, ReadRegDoubleKeepsUsableTextAndReplacesTheRest) {
         ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << "scripts/setup generates this locale";
         for (const Case& c : cases) {
             SCOPED_TRACE(c.label);
-            Prepare(key_, dir_, L"ForceFs", c.pre, c.text, 5);
+            Prepare(k.key, k.folder.Path(), L"ForceFs", c.pre, c.text, 5);
             double v = c.def;
-            bf_.ReadRegDouble(key_, L"ForceFs", &v);
+            bf.ReadRegDouble(k.key, L"ForceFs", &v);
             EXPECT_EQ(v, c.expected);  // exact: the text is converted once, or not at all
-            const SettingsValue after = Stored(L"ForceFs");
+            const SettingsValue after = k.Stored(L"ForceFs");
             EXPECT_EQ(after.type, SettingsType::String);
             EXPECT_EQ(after.text, c.storedAfter);
         }
@@ -114,7 +104,9 @@ TEST_F(CBaseFuncRegTest, ReadRegDoubleKeepsUsableTextAndReplacesTheRest) {
 }
 
 // The read-or-create rule for DWORDs: only a DWORD is read; everything else is replaced.
-TEST_F(CBaseFuncRegTest, ReadRegDwordKeepsADwordAndReplacesTheRest) {
+TEST(CBaseFunc, ReadRegDwordKeepsADwordAndReplacesTheRest) {
+    const OpenKey k;
+    const CBaseFunc bf;
     struct Case {
         const char* label;
         Pre pre;
@@ -132,17 +124,19 @@ TEST_F(CBaseFuncRegTest, ReadRegDwordKeepsADwordAndReplacesTheRest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Prepare(key_, dir_, L"DrawFrame", c.pre, c.text, c.stored);
+        Prepare(k.key, k.folder.Path(), L"DrawFrame", c.pre, c.text, c.stored);
         std::uint32_t v = c.def;
-        bf_.ReadRegDword(key_, L"DrawFrame", &v);
+        bf.ReadRegDword(k.key, L"DrawFrame", &v);
         EXPECT_EQ(v, c.expected);
-        const SettingsValue after = Stored(L"DrawFrame");
+        const SettingsValue after = k.Stored(L"DrawFrame");
         EXPECT_EQ(after.type, SettingsType::Dword);
         EXPECT_EQ(after.dword, c.expected);
     }
 }
 
-TEST_F(CBaseFuncRegTest, WriteRegDoubleStoresThreeDecimalsInAnyLocale) {
+TEST(CBaseFunc, WriteRegDoubleStoresThreeDecimalsInAnyLocale) {
+    const OpenKey k;
+    const CBaseFunc bf;
     struct Case {
         double value;
         std::wstring text;
@@ -151,27 +145,29 @@ TEST_F(CBaseFuncRegTest, WriteRegDoubleStoresThreeDecimalsInAnyLocale) {
     const Case cases[] = {{1.3, L"1.300"},   {2.0004, L"2.000"}, {2.0006, L"2.001"},
                           {-1.5, L"-1.500"}, {0.0, L"0.000"},    {1e6, L"1000000.000"}};
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
-    ASSERT_TRUE(key_.SetDword(L"Fst", 1));  // a value of the other type is replaced
+    ASSERT_TRUE(k.key.SetDword(L"Fst", 1));  // a value of the other type is replaced
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        bf_.WriteRegDouble(key_, L"Fst", c.value);
-        EXPECT_EQ(Stored(L"Fst").type, SettingsType::String);
-        EXPECT_EQ(Stored(L"Fst").text, c.text);
+        bf.WriteRegDouble(k.key, L"Fst", c.value);
+        EXPECT_EQ(k.Stored(L"Fst").type, SettingsType::String);
+        EXPECT_EQ(k.Stored(L"Fst").text, c.text);
     }
     std::setlocale(LC_ALL, "C");
 }
 
 // A key that could be neither opened nor created: reads keep the defaults, nothing is thrown.
-TEST_F(CBaseFuncRegTest, AClosedKeyLeavesTheDefaults) {
+TEST(CBaseFunc, AClosedKeyLeavesTheDefaults) {
+    const OpenKey k;
+    const CBaseFunc bf;
     SettingsKey closed;
     double d = 1.3;
     std::uint32_t w = 30;
-    bf_.ReadRegDouble(closed, L"ForceFs", &d);
-    bf_.ReadRegDword(closed, L"SliceNum", &w);
-    bf_.WriteRegDouble(closed, L"ForceFs", 2.0);
+    bf.ReadRegDouble(closed, L"ForceFs", &d);
+    bf.ReadRegDword(closed, L"SliceNum", &w);
+    bf.WriteRegDouble(closed, L"ForceFs", 2.0);
     EXPECT_EQ(d, 1.3);
     EXPECT_EQ(w, 30u);
-    EXPECT_EQ(Stored(L"ForceFs").type, SettingsType::None);
+    EXPECT_EQ(k.Stored(L"ForceFs").type, SettingsType::None);
 }
 
 TEST(CBaseFunc, WideToUtf8) {

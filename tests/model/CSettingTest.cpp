@@ -14,23 +14,23 @@
 #include "model/CSeismicData.h"
 #include "model/CSetting.h"
 #include "platform/SettingsStore.h"
+#include "tests/TempFolder.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A private settings folder for the test (constructors and LoadRegistry read it).
-class CSettingRegistryTest : public PrivateSettingsTest {
-protected:
-    // A new section as the container builds it.
-    static CSetting NewSection() {
-        CSetting s;
-        s.LoadRegistry();
-        s.SelectMethods();
-        return s;
-    }
-};
+// Each test that reads or writes stored defaults points the process-wide store at a private
+// folder of its own (ScopedSettingsFolder), which constructors and LoadRegistry then read.
+
+// A new section as the container builds it.
+CSetting NewSection() {
+    CSetting s;
+    s.LoadRegistry();
+    s.SelectMethods();
+    return s;
+}
 
 void ExpectSame(const CSetting& a, const CSetting& b) {
     EXPECT_EQ(a.Name, b.Name);
@@ -78,7 +78,8 @@ CSetting Unusual() {
 
 // A machine without stored settings: the built-in defaults, and afterwards the key holds all
 // thirteen values with their types; the derived pair and the direction are never stored.
-TEST_F(CSettingRegistryTest, NewSectionOnAFreshMachine) {
+TEST(CSetting, NewSectionOnAFreshMachine) {
+    const ScopedSettingsFolder folder;
     const CSetting s = NewSection();
     CSetting expected;  // built-in defaults, spelt out below
     EXPECT_EQ(s.Name, L"某工程A剖面");
@@ -141,7 +142,8 @@ TEST_F(CSettingRegistryTest, NewSectionOnAFreshMachine) {
 
 // Stored user defaults replace the built-in ones; with SurfaceType 1 the polyline pair is the
 // current one.
-TEST_F(CSettingRegistryTest, StoredDefaultsAndTheMethodPair) {
+TEST(CSetting, StoredDefaultsAndTheMethodPair) {
+    const ScopedSettingsFolder folder;
     StoreText(L"PrjName", L"K3+200 剖面");
     StoreDword(L"CalPurpose", 1);
     StoreDword(L"SurfaceType", 1);
@@ -182,7 +184,8 @@ TEST_F(CSettingRegistryTest, StoredDefaultsAndTheMethodPair) {
 
 // Unusable stored values: each keeps the built-in default and is rewritten with it; usable but
 // odd ones are taken as they are (no range checks here).
-TEST_F(CSettingRegistryTest, UnusableStoredValuesAreReplaced) {
+TEST(CSetting, UnusableStoredValuesAreReplaced) {
+    const ScopedSettingsFolder folder;
     const std::wstring name259(259, L'名'), name260(260, L'名');
     struct Case {
         const char* label;
@@ -225,7 +228,7 @@ TEST_F(CSettingRegistryTest, UnusableStoredValuesAreReplaced) {
     int row = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        SettingsStore::Instance().SetFolder(dir_ / std::to_string(row++));
+        SettingsStore::Instance().SetFolder(folder.Path() / std::to_string(row++));
         c.store();
         const CSetting s = NewSection();
         EXPECT_TRUE(c.member(s));
@@ -238,9 +241,10 @@ TEST_F(CSettingRegistryTest, UnusableStoredValuesAreReplaced) {
 }
 
 // A folder that can be neither read nor written keeps every built-in default.
-TEST_F(CSettingRegistryTest, NoKeyKeepsTheDefaults) {
-    { std::ofstream(dir_ / "file") << "x"; }
-    SettingsStore::Instance().SetFolder(dir_ / "file" / "sub");
+TEST(CSetting, NoKeyKeepsTheDefaults) {
+    const ScopedSettingsFolder folder;
+    { std::ofstream(folder.Path() / "file") << "x"; }
+    SettingsStore::Instance().SetFolder(folder.Path() / "file" / "sub");
     ExpectSame(NewSection(), CSetting());
 }
 
@@ -395,7 +399,7 @@ TEST(CSeismicData, XmlRoundTripAndReadDefaults) {
 
 // The undo records of both classes, one after the other in one file, as the document stores
 // them; each comes back exactly.
-TEST(CSettingSnapshot, RoundTripAndLayout) {
+TEST(CSetting, RoundTripAndLayout) {
     CArchiveFile file;
     ASSERT_TRUE(file.CreateTemporary());
     const CSetting s = Unusual();
@@ -449,7 +453,7 @@ TEST(CSettingSnapshot, RoundTripAndLayout) {
 }
 
 // A stored byte other than 0 or 1 is true; a record that ends early throws and changes nothing.
-TEST(CSettingSnapshot, BoolBytesAndShortRecords) {
+TEST(CSetting, BoolBytesAndShortRecords) {
     CArchiveFile file;
     ASSERT_TRUE(file.CreateTemporary());
     CSetting s = Unusual();
@@ -488,7 +492,7 @@ TEST(CSettingSnapshot, BoolBytesAndShortRecords) {
 }
 
 // The document's undo of a seismic edit: the snapshot taken before the edit restores the data.
-TEST(CSettingSnapshot, SeismicEditIsUndone) {
+TEST(CSetting, SeismicEditIsUndone) {
     CArchiveFile file;
     ASSERT_TRUE(file.CreateTemporary());
     CSeismicData d;  // none

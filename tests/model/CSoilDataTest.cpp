@@ -102,7 +102,7 @@ std::string LineXml(int key, int id, double x) {
 
 // Soil values are written with "%f" and cut, not rounded, three characters after the point;
 // "%f" itself has rounded to six decimals first. Coordinates keep the six-decimal form.
-TEST(CSoilDataXml, SoilValuesAreCutToThreeDecimals) {
+TEST(CSoilData, SoilValuesAreCutToThreeDecimals) {
     struct Case {
         double v;
         const char* text;
@@ -142,7 +142,7 @@ TEST(CSoilDataXml, SoilValuesAreCutToThreeDecimals) {
 }
 
 // The written layout: counts, attribute order, one entry per soil and line in key order.
-TEST(CSoilDataXml, WritesBothSectionsInKeyOrder) {
+TEST(CSoilData, WritesBothSectionsInKeyOrder) {
     CSoilData d = Sample();
     ptree tree;
     d.ReadWriteXml(tree, false);
@@ -167,7 +167,7 @@ TEST(CSoilDataXml, WritesBothSectionsInKeyOrder) {
 
 // Written, parsed from text and read back: the same data (the sample's values need no more than
 // three decimals), and writing again gives the identical text. Chinese names survive as UTF-8.
-TEST(CSoilDataXml, RoundTripKeepsChineseNamesAndWritesIdenticalText) {
+TEST(CSoilData, RoundTripKeepsChineseNamesAndWritesIdenticalText) {
     const CSoilData d = Sample();
     CSoilData copy = d;
     ptree tree;
@@ -190,7 +190,7 @@ TEST(CSoilDataXml, RoundTripKeepsChineseNamesAndWritesIdenticalText) {
 
 // Missing or unreadable soil attributes take the read defaults. A missing "rsat" reads 18.0,
 // while a new soil record starts at 19.0; an empty list leaves no soil, not even a default one.
-TEST(CSoilDataXml, SoilReadDefaults) {
+TEST(CSoilData, SoilReadDefaults) {
     EXPECT_EQ(CSoilInfo().rsat, 19.0);
 
     CSoilData d;
@@ -236,7 +236,7 @@ TEST(CSoilDataXml, SoilReadDefaults) {
 
 // The two switches: false when missing or not a bool, unchanged when the element has no
 // attribute at all.
-TEST(CSoilDataXml, SwitchesReadFromTheListAttributes) {
+TEST(CSoilData, SwitchesReadFromTheListAttributes) {
     struct Case {
         const char* name;
         std::string attrs;
@@ -264,7 +264,7 @@ TEST(CSoilDataXml, SwitchesReadFromTheListAttributes) {
 
 // Keys stay as read while all lie in 1 … 500; otherwise all lines are renumbered 1, 2, 3, …
 // in the order of their old keys, each with its id and points.
-TEST(CSoilDataXml, LinesAreRenumberedWhenAKeyLiesOutside1To500) {
+TEST(CSoilData, LinesAreRenumberedWhenAKeyLiesOutside1To500) {
     struct Case {
         const char* name;
         std::vector<int> keys;      // as written, in document order
@@ -308,7 +308,7 @@ TEST(CSoilDataXml, LinesAreRenumberedWhenAKeyLiesOutside1To500) {
 
 // Two elements with the same key add their points to one line; the later id wins. Points read
 // the defaults id 1, x and y 0.
-TEST(CSoilDataXml, RepeatedLineKeyAddsPoints) {
+TEST(CSoilData, RepeatedLineKeyAddsPoints) {
     const std::string lines =
         R"(<SoilPntList key="2" id="5"><OriginPoints><Point id="3" x="1" y="2"/></OriginPoints>)"
         R"(<Points><Point x="0.5"/></Points></SoilPntList>)"
@@ -325,7 +325,7 @@ TEST(CSoilDataXml, RepeatedLineKeyAddsPoints) {
 }
 
 // A missing required element stops the read with the tree's "No such node" error.
-TEST(CSoilDataXml, MissingRequiredElementsThrow) {
+TEST(CSoilData, MissingRequiredElementsThrow) {
     struct Case {
         const char* name;
         std::string xml;
@@ -351,15 +351,11 @@ TEST(CSoilDataXml, MissingRequiredElementsThrow) {
 
 // ---- undo record ------------------------------------------------------------------------------
 
-class CSoilDataSnapshot : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(file.CreateTemporary()); }
-    CArchiveFile file;
-};
-
 // The record restores both maps exactly (binary: no three-decimal cut), Chinese names
 // included, and holds neither switch. Byte size from the layout.
-TEST_F(CSoilDataSnapshot, RestoresExactly) {
+TEST(CSoilData, RestoresExactly) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
     CSoilData before;
     before.SoilList[1] = CSoilInfo();
     before.StoreSnapshot(file, 0);
@@ -394,7 +390,9 @@ TEST_F(CSoilDataSnapshot, RestoresExactly) {
 }
 
 // A record cut short throws and leaves the data as it was.
-TEST_F(CSoilDataSnapshot, ShortRecordChangesNothing) {
+TEST(CSoilData, ShortRecordChangesNothing) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
     CSoilData d = Sample();
     CArchive ar(file, CArchive::store, 0);
     ar << int32_t(1) << int32_t(0) << int32_t(1) << int32_t(1) << std::wstring(L"砂") << 18.0;  // ends inside the soil
@@ -409,7 +407,7 @@ TEST_F(CSoilDataSnapshot, ShortRecordChangesNothing) {
 
 // The soil-line section of the clipboard stream: a record with fewer than 2 points carries no
 // point data and leaves its line alone; the records after it are read at the right place.
-TEST(CSoilDataImport, ArchiveRefreshesTheLinesItCarries) {
+TEST(CSoilData, ArchiveRefreshesTheLinesItCarries) {
     CArchive out;
     out << int32_t(3);
     out << int32_t(2) << 0.0 << 10.0 << 50.0 << 8.0;                   // line 1
@@ -441,7 +439,7 @@ TEST(CSoilDataImport, ArchiveRefreshesTheLinesItCarries) {
     EXPECT_EQ(next, 7);
 }
 
-TEST(CSoilDataImport, ArchiveRefusals) {
+TEST(CSoilData, ArchiveRefusals) {
     struct Case {
         const char* name;
         std::vector<int32_t> counts;  // lineCount and the point counts, no point data
@@ -478,7 +476,7 @@ TEST(CSoilDataImport, ArchiveRefusals) {
 
 // A stream that ends inside a line throws; the lines before keep their new points and the
 // line being read keeps its old ones.
-TEST(CSoilDataImport, ArchiveEndingEarlyKeepsCompletedLines) {
+TEST(CSoilData, ArchiveEndingEarlyKeepsCompletedLines) {
     CArchive out;
     out << int32_t(2) << int32_t(2) << 0.0 << 1.0 << 2.0 << 3.0 << int32_t(3) << 9.0 << 9.0;
     CArchive in(out.Bytes());
@@ -492,7 +490,7 @@ TEST(CSoilDataImport, ArchiveEndingEarlyKeepsCompletedLines) {
 }
 
 // Pasted polylines go under the keys after the highest one and never reach key 1000.
-TEST(CSoilDataImport, PolylinesBecomeNewLinesBelowKey1000) {
+TEST(CSoilData, PolylinesBecomeNewLinesBelowKey1000) {
     const std::vector<CPntStr> a = Pts({Pt(7, 1, 2), Pt(8, 3, 4)});
     const std::vector<CPntStr> b = Pts({Pt(-1, 5, 6)});  // one point is taken as it is
     struct Case {
@@ -535,7 +533,7 @@ TEST(CSoilDataImport, PolylinesBecomeNewLinesBelowKey1000) {
 
 // Consecutive duplicates (closer than 5e-4 on both axes) leave the entered list itself; the
 // relative points are rounded to 1e-6 and keep the ids.
-TEST(CSoilDataRelative, RemovesDuplicatesAndRounds) {
+TEST(CSoilData, RemovesDuplicatesAndRounds) {
     CSoilData d;
     d.SoilPntLists[1].OriginPoints = Pts({Pt(1, 0, 0), Pt(2, 0.0003, 0.0002), Pt(3, 5, 1)});
     d.SoilPntLists[2].OriginPoints = Pts({Pt(1, 3, 3)});
@@ -583,7 +581,7 @@ std::vector<std::string> DrawnLines(CSoilData& d, const CConvert& conv) {
 }  // namespace
 
 // Each value keeps three decimals at most and loses its trailing zeros, then a trailing point.
-TEST(CSoilDataDraw, LegendTextDropsTrailingZeros) {
+TEST(CSoilData, LegendTextDropsTrailingZeros) {
     struct Case {
         const wchar_t* name;
         double r, c, fi;
@@ -609,7 +607,7 @@ TEST(CSoilDataDraw, LegendTextDropsTrailingZeros) {
 
 // The legend stands at fixed pixels whatever the transform; rows follow the soils' order, not
 // their keys; each box is outlined first and then filled with the soil's opaque colour.
-TEST(CSoilDataDraw, LegendRowsFollowOrderAtFixedPixels) {
+TEST(CSoilData, LegendRowsFollowOrderAtFixedPixels) {
     CSoilData d;
     d.SoilList[0] = Soil(1, 2, L"杂填土", 18, 10, 15, 0x00FF8000);    // COLORREF blue 0xFF, green 0x80
     d.SoilList[5] = Soil(2, 1, L"粉质黏土", 19.5, 25, 18.5, 0x0000FF00);
@@ -645,7 +643,7 @@ TEST(CSoilDataDraw, LegendRowsFollowOrderAtFixedPixels) {
 
 // Soil lines are drawn segment by segment through the transform; a line of one point draws
 // nothing; nothing at all while the switch is off.
-TEST(CSoilDataDraw, SoilLinesThroughTheTransform) {
+TEST(CSoilData, SoilLinesThroughTheTransform) {
     CSoilData d;
     d.drawSoilLegend = false;
     d.SoilPntLists[2].Points = Pts({Pt(1, 0, 0), Pt(2, 4, 3), Pt(3, 6, 10)});
@@ -663,7 +661,7 @@ TEST(CSoilDataDraw, SoilLinesThroughTheTransform) {
 
 // The selected line is marked in the next paint only: red crosses of 4 pixels each way at the
 // vertices, black 3-pixel segments between them. A key naming no line draws nothing and stays.
-TEST(CSoilDataDraw, SelectedLineIsHighlightedOnce) {
+TEST(CSoilData, SelectedLineIsHighlightedOnce) {
     CSoilData d;
     d.drawSoilLegend = false;
     d.SoilPntLists[3].Points = Pts({Pt(1, 0, 0), Pt(2, 4, 3)});
@@ -691,7 +689,7 @@ TEST(CSoilDataDraw, SelectedLineIsHighlightedOnce) {
 }
 
 // The three parts come in their order: lines, legend, highlight.
-TEST(CSoilDataDraw, LinesThenLegendThenHighlight) {
+TEST(CSoilData, LinesThenLegendThenHighlight) {
     CSoilData d;
     d.showSoilLine = true;
     d.SoilPntLists[1].Points = Pts({Pt(1, 0, 0), Pt(2, 4, 3)});

@@ -74,7 +74,7 @@ std::vector<int> Ints(std::initializer_list<int> v) { return v; }
 
 }  // namespace
 
-TEST(CSoilPolygonBuild, DirectionAngleCoversTheCircle) {
+TEST(CSoilPolygon, DirectionAngleCoversTheCircle) {
     struct Case { const char* name; double x, y, expected, tol; };
     // Diagonals: atan(1) with the system's π 3.1415926535 is 45 within about 2e-9 degrees.
     const Case cases[] = {
@@ -96,7 +96,7 @@ TEST(CSoilPolygonBuild, DirectionAngleCoversTheCircle) {
     }
 }
 
-TEST(CSoilPolygonBuild, AddPolylineNumbersPointsAndEdgesOnFromTheLast) {
+TEST(CSoilPolygon, AddPolylineNumbersPointsAndEdgesOnFromTheLast) {
     CSoilPolygon sp;
     EXPECT_FALSE(sp.AddPolyline({}));
     EXPECT_TRUE(sp.AddPolyline(Pts("0 0, 1 0, 2 0", true)));
@@ -113,7 +113,7 @@ TEST(CSoilPolygonBuild, AddPolylineNumbersPointsAndEdgesOnFromTheLast) {
 }
 
 // The merge box is 1e-4 per axis, strict; the 5e-4 point equality plays no part.
-TEST(CSoilPolygonBuild, MergeToleranceIsATenthOfAMillimetre) {
+TEST(CSoilPolygon, MergeToleranceIsATenthOfAMillimetre) {
     struct Case { const char* name; double dx, dy; bool merged; };
     const Case cases[] = {
         {"0.00009 in both", 0.00009, 0.00009, true},
@@ -132,7 +132,7 @@ TEST(CSoilPolygonBuild, MergeToleranceIsATenthOfAMillimetre) {
     }
 }
 
-TEST(CSoilPolygonBuild, MergeChainsIntoTheFirstPointAndDropsDuplicateEdges) {
+TEST(CSoilPolygon, MergeChainsIntoTheFirstPointAndDropsDuplicateEdges) {
     CSoilPolygon sp;
     // Points 0, 1, 2 each 0.00008 from the next; 0 and 2 are 0.00016 apart.
     sp.AddPolyline({CPntStr(0, 0), CPntStr(5, 0)});              // 0, 1
@@ -149,7 +149,7 @@ TEST(CSoilPolygonBuild, MergeChainsIntoTheFirstPointAndDropsDuplicateEdges) {
     EXPECT_EQ(sp.m_inEdges.count(3), 0u);
 }
 
-TEST(CSoilPolygonBuild, RectangleAloneIsOneRegionFromItsLowestPoint) {
+TEST(CSoilPolygon, RectangleAloneIsOneRegionFromItsLowestPoint) {
     CSoilPolygon sp;
     BuildSection(sp, Pts(kSquare, true), {});
     ASSERT_EQ(sp.m_polygons.size(), 1u);
@@ -164,7 +164,7 @@ TEST(CSoilPolygonBuild, RectangleAloneIsOneRegionFromItsLowestPoint) {
     EXPECT_TRUE(sp.m_inEdges.empty());
 }
 
-TEST(CSoilPolygonBuild, OneDividingLineGivesUpperAndLowerRegions) {
+TEST(CSoilPolygon, OneDividingLineGivesUpperAndLowerRegions) {
     // The rebuild step inserts the soil line's ends into the outline first; the second case
     // leaves that to the splitting.
     struct Case { const char* name; const char* outline; };
@@ -197,7 +197,7 @@ TEST(CSoilPolygonBuild, OneDividingLineGivesUpperAndLowerRegions) {
     EXPECT_EQ(sp.m_polygons[1].PointId, Ints({2, 3, 4, 5, 2}));
 }
 
-TEST(CSoilPolygonBuild, TwoCrossingLinesGiveFourQuarters) {
+TEST(CSoilPolygon, TwoCrossingLinesGiveFourQuarters) {
     CSoilPolygon sp;
     BuildSection(sp, Pts(kSquare, true), {Pts("0 5, 10 5", true), Pts("5 0, 5 10", true)});
     ASSERT_EQ(sp.m_polygons.size(), 4u);
@@ -223,7 +223,7 @@ TEST(CSoilPolygonBuild, TwoCrossingLinesGiveFourQuarters) {
     EXPECT_FALSE(sp.HasUnsplitCrossings());
 }
 
-TEST(CSoilPolygonBuild, DanglingLineIsPrunedToWhereItMeetsTheOutline) {
+TEST(CSoilPolygon, DanglingLineIsPrunedToWhereItMeetsTheOutline) {
     CSoilPolygon sp;
     BuildSection(sp, Pts(kSquare, true), {Pts("0 5, 3 5, 5 6", true)});
     ASSERT_EQ(sp.m_polygons.size(), 1u);
@@ -245,7 +245,7 @@ TEST(CSoilPolygonBuild, DanglingLineIsPrunedToWhereItMeetsTheOutline) {
     EXPECT_EQ(sp.m_polygons[0].PointId.size(), 6u);
 }
 
-TEST(CSoilPolygonBuild, LinePartlyOutsideKeepsOnlyItsInsidePart) {
+TEST(CSoilPolygon, LinePartlyOutsideKeepsOnlyItsInsidePart) {
     CSoilPolygon sp;
     BuildSection(sp, Pts(kSquare, true), {Pts("-5 5, 5 5, 15 5", true)});
     ASSERT_EQ(sp.m_polygons.size(), 2u);
@@ -263,7 +263,7 @@ TEST(CSoilPolygonBuild, LinePartlyOutsideKeepsOnlyItsInsidePart) {
     }
 }
 
-TEST(CSoilPolygonBuild, EdgeBetweenOutlinePointsRunningOutsideIsExcluded) {
+TEST(CSoilPolygon, EdgeBetweenOutlinePointsRunningOutsideIsExcluded) {
     // An L-shaped section; the line joins the two inner corners' neighbours across the notch.
     CSoilPolygon sp;
     BuildSection(sp, Pts("0 0, 10 0, 10 4, 4 4, 4 10, 0 10, 0 0", true), {Pts("10 4, 4 10", true)});
@@ -276,7 +276,7 @@ TEST(CSoilPolygonBuild, EdgeBetweenOutlinePointsRunningOutsideIsExcluded) {
     for (const auto& [key, wp] : sp.m_points) EXPECT_FALSE(wp.done) << key;
 }
 
-TEST(CSoilPolygonBuild, NestedClosedLinesAreHolesOfTheDirectOuterRegionOnly) {
+TEST(CSoilPolygon, NestedClosedLinesAreHolesOfTheDirectOuterRegionOnly) {
     CSoilPolygon sp;
     BuildSection(sp, Pts(kSquare, true),
                  {Pts("2 2, 8 2, 8 8, 2 8, 2 2", true), Pts("4 4, 6 4, 6 6, 4 6, 4 4", true)});
@@ -298,7 +298,7 @@ TEST(CSoilPolygonBuild, NestedClosedLinesAreHolesOfTheDirectOuterRegionOnly) {
 
 // A CAD surface of 6,000 vertices closed by two base corners: the section's one region holds
 // every vertex. A walk is limited by the number of points, not by a fixed 5000 steps.
-TEST(CSoilPolygonBuild, SurfaceOf6000PointsFormsOneRegion) {
+TEST(CSoilPolygon, SurfaceOf6000PointsFormsOneRegion) {
     const int n = 6000;
     Line outline;
     outline.emplace_back(0, -20);
@@ -319,7 +319,7 @@ TEST(CSoilPolygonBuild, SurfaceOf6000PointsFormsOneRegion) {
 // Two consecutive points of a line closer than the merge box collapse one edge to a point. That
 // edge must not become a loop at the point, which would end the walk along the line's upper side
 // in a one-point face and lose the upper region.
-TEST(CSoilPolygonBuild, EdgeCollapsedByMergingCostsNoRegion) {
+TEST(CSoilPolygon, EdgeCollapsedByMergingCostsNoRegion) {
     CSoilPolygon sp;
     BuildSection(sp, Pts(kSquare, true), {Pts("0 5, 5 5, 5.00005 5, 10 5", true)});
     ASSERT_EQ(sp.m_polygons.size(), 2u);
@@ -329,7 +329,7 @@ TEST(CSoilPolygonBuild, EdgeCollapsedByMergingCostsNoRegion) {
 
 // An outline drawn past its start instead of repeating it has no two equal points, so the first
 // merge finds nothing; its crossing must still be split.
-TEST(CSoilPolygonBuild, OutlineWithoutRepeatedStartIsStillSplit) {
+TEST(CSoilPolygon, OutlineWithoutRepeatedStartIsStillSplit) {
     CSoilPolygon sp;
     const Line outline = Pts("0 0, 10 0, 10 10, 0 10, 0 -1", true);
     BuildSection(sp, outline, {});
@@ -337,7 +337,7 @@ TEST(CSoilPolygonBuild, OutlineWithoutRepeatedStartIsStillSplit) {
     EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[0].points), 100.0);
 }
 
-TEST(CSoilPolygonBuild, ClearKeepsOldRegionsSelectionAndRejectSwitch) {
+TEST(CSoilPolygon, ClearKeepsOldRegionsSelectionAndRejectSwitch) {
     CSoilPolygon sp;
     BuildSection(sp, Pts(kSquare, true), {});
     sp.m_oldPolygons = sp.m_polygons;
@@ -357,7 +357,7 @@ TEST(CSoilPolygonBuild, ClearKeepsOldRegionsSelectionAndRejectSwitch) {
     EXPECT_FALSE(sp.m_showRejects);
 }
 
-TEST(CSoilPolygonBuild, EmptyOutlineGivesNoRegion) {
+TEST(CSoilPolygon, EmptyOutlineGivesNoRegion) {
     CSoilPolygon sp;
     BuildSection(sp, {}, {Pts("0 5, 10 5", true)});
     EXPECT_TRUE(sp.m_polygons.empty());
@@ -366,7 +366,7 @@ TEST(CSoilPolygonBuild, EmptyOutlineGivesNoRegion) {
 // A line crossed by many others receives several cuts in one pass; it must become a chain in
 // order along it, or the overlapping pieces multiply pass after pass (with a dozen crossings the
 // old order left thousands of points and wrong regions at the pass limit).
-TEST(CSoilPolygonBuild, LineCrossedByManyLinesBecomesPlanarInOnePass) {
+TEST(CSoilPolygon, LineCrossedByManyLinesBecomesPlanarInOnePass) {
     for (int n : {2, 12, 40}) {
         SCOPED_TRACE(n);
         std::vector<Line> lines{{CPntStr(0, 50), CPntStr(100, 50)}};
@@ -390,7 +390,7 @@ TEST(CSoilPolygonBuild, LineCrossedByManyLinesBecomesPlanarInOnePass) {
 // When the pass limit stops the planarisation with crossings left, the count is there for the
 // caller's warning; here a limit of 0 leaves the two crossing lines and their four ends on the
 // outline uncut.
-TEST(CSoilPolygonBuild, CrossingsLeftAtThePassLimitAreReported) {
+TEST(CSoilPolygon, CrossingsLeftAtThePassLimitAreReported) {
     auto build = [](CSoilPolygon& sp, int limit) {
         BuildSection(sp, Pts(kSquare, true), {Pts("0 5, 10 5", true), Pts("5 0, 5 10", true)}, limit);
     };
@@ -418,7 +418,7 @@ TEST(CSoilPolygonBuild, CrossingsLeftAtThePassLimitAreReported) {
 //   top layer     (0,8) (10,8) (18,8) (40,8) (40,12) (40,20) (25,20) (15,10) (0,10)
 //                 area under the surface 15 x 10 + 10 x 15 + 15 x 20 = 600, less 320 below = 280
 // The line to (30,12) is pruned: (30,12) is rejected, (40,12) stays a vertex of the top layer.
-TEST(CSoilPolygonBuild, LayeredSectionWithLensesAndADanglingLine) {
+TEST(CSoilPolygon, LayeredSectionWithLensesAndADanglingLine) {
     const Line outline = Pts("0 0, 40 0, 40 4, 40 8, 40 12, 40 20, 25 20, 15 10, 0 10, 0 8, 0 4, 0 0", true);
     const std::vector<Line> lines = {
         Pts("0 4, 20 4, 40 4", true),
@@ -488,7 +488,7 @@ TEST(CSoilPolygonBuild, LayeredSectionWithLensesAndADanglingLine) {
 // outside, inside and near the boundary). Which points and edges are rejected must be exactly
 // what the polygon test says of them, and the regions must tile the section (its build time is
 // measured in bench/SoilPolygonBench.cpp).
-TEST(CSoilPolygonBuild, DenseSoilLinesOnALongSurfaceAreSortedByThePolygonTest) {
+TEST(CSoilPolygon, DenseSoilLinesOnALongSurfaceAreSortedByThePolygonTest) {
     Line outline{CPntStr(0, -20), CPntStr(60, -20)};
     for (int i = 5999; i >= 0; --i) outline.emplace_back(i * 0.01, 10 + std::sin(i * 0.01));
     outline.push_back(outline.front());
@@ -553,7 +553,7 @@ TEST(CSoilPolygonBuild, DenseSoilLinesOnALongSurfaceAreSortedByThePolygonTest) {
 // box: the other line must still be cut there, or the end stays unconnected (the lens below is
 // then pruned as a dangling line, and a crossing line leaves a spike in the region it fails to
 // divide). Cases just inside and just outside the merge box, and a proper crossing.
-TEST(CSoilPolygonBuild, LineMeetingAnotherNearItsVertexIsConnected) {
+TEST(CSoilPolygon, LineMeetingAnotherNearItsVertexIsConnected) {
     struct Case { const char* name; Line lens; double area; };
     // The layer line at y 5 has a vertex at (5, 5). Lens areas: base × depth 2 / 2.
     const Case cases[] = {
@@ -599,7 +599,7 @@ TEST(CSoilPolygonBuild, LineMeetingAnotherNearItsVertexIsConnected) {
 // face from one of its 20,000 edges runs into that point and gives up; the one started on the
 // line closes on the surface vertex, so the face still comes out once, as the whole section.
 // Walking the face to the dead end from each of its edges took seconds (bench/SoilPolygonBench.cpp).
-TEST(CSoilPolygonBuild, FaceWithADeadEndIsWalkedToItOnce) {
+TEST(CSoilPolygon, FaceWithADeadEndIsWalkedToItOnce) {
     const int n = 20000;
     Line outline{CPntStr(0, -20), CPntStr(60, -20)};
     for (int i = n - 1; i >= 0; --i) outline.emplace_back(i * 0.003, 10 + std::sin(i * 0.003));

@@ -61,7 +61,7 @@ std::string At(const ptree& tree, const std::string& path) {
 // stream (the line becomes strictly increasing), onto the predecessor's x when it is pasted (a
 // vertical step stays vertical). A step back of more than 0.1 is reported once per vertex. The
 // stream's vertices are numbered 0 .. n-1; a pasted line keeps its ids.
-TEST(CWaterDataImport, BothImportsCorrectZShape) {
+TEST(CWaterData, BothImportsCorrectZShape) {
     struct Case {
         const char* name;
         std::vector<double> in, archiveOut, pasteOut;
@@ -120,7 +120,7 @@ TEST(CWaterDataImport, BothImportsCorrectZShape) {
 
 // A refused section changes nothing: a storing archive is not read at all; a count below 2 is
 // the whole section, so the next section reads on right after it.
-TEST(CWaterDataImport, ArchiveRefusalsChangeNothing) {
+TEST(CWaterData, ArchiveRefusalsChangeNothing) {
     const CWaterData before = Filled();
     MessageList msgs;
 
@@ -144,7 +144,7 @@ TEST(CWaterDataImport, ArchiveRefusalsChangeNothing) {
 
 // A stream cut inside the section throws end-of-file and leaves the old water table whole
 // rather than a fragment of the new one.
-TEST(CWaterDataImport, TruncatedStreamThrowsAndKeepsTheOldLine) {
+TEST(CWaterData, TruncatedStreamThrowsAndKeepsTheOldLine) {
     CArchive out;
     out << int32_t(4) << 0.0 << 1.0 << 5.0 << 1.0 << 6.0;  // the second point's y is missing
     CArchive in(out.Bytes());
@@ -167,7 +167,7 @@ TEST(CWaterDataImport, TruncatedStreamThrowsAndKeepsTheOldLine) {
 // ---- data.xml ------------------------------------------------------------------------------
 
 // The two levels use the tree's 17-digit form, everything else its usual form.
-TEST(CWaterDataXml, WritesLevelsWithSeventeenDigitsAndPointsWithSix) {
+TEST(CWaterData, WritesLevelsWithSeventeenDigitsAndPointsWithSix) {
     CWaterData w = Filled();
     w.outWH = 0.1;
     ptree tree;
@@ -194,7 +194,7 @@ TEST(CWaterDataXml, WritesLevelsWithSeventeenDigitsAndPointsWithSix) {
 
 // Levels come back exactly; points to six decimals; writing the read section again gives the
 // same text. The derived line is read as stored, not recomputed.
-TEST(CWaterDataXml, RoundTrip) {
+TEST(CWaterData, RoundTrip) {
     CWaterData w = Filled();
     w.outWHOrigin = -1234.5678901234567;
     w.OriginPoints[1].x = 130.0000004;  // not representable in six decimals
@@ -222,7 +222,7 @@ TEST(CWaterDataXml, RoundTrip) {
 }
 
 // Older documents lack the outside-water attributes; a vertex may lack its id.
-TEST(CWaterDataXml, ReadDefaults) {
+TEST(CWaterData, ReadDefaults) {
     const std::string text =
         "<Korvane><Water>"
         "<OriginPoints num=\"2\"><Point x=\"1.5\" y=\"2\"/><Point id=\"0\"/></OriginPoints>"
@@ -243,7 +243,7 @@ TEST(CWaterDataXml, ReadDefaults) {
 }
 
 // Either list element missing fails the read ("No such node"), with both lists emptied.
-TEST(CWaterDataXml, MissingListFailsTheRead) {
+TEST(CWaterData, MissingListFailsTheRead) {
     const char* const docs[] = {
         "<Korvane><Water><Points num=\"0\"/></Water></Korvane>",
         "<Korvane><Water><OriginPoints num=\"1\"><Point/></OriginPoints></Water></Korvane>",
@@ -265,15 +265,11 @@ TEST(CWaterDataXml, MissingListFailsTheRead) {
 
 // ---- undo record ---------------------------------------------------------------------------
 
-class CWaterDataSnapshot : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(file.CreateTemporary()); }
-    CArchiveFile file;
-};
-
 // Undo of a water edit that switched the outside level on: the points and the level come back
 // together, as the user had them before the edit; redo gives the edited state again.
-TEST_F(CWaterDataSnapshot, UndoRestoresPointsAndOutsideLevel) {
+TEST(CWaterData, UndoRestoresPointsAndOutsideLevel) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
     CWaterData w;
     w.OriginPoints = {Pt(0, 0, 5), Pt(1, 20, 3)};
     w.Points = {Pt(1, 0, 5), Pt(1, 20, 3)};
@@ -312,7 +308,9 @@ TEST_F(CWaterDataSnapshot, UndoRestoresPointsAndOutsideLevel) {
 }
 
 // A short record throws end-of-file and leaves the water table as it was.
-TEST_F(CWaterDataSnapshot, TruncatedRecordChangesNothing) {
+TEST(CWaterData, TruncatedRecordChangesNothing) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
     Filled().StoreSnapshot(file, 0);
     const uint64_t size = file.GetPosition();
     for (uint64_t cut : {uint64_t(1), uint64_t(20), size - 2}) {
@@ -333,26 +331,33 @@ TEST_F(CWaterDataSnapshot, TruncatedRecordChangesNothing) {
 
 // ---- drawing -------------------------------------------------------------------------------
 
+namespace {
+
 // The transform puts model (x, y) at ((x + 10) / 0.5, 500 - (y + 5) / 0.5): with the vertices
 // (0, 0), (10, 5), (20, 0), (30, 2) at (20, 490), (40, 480), (60, 490), (80, 486).
-class CWaterDataDraw : public ::testing::Test {
-protected:
-    void SetUp() override {
-        conv.blc = 0.5;
-        conv.Start = {-10.0, -5.0};
-        conv.Screen = {300, 500};
-        // The ids: segment 1-2 lies outside the section; the last vertex's id counts for nothing.
-        w.Points = {Pt(1, 0, 0), Pt(0, 10, 5), Pt(1, 20, 0), Pt(0, 30, 2)};
-    }
-    std::vector<std::string> Segments() const {
-        return {"DrawLine pen(FF0000FF w2 dashdot) (20,490) (40,480)",
-                "DrawLine pen(FF0000FF w2 dashdot) (60,490) (80,486)"};
-    }
+CConvert DrawView() {
     CConvert conv;
+    conv.blc = 0.5;
+    conv.Start = {-10.0, -5.0};
+    conv.Screen = {300, 500};
+    return conv;
+}
+// The ids: segment 1-2 lies outside the section; the last vertex's id counts for nothing.
+CWaterData DrawTable() {
     CWaterData w;
-};
+    w.Points = {Pt(1, 0, 0), Pt(0, 10, 5), Pt(1, 20, 0), Pt(0, 30, 2)};
+    return w;
+}
+std::vector<std::string> Segments() {
+    return {"DrawLine pen(FF0000FF w2 dashdot) (20,490) (40,480)",
+            "DrawLine pen(FF0000FF w2 dashdot) (60,490) (80,486)"};
+}
 
-TEST_F(CWaterDataDraw, DrawsSegmentsThatStartInside) {
+}  // namespace
+
+TEST(CWaterData, DrawsSegmentsThatStartInside) {
+    const CConvert conv = DrawView();
+    CWaterData w = DrawTable();
     RecordingGraphics g;
     w.Draw(g, conv);
     EXPECT_EQ(g.Lines(), Segments());
@@ -372,7 +377,9 @@ TEST_F(CWaterDataDraw, DrawsSegmentsThatStartInside) {
 }
 
 // The selection marks show in one drawing only.
-TEST_F(CWaterDataDraw, SelectionCrossesShowOnce) {
+TEST(CWaterData, SelectionCrossesShowOnce) {
+    const CConvert conv = DrawView();
+    CWaterData w = DrawTable();
     w.selected = 3;
     RecordingGraphics g;
     w.Draw(g, conv);
@@ -398,7 +405,9 @@ TEST_F(CWaterDataDraw, SelectionCrossesShowOnce) {
 }
 
 // An empty water table draws nothing, and a pending highlight does not wait for a later line.
-TEST_F(CWaterDataDraw, EmptyDrawsNothing) {
+TEST(CWaterData, EmptyDrawsNothing) {
+    const CConvert conv = DrawView();
+    CWaterData w = DrawTable();
     w.Points.clear();
     w.OriginPoints = {Pt(0, 0, 0), Pt(1, 5, 5)};  // entered but not yet re-based
     w.selected = 3;

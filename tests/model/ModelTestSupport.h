@@ -89,19 +89,20 @@ inline std::string XmlText(const ptree& tree) {
     return out.str();
 }
 
-// Fixture with a private settings folder for the test (constructors read stored defaults there),
-// and helpers for the values of the program's settings key.
+// The values of the program's settings key in the process-wide store.
+inline SettingsValue Stored(const wchar_t* name) {
+    return SettingsStore::Instance().Query(kSettingsKeyPath, name);
+}
+inline void StoreDword(const wchar_t* name, std::uint32_t v) {
+    ASSERT_TRUE(SettingsStore::Instance().SetDword(kSettingsKeyPath, name, v));
+}
+inline void StoreText(const wchar_t* name, const std::wstring& v) {
+    ASSERT_TRUE(SettingsStore::Instance().SetString(kSettingsKeyPath, name, v));
+}
+
+// Fixture with a private settings folder for the test (constructors read stored defaults there).
 class PrivateSettingsTest : public ::testing::Test {
 protected:
-    static SettingsValue Stored(const wchar_t* name) {
-        return SettingsStore::Instance().Query(kSettingsKeyPath, name);
-    }
-    static void StoreDword(const wchar_t* name, std::uint32_t v) {
-        ASSERT_TRUE(SettingsStore::Instance().SetDword(kSettingsKeyPath, name, v));
-    }
-    static void StoreText(const wchar_t* name, const std::wstring& v) {
-        ASSERT_TRUE(SettingsStore::Instance().SetString(kSettingsKeyPath, name, v));
-    }
     const ScopedSettingsFolder settings_;
     const std::filesystem::path& dir_ = settings_.Path();
 };

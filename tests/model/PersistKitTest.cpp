@@ -297,15 +297,11 @@ TEST(PersistKit, EmptyListReadsEmptyAbsentListFailsTheRead) {
     EXPECT_TRUE(pts.empty());
 }
 
-class SnapshotTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(file.CreateTemporary()); }
-    CArchiveFile file;
-};
-
 // A record stored after another one and loaded from its own position restores every stored
 // field bit for bit; a field the record does not hold keeps its value.
-TEST_F(SnapshotTest, RestoresExactly) {
+TEST(PersistKit, RestoresExactly) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
     Sample first;
     first.count = 1;
     first.StoreSnapshot(file, 0);
@@ -343,7 +339,9 @@ TEST_F(SnapshotTest, RestoresExactly) {
     EXPECT_EQ(one.count, 1);
 }
 
-TEST_F(SnapshotTest, TruncatedRecordThrowsEndOfFile) {
+TEST(PersistKit, TruncatedRecordThrowsEndOfFile) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
     Sample s = Filled();
     s.StoreSnapshot(file, 0);
     const uint64_t size = file.GetPosition();

@@ -32,7 +32,7 @@ std::string Hex(const Bytes& b, size_t maxBytes = 24) {
 }  // namespace
 
 // The byte layouts the CAD plug-in reads and writes; every expected row is written out by hand.
-TEST(Archive, WritesTheExactBytes) {
+TEST(CArchive, WritesTheExactBytes) {
     struct Case {
         const char* name;
         Bytes got, expected;
@@ -61,7 +61,7 @@ TEST(Archive, WritesTheExactBytes) {
 
 // The length field widens at 255 units (0xFF announces a u16) and at 65534 units (0xFFFF
 // announces a u32); both boundaries read back to the same text.
-TEST(Archive, StringLengthSwitchesAt255And65534Units) {
+TEST(CArchive, StringLengthSwitchesAt255And65534Units) {
     struct Case {
         size_t units;
         std::string header;  // bytes after the 0xFF 0xFEFF mark
@@ -88,7 +88,7 @@ TEST(Archive, StringLengthSwitchesAt255And65534Units) {
     }
 }
 
-TEST(Archive, LoadsWhatItStores) {
+TEST(CArchive, LoadsWhatItStores) {
     const std::wstring name = L"岩土层 \U00020BB7 Fs";
     CArchive out;
     out << int32_t(-7) << int64_t(-5000000000LL) << 0.1 << -0.0 << 1e-310 << true << name << L"";
@@ -110,7 +110,7 @@ TEST(Archive, LoadsWhatItStores) {
     EXPECT_EQ(e, L"");
 }
 
-TEST(Archive, AnyNonZeroByteLoadsAsTrue) {
+TEST(CArchive, AnyNonZeroByteLoadsAsTrue) {
     const Bytes b = {0x00, 0x01, 0x02, 0x80, 0xff};
     const bool expected[] = {false, true, true, true, true};
     CArchive in(b);
@@ -121,13 +121,13 @@ TEST(Archive, AnyNonZeroByteLoadsAsTrue) {
 }
 
 // Strings written without the wide mark are 8-bit text in the Chinese code page.
-TEST(Archive, LoadsEightBitStrings) {
+TEST(CArchive, LoadsEightBitStrings) {
     CArchive in(Bytes{0x02, 'a', 'b', 0x02, 0xd1, 0xd2});
     EXPECT_EQ(in.ReadString(), L"ab");
     EXPECT_EQ(in.ReadString(), L"岩");
 }
 
-TEST(Archive, ReadingPastTheEndThrows) {
+TEST(CArchive, ReadingPastTheEndThrows) {
     struct Case {
         const char* name;
         Bytes bytes;
@@ -153,7 +153,7 @@ TEST(Archive, ReadingPastTheEndThrows) {
     EXPECT_THROW(in.ReadInt32(), CArchiveException);  // the handlers catch the base type
 }
 
-TEST(Archive, RefusesTheWrongDirection) {
+TEST(CArchive, RefusesTheWrongDirection) {
     CArchive out;
     EXPECT_TRUE(out.IsStoring());
     EXPECT_THROW(out.ReadInt32(), CArchiveException);
@@ -162,13 +162,9 @@ TEST(Archive, RefusesTheWrongDirection) {
     EXPECT_EQ(in.ReadInt32(), 1);  // the refused store changed nothing
 }
 
-class ArchiveFileTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(file.CreateTemporary()); }
+TEST(CArchiveFile, TemporaryFileIsRemovedOnClose) {
     CArchiveFile file;
-};
-
-TEST_F(ArchiveFileTest, TemporaryFileIsRemovedOnClose) {
+    ASSERT_TRUE(file.CreateTemporary());
     const std::filesystem::path p = file.GetFilePath();
     EXPECT_EQ(p.parent_path(), std::filesystem::temp_directory_path());
     EXPECT_EQ(p.filename().string().substr(0, 3), "kvn");
@@ -183,7 +179,9 @@ TEST_F(ArchiveFileTest, TemporaryFileIsRemovedOnClose) {
 
 // Records at consecutive positions, as the undo file holds them: each store leaves the file
 // right after its record, and each record loads back from its own position.
-TEST_F(ArchiveFileTest, RecordsAtPositionsLoadBack) {
+TEST(CArchiveFile, RecordsAtPositionsLoadBack) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
     uint64_t first = 0, second = 0, end = 0;
     {
         CArchive ar(file, CArchive::store, first);
@@ -224,7 +222,9 @@ TEST_F(ArchiveFileTest, RecordsAtPositionsLoadBack) {
 }
 
 // Positions beyond 4 GiB (a sparse file; nothing is written before the record).
-TEST_F(ArchiveFileTest, PositionsAreSixtyFourBit) {
+TEST(CArchiveFile, PositionsAreSixtyFourBit) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
     const uint64_t pos = 5'000'000'000ULL;
     {
         CArchive ar(file, CArchive::store, pos);
@@ -238,7 +238,9 @@ TEST_F(ArchiveFileTest, PositionsAreSixtyFourBit) {
 }
 
 // A store archive that is destroyed without Close still writes its data.
-TEST_F(ArchiveFileTest, DestructionFlushes) {
+TEST(CArchiveFile, DestructionFlushes) {
+    CArchiveFile file;
+    ASSERT_TRUE(file.CreateTemporary());
     { CArchive ar(file, CArchive::store, 0); ar << int32_t(5); }
     EXPECT_EQ(file.GetLength(), 4u);
     CArchive ar(file, CArchive::load, 0);

@@ -15,7 +15,7 @@ namespace {
 
 // Expected values are the channel layouts written out by hand: COLORREF 0x00BBGGRR, ARGB
 // 0xAARRGGBB; two of them pair colours that the pictures use for the same thing.
-TEST(GraphicsColour, ColorrefAndArgbConvert) {
+TEST(Graphics, ColorrefAndArgbConvert) {
     struct Case {
         const char* name;
         uint32_t colorref;
@@ -43,7 +43,7 @@ TEST(GraphicsColour, ColorrefAndArgbConvert) {
     EXPECT_EQ(ArgbBlue(0xFF0096F5), 0xF5);
 }
 
-TEST(GraphicsFont, PointsBecomePixelsAt96Dpi) {
+TEST(Graphics, PointsBecomePixelsAt96Dpi) {
     EXPECT_FLOAT_EQ(FontPixelSize(Font(L"Arial", 12)), 16.0f);  // 12 × 96 / 72
     EXPECT_FLOAT_EQ(FontPixelSize(Font(L"Arial", 6)), 8.0f);    // the zoomed-out frame labels
     EXPECT_FLOAT_EQ(FontPixelSize(Font(L"Arial", 12, FontUnit::Pixel)), 12.0f);

@@ -11,34 +11,22 @@
 #include <vector>
 
 #include "platform/SettingsStore.h"
+#include "tests/TempFolder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A private folder per test, removed afterwards.
-class SettingsStoreTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        std::string tmpl = (fs::temp_directory_path() / "korvane-store-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        dir_ = tmpl;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    void WriteFile(const std::string& text) {
-        std::ofstream(dir_ / SettingsStore::kFileName, std::ios::binary) << text;
-    }
-    std::string ReadFile() {
-        std::ifstream in(dir_ / SettingsStore::kFileName, std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
-    }
-    fs::path dir_;
-};
+// Each test works in a private folder of its own (TempFolder), removed afterwards.
+void WriteFile(const fs::path& dir, const std::string& text) {
+    std::ofstream(dir / SettingsStore::kFileName, std::ios::binary) << text;
+}
+std::string ReadFile(const fs::path& dir) {
+    std::ifstream in(dir / SettingsStore::kFileName, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
 
 const std::wstring kKey = kSettingsKeyPath;
 
@@ -46,7 +34,9 @@ const std::wstring kKey = kSettingsKeyPath;
 
 // What one store writes, a restarted store (a new process) and a reloaded one read back with the
 // same type: a string "1" stays a string, a DWORD stays a DWORD.
-TEST_F(SettingsStoreTest, TypesAndTextsSurviveARestart) {
+TEST(SettingsStore, TypesAndTextsSurviveARestart) {
+    const TempFolder folder{"korvane-store"};
+    const fs::path& dir = folder.Path();
     struct Case {
         const char* label;
         std::wstring name;
@@ -65,16 +55,16 @@ TEST_F(SettingsStoreTest, TypesAndTextsSurviveARestart) {
         {"specials in name", L"a=b [c] ;#%", SettingsType::Dword, L"", 7},
     };
     {
-        SettingsStore store(dir_);
+        SettingsStore store(dir);
         for (const Case& c : cases) {
             SCOPED_TRACE(c.label);
             ASSERT_TRUE(c.type == SettingsType::Dword ? store.SetDword(kKey, c.name, c.dword)
                                                       : store.SetString(kKey, c.name, c.text));
         }
     }
-    SettingsStore restarted(dir_);
+    SettingsStore restarted(dir);
     SettingsStore reloaded(fs::temp_directory_path());
-    reloaded.SetFolder(dir_);
+    reloaded.SetFolder(dir);
     reloaded.Reload();
     for (SettingsStore* s : {&restarted, &reloaded}) {
         for (const Case& c : cases) {
@@ -93,8 +83,10 @@ TEST_F(SettingsStoreTest, TypesAndTextsSurviveARestart) {
 
 // A hand-edited file: values that are not of a known, well-formed kind read as another type and
 // are kept as they stand until a setter replaces them.
-TEST_F(SettingsStoreTest, ReadsHandEditedLinesByTheirForm) {
-    WriteFile(
+TEST(SettingsStore, ReadsHandEditedLinesByTheirForm) {
+    const TempFolder folder{"korvane-store"};
+    const fs::path& dir = folder.Path();
+    WriteFile(dir,
         "; comment\r\n"
         "Orphan=dword:1\n"  // before any key: ignored
         "[Software\\Veltrasoft\\Korvane\\Settings]\r\n"
@@ -112,7 +104,7 @@ TEST_F(SettingsStoreTest, ReadsHandEditedLinesByTheirForm) {
         "BadEscape=sz:50%zz%4\n"
         "no equals sign\n"
         "=sz:nameless\n");
-    SettingsStore store(dir_);
+    SettingsStore store(dir);
     struct Case {
         const char* name;
         SettingsType type;
@@ -147,11 +139,11 @@ TEST_F(SettingsStoreTest, ReadsHandEditedLinesByTheirForm) {
     // A write elsewhere keeps the unusable lines as they were; replacing one gives it its type.
     ASSERT_TRUE(store.SetDword(key, L"Other", 1));
     ASSERT_TRUE(store.SetDword(key, L"Letters", 5));
-    const std::string text = ReadFile();
+    const std::string text = ReadFile(dir);
     EXPECT_NE(text.find("Quad=qword:5\n"), std::string::npos) << text;
     EXPECT_NE(text.find("TooBig=dword:4294967296\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("no equals"), std::string::npos) << text;
-    SettingsStore restarted(dir_);
+    SettingsStore restarted(dir);
     EXPECT_EQ(restarted.Query(key, L"Letters").type, SettingsType::Dword);
     EXPECT_EQ(restarted.Query(key, L"Letters").dword, 5u);
     EXPECT_EQ(restarted.Query(key, L"Quad").type, SettingsType::Other);
@@ -159,63 +151,71 @@ TEST_F(SettingsStoreTest, ReadsHandEditedLinesByTheirForm) {
 }
 
 // A setter replaces a value of the other type; a deleted value is gone for the next reader too.
-TEST_F(SettingsStoreTest, SettersReplaceAnyTypeAndDeleteRemoves) {
+TEST(SettingsStore, SettersReplaceAnyTypeAndDeleteRemoves) {
+    const TempFolder folder{"korvane-store"};
+    const fs::path& dir = folder.Path();
     SettingsKey key;
-    SettingsStore store(dir_);
+    SettingsStore store(dir);
     EXPECT_FALSE(key.Open(kKey, store));
     EXPECT_FALSE(key.SetDword(L"X", 1));  // a key that is not open takes no value
     ASSERT_TRUE(key.Create(kKey, store));
-    EXPECT_TRUE(SettingsStore(dir_).KeyExists(kKey));  // the empty key is on disk
+    EXPECT_TRUE(SettingsStore(dir).KeyExists(kKey));  // the empty key is on disk
     ASSERT_TRUE(key.SetString(L"SliceNum", L"30"));
     ASSERT_TRUE(key.SetDword(L"SliceNum", 30));
-    EXPECT_EQ(SettingsStore(dir_).Query(kKey, L"SliceNum").type, SettingsType::Dword);
+    EXPECT_EQ(SettingsStore(dir).Query(kKey, L"SliceNum").type, SettingsType::Dword);
     ASSERT_TRUE(key.SetString(L"SliceNum", L"abc"));
-    EXPECT_EQ(SettingsStore(dir_).Query(kKey, L"SliceNum").type, SettingsType::String);
+    EXPECT_EQ(SettingsStore(dir).Query(kKey, L"SliceNum").type, SettingsType::String);
     ASSERT_TRUE(key.DeleteValue(L"SliceNum"));
-    EXPECT_EQ(SettingsStore(dir_).Query(kKey, L"SliceNum").type, SettingsType::None);
+    EXPECT_EQ(SettingsStore(dir).Query(kKey, L"SliceNum").type, SettingsType::None);
     key.Close();
     EXPECT_EQ(key.Query(L"SliceNum").type, SettingsType::None);
 }
 
 // A change made by another process (here another store on the same file) is seen at once,
 // without a reload, and the other process's values survive this store's next write.
-TEST_F(SettingsStoreTest, SeesAndKeepsChangesOfAnotherProcess) {
-    SettingsStore mine(dir_), theirs(dir_);
+TEST(SettingsStore, SeesAndKeepsChangesOfAnotherProcess) {
+    const TempFolder folder{"korvane-store"};
+    const fs::path& dir = folder.Path();
+    SettingsStore mine(dir), theirs(dir);
     ASSERT_TRUE(mine.SetDword(kKey, L"A", 1));
     EXPECT_EQ(theirs.Query(kKey, L"A").dword, 1u);
     ASSERT_TRUE(theirs.SetDword(kHarvilKeyPath, L"SoilNum", 9));
     ASSERT_TRUE(mine.SetDword(kKey, L"B", 2));
-    SettingsStore restarted(dir_);
+    SettingsStore restarted(dir);
     EXPECT_EQ(restarted.Query(kHarvilKeyPath, L"SoilNum").dword, 9u);
     EXPECT_EQ(restarted.Query(kKey, L"A").dword, 1u);
     EXPECT_EQ(restarted.Query(kKey, L"B").dword, 2u);
 }
 
 // A folder that cannot be created: the write fails and the values in memory stay as they were.
-TEST_F(SettingsStoreTest, AFailedWriteChangesNothing) {
-    SettingsStore store(dir_);
+TEST(SettingsStore, AFailedWriteChangesNothing) {
+    const TempFolder folder{"korvane-store"};
+    const fs::path& dir = folder.Path();
+    SettingsStore store(dir);
     ASSERT_TRUE(store.SetDword(kKey, L"A", 1));
-    WriteFile("[K]\nA=dword:3\n");
-    store.SetFolder(dir_ / SettingsStore::kFileName / "sub");  // below a regular file
+    WriteFile(dir, "[K]\nA=dword:3\n");
+    store.SetFolder(dir / SettingsStore::kFileName / "sub");  // below a regular file
     EXPECT_EQ(store.Query(kKey, L"A").type, SettingsType::None);
     EXPECT_FALSE(store.SetDword(kKey, L"A", 2));
     EXPECT_FALSE(store.CreateKey(L"K2"));
     EXPECT_EQ(store.Query(kKey, L"A").type, SettingsType::None);
     SettingsKey key;
     EXPECT_FALSE(key.Create(kKey, store));
-    store.SetFolder(dir_);
+    store.SetFolder(dir);
     EXPECT_EQ(store.Query(L"K", L"A").dword, 3u);
-    EXPECT_EQ(ReadFile(), "[K]\nA=dword:3\n");
+    EXPECT_EQ(ReadFile(dir), "[K]\nA=dword:3\n");
 }
 
 // The calculation worker reads defaults while the UI thread stores new ones. Readers of the same
 // store and of a second store on the same file (another process) must always find both values,
 // each with its own type, and never see a value go back: no torn file, no half-done change.
-TEST_F(SettingsStoreTest, ConcurrentReadersAndAWriter) {
-    SettingsStore store(dir_);
+TEST(SettingsStore, ConcurrentReadersAndAWriter) {
+    const TempFolder folder{"korvane-store"};
+    const fs::path& dir = folder.Path();
+    SettingsStore store(dir);
     ASSERT_TRUE(store.SetDword(kKey, L"Count", 0));
     ASSERT_TRUE(store.SetString(kKey, L"Text", L"0"));
-    SettingsStore other(dir_);
+    SettingsStore other(dir);
     constexpr std::uint32_t kWrites = 300;
     std::atomic<bool> done{false};
     std::atomic<int> faults{0};
@@ -248,11 +248,11 @@ TEST_F(SettingsStoreTest, ConcurrentReadersAndAWriter) {
     for (std::thread& t : readers) t.join();
     EXPECT_EQ(faults.load(), 0);
     EXPECT_GT(reads.load(), 4);
-    EXPECT_EQ(SettingsStore(dir_).Query(kKey, L"Count").dword, kWrites);
+    EXPECT_EQ(SettingsStore(dir).Query(kKey, L"Count").dword, kWrites);
     EXPECT_EQ(other.Query(kKey, L"Text").text, std::to_wstring(kWrites));
     // Nothing of the temporary files is left behind.
     int files = 0;
-    for (const auto& e : fs::directory_iterator(dir_))
+    for (const auto& e : fs::directory_iterator(dir))
         files += e.path().filename() != std::string(SettingsStore::kFileName) + ".lock";
     EXPECT_EQ(files, 1);
 }
