@@ -132,8 +132,8 @@ void ApplySplits(std::vector<SplitRecord>& records, std::map<int, CPntStr>& poin
 // moves edge ends along, and drops duplicate and collapsed edges. True when any pair was found.
 bool MergeInputPoints(std::map<int, CPntStr>& points, std::map<int, CEdgeStr>& edges) {
     constexpr double tol = CSoilPolygon::kMergeTolerance;
-    // 1. Pairs (kept, removed), in the order of a scan over all point pairs by ascending id: found
-    // by a sweep in x, then sorted. Points with a coordinate that is not a number merge with none.
+    // Pairs (kept, removed), in the order of a scan over all point pairs by ascending id: found by
+    // a sweep in x, then sorted. Points with a coordinate that is not a number merge with none.
     struct Item {
         double x, y;
         int key;
@@ -152,9 +152,9 @@ bool MergeInputPoints(std::map<int, CPntStr>& points, std::map<int, CEdgeStr>& e
     }
     std::sort(pairs.begin(), pairs.end());
 
-    // 2-3. Where each removed point goes: the point kept by the first pair that removed it, itself
+    // Where each removed point goes: the point kept by the first pair that removed it, itself
     // followed to the point that remains when an earlier pair removed it (kept < removed in every
-    // pair, so that earlier pair has already been resolved).
+    // pair, so that earlier pair has already been resolved). Edge ends move along.
     std::map<int, int> target;
     for (const auto& [kept, removed] : pairs) {
         if (target.count(removed)) continue;
@@ -174,7 +174,7 @@ bool MergeInputPoints(std::map<int, CPntStr>& points, std::map<int, CEdgeStr>& e
         }
     }
 
-    // 4. Duplicates as stored (same start, same end); the first in key order stays. An edge whose
+    // Duplicate edges as stored (same start, same end): the first in key order stays. An edge whose
     // two ends became one point goes as well: as a loop at that point it would close every walk
     // that takes it into a one-point face and so cost the face it lies in.
     std::map<std::pair<int, int>, int> seen;
@@ -185,7 +185,8 @@ bool MergeInputPoints(std::map<int, CPntStr>& points, std::map<int, CEdgeStr>& e
         else
             ++it;
     }
-    // 5. Every edge runs from the smaller to the larger point id.
+    // Every edge runs from the smaller to the larger point id: an edge and its reverse are then
+    // one edge to the duplicate test of the next merge.
     for (auto& [key, e] : edges)
         if (e.end < e.start) std::swap(e.start, e.end);
     return !pairs.empty();
@@ -386,7 +387,7 @@ bool CSoilPolygon::SplitEdges() {
 }
 
 void CSoilPolygon::Build(int maxSplitPasses) {
-    // 1. Planarisation: merge, split, merge, … until a split finds nothing, or a merge after a
+    // Planarisation: merge, split, merge, … until a split finds nothing, or a merge after a
     // split finds nothing, or the pass limit. The first split runs even when the first merge finds
     // nothing (an outline without a repeated closing point), so crossing input is never taken as
     // planar; and the points of the last split allowed are still merged, so that the trace does
@@ -411,11 +412,12 @@ void CSoilPolygon::Build(int maxSplitPasses) {
         m_unsplitCrossings = int(records.size());
     }
 
-    // 2-3. Work graph, then dangling chains away.
+    // The work graph of the planar edges; chains that end in a point of one edge bound no face
+    // and are pruned.
     BuildWorkGraph();
     for (const auto& [key, p] : m_points) PruneDanglingChain(key);
 
-    // 4. Points outside the outline (the boundary counts as inside) take no part, nor their edges.
+    // Points outside the outline (the boundary counts as inside) take no part, nor their edges.
     const OutlineIndex outline(m_outline);
     for (auto& [key, wp] : m_points) {
         if (wp.done) continue;
@@ -428,9 +430,10 @@ void CSoilPolygon::Build(int maxSplitPasses) {
             if (e != m_edges.end()) e->second.excluded = true;
         }
     }
-    // 5. Edges between boundary points that run outside.
+    // Edges between two boundary points can still run outside (a line from one bend of the
+    // outline to another across a notch): they bound no region either.
     ExcludeOutsideEdges();
-    // 6. Join lists hold only the edges that take part.
+    // The faces are traced along the join lists, so these keep only the edges that take part.
     for (auto& [key, wp] : m_points) {
         if (wp.done) {
             wp.edges.clear();
@@ -441,7 +444,8 @@ void CSoilPolygon::Build(int maxSplitPasses) {
             return e == m_edges.end() || e->second.excluded;
         });
     }
-    // 7.
+    // The input is spent: the work graph holds all the tracing needs, and the next build starts
+    // from new input.
     m_inPoints.clear();
     m_inEdges.clear();
 }
@@ -615,7 +619,7 @@ void CSoilPolygon::RotateToLowestPoint(std::vector<int>& pointIds) const {
 }
 
 void CSoilPolygon::TracePolygons() {
-    // 1. Every free edge in both directions.
+    // Every edge that takes part is walked in both directions: each of its sides bounds one face.
     m_walkPos.assign(m_points.empty() ? 0 : size_t(m_points.rbegin()->first) + 1, -1);
     m_deadEnd.assign(m_edges.empty() || m_edges.rbegin()->first < 0 ? 0 : size_t(m_edges.rbegin()->first) + 1, 0);
     for (const auto& [id, e] : m_edges) {
@@ -623,7 +627,7 @@ void CSoilPolygon::TracePolygons() {
         TraceLoop(id, 1);
         TraceLoop(id, 2);
     }
-    // 2-3. Start at the lowest point; the faces walked clockwise (the outer boundary, and the
+    // Each face starts at its lowest point; the faces walked clockwise (the outer boundary, and the
     // boundary of every hole seen from outside) go.
     for (CPolygonInfo& r : m_polygons) RotateToLowestPoint(r.PointId);
     std::erase_if(m_polygons, [this](const CPolygonInfo& r) {
@@ -632,7 +636,8 @@ void CSoilPolygon::TracePolygons() {
         const CPntStr& pn = m_points.at(r.PointId.back()).point;
         return DirectionAngle(p0, pn) < DirectionAngle(p0, p1);
     });
-    // 4-5. Closed lists, ids, points.
+    // A region's point list is closed (its first point repeated), its id is its position in the
+    // list, and its points are copied out for the polygon tests and the drawing.
     for (size_t i = 0; i < m_polygons.size(); ++i) {
         CPolygonInfo& r = m_polygons[i];
         r.PointId.push_back(r.PointId.front());
@@ -641,7 +646,7 @@ void CSoilPolygon::TracePolygons() {
         r.points.reserve(r.PointId.size());
         for (int id : r.PointId) r.points.push_back(m_points.at(id).point);
     }
-    // 6. Holes: every region lying within another. A region's box must lie in the other's for it
+    // Holes: every region lying within another. A region's box must lie in the other's for it
     // to lie within, which spares the polygon test for most pairs.
     struct Box {
         double lox, hix, loy, hiy;
@@ -671,7 +676,7 @@ void CSoilPolygon::TracePolygons() {
                 m_polygons[q].InnerPolygonId.push_back(m_polygons[s].id);
         }
     }
-    // 7. Direct holes only: what lies inside a hole of r is not a hole of r.
+    // Direct holes only: what lies inside a hole of r is not a hole of r.
     std::vector<std::vector<int>> all(m_polygons.size());
     for (size_t i = 0; i < m_polygons.size(); ++i) all[i] = m_polygons[i].InnerPolygonId;
     for (CPolygonInfo& r : m_polygons) {
@@ -684,6 +689,6 @@ void CSoilPolygon::TracePolygons() {
         std::erase_if(r.InnerPolygonId,
                       [&](int id) { return std::binary_search(deeper.begin(), deeper.end(), id); });
     }
-    // 8.
+    // The next paint marks what this build rejected.
     m_showRejects = true;
 }

@@ -348,8 +348,8 @@ TEST(CTrfSolution, IterationStopRules) {
         double (*P)(double K, int call);
         double (*D)(double K);
         int rc;
-        size_t traceLines;  // iteration lines plus the failure line; 0: not checked
-        int calls;          // passes evaluated; 0: not checked
+        size_t traceLines;  // iteration lines plus the failure line
+        int calls;          // passes evaluated
         bool failureLine;
         double Fs;          // NaN: must stay unwritten
     };
@@ -384,12 +384,8 @@ TEST(CTrfSolution, IterationStopRules) {
         std::vector<std::wstring> trace;
         double Fs = -7.0;
         EXPECT_EQ(CTrfSolution::IterateFs(c.K0, pass, &Fs, trace), c.rc);
-        if (c.traceLines) {
-            EXPECT_EQ(trace.size(), c.traceLines);
-        }
-        if (c.calls) {
-            EXPECT_EQ(calls, c.calls);
-        }
+        EXPECT_EQ(trace.size(), c.traceLines);
+        EXPECT_EQ(calls, c.calls);
         ASSERT_FALSE(trace.empty());
         EXPECT_EQ(trace.front().rfind(Format(L"1：%.5f，", c.K0), 0), 0u);
         EXPECT_EQ(trace.back() == L"无法收敛迭代失败", c.failureLine);

@@ -209,37 +209,40 @@ TEST(CGeoFunc, AssignSoilByOverlapReadsTheSourceAsOnEntry) {
 }
 
 // The predicates keep per-thread work polygons: threads calling them at once on outlines of
-// different sizes get the answers of a serial run.
+// different sizes, each thread starting at another outline, get the answers of a serial run.
 TEST(CGeoFunc, ConcurrentCallsAgreeWithSerial) {
     const std::vector<Line> outlines = {kSquare, kU, Pts("0 0, 4 0, 0 3"),
                                         Pts("0 0, 20 0, 20 1, 0 1")};
     const std::vector<CPntStr> points = {{5, 5}, {5, 8}, {1, 1}, {15, 0.5}, {10, 10}};
     const CGeoFunc geo;
-    std::vector<int> serial;
-    for (const Line& o : outlines) {
-        for (const CPntStr& p : points) serial.push_back(geo.IsPointInPolygon(o, p));
-        for (const Line& inner : outlines) serial.push_back(geo.Contains(o, inner));
-        serial.push_back(static_cast<int>(geo.GetArea(o)));
-    }
-    std::vector<std::vector<int>> results(4);
+    // Every answer about one outline, in a fixed order.
+    auto answers = [&](const Line& o) {
+        std::vector<int> a;
+        for (const CPntStr& p : points) a.push_back(geo.IsPointInPolygon(o, p));
+        for (const Line& inner : outlines) a.push_back(geo.Contains(o, inner));
+        a.push_back(static_cast<int>(geo.GetArea(o)));
+        return a;
+    };
+    std::vector<std::vector<int>> serial;
+    for (const Line& o : outlines) serial.push_back(answers(o));
+
+    std::vector<std::vector<std::vector<int>>> results(outlines.size());
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < results.size(); ++t) {
         threads.emplace_back([&, t] {
             for (int round = 0; round < 200; ++round) {
-                std::vector<int> got;
-                // Each thread walks the outlines in its own order.
+                std::vector<std::vector<int>> got(outlines.size());
+                // Each thread walks the outlines in its own order: thread t starts at outline t.
                 for (std::size_t k = 0; k < outlines.size(); ++k) {
-                    const Line& o = outlines[k];
-                    for (const CPntStr& p : points) got.push_back(geo.IsPointInPolygon(o, p));
-                    for (const Line& inner : outlines) got.push_back(geo.Contains(o, inner));
-                    got.push_back(static_cast<int>(geo.GetArea(o)));
+                    const std::size_t o = (t + k) % outlines.size();
+                    got[o] = answers(outlines[o]);
                 }
                 if (round == 0 || got != serial) results[t] = got;  // keep a mismatch
             }
         });
     }
     for (std::thread& th : threads) th.join();
-    for (const std::vector<int>& r : results) EXPECT_EQ(r, serial);
+    for (const auto& r : results) EXPECT_EQ(r, serial);
 }
 
 }  // namespace

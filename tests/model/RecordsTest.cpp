@@ -19,8 +19,10 @@
 
 namespace {
 
-// The trial record is copied by value in the search's hot loop: keep it free of a vtable. The
-// data-set records are deleted through base pointers by their owners and need a virtual one.
+// The trial record is copied by value in the search's hot loop: it declares no virtual
+// operation, so it adds no vtable pointer of its own (its three CPntStr points carry one each,
+// as every point of the model does). The data-set records are deleted through base pointers by
+// their owners and need a virtual destructor.
 static_assert(!std::is_polymorphic_v<CScanArcInfo>);
 static_assert(std::has_virtual_destructor_v<CSoilInfo>);
 static_assert(std::has_virtual_destructor_v<CSoilPntInfo>);
