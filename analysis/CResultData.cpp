@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "model/CBaseFunc.h"
+#include "model/StoredDefaults.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 
@@ -191,16 +192,17 @@ void CResultData::Reset() {
     downWaterPolys.clear();
     chart.fMax = 0.0;
 
+    namespace sd = StoredDefaults;
     SettingsKey key;
-    if (!key.Open(kSettingsKeyPath) && !key.Create(kSettingsKeyPath)) return;
+    if (!sd::OpenKey(key)) return;
     const CBaseFunc bf;
-    bf.ReadRegDouble(key, L"DispMinNum", &DispMinNum);
-    bf.ReadRegDouble(key, L"DispMaxNum", &DispMaxNum);
-    bf.ReadRegDword(key, L"DispMostNum", &DispMostNum);
-    bf.ReadRegDword(key, L"DispCenter", &DispCenter);
-    bf.ReadRegDword(key, L"DispCenValue", &DispCenValue);
-    bf.ReadRegDword(key, L"DispArc", &DispArc);
-    bf.ReadRegDword(key, L"DispCenterLine", &DispCenterLine);
+    bf.ReadRegDouble(key, sd::DispMinNum.name, &DispMinNum);
+    bf.ReadRegDouble(key, sd::DispMaxNum.name, &DispMaxNum);
+    bf.ReadRegDword(key, sd::DispMostNum.name, &DispMostNum);
+    bf.ReadRegDword(key, sd::DispCenter.name, &DispCenter);
+    bf.ReadRegDword(key, sd::DispCenValue.name, &DispCenValue);
+    bf.ReadRegDword(key, sd::DispArc.name, &DispArc);
+    bf.ReadRegDword(key, sd::DispCenterLine.name, &DispCenterLine);
 }
 
 bool CResultData::ReadWriteXml(ptree& tree, bool bLoad) {

@@ -136,8 +136,9 @@ public:
     void ReadRegDword(const SettingsKey& key, const wchar_t* name, std::uint32_t* value) const;
     // The same for an int member: the DWORD's bits (a stored 0xFFFFFFFF reads as -1).
     void ReadRegDword(const SettingsKey& key, const wchar_t* name, int* value) const;
-    // Stores a double as "%.3f" text (so a stored default is rounded to 0.001).
-    void WriteRegDouble(const SettingsKey& key, const wchar_t* name, double value) const;
+    // Stores a double as "%.3f" text (so a stored default is rounded to 0.001). False when it
+    // could not be stored (a closed key, a store that cannot be written).
+    bool WriteRegDouble(const SettingsKey& key, const wchar_t* name, double value) const;
     // UTF-8 bytes of the text up to its first zero character.
     std::string WideToUtf8(const std::wstring& s) const;
 };

@@ -25,7 +25,7 @@ void CBaseFunc::ReadRegDouble(const SettingsKey& key, const wchar_t* name, doubl
     const bool usable = v.type == SettingsType::String && !v.text.empty() &&
                         Utf16FromWide(v.text).size() <= kMaxValueUnits;
     if (!usable) {
-        key.SetString(name, Format(L"%.3f", *value));
+        WriteRegDouble(key, name, *value);
         return;
     }
     *value = WideToDouble(v.text);
@@ -46,8 +46,8 @@ void CBaseFunc::ReadRegDword(const SettingsKey& key, const wchar_t* name, int* v
     *value = static_cast<int>(v);
 }
 
-void CBaseFunc::WriteRegDouble(const SettingsKey& key, const wchar_t* name, double value) const {
-    key.SetString(name, Format(L"%.3f", value));
+bool CBaseFunc::WriteRegDouble(const SettingsKey& key, const wchar_t* name, double value) const {
+    return key.SetString(name, Format(L"%.3f", value));
 }
 
 std::string CBaseFunc::WideToUtf8(const std::wstring& s) const {

@@ -6,6 +6,7 @@
 
 #include "model/CBaseFunc.h"
 #include "model/DrawLabel.h"
+#include "model/StoredDefaults.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 
@@ -52,9 +53,9 @@ struct FrameTicks {
 
 CGroundData::CGroundData() {
     SettingsKey key;
-    if (!key.Open(kSettingsKeyPath)) key.Create(kSettingsKeyPath);
+    StoredDefaults::OpenKey(key);
     std::uint32_t v = 1;  // a closed key reads nothing, so the frame then stays on
-    CBaseFunc().ReadRegDword(key, L"DrawFrame", &v);
+    CBaseFunc().ReadRegDword(key, StoredDefaults::DrawFrame.name, &v);
     drawFrame = v != 0;
 }
 

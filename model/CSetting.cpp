@@ -1,6 +1,7 @@
 #include "model/CSetting.h"
 
 #include "model/CBaseFunc.h"
+#include "model/StoredDefaults.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 
@@ -28,29 +29,30 @@ void ReadDwordSwitch(const CBaseFunc& bf, const SettingsKey& key, const wchar_t*
 }  // namespace
 
 void CSetting::LoadRegistry() {
+    namespace sd = StoredDefaults;
     SettingsKey key;
-    if (!key.Open(kSettingsKeyPath) && !key.Create(kSettingsKeyPath)) return;
+    if (!sd::OpenKey(key)) return;
     const CBaseFunc bf;
 
-    const SettingsValue name = key.Query(L"PrjName");
+    const SettingsValue name = key.Query(sd::PrjName.name);
     if (name.type == SettingsType::String && !name.text.empty() &&
         Utf16FromWide(name.text).size() <= kMaxNameUnits) {
         Name = name.text;
     } else {
-        key.SetString(L"PrjName", Name);
+        key.SetString(sd::PrjName.name, Name);
     }
-    bf.ReadRegDword(key, L"CalPurpose", &Purpose);
-    bf.ReadRegDword(key, L"SurfaceType", &SurfaceType);
-    bf.ReadRegDword(key, L"GetSurface", &GetSurface);
-    bf.ReadRegDword(key, L"AnalysisMethod", &AnalysisMethod);
-    bf.ReadRegDword(key, L"CCalMethod", &CMethod);
-    bf.ReadRegDword(key, L"CCalMethodCheck", &CMethodCheck);
-    bf.ReadRegDword(key, L"NCalMethod", &NMethod);
-    bf.ReadRegDword(key, L"NCalMethodCheck", &NMethodCheck);
-    bf.ReadRegDouble(key, L"ForceFs", &Fst);
-    bf.ReadRegDword(key, L"SliceNum", &SliceNum);
-    ReadDwordSwitch(bf, key, L"SetZero", SetZero);
-    ReadDwordSwitch(bf, key, L"SetParallel", SetParallel);
+    bf.ReadRegDword(key, sd::CalPurpose.name, &Purpose);
+    bf.ReadRegDword(key, sd::SurfaceType.name, &SurfaceType);
+    bf.ReadRegDword(key, sd::GetSurface.name, &GetSurface);
+    bf.ReadRegDword(key, sd::AnalysisMethod.name, &AnalysisMethod);
+    bf.ReadRegDword(key, sd::CCalMethod.name, &CMethod);
+    bf.ReadRegDword(key, sd::CCalMethodCheck.name, &CMethodCheck);
+    bf.ReadRegDword(key, sd::NCalMethod.name, &NMethod);
+    bf.ReadRegDword(key, sd::NCalMethodCheck.name, &NMethodCheck);
+    bf.ReadRegDouble(key, sd::ForceFs.name, &Fst);
+    bf.ReadRegDword(key, sd::SliceNum.name, &SliceNum);
+    ReadDwordSwitch(bf, key, sd::SetZero.name, SetZero);
+    ReadDwordSwitch(bf, key, sd::SetParallel.name, SetParallel);
     key.Close();
 }
 

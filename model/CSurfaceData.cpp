@@ -7,6 +7,7 @@
 
 #include "model/KorvaneCodes.h"
 #include "model/Rebase.h"
+#include "model/StoredDefaults.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
 
@@ -88,17 +89,18 @@ void LoadRecord(CArchive& ar, CPlineSurfInfo& r) {
 }  // namespace
 
 CSurfaceData::CSurfaceData() {
+    namespace sd = StoredDefaults;
     SettingsKey key;
-    if (!key.Open(kSettingsKeyPath)) key.Create(kSettingsKeyPath);
+    sd::OpenKey(key);
     // A DWORD lands in the int as it is stored (0xFFFFFFFF reads as -1); consumers check ranges.
-    m_baseFunc.ReadRegDword(key, L"XNum", &numX);
-    m_baseFunc.ReadRegDword(key, L"YNum", &numY);
-    m_baseFunc.ReadRegDouble(key, L"RadiusStep", &RadiusStep);
-    m_baseFunc.ReadRegDouble(key, L"CircleOutLeftStep", &CircleOutLeftStep);
-    m_baseFunc.ReadRegDouble(key, L"CircleOutRightStep", &CircleOutRightStep);
-    m_baseFunc.ReadRegDouble(key, L"CircleOutRadiusStep", &CircleOutRadiusStep);
-    m_baseFunc.ReadRegDouble(key, L"AutoCircleStep", &AutoCircleStep);
-    m_baseFunc.ReadRegDouble(key, L"AutoCircleRadiusStep", &AutoCircleRadiusStep);
+    m_baseFunc.ReadRegDword(key, sd::XNum.name, &numX);
+    m_baseFunc.ReadRegDword(key, sd::YNum.name, &numY);
+    m_baseFunc.ReadRegDouble(key, sd::RadiusStep.name, &RadiusStep);
+    m_baseFunc.ReadRegDouble(key, sd::CircleOutLeftStep.name, &CircleOutLeftStep);
+    m_baseFunc.ReadRegDouble(key, sd::CircleOutRightStep.name, &CircleOutRightStep);
+    m_baseFunc.ReadRegDouble(key, sd::CircleOutRadiusStep.name, &CircleOutRadiusStep);
+    m_baseFunc.ReadRegDouble(key, sd::AutoCircleStep.name, &AutoCircleStep);
+    m_baseFunc.ReadRegDouble(key, sd::AutoCircleRadiusStep.name, &AutoCircleRadiusStep);
     key.Close();
 }
 

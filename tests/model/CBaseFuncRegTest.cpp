@@ -148,14 +148,15 @@ TEST(CBaseFunc, WriteRegDoubleStoresThreeDecimalsInAnyLocale) {
     ASSERT_TRUE(k.key.SetDword(L"Fst", 1));  // a value of the other type is replaced
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        bf.WriteRegDouble(k.key, L"Fst", c.value);
+        EXPECT_TRUE(bf.WriteRegDouble(k.key, L"Fst", c.value));
         EXPECT_EQ(k.Stored(L"Fst").type, SettingsType::String);
         EXPECT_EQ(k.Stored(L"Fst").text, c.text);
     }
     std::setlocale(LC_ALL, "C");
 }
 
-// A key that could be neither opened nor created: reads keep the defaults, nothing is thrown.
+// A key that could be neither opened nor created: reads keep the defaults, the write reports
+// its failure, nothing is thrown.
 TEST(CBaseFunc, AClosedKeyLeavesTheDefaults) {
     const OpenKey k;
     const CBaseFunc bf;
@@ -164,7 +165,7 @@ TEST(CBaseFunc, AClosedKeyLeavesTheDefaults) {
     std::uint32_t w = 30;
     bf.ReadRegDouble(closed, L"ForceFs", &d);
     bf.ReadRegDword(closed, L"SliceNum", &w);
-    bf.WriteRegDouble(closed, L"ForceFs", 2.0);
+    EXPECT_FALSE(bf.WriteRegDouble(closed, L"ForceFs", 2.0));
     EXPECT_EQ(d, 1.3);
     EXPECT_EQ(w, 30u);
     EXPECT_EQ(k.Stored(L"ForceFs").type, SettingsType::None);

@@ -1,0 +1,150 @@
+#include "model/StoredDefaults.h"
+
+#include <cstdint>
+
+#include "model/CBaseFunc.h"
+#include "model/CSetting.h"
+#include "model/KorvaneCodes.h"
+
+namespace StoredDefaults {
+
+namespace {
+
+// Writes values into an open key, remembering whether every one was stored. The overload taken
+// follows the member's type; the table test checks it against each name's kind.
+class KeyWriter {
+public:
+    explicit KeyWriter(const SettingsKey& key) : key_(key) {}
+    void Put(StoredName n, int v) { ok_ &= key_.SetDword(n.name, static_cast<std::uint32_t>(v)); }
+    void Put(StoredName n, bool v) { ok_ &= key_.SetDword(n.name, v ? 1 : 0); }
+    void Put(StoredName n, double v) { ok_ &= CBaseFunc().WriteRegDouble(key_, n.name, v); }
+    void Put(StoredName n, const std::wstring& v) { ok_ &= key_.SetString(n.name, v); }
+    bool Ok() const { return ok_; }
+
+private:
+    const SettingsKey& key_;
+    bool ok_ = true;
+};
+
+// Opens the key, lets `write` put its values, closes the key. False when the key could not be
+// opened or any value failed.
+template <class Write>
+bool WriteValues(Write write) {
+    SettingsKey key;
+    if (!OpenKey(key)) return false;
+    KeyWriter w(key);
+    write(w);
+    key.Close();
+    return w.Ok();
+}
+
+// Search modes (CSetting GetSurface) whose values can be stored.
+constexpr int kModeCentreGrid = 1;
+constexpr int kModeEntryExit = 2;
+constexpr int kModeAutomatic = 3;
+
+}  // namespace
+
+bool OpenKey(SettingsKey& key) {
+    return key.Open(kSettingsKeyPath) || key.Create(kSettingsKeyPath);
+}
+
+bool WriteSettingDefaults(const CSetting& s) {
+    return WriteValues([&](KeyWriter& w) {
+        w.Put(PrjName, s.Name);
+        w.Put(CalPurpose, s.Purpose);
+        w.Put(AnalysisMethod, s.AnalysisMethod);
+        w.Put(GetSurface, s.GetSurface);
+        w.Put(SurfaceType, s.SurfaceType);
+        w.Put(CCalMethod, s.CMethod);
+        w.Put(CCalMethodCheck, s.CMethodCheck);
+        w.Put(NCalMethod, s.NMethod);
+        w.Put(NCalMethodCheck, s.NMethodCheck);
+        w.Put(ForceFs, s.Fst);
+        w.Put(SliceNum, s.SliceNum);
+        w.Put(SetZero, s.SetZero);
+        w.Put(SetParallel, s.SetParallel);
+    });
+}
+
+bool WriteSearchDefaults(int mode, const SearchDefaults& v) {
+    return WriteValues([&](KeyWriter& w) {
+        switch (mode) {
+        case kModeCentreGrid:
+            w.Put(XNum, v.numX);
+            w.Put(YNum, v.numY);
+            w.Put(RadiusStep, v.gridRadiusStep);
+            break;
+        case kModeEntryExit:
+            w.Put(CircleOutLeftStep, v.leftStep);
+            w.Put(CircleOutRightStep, v.rightStep);
+            w.Put(CircleOutRadiusStep, v.outRadiusStep);
+            break;
+        case kModeAutomatic:
+            w.Put(AutoCircleStep, v.autoStep);
+            w.Put(AutoCircleRadiusStep, v.autoRadiusStep);
+            break;
+        default:  // a given circle has nothing to store
+            break;
+        }
+    });
+}
+
+bool WriteDisplayDefaults(const DisplayDefaults& v) {
+    return WriteValues([&](KeyWriter& w) {
+        w.Put(DispMinNum, v.DispMinNum);
+        w.Put(DispMaxNum, v.DispMaxNum);
+        w.Put(DispMostNum, v.DispMostNum);
+        w.Put(DispCenter, v.DispCenter);
+        w.Put(DispCenValue, v.DispCenValue);
+        w.Put(DispArc, v.DispArc);
+        w.Put(DispCenterLine, v.DispCenterLine);
+    });
+}
+
+bool WriteDrawFrame(bool on) {
+    return WriteValues([&](KeyWriter& w) { w.Put(DrawFrame, on); });
+}
+
+void ApplyBuiltInSettings(CSetting& s) {
+    s.Name = L"工程名称";
+    s.Purpose = 0;
+    s.Fst = 1.3;
+    s.SurfaceType = 0;
+    s.AnalysisMethod = 0;
+    s.SliceNum = 10;
+    s.CMethod = CALMETHOD_BISHOP;
+    s.CMethodCheck = CALMETHOD_TRF_IMPLICIT;
+    s.NMethod = CALMETHOD_TRF_IMPLICIT;
+    s.NMethodCheck = CALMETHOD_TRF_EXPLICIT;
+    s.GetSurface = 0;
+    s.Direction = 0;
+    s.SetZero = true;
+    s.SetParallel = true;
+}
+
+void ApplyBuiltInSearch(int mode, SearchDefaults& v) {
+    const SearchDefaults builtIn;
+    switch (mode) {
+    case kModeCentreGrid:
+        v.numX = builtIn.numX;
+        v.numY = builtIn.numY;
+        v.gridRadiusStep = builtIn.gridRadiusStep;
+        break;
+    case kModeEntryExit:
+        v.leftStep = builtIn.leftStep;
+        v.rightStep = builtIn.rightStep;
+        v.outRadiusStep = builtIn.outRadiusStep;
+        break;
+    case kModeAutomatic:
+        v.autoStep = builtIn.autoStep;
+        v.autoRadiusStep = builtIn.autoRadiusStep;
+        break;
+    default:
+        break;
+    }
+}
+
+void ApplyBuiltInDisplay(DisplayDefaults& v) { v = DisplayDefaults(); }
+
+}  // namespace StoredDefaults
