@@ -509,3 +509,8 @@ bool CBaseFunc::ClipPolylineX(std::vector<CPntStr>& pl, bool extend, double xLef
     // The line is moved into the by-value input before the output (the same vector) is cleared.
     return GetSubPolyline(std::move(pl), pl, L, R);
 }
+
+double Fmod360(double a) {
+    const double r = std::fmod(a, 360.0);
+    return r == 0.0 ? 0.0 : r;
+}

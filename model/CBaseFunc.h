@@ -142,3 +142,8 @@ public:
     // UTF-8 bytes of the text up to its first zero character.
     std::string WideToUtf8(const std::wstring& s) const;
 };
+
+// Remainder of the truncated division of an angle (degrees) by 360, with the sign of the angle:
+// 450 gives 90, 360 gives 0, -90 gives -90, -450 gives -90. A zero remainder is +0, so a table
+// never shows "-0.0". The load and anchor tables and the data-file export turn angles with it.
+double Fmod360(double a);

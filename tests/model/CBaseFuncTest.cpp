@@ -405,3 +405,17 @@ TEST(CBaseFunc, PointSegmentDistance) {
         EXPECT_NEAR(d, c.expected, 1e-12 + 1e-9 * c.expected);  // closed forms; rounding only
     }
 }
+
+// Truncated remainder by 360 keeping the angle's sign; a whole turn gives +0, never -0.
+TEST(Fmod360, RemainderKeepsTheSignOfTheAngle) {
+    struct Case { double a, expected; };
+    const Case cases[] = {{450, 90},   {360, 0},     {-90, -90}, {-450, -90}, {0, 0},
+                          {359.5, 359.5}, {720.25, 0.25}, {-360, 0}, {-720, 0}, {45 + 180, 225}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a);
+        EXPECT_EQ(Fmod360(c.a), c.expected);  // exact: every value here is exact in binary
+        if (c.expected == 0.0) {
+            EXPECT_FALSE(std::signbit(Fmod360(c.a)));
+        }
+    }
+}
