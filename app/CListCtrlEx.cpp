@@ -7,7 +7,6 @@
 #include <QToolTip>
 #include <QWheelEvent>
 
-#include <charconv>
 #include <string>
 
 #include "app/CHeaderCtrlEx.h"
@@ -24,16 +23,11 @@ constexpr int kWidestAutoColumn = 150;   // pixels, AutoSizeColumns
 constexpr int kNarrowestEditable = 4;    // pixels: a column this narrow or narrower is hidden
 constexpr int kMaxTipChars = 79;
 
-// The stored form of a number typed into a numeric column: the value of the text's leading
-// number (0 when there is none, as C's atof reads it) in "%.6f", without trailing zeros and then
-// without a trailing point: "1.50" -> "1.5", "007" -> "7", "100" -> "100".
+// The stored form of a number typed into a numeric column: the text's value (CellNumber) in
+// "%.6f", without trailing zeros and then without a trailing point: "1.50" -> "1.5", "007" -> "7",
+// "100" -> "100".
 QString NumberCellText(const QString& text) {
-    const std::string s = text.trimmed().toStdString();
-    const char* begin = s.data();
-    if (!s.empty() && *begin == '+') ++begin;
-    double value = 0.0;
-    if (std::from_chars(begin, s.data() + s.size(), value).ec != std::errc()) value = 0.0;
-    std::string out = FormatA("%.6f", value);
+    std::string out = FormatA("%.6f", CellNumber(text));
     if (out.find('.') != std::string::npos) {
         while (!out.empty() && out.back() == '0') out.pop_back();
         if (!out.empty() && out.back() == '.') out.pop_back();

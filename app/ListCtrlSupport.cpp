@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <string>
 
 #include "app/CHeaderCtrlEx.h"
@@ -37,6 +39,15 @@ QColor ColorFromCellText(const QString& text) {
 QString CellTextFromColor(const QColor& color) {
     const QRgb rgb = color.rgb();
     return QString::number(MakeColorref(uint8_t(qRed(rgb)), uint8_t(qGreen(rgb)), uint8_t(qBlue(rgb))));
+}
+
+double CellNumber(const QString& text) {
+    const std::string s = text.trimmed().toStdString();
+    const char* begin = s.data();
+    if (!s.empty() && *begin == '+') ++begin;
+    double value = 0.0;
+    if (std::from_chars(begin, s.data() + s.size(), value).ec != std::errc() || !std::isfinite(value)) return 0.0;
+    return value;
 }
 
 CListRowDelegate::CListRowDelegate(QObject* parent, std::function<bool(int)> isColorColumn)

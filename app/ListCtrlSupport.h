@@ -24,6 +24,11 @@ QColor ColorFromCellText(const QString& text);
 // The decimal COLORREF text of a colour (alpha dropped): pure red gives "255".
 QString CellTextFromColor(const QColor& color);
 
+// The number a cell's text holds, read like C's atof without the process locale: blanks and a
+// "+" skipped, then the longest leading number; 0 when there is none ("", "-", ".") and for
+// infinities and NaN. "12.5" gives 12.5, "1.2.3" gives 1.2.
+double CellNumber(const QString& text);
+
 // Item painting of both tables: the stripe background behind each cell's default text (aligned as
 // its column's title item when the cell sets no alignment of its own), and in
 // colour columns a swatch in place of the text (a black frame one pixel in from the left and
