@@ -5,6 +5,7 @@
 
 #include "app/CListCtrlEx.h"
 #include "app/ListCtrlSupport.h"
+#include "platform/Text.h"
 
 void SetUpDataTable(CListCtrlEx& list, const std::vector<DataTableColumn>& columns, int whole, double headerFactor) {
     list.setShowGrid(true);
@@ -18,4 +19,10 @@ void SetUpDataTable(CListCtrlEx& list, const std::vector<DataTableColumn>& colum
         InsertListColumn(list, list.columnCount(), c.title, Qt::AlignCenter,
                          static_cast<int>(static_cast<long long>(c.share) * width / whole));
     list.SetHeaderHeight(headerFactor);
+}
+
+bool TakeCellValue(const QString& cellText, const char* format, double& value) {
+    if (cellText == QString::fromStdString(FormatA(format, value))) return false;
+    value = CellNumber(cellText);
+    return true;
 }

@@ -1,5 +1,6 @@
-// Set-up that the data dialogs' editable tables share: whole rows selected, grid lines, rows
-// 24 pixels high, and centred columns whose widths are shares of the table's width.
+// What the data dialogs' editable tables share: the set-up (whole rows selected, grid lines, rows
+// 24 pixels high, centred columns whose widths are shares of the table's width), and the reading
+// of an edited cell back into the value it shows.
 #pragma once
 
 #include <QString>
@@ -21,3 +22,9 @@ struct DataTableColumn {
 // vertical scroll bar;
 // then the header's height factor (CListCtrlEx::SetHeaderHeight). `whole` must be positive.
 void SetUpDataTable(CListCtrlEx& list, const std::vector<DataTableColumn>& columns, int whole, double headerFactor);
+
+// After an edit of a cell showing `value` in `format`: when the cell still holds the text the
+// fill wrote, `value` stays exact (Esc, or a commit without a change, must not round a value to
+// the table's decimals) and the result is false; otherwise `value` takes the cell's number
+// (CellNumber: 0 when the text holds none) and the result is true.
+bool TakeCellValue(const QString& cellText, const char* format, double& value);

@@ -1,9 +1,6 @@
 #include "app/PointTable.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTableWidgetItem>
 
 #include "app/CListCtrlEx.h"
@@ -23,15 +20,6 @@ void SetCell(CListCtrlEx& list, int row, int column, const QString& text) {
 }
 
 }  // namespace
-
-QDialogButtonBox* OkCancelButtons(QDialog& dlg) {
-    auto* buttons = new QDialogButtonBox(&dlg);
-    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    QObject::connect(buttons, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    return buttons;
-}
 
 std::vector<DataTableColumn> PointColumns(int numberShare, int valueShare) {
     return {{QStringLiteral("序号"), numberShare},
@@ -65,11 +53,6 @@ void FillPointRows(CListCtrlEx& list, const std::vector<CPntStr>& points, const 
     for (size_t i = 0; i < points.size(); ++i)
         WritePointCells(list, static_cast<int>(i), static_cast<int>(i) + 1, points[i], i ? &points[i - 1] : nullptr,
                         xyFormat, deltaFormat);
-}
-
-void TakeCellValue(const QString& cellText, const char* format, double& value) {
-    if (cellText == Cell(format, value)) return;
-    value = cellText.trimmed().toDouble();  // 0 when the text is no number
 }
 
 bool TakePointCell(const QString& cellText, int column, const char* xyFormat, CPntStr& p) {

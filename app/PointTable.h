@@ -8,15 +8,11 @@
 #include <vector>
 
 #include "app/DataTableSetup.h"
+#include "app/DialogButtons.h"
 #include "model/CPntStr.h"
 
 class CListCtrlEx;
-class QDialog;
-class QDialogButtonBox;
 class QWidget;
-
-// "确定" (the default button) and "取消", answered by the dialog's accept() and reject().
-QDialogButtonBox* OkCancelButtons(QDialog& dlg);
 
 // Columns 0 to 4 of every point table; the slip surface adds its strength columns after them.
 enum PointTableColumn { kPointNoCol = 0, kPointXCol = 1, kPointYCol = 2, kPointDxCol = 3, kPointDyCol = 4 };
@@ -36,10 +32,6 @@ void WritePointCells(CListCtrlEx& list, int row, int number, const CPntStr& p, c
 void FillPointRows(CListCtrlEx& list, const std::vector<CPntStr>& points, const char* xyFormat,
                    const char* deltaFormat);
 
-// After an edit of a cell showing `value` in `format`: when the cell still holds the text the
-// fill wrote, `value` stays exact (Esc, or a commit without a change, must not round a value to
-// the table's decimals); otherwise `value` takes the cell's number, 0 when the text is none.
-void TakeCellValue(const QString& cellText, const char* format, double& value);
 // Column 1 sets p.x and column 2 sets p.y by TakeCellValue; other columns change nothing.
 // Whether the column was 1 or 2.
 bool TakePointCell(const QString& cellText, int column, const char* xyFormat, CPntStr& p);
