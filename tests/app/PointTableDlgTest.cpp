@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "AppTestSupport.h"
+#include "DialogTestSupport.h"
 #include "app/CGroundDlg.h"
-#include "app/CListCellEdit.h"
 #include "app/CListCtrlEx.h"
 #include "app/CSurfaceDlg.h"
 #include "app/CWaterDlg.h"
@@ -50,13 +50,6 @@ std::vector<CPlineSurfInfo> Vertices(std::initializer_list<double> xs, std::vect
     return out;
 }
 
-void Show(QDialog& dlg) {
-    dlg.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
-    dlg.activateWindow();
-    QApplication::setActiveWindow(&dlg);
-}
-
 QString Text(const CListCtrlEx& list, int row, int column) {
     const QTableWidgetItem* cell = list.item(row, column);
     return cell ? cell->text() : QStringLiteral("<none>");
@@ -68,15 +61,6 @@ QPushButton* Button(QDialogButtonBox* box, QDialogButtonBox::ButtonRole role) {
     return nullptr;
 }
 
-// Clicks the cell and types `text` over the editor's selected text, then Enter.
-void TypeIntoCell(CListCtrlEx& list, int row, int column, const QString& text) {
-    ClickCell(list, row, column);
-    auto* edit = qobject_cast<CListCellEdit*>(list.m_activeEditor.data());
-    ASSERT_NE(edit, nullptr) << "no editor on cell " << row << "," << column;
-    QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-    Settle();
-}
 
 // A double click as the window system delivers it: a click, then the double-click event.
 void DoubleClickCell(CListCtrlEx& list, int row, int column) {
@@ -134,8 +118,8 @@ TEST(PointTableDlg, XCheckOnOkForGroundAndWater) {
     {
         CGroundDlg dlg;
         dlg.m_points = Points({{0, 0}, {10, 5}, {12, 5}, {20, 8}});
-        Show(dlg);
-        TypeIntoCell(*dlg.m_list, 2, kX, QStringLiteral("10"));
+        ASSERT_TRUE(ShowDialog(dlg));
+        ASSERT_TRUE(TypeIntoCell(*dlg.m_list, 2, kX, QStringLiteral("10")));
         EXPECT_EQ(dlg.m_points[2].x, 10.0);
         const Box box = PressOk(dlg, dlg.m_buttons);
         EXPECT_FALSE(box.shown) << box.text.toStdString();
@@ -145,8 +129,8 @@ TEST(PointTableDlg, XCheckOnOkForGroundAndWater) {
     {
         CWaterDlg dlg;
         dlg.m_points = Points({{0, 0}, {10, 5}, {12, 5}, {20, 8}});
-        Show(dlg);
-        TypeIntoCell(*dlg.m_list, 2, kX, QStringLiteral("10"));
+        ASSERT_TRUE(ShowDialog(dlg));
+        ASSERT_TRUE(TypeIntoCell(*dlg.m_list, 2, kX, QStringLiteral("10")));
         EXPECT_EQ(Text(*dlg.m_list, 2, kDx), "2.000") << "ΔX waits for the next fill";
         for (int attempt = 0; attempt < 2; ++attempt) {
             SCOPED_TRACE(attempt);
@@ -160,7 +144,7 @@ TEST(PointTableDlg, XCheckOnOkForGroundAndWater) {
             EXPECT_EQ(Text(*dlg.m_list, 2, kX), "10.000");
             EXPECT_EQ(Text(*dlg.m_list, 2, kDx), "0.000") << "the table was refilled";
         }
-        TypeIntoCell(*dlg.m_list, 2, kX, QStringLiteral("10.00001"));
+        ASSERT_TRUE(TypeIntoCell(*dlg.m_list, 2, kX, QStringLiteral("10.00001")));
         EXPECT_FALSE(PressOk(dlg, dlg.m_buttons).shown) << "0.00001 further right is enough";
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
@@ -186,7 +170,7 @@ TEST(PointTableDlg, XCheckLimits) {
         if (c.water) dlg = std::make_unique<CWaterDlg>();
         else dlg = std::make_unique<CGroundDlg>();
         for (double x : c.xs) dlg->m_points.emplace_back(x, 1.0);
-        Show(*dlg);
+        ASSERT_TRUE(ShowDialog(*dlg));
         const Box box = PressOk(*dlg, dlg->m_buttons);
         EXPECT_EQ(box.shown, c.refused != 0);
         EXPECT_EQ(dlg->result() == QDialog::Accepted, c.refused == 0);
@@ -205,7 +189,7 @@ TEST(PointTableDlg, XCheckLimits) {
 TEST(PointTableDlg, TypedCoordinates) {
     CWaterDlg dlg;
     dlg.m_points = Points({{0.0, 1.0}, {10.12345, 2.0}, {20.0, 3.5}});
-    Show(dlg);
+    ASSERT_TRUE(ShowDialog(dlg));
     CListCtrlEx& list = *dlg.m_list;
     EXPECT_EQ(Text(list, 1, kNo), "2");
     EXPECT_EQ(Text(list, 1, kX), "10.123");
@@ -230,7 +214,7 @@ TEST(PointTableDlg, TypedCoordinates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        TypeIntoCell(list, 1, c.column, QString::fromUtf8(c.typed));
+        ASSERT_TRUE(TypeIntoCell(list, 1, c.column, QString::fromUtf8(c.typed)));
         EXPECT_EQ(Text(list, 1, c.column), c.cell);
         EXPECT_EQ(c.column == kX ? dlg.m_points[1].x : dlg.m_points[1].y, c.expected);
     }
@@ -247,7 +231,7 @@ TEST(PointTableDlg, TypedCoordinates) {
 TEST(PointTableDlg, EditableCells) {
     CGroundDlg ground;
     ground.m_points = Points({{0, 0}, {10, 5}});
-    Show(ground);
+    ASSERT_TRUE(ShowDialog(ground));
     for (int column : {kNo, kDx, kDy}) EXPECT_FALSE(OpensEditor(*ground.m_list, 1, column)) << column;
     for (int column : {kX, kY}) EXPECT_TRUE(OpensEditor(*ground.m_list, 1, column)) << column;
     EXPECT_EQ(Text(*ground.m_list, 1, kX), "10.000000");
@@ -255,7 +239,7 @@ TEST(PointTableDlg, EditableCells) {
 
     CSurfaceDlg surface;
     surface.m_points = Vertices({0, 5, 10}, {1, 1, 0});
-    Show(surface);
+    ASSERT_TRUE(ShowDialog(surface));
     CListCtrlEx& list = *surface.m_list;
     EXPECT_EQ(Text(list, 0, kNo), "0") << "vertex positions from 0";
     EXPECT_EQ(Text(list, 1, kX), "5.000000");
@@ -272,13 +256,13 @@ TEST(PointTableDlg, EditableCells) {
         EXPECT_EQ(Text(list, c.row, c.column), QString::fromUtf8(c.text));
         EXPECT_EQ(OpensEditor(list, c.row, c.column), c.opens);
     }
-    TypeIntoCell(list, 1, kC, QStringLiteral("25.5"));
-    TypeIntoCell(list, 1, kFi, QStringLiteral("32"));
-    TypeIntoCell(list, 1, kY, QStringLiteral("-4"));
+    ASSERT_TRUE(TypeIntoCell(list, 1, kC, QStringLiteral("25.5")));
+    ASSERT_TRUE(TypeIntoCell(list, 1, kFi, QStringLiteral("32")));
+    ASSERT_TRUE(TypeIntoCell(list, 1, kY, QStringLiteral("-4")));
     EXPECT_EQ(surface.m_points[1].c, 25.5);
     EXPECT_EQ(surface.m_points[1].fi, 32.0);
     EXPECT_EQ(surface.m_points[1].OriginPoint.y, -4.0);
-    TypeIntoCell(list, 1, kC, QStringLiteral("-5"));  // no minus sign for a strength
+    ASSERT_TRUE(TypeIntoCell(list, 1, kC, QStringLiteral("-5")));  // no minus sign for a strength
     EXPECT_EQ(surface.m_points[1].c, 25.5);
 }
 
@@ -288,7 +272,7 @@ TEST(PointTableDlg, DoubleClickSwitchesOwnStrength) {
     CSurfaceDlg dlg;
     dlg.m_points = Vertices({0, 5, 10});
     dlg.m_points[2].c = 12.3456;
-    Show(dlg);
+    ASSERT_TRUE(ShowDialog(dlg));
     CListCtrlEx& list = *dlg.m_list;
     auto doubleClick = [&](int row) { DoubleClickCell(list, row, kStrength); };
     // The column tells how: hovering it shows "双击切换".
@@ -328,7 +312,7 @@ TEST(PointTableDlg, SameAsAboveCopiesTheRowAbove) {
     dlg.m_points = Vertices({0, 5, 10, 15}, {0, 1, 1, 1});
     dlg.m_points[2].c = 18.5;
     dlg.m_points[2].fi = 27.25;
-    Show(dlg);
+    ASSERT_TRUE(ShowDialog(dlg));
     CListCtrlEx& list = *dlg.m_list;
 
     ClickCell(list, 3, kC);  // not yet switched on
@@ -382,7 +366,7 @@ TEST(PointTableDlg, AllFromSoilOrSurface) {
     {
         CSurfaceDlg dlg;
         dlg.m_points = Vertices({0, 5});
-        Show(dlg);
+        ASSERT_TRUE(ShowDialog(dlg));
         QTest::mouseClick(dlg.m_allFromSurface, Qt::LeftButton);
         EXPECT_FALSE(dlg.m_points[0].bCustom);
         EXPECT_FALSE(dlg.m_points[1].bCustom);
@@ -390,7 +374,7 @@ TEST(PointTableDlg, AllFromSoilOrSurface) {
     }
     CSurfaceDlg dlg;
     dlg.m_points = Vertices({0, 5, 10}, {0, 0, 1});
-    Show(dlg);
+    ASSERT_TRUE(ShowDialog(dlg));
     QTest::mouseClick(dlg.m_allFromSurface, Qt::LeftButton);
     for (const CPlineSurfInfo& v : dlg.m_points) EXPECT_TRUE(v.bCustom);
     EXPECT_EQ(Text(*dlg.m_list, 1, kStrength), "取滑面");
@@ -407,8 +391,8 @@ TEST(PointTableDlg, SlipSurfaceXCheck) {
     {
         CSurfaceDlg dlg;
         dlg.m_points = Vertices({0, 5, 8});
-        Show(dlg);
-        TypeIntoCell(*dlg.m_list, 2, kX, QStringLiteral("3"));
+        ASSERT_TRUE(ShowDialog(dlg));
+        ASSERT_TRUE(TypeIntoCell(*dlg.m_list, 2, kX, QStringLiteral("3")));
         const Box box = PressOk(dlg, dlg.m_buttons);
         EXPECT_TRUE(box.shown);
         EXPECT_EQ(box.text, Refusal(2, 1));
@@ -418,7 +402,7 @@ TEST(PointTableDlg, SlipSurfaceXCheck) {
         EXPECT_EQ(dlg.m_points[2].OriginPoint.x, 5.0);
         EXPECT_EQ(Text(*dlg.m_list, 2, kX), "5.000000");
         EXPECT_TRUE(PressOk(dlg, dlg.m_buttons).shown) << "equal x is refused again";
-        TypeIntoCell(*dlg.m_list, 2, kX, QStringLiteral("6"));
+        ASSERT_TRUE(TypeIntoCell(*dlg.m_list, 2, kX, QStringLiteral("6")));
         EXPECT_FALSE(PressOk(dlg, dlg.m_buttons).shown);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
     }
@@ -427,7 +411,7 @@ TEST(PointTableDlg, SlipSurfaceXCheck) {
         CSurfaceDlg dlg;
         dlg.m_points = Vertices({7, 3});
         dlg.m_points.resize(n);
-        Show(dlg);
+        ASSERT_TRUE(ShowDialog(dlg));
         EXPECT_EQ(dlg.m_list->rowCount(), 0);
         EXPECT_FALSE(PressOk(dlg, dlg.m_buttons).shown);
         EXPECT_EQ(dlg.result(), QDialog::Accepted);
@@ -442,7 +426,7 @@ TEST(PointTableDlg, DeleteWaterKeepsTheOutsideLevel) {
     dlg.m_points = Points({{0, 0}, {10, 5}, {5, 5}});  // out of order: no check of an empty table
     dlg.outWater = 1;
     dlg.outWHOrigin = 0.1 + 0.2;  // not exact in 15 digits
-    Show(dlg);
+    ASSERT_TRUE(ShowDialog(dlg));
     EXPECT_FALSE(dlg.m_outWaterCheck->isVisible());
     EXPECT_FALSE(dlg.m_outLevelEdit->isVisible());
     EXPECT_FALSE(dlg.m_outLevelLabel->isVisible());
@@ -469,8 +453,8 @@ TEST(PointTableDlg, CancelChangesNothing) {
     {
         CGroundDlg dlg;
         dlg.m_points = ground;
-        Show(dlg);
-        TypeIntoCell(*dlg.m_list, 1, kY, QStringLiteral("99"));
+        ASSERT_TRUE(ShowDialog(dlg));
+        ASSERT_TRUE(TypeIntoCell(*dlg.m_list, 1, kY, QStringLiteral("99")));
         ASSERT_EQ(dlg.m_points[1].y, 99.0);
         cancel(dlg, dlg.m_buttons);
         ASSERT_EQ(dlg.m_points.size(), ground.size());
@@ -480,7 +464,7 @@ TEST(PointTableDlg, CancelChangesNothing) {
         CWaterDlg dlg;
         dlg.m_points = ground;
         dlg.outWHOrigin = 3.5;
-        Show(dlg);
+        ASSERT_TRUE(ShowDialog(dlg));
         QTest::mouseClick(dlg.m_deleteButton, Qt::LeftButton);
         cancel(dlg, dlg.m_buttons);
         EXPECT_EQ(dlg.m_points.size(), ground.size());
@@ -490,8 +474,8 @@ TEST(PointTableDlg, CancelChangesNothing) {
     {
         CSurfaceDlg dlg;
         dlg.m_points = vertices;
-        Show(dlg);
-        TypeIntoCell(*dlg.m_list, 1, kC, QStringLiteral("50"));
+        ASSERT_TRUE(ShowDialog(dlg));
+        ASSERT_TRUE(TypeIntoCell(*dlg.m_list, 1, kC, QStringLiteral("50")));
         QTest::mouseClick(dlg.m_allFromSurface, Qt::LeftButton);
         cancel(dlg, dlg.m_buttons);
         ASSERT_EQ(dlg.m_points.size(), vertices.size());
@@ -518,7 +502,7 @@ TEST(PointTableDlg, LayoutAndScreenshots) {
                           {&surface, surface.m_list, "CSurfaceDlg.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.png);
-        Show(*c.dlg);
+        ASSERT_TRUE(ShowDialog(*c.dlg));
         CListCtrlEx& list = *c.list;
         EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
         EXPECT_EQ(list.rowHeight(0), 24);
