@@ -1,0 +1,102 @@
+// "圆弧滑面数据": the input of the circular slip-surface search of one search mode (m_mode, the
+// settings' GetSurface), shown as a table of items and values edited in place: 0 a given circle,
+// 1 a grid of centres, 2 entry and exit ranges on the slope surface, 3 the fully automatic search.
+// The caller sets m_mode and that mode's members, runs exec() and, on Accepted, takes that mode's
+// members back; the mode cannot change here. Cancel returns nothing, though what "设为默认"
+// stored stays stored. Metres.
+//
+// Coordinates are stored only when they differ from the member by more than 0.001, and each
+// stored one sets its m_changed flag. A circle or range becomes given on OK only when enough of its
+// coordinates changed in this opening (accept()). While a circle or range is not given its
+// coordinate cells show empty; a value typed into such a cell always counts as changed, so a
+// corner at 0 (the start value) can be entered like any other.
+//
+// Counts and steps are limited silently to their range and shown limited, reals in "%.3f" without
+// trailing zeros. There are no messages.
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <vector>
+
+#include "app/CDataDialog.h"
+#include "model/CPntStr.h"
+
+class CListCtrlEx;
+class QDialogButtonBox;
+class QLabel;
+class QPushButton;
+
+class CSearchDlg : public CDataDialog {
+    Q_OBJECT
+public:
+    // The coordinates that carry a change flag, as indices into m_changed.
+    enum ChangedCoordinate {
+        kCentreX, kCentreY,
+        kRangeX1, kRangeY1, kRangeX2, kRangeY2,
+        kLeftX1, kLeftY1, kLeftX2, kLeftY2,
+        kRightX1, kRightY1, kRightX2, kRightY2,
+        kChangedCount
+    };
+
+    explicit CSearchDlg(QWidget* parent = nullptr);
+
+    // Empties the table, sets the title and writes the rows of m_mode (none for a mode other than
+    // 0 to 3).
+    void FillSearchTable();
+
+    int m_mode = 0;                  // 0 to 3, as the settings' GetSurface
+    // Mode 0: the given circle.
+    int m_circleType = 0;            // 0 none, 1 centre and radius, 2 taken over from a CAD arc
+    CPntStr m_centre;                // as entered
+    double m_radius = 0.0;
+    // Mode 1: the grid of centres.
+    bool m_rangeGiven = false;
+    CPntStr m_rangeLB;               // lower-left corner as entered
+    CPntStr m_rangeRT;               // upper-right corner as entered
+    int m_numX = 0;                  // divisions in x, 1 to 300
+    int m_numY = 0;                  // divisions in y, 1 to 300
+    double m_gridRadiusStep = 0.0;   // 0.5 to 5
+    // Mode 2: the entry and exit ranges.
+    int m_leftGiven = 0;             // non-zero: the left range is set
+    int m_rightGiven = 0;
+    std::array<CPntStr, 2> m_leftPoints;   // end points as entered
+    std::array<CPntStr, 2> m_rightPoints;
+    double m_leftStep = 0.0;         // 0.1 to 10
+    double m_rightStep = 0.0;        // 0.1 to 10
+    double m_outRadiusStep = 0.0;    // 0.5 to 5
+    // Mode 3: the automatic search.
+    double m_autoStep = 0.0;         // step along the slope surface, 0.1 to 10
+    double m_autoRadiusStep = 0.0;   // 0.5 to 10
+    // Set when the user changed that coordinate in this opening.
+    std::array<bool, kChangedCount> m_changed{};
+
+    QLabel* m_title;                  // the mode's title
+    CListCtrlEx* m_list;              // columns "项目" (read-only) and "数值"
+    QPushButton* m_defaultButton;     // "默认值"
+    QPushButton* m_setDefaultButton;  // "设为默认"
+    QDialogButtonBox* m_buttons;      // "确定", "取消"
+
+public Q_SLOTS:
+    // Before closing: mode 0 a circle taken from an arc becomes a plain circle when its centre
+    // changed, and no circle becomes one when both centre coordinates changed; mode 1 the range is
+    // set when all four corner coordinates changed; mode 2 each range is set when its four
+    // coordinates changed. What is set stays set.
+    void accept() override;
+
+protected:
+    void OnInitDialog() override;
+
+private:
+    struct Row;
+    // The rows of m_mode, bound to their members.
+    std::vector<Row> Rows();
+    void OnSearchEndEdit(int row, int column);
+    // "默认值": the built-in counts and steps of m_mode; coordinates stay.
+    void OnDefault();
+    // "设为默认": m_mode's counts and steps stored as the defaults of new sections.
+    void OnSetDefault();
+
+    std::vector<QString> m_shown;  // by row: the value text the dialog last wrote
+};
