@@ -1,0 +1,24 @@
+// The desktop program's answers to CUserPrompts: modal message boxes titled "Korvane" and the
+// Qt save-file dialog, each over the given parent window (none: application-modal, centred).
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include "app/CUserPrompts.h"
+
+class CDialogPrompts : public CUserPrompts {
+public:
+    explicit CDialogPrompts(QWidget* parent = nullptr) : m_parent(parent) {}
+
+    void ShowMessage(const QString& text) override;
+    Answer AskYesNoCancel(const QString& text) override;
+    QString AskSavePath(const QString& proposedPath) override;
+
+    // The filter of the document dialogs, and the title of this program's message boxes.
+    static QString DocumentFilter() { return QStringLiteral("Korvane Files (*.kvan)"); }
+    static QString BoxTitle() { return QStringLiteral("Korvane"); }
+
+private:
+    QPointer<QWidget> m_parent;  // may go before the prompts do
+};

@@ -1,0 +1,321 @@
+#include "app/CKorvaneDoc.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <boost/property_tree/xml_parser.hpp>
+#include <cerrno>
+#include <ctime>
+#include <exception>
+#include <ostream>
+#include <system_error>
+#include <vector>
+
+#include "app/CDialogPrompts.h"
+#include "platform/Text.h"
+#include "xfio/xfio.h"
+
+namespace {
+
+const char kDataEntry[] = "data.xml";
+const char kResultEntry[] = "result01.xml";
+
+const char kFileVerPath[] = "Korvane.<xmlattr>.fileVer";
+const char kDisplayStatusPath[] = "Korvane.Status.<xmlattr>.displayStatus";
+const char kCalculateStatusPath[] = "Korvane.Status.<xmlattr>.calculateStatus";
+const char kSaveTimePath[] = "Korvane.Status.<xmlattr>.saveTime";
+
+QString SystemError(int err) { return QString::fromStdString(std::generic_category().message(err)); }
+
+// Both entries: one tab per level, declared encoding "utf-8".
+bool WriteXmlText(std::ostream& os, const ptree& tree) {
+    boost::property_tree::write_xml(os, tree,
+                                    boost::property_tree::xml_writer_make_settings<std::string>('\t', 1, "utf-8"));
+    return static_cast<bool>(os);
+}
+
+std::string LocalTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[128] = {};
+    std::strftime(text, sizeof text, "%Y-%m-%d/%H:%M:%S", &local);
+    return text;
+}
+
+// Why a file of this mode cannot be a document; empty for a regular file.
+QString NotRegularReason(mode_t mode) {
+    if (S_ISREG(mode)) return {};
+    return S_ISDIR(mode) ? SystemError(EISDIR) : QStringLiteral("不是普通文件");
+}
+
+// The file can be read now: a regular file that opens for reading. Opened without blocking, so
+// a FIFO cannot hold the open up; released at once.
+bool CheckReadable(const QByteArray& nativePath, QString& reason) {
+    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        reason = SystemError(errno);
+        return false;
+    }
+    struct stat st {};
+    const bool statted = ::fstat(fd, &st) == 0;
+    const int err = errno;
+    ::close(fd);
+    reason = statted ? NotRegularReason(st.st_mode) : SystemError(err);
+    return reason.isEmpty();
+}
+
+// The save can go ahead: the folder exists and takes new files, and an existing target is a
+// regular file that can be written. Creates and changes nothing, unlike a check by opening the
+// target, which would leave an empty file behind a save that then fails.
+bool CheckWritable(const QString& path, QString& reason) {
+    const QFileInfo info(path);
+    if (path.isEmpty() || info.fileName().isEmpty()) {
+        reason = SystemError(ENOENT);
+        return false;
+    }
+    const QByteArray folder = QFile::encodeName(info.absolutePath());
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    struct stat st {};
+    if (::stat(folder.constData(), &st) != 0)
+        reason = SystemError(errno);
+    else if (!S_ISDIR(st.st_mode))
+        reason = SystemError(ENOTDIR);
+    else if (::access(folder.constData(), W_OK | X_OK) != 0)
+        reason = SystemError(errno);
+    else if (::stat(target.constData(), &st) != 0)
+        reason = errno == ENOENT ? QString() : SystemError(errno);  // ENOENT: a new file
+    else if (reason = NotRegularReason(st.st_mode); reason.isEmpty() && ::access(target.constData(), W_OK) != 0)
+        reason = SystemError(errno);
+    return reason.isEmpty();
+}
+
+// A header value: `def` when it is missing; a text that does not convert throws
+// boost::property_tree::ptree_bad_data, and the open fails.
+template <class T>
+T HeaderValue(const ptree& tree, const char* path, T def) {
+    return tree.get_child_optional(path) ? tree.get<T>(path) : def;
+}
+
+bool IsDisplayState(int v) { return v == DISP_CALC || v == DISP_QUERY; }
+bool IsCalculateState(int v) { return v == CALC_NONE || v == CALC_RUNNING || v == CALC_DONE; }
+
+}  // namespace
+
+CKorvaneDoc::CKorvaneDoc(CUserPrompts* prompts, QObject* parent) : QObject(parent) {
+    if (!prompts) {
+        m_ownPrompts = std::make_unique<CDialogPrompts>();
+        prompts = m_ownPrompts.get();
+    }
+    m_prompts = prompts;
+}
+
+// The undo file, once the document keeps one, is removed here.
+CKorvaneDoc::~CKorvaneDoc() = default;
+
+bool CKorvaneDoc::OnNewDocument() {
+    m_pathName.clear();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CKorvaneDoc::OnOpenDocument(const QString& path) {
+    QString reason;
+    if (!CheckReadable(QFile::encodeName(path), reason)) {
+        ReportFileFailure(QStringLiteral("打开文档失败。"), path, reason);
+        return false;
+    }
+    if (!GuardedReadWriteFile(path, true, QStringLiteral("打开文档失败。"))) return false;
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CKorvaneDoc::OpenDocumentFile(const QString& path) {
+    if (!OnOpenDocument(path)) return false;
+    SetPathName(path);
+    return true;
+}
+
+bool CKorvaneDoc::OnSaveDocument(const QString& path) {
+    QString reason;
+    if (!CheckWritable(path, reason)) {
+        ReportFileFailure(QStringLiteral("文件名无效。"), path, reason);
+        return false;
+    }
+    if (!GuardedReadWriteFile(path, false, QStringLiteral("保存文档失败。"))) return false;
+    EndUndoHistory();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool CKorvaneDoc::DoFileSave() { return DoSave(m_pathName); }
+
+bool CKorvaneDoc::DoSave(const QString& path, bool replace) {
+    QString target = path;
+    if (target.isEmpty()) {
+        QString proposed = m_pathName;
+        if (proposed.isEmpty()) {
+            proposed = TitleOrUntitled();
+            if (QFileInfo(proposed).suffix().isEmpty()) proposed += QStringLiteral(".kvan");
+        }
+        target = m_prompts->AskSavePath(proposed);
+        if (target.isEmpty()) return false;
+    }
+    if (!OnSaveDocument(target)) return false;
+    if (replace) SetPathName(target);
+    return true;
+}
+
+bool CKorvaneDoc::SaveModified() {
+    if (!m_modified) return true;
+    const QString name = m_pathName.isEmpty() ? TitleOrUntitled() : m_pathName;
+    switch (m_prompts->AskYesNoCancel(QStringLiteral("是否保存对“%1”的更改？").arg(name))) {
+        case CUserPrompts::Yes: return DoFileSave();
+        case CUserPrompts::No: return true;
+        case CUserPrompts::Cancel: break;
+    }
+    return false;
+}
+
+bool CKorvaneDoc::ReadWriteFile(const QString& path, bool bLoad) {
+    return bLoad ? LoadCore(path) : SaveCore(path);
+}
+
+bool CKorvaneDoc::GuardedReadWriteFile(const QString& path, bool bLoad, const QString& failure) {
+    try {
+        return ReadWriteFile(path, bLoad);
+    } catch (const std::exception& e) {
+        ReportFileFailure(failure, path, QString::fromUtf8(e.what()));
+    } catch (...) {
+        ReportFileFailure(failure, path, QString());
+    }
+    return false;
+}
+
+QString CKorvaneDoc::TitleOrUntitled() const {
+    return m_title.isEmpty() ? QStringLiteral("无标题") : m_title;
+}
+
+void CKorvaneDoc::SetPathName(const QString& path) {
+    const QFileInfo info(path);
+    m_pathName = info.absoluteFilePath();
+    SetTitle(info.fileName());
+}
+
+void CKorvaneDoc::SetTitle(const QString& title) {
+    if (title == m_title) return;
+    m_title = title;
+    Q_EMIT titleChanged(m_title);
+}
+
+void CKorvaneDoc::SetModifiedFlag(bool modified) {
+    if (modified == m_modified) return;
+    m_modified = modified;
+    Q_EMIT modifiedChanged(m_modified);
+}
+
+void CKorvaneDoc::WriteModelTree(ptree& tree) { m_slide.ReadWriteXml(tree, false); }
+
+void CKorvaneDoc::WriteResultTree(ptree& tree) { m_slide.m_result.ReadWriteXml(tree, false); }
+
+bool CKorvaneDoc::LoadCore(const QString& path) {
+    std::stringstream stream;
+    if (!ReadModelXml(path, stream, PrevReaderTexts::ForOpen(), *m_prompts, m_prevReaderLibrary)) return false;
+    stream.seekg(0);
+    ptree tree;
+    boost::property_tree::read_xml(stream, tree);
+
+    const unsigned fileVer = HeaderValue(tree, kFileVerPath, kUnversionedFile);
+    if (fileVer > kFileVersion) {
+        m_prompts->ShowMessage(QStringLiteral("错误！较高版本文件"));
+        return false;
+    }
+    int displayState = HeaderValue<int>(tree, kDisplayStatusPath, DISP_CALC);
+    int calculateState = HeaderValue<int>(tree, kCalculateStatusPath, CALC_NONE);
+    if (!IsDisplayState(displayState)) displayState = DISP_CALC;
+    if (!IsCalculateState(calculateState) || calculateState == CALC_RUNNING) calculateState = CALC_NONE;
+
+    m_slide.ReadWriteXml(tree, true);  // missing values take their defaults; missing lists throw
+
+    if (fileVer < kFileVersion) {
+        m_slide.m_messages.push_back(
+            Format(kLowVersionLine, static_cast<int>(fileVer / 10), static_cast<int>(fileVer % 10)));
+        displayState = DISP_CALC;
+        calculateState = CALC_NONE;
+    }
+    m_slide.m_displayState = displayState;
+    m_slide.m_result.Status = calculateState;
+    if (calculateState != CALC_DONE) return true;
+
+    if (ReadResults(QFile::encodeName(path), stream)) {
+        m_slide.m_result.Status = CALC_DONE;  // the model's header decides, not the results' copy
+        return true;
+    }
+    m_slide.m_result.Reset();
+    m_slide.m_result.Status = CALC_NONE;
+    m_slide.m_displayState = DISP_CALC;
+    m_slide.m_messages.push_back(kResultsUnreadLine);
+    return true;
+}
+
+bool CKorvaneDoc::ReadResults(const QByteArray& nativePath, std::stringstream& stream) {
+    stream.str(std::string());
+    stream.clear();
+    if (!OpenFileXML(nativePath.constData(), kResultEntry, &stream)) return false;
+    try {
+        ptree tree;
+        boost::property_tree::read_xml(stream, tree);
+        m_slide.m_result.ReadWriteXml(tree, true);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return true;
+}
+
+bool CKorvaneDoc::SaveCore(const QString& path) {
+    // Results of a run still going are not results: the file says "not calculated".
+    int calculateState = m_slide.m_result.Status.load();
+    if (calculateState == CALC_RUNNING) calculateState = CALC_NONE;
+    const int displayState = m_slide.m_displayState;
+
+    std::vector<xfio::SaveEntry> entries;
+    entries.push_back({kDataEntry, [&](std::ostream& os) {
+                           // The header first, so fileVer is the root's attribute and Status its
+                           // first child.
+                           ptree tree;
+                           tree.put(kFileVerPath, kFileVersion);
+                           tree.put(kDisplayStatusPath, displayState);
+                           tree.put(kCalculateStatusPath, calculateState);
+                           tree.put(kSaveTimePath, LocalTimeNow());
+                           WriteModelTree(tree);
+                           return WriteXmlText(os, tree);
+                       }});
+    if (calculateState == CALC_DONE) {
+        entries.push_back({kResultEntry, [&](std::ostream& os) {
+                               ptree tree;
+                               WriteResultTree(tree);
+                               return WriteXmlText(os, tree);
+                           }});
+    }
+    const xfio::SaveResult saved = xfio::SaveFileEntries(QFile::encodeName(path).toStdString(), entries);
+    if (saved.ok) return true;
+    m_prompts->ShowMessage(saved.failedEntry == 1 ? QStringLiteral("保存计算结果失败！")
+                                                  : QStringLiteral("保存文件失败！代码I12"));
+    return false;
+}
+
+void CKorvaneDoc::EndUndoHistory() {
+    // The undo file's snapshots belong to the history that ends here; once the document keeps
+    // an undo file, it is cut to length 0 here too.
+    m_slide.m_undoRedo.Clear();
+}
+
+void CKorvaneDoc::ReportFileFailure(const QString& what, const QString& path, const QString& reason) {
+    QString text = what + QLatin1Char('\n') + path;
+    if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
+    m_prompts->ShowMessage(text);
+}

@@ -1,0 +1,152 @@
+// The document of one slope section: the section model for the document's whole life, the file
+// it was opened from or saved to, its title and whether it has unsaved changes.
+//
+// The file is a ".kvan" container (xfio/xfio.h) with the entries
+//     "data.xml"      the model tree: root Korvane with the attribute fileVer (33) and, as its
+//                     first child, Status with displayStatus, calculateStatus and saveTime
+//                     (local time, "%Y-%m-%d/%H:%M:%S"), then the model's sections
+//     "result01.xml"  the results tree (root Result), only when the calculation state is done
+// both written by the property tree's XML writer with one tab per level and the declared
+// encoding "utf-8". A file whose "data.xml" cannot be read is handed to the previous-version
+// reader (app/ModelXmlReader.h).
+//
+// Version rules on opening: no fileVer reads as 30; above 33 the open is refused; below 33 the
+// model opens in the input state without results, with the low-version line in the output.
+// Reading the states: 1012 (running) counts as 1011, since no calculation runs in a document
+// just opened and a running state would refuse every edit; a state outside its known values
+// counts as its default. A done state whose results cannot be read (entry missing, no XML, a
+// missing list) opens the model in the input state, not calculated, results reset, with a line
+// saying so: the intact model is not lost for the sake of its results.
+//
+// Saving writes the whole container in one step, replacing the old file only once every entry
+// is written, so a failed save leaves the old file as it was and nothing at a new path. Before
+// that, the target is checked without creating anything. A save while a calculation runs
+// stores the model as not calculated and no results.
+//
+// Every message goes through CUserPrompts as an OK box without an icon; the close prompt is a
+// Yes/No/Cancel box. No exception leaves the document's operations.
+//
+// The frame, the view and the panes hold the document; the document knows none of them and is
+// used without any window. UI thread only.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/CUserPrompts.h"
+#include "app/ModelXmlReader.h"
+#include "model/CBaseFunc.h"
+#include "model/CGeoFunc.h"
+#include "model/CMySlide.h"
+
+class CKorvaneDoc : public QObject {
+    Q_OBJECT
+
+public:
+    // The document version this program writes, and the one a file without a version has.
+    static constexpr unsigned kFileVersion = 33;
+    static constexpr unsigned kUnversionedFile = 30;
+
+    // A new section with the model's defaults. `prompts` answers the document's questions and
+    // must outlive it; null: real dialogs with no parent window.
+    explicit CKorvaneDoc(CUserPrompts* prompts = nullptr, QObject* parent = nullptr);
+    ~CKorvaneDoc() override;
+
+    // ---- lifetime, as the frame drives it ---------------------------------------------------
+
+    // A new, untitled document: the model keeps the defaults it was built with. True.
+    bool OnNewDocument();
+    // Reads the file at `path` into this document, which must be new: the model is filled, not
+    // emptied first (a failed open is meant to be thrown away with its document). Checks that
+    // the file is a regular file that can be read ("打开文档失败。" with the path and the reason
+    // when not), then runs the load core; an exception from reading (XML that does not parse, a
+    // value that does not convert, a missing list) shows "打开文档失败。" with the path and the
+    // reason. True, and not modified, when the section has been read.
+    bool OnOpenDocument(const QString& path);
+    // OnOpenDocument, and on success the document takes the path and its title.
+    bool OpenDocumentFile(const QString& path);
+    // Saves the document to `path`. The target's folder must exist and take new files, and an
+    // existing target must be a regular file that can be written ("文件名无效。" with the path
+    // and the reason when not; nothing is created by the check). Then the save core; an
+    // exception outside it shows "保存文档失败。" with the path and the reason. On success the
+    // undo history ends and the document is not modified; on failure both stay as they were.
+    bool OnSaveDocument(const QString& path);
+
+    // The save command: to the document's path, or, without one, where the person chooses.
+    bool DoFileSave();
+    // Saves to `path`, or when it is empty to a path the person chooses (cancel: false, nothing
+    // saved). With `replace` the document takes the new path and title, only when the save
+    // succeeded. The save-as command is DoSave(QString()).
+    bool DoSave(const QString& path, bool replace = true);
+    // Before the document closes: an unmodified document may close. A modified one asks
+    // "是否保存对“%1”的更改？" with its path (its title while it has none, "无标题" without either):
+    // Yes saves (DoFileSave) and closes only when the save succeeded, No closes without saving,
+    // Cancel keeps it open. True when the document may close.
+    bool SaveModified();
+
+    // The load (bLoad true) or save core. Load: the model XML through ReadModelXml, the version
+    // rules, the model's sections, the states and the results; false after its own message
+    // ("错误！较高版本文件", or one of the previous-version reader's), exceptions of the XML
+    // reading pass to the caller. Save: "data.xml" and, in the done state, "result01.xml" in one
+    // container write; false after "保存文件失败！代码I12" (the model entry or the container
+    // failed) or "保存计算结果失败！" (the results entry failed).
+    bool ReadWriteFile(const QString& path, bool bLoad);
+
+    // ---- path, title, modified flag ---------------------------------------------------------
+
+    const QString& GetPathName() const { return m_pathName; }
+    // Takes the absolute form of `path` and its file name as the title.
+    void SetPathName(const QString& path);
+    const QString& GetTitle() const { return m_title; }
+    void SetTitle(const QString& title);
+    bool IsModified() const { return m_modified; }
+    void SetModifiedFlag(bool modified = true);
+
+    CUserPrompts& Prompts() { return *m_prompts; }
+
+    CMySlide m_slide;      // the section model, results, undo stacks and output lines
+    CBaseFunc m_baseFunc;  // geometry helpers of the report writers
+    CGeoFunc m_geoFunc;
+    // The previous-version reader beside the program; tests name a reader of their own.
+    std::string m_prevReaderLibrary = kPrevReaderLibrary;
+
+    // Output lines the open adds: the old version (major and minor digit of fileVer), and
+    // results that could not be read.
+    static constexpr const wchar_t* kLowVersionLine = L">>打开的是%d.%d低版本文件，不导入计算结果，请重新计算。";
+    static constexpr const wchar_t* kResultsUnreadLine = L">>注意：未能读取计算结果，请重新计算。";
+
+Q_SIGNALS:
+    void modifiedChanged(bool modified);
+    void titleChanged(const QString& title);
+
+protected:
+    // The model's and the results' sections of the two entries, each into a fresh tree. Exceptions
+    // fail the entry being written.
+    virtual void WriteModelTree(ptree& tree);
+    virtual void WriteResultTree(ptree& tree);
+
+private:
+    // ReadWriteFile with every exception reported as `failure` with the path and the reason.
+    bool GuardedReadWriteFile(const QString& path, bool bLoad, const QString& failure);
+    bool LoadCore(const QString& path);
+    bool SaveCore(const QString& path);
+    // Reads "result01.xml" into the results block; false when the entry, its XML or one of its
+    // lists cannot be read.
+    bool ReadResults(const QByteArray& nativePath, std::stringstream& stream);
+    // A save ended the undo history: both stacks are emptied (and the undo file with them).
+    void EndUndoHistory();
+    // The title, or "无标题" for a document that has none.
+    QString TitleOrUntitled() const;
+    // "打开文档失败。" and the like, with the path and why.
+    void ReportFileFailure(const QString& what, const QString& path, const QString& reason);
+
+    std::unique_ptr<CUserPrompts> m_ownPrompts;
+    CUserPrompts* m_prompts = nullptr;
+    QString m_pathName;  // absolute; empty until opened from or saved to a file
+    QString m_title;
+    bool m_modified = false;
+};

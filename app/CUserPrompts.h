@@ -1,0 +1,25 @@
+// What the document asks of the person at the screen: a message to read, a question whether to
+// save, and where to save. The desktop program answers through real dialogs (CDialogPrompts);
+// tests answer through a recording fake, so the document's open, save and close can be checked
+// without a window.
+//
+// UI thread only. Every call returns when the person has answered.
+#pragma once
+
+#include <QString>
+
+class CUserPrompts {
+public:
+    enum Answer { Yes, No, Cancel };
+
+    virtual ~CUserPrompts() = default;
+
+    // A message box with the single button OK and no icon.
+    virtual void ShowMessage(const QString& text) = 0;
+    // A question with the buttons Yes, No and Cancel and no icon. Closing the box counts as Cancel.
+    virtual Answer AskYesNoCancel(const QString& text) = 0;
+    // A save-file dialog for documents ("*.kvan"), starting at `proposedPath` (a full path, or a
+    // bare name in the current folder). The chosen path, with ".kvan" added when the name has no
+    // suffix; empty when the person cancelled.
+    virtual QString AskSavePath(const QString& proposedPath) = 0;
+};

@@ -1,0 +1,43 @@
+// The model XML of a document file, as the document's open and the soil table's import read it:
+// the container's entry "data.xml", or, when the file has none that can be read, the
+// translation of its "data.in" by the previous-version reader.
+//
+// The previous-version reader is a shared library beside the program (kPrevReaderLibrary),
+// loaded by its absolute path only when a file needs it, asked once through its export
+//     bool OpenPrevFile(const char* path, const char* entryName, std::stringstream* out)
+// and unloaded right after that call, before the text is parsed. True from it means it has
+// emptied `out` and written the whole document XML of the old file into it. The stream crosses
+// the library boundary, so the reader is built with this program's compiler and standard library.
+#pragma once
+
+#include <QString>
+
+#include <sstream>
+#include <string>
+
+#include "app/CUserPrompts.h"
+
+// File name of the previous-version reader, in the program's own folder.
+inline constexpr const char* kPrevReaderLibrary = "libpxfio.so";
+
+// The texts of a failed previous-version read; the open and the soil import word them apart.
+struct PrevReaderTexts {
+    QString notFound;  // the reader is not beside the program (or cannot be loaded)
+    QString noExport;  // the reader lacks OpenPrevFile
+    QString failed;    // the reader could not translate the file
+
+    // "错误！无法找到libpxfio.so文件", "打开文件失败！代码I11", "打开文件失败！代码O02"
+    static PrevReaderTexts ForOpen();
+    // The same library text, "导入文件失败！代码I11", "导入文件失败！代码O02"
+    static PrevReaderTexts ForImport();
+};
+
+// Empties `stream` and clears its state, then reads the model XML of the document at `path`
+// into it: the entry "data.xml" through the container library, else OpenPrevFile of
+// `readerLibrary` (a bare file name beside the program; tests name their own) with "data.in".
+// True: the stream holds the complete XML text, to be parsed from its start. False: one of the
+// three texts has been shown through `prompts` (none when the container read fails and the
+// reader succeeds) and the stream's content is not to be used. A reader that throws counts as
+// one that could not translate the file. Never throws.
+bool ReadModelXml(const QString& path, std::stringstream& stream, const PrevReaderTexts& texts,
+                  CUserPrompts& prompts, const std::string& readerLibrary = kPrevReaderLibrary);

@@ -1,0 +1,637 @@
+// The section document: saves read back by the unzip tool, opens of containers made entry by
+// entry (versions, states, damaged results), the previous-version reader through stand-in
+// libraries, failed saves that leave the disk as it was, the close prompt, and the packed
+// sample sections.
+#include "app/CKorvaneDoc.h"
+
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <cerrno>
+#include <system_error>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/ModelXmlReader.h"
+#include "platform/Text.h"
+#include "tests/FileTestSupport.h"
+#include "tests/TempFolder.h"
+#include "tests/app/DocTestSupport.h"
+#include "tests/xfio/XfioTestSupport.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file name beside the test program that no library has.
+const char kNoReader[] = "libkorvane_no_such_reader.so";
+
+// The system's text for an error number, in the locale the program runs in.
+std::string SystemText(int err) { return std::generic_category().message(err); }
+
+QString Report(const char* what, const fs::path& path, const std::string& reason) {
+    return QString::fromUtf8(what) + "\n" + QPath(path) + "\n" + QString::fromStdString(reason);
+}
+
+// A document whose results writer, or model writer, throws: the save fails in that entry.
+class ThrowingDoc : public CKorvaneDoc {
+public:
+    using CKorvaneDoc::CKorvaneDoc;
+    bool throwInModel = false;
+    bool throwInResults = false;
+
+protected:
+    void WriteModelTree(ptree& tree) override {
+        CKorvaneDoc::WriteModelTree(tree);
+        if (throwInModel) throw std::runtime_error("model writer fault");
+    }
+    void WriteResultTree(ptree& tree) override {
+        CKorvaneDoc::WriteResultTree(tree);
+        if (throwInResults) throw std::runtime_error("results writer fault");
+    }
+};
+
+class DocTest : public ::testing::Test {
+protected:
+    // Opens `file` into a new document with the test's prompts.
+    std::unique_ptr<CKorvaneDoc> Open(const fs::path& file, const std::string& reader = kNoReader) {
+        auto doc = std::make_unique<CKorvaneDoc>(&prompts_);
+        doc->m_prevReaderLibrary = reader;
+        opened_ = doc->OpenDocumentFile(QPath(file));
+        return doc;
+    }
+
+    // The small section's model text as a fresh document of it would write it.
+    std::string SmallSectionModelText() {
+        CMySlide s;
+        FillSmallSection(s);
+        return ModelText(s);
+    }
+
+    TempFolder dir_;
+    RecordingPrompts prompts_;
+    bool opened_ = false;
+};
+
+std::time_t ParseSaveTime(const std::string& text) {
+    std::tm tm{};
+    std::istringstream in(text);
+    in >> std::get_time(&tm, "%Y-%m-%d/%H:%M:%S");
+    if (in.fail()) return -1;
+    tm.tm_isdst = -1;
+    return std::mktime(&tm);
+}
+
+}  // namespace
+
+// ---- saving ---------------------------------------------------------------------------------
+
+// A section never calculated: one entry, the header as the first thing in the root, tabs, the
+// save time in local time, and the same section back when opened.
+TEST_F(DocTest, SaveOfANewSectionWritesOnlyTheModelWithItsHeader) {
+    CKorvaneDoc doc(&prompts_);
+    FillSmallSection(doc.m_slide);
+    doc.SetModifiedFlag();
+    const fs::path file = dir_ / "slope.kvan";
+
+    const std::time_t before = std::time(nullptr);
+    ASSERT_TRUE(doc.OnSaveDocument(QPath(file)));
+    const std::time_t after = std::time(nullptr);
+    EXPECT_TRUE(prompts_.messages.isEmpty()) << prompts_.messages.join("|").toStdString();
+    EXPECT_FALSE(doc.IsModified());
+
+    EXPECT_EQ(UnzipTest(file), 0);
+    EXPECT_EQ(UnzipNames(file), "data.xml\n");
+    const std::string xml = UnzipEntry(file, "data.xml");
+    const std::regex head(
+        "<\\?xml version=\"1.0\" encoding=\"utf-8\"\\?>\n"
+        "<Korvane fileVer=\"33\">\n"
+        "\t<Status displayStatus=\"2001\" calculateStatus=\"1011\" saveTime=\"([0-9/:-]+)\"/>\n"
+        "\t<Setting>\n"
+        "\t\t<Name>测试边坡</Name>\n");
+    std::smatch m;
+    ASSERT_TRUE(std::regex_search(xml, m, head, std::regex_constants::match_continuous)) << xml.substr(0, 400);
+    const std::string saveTime = m[1];
+    EXPECT_TRUE(std::regex_match(saveTime, std::regex("\\d{4}-\\d{2}-\\d{2}/\\d{2}:\\d{2}:\\d{2}"))) << saveTime;
+    const std::time_t saved = ParseSaveTime(saveTime);
+    EXPECT_GE(saved, before - 1);  // whole seconds
+    EXPECT_LE(saved, after + 1);
+
+    auto back = Open(file);
+    ASSERT_TRUE(opened_);
+    EXPECT_EQ(ModelText(back->m_slide), ModelText(doc.m_slide));
+    EXPECT_EQ(back->m_slide.m_messages, MessageList{CMySlide::kWelcomeLine});
+    EXPECT_EQ(back->m_slide.m_displayState, DISP_CALC);
+    EXPECT_EQ(back->m_slide.m_result.Status, CALC_NONE);
+    EXPECT_FALSE(back->IsModified());
+    EXPECT_EQ(back->GetTitle(), QStringLiteral("slope.kvan"));
+    EXPECT_EQ(back->GetPathName(), QPath(file));
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+}
+
+// Saved in the query state after a calculation: both entries, and the document reopens in the
+// query state with the same results.
+TEST_F(DocTest, QueryStateWithResultsReopensSo) {
+    CKorvaneDoc doc(&prompts_);
+    FillSmallSection(doc.m_slide);
+    FillFinishedRun(doc.m_slide.m_result);
+    doc.m_slide.m_displayState = DISP_QUERY;
+    const fs::path file = dir_ / "queried.kvan";
+    ASSERT_TRUE(doc.OnSaveDocument(QPath(file)));
+
+    EXPECT_EQ(UnzipTest(file), 0);
+    EXPECT_EQ(UnzipNames(file), "data.xml\nresult01.xml\n");
+    EXPECT_NE(UnzipEntry(file, "data.xml").find("<Status displayStatus=\"2002\" calculateStatus=\"1013\""),
+              std::string::npos);
+    const std::string results = UnzipEntry(file, "result01.xml");
+    EXPECT_EQ(results.rfind("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Result>\n\t<Info>\n\t\t<", 0), 0u)
+        << results.substr(0, 200);
+
+    auto back = Open(file);
+    ASSERT_TRUE(opened_);
+    EXPECT_EQ(back->m_slide.m_displayState, DISP_QUERY);
+    EXPECT_EQ(back->m_slide.m_result.Status, CALC_DONE);
+    EXPECT_EQ(back->m_slide.m_result.GetCritical(), 1);
+    ASSERT_EQ(back->m_slide.m_result.scanArcs.size(), 2u);
+    EXPECT_EQ(back->m_slide.m_result.scanArcs[1].Fs, 1.125);
+    EXPECT_EQ(ResultText(back->m_slide.m_result), ResultText(doc.m_slide.m_result));
+    EXPECT_EQ(ModelText(back->m_slide), ModelText(doc.m_slide));
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+}
+
+// A save while a calculation runs keeps the model and says "not calculated": the results of an
+// unfinished run are not stored, and no reopened file can claim a run nobody ends.
+TEST_F(DocTest, SaveDuringARunStoresTheModelAsNotCalculated) {
+    CKorvaneDoc doc(&prompts_);
+    FillSmallSection(doc.m_slide);
+    FillFinishedRun(doc.m_slide.m_result);
+    doc.m_slide.m_result.Status = CALC_RUNNING;
+    const fs::path file = dir_ / "running.kvan";
+    ASSERT_TRUE(doc.OnSaveDocument(QPath(file)));
+    EXPECT_EQ(UnzipNames(file), "data.xml\n");
+    EXPECT_NE(UnzipEntry(file, "data.xml").find("calculateStatus=\"1011\""), std::string::npos);
+    EXPECT_EQ(doc.m_slide.m_result.Status, CALC_RUNNING);  // the run itself goes on
+}
+
+TEST_F(DocTest, ChinesePathRoundTrips) {
+    const fs::path folder = dir_ / "边坡 文档";
+    fs::create_directory(folder);
+    const fs::path file = folder / "北坡剖面.kvan";
+    CKorvaneDoc doc(&prompts_);
+    FillSmallSection(doc.m_slide);
+    ASSERT_TRUE(doc.DoSave(QPath(file)));
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("北坡剖面.kvan"));
+    EXPECT_EQ(UnzipTest(file), 0);
+
+    auto back = Open(file);
+    ASSERT_TRUE(opened_);
+    EXPECT_EQ(ModelText(back->m_slide), ModelText(doc.m_slide));
+    EXPECT_EQ(back->GetTitle(), QStringLiteral("北坡剖面.kvan"));
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+}
+
+// A successful save ends the undo history; a failed one keeps it, with the modified flag and the
+// old file byte for byte, and creates nothing at a new path. Nothing here rests on permissions.
+TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
+    const fs::path old = dir_ / "old.kvan";
+    {
+        CKorvaneDoc first(&prompts_);
+        FillSmallSection(first.m_slide);
+        ASSERT_TRUE(first.OnSaveDocument(QPath(old)));
+    }
+    const std::string oldBytes = ReadBytes(old);
+    fs::create_directory(dir_ / "a folder");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.kvan").c_str(), 0600), 0);
+
+    struct Case {
+        const char* name;
+        fs::path target;
+        bool throwInModel, throwInResults;
+        QString message;
+    };
+    const Case cases[] = {
+        {"missing folder", dir_ / "missing" / "new.kvan", false, false,
+         Report("文件名无效。", dir_ / "missing" / "new.kvan", SystemText(ENOENT))},
+        {"a file for a folder", old / "new.kvan", false, false,
+         Report("文件名无效。", old / "new.kvan", SystemText(ENOTDIR))},
+        {"a folder in the way", dir_ / "a folder", false, false,
+         Report("文件名无效。", dir_ / "a folder", SystemText(EISDIR))},
+        {"a pipe in the way", dir_ / "pipe.kvan", false, false,
+         Report("文件名无效。", dir_ / "pipe.kvan", "不是普通文件")},
+        {"results writer throws, old file", old, false, true, QStringLiteral("保存计算结果失败！")},
+        {"results writer throws, new path", dir_ / "new.kvan", false, true, QStringLiteral("保存计算结果失败！")},
+        {"model writer throws, old file", old, true, false, QStringLiteral("保存文件失败！代码I12")},
+        {"model writer throws, new path", dir_ / "new.kvan", true, false, QStringLiteral("保存文件失败！代码I12")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto namesBefore = FolderNames(dir_.Path());
+        RecordingPrompts prompts;
+        ThrowingDoc doc(&prompts);
+        FillSmallSection(doc.m_slide);
+        FillFinishedRun(doc.m_slide.m_result);
+        doc.throwInModel = c.throwInModel;
+        doc.throwInResults = c.throwInResults;
+        doc.SetModifiedFlag();
+        doc.m_slide.m_undoRedo.Push({UNDO_GROUND, 0, 40});
+        doc.m_slide.m_undoRedo.Push({UNDO_GROUND, 40, 80});
+        doc.m_slide.m_undoRedo.StepUndo();
+
+        EXPECT_FALSE(doc.OnSaveDocument(QPath(c.target)));
+        EXPECT_EQ(prompts.messages, QStringList{c.message});
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(doc.m_slide.m_undoRedo.UndoStack().size(), 1u);
+        EXPECT_EQ(doc.m_slide.m_undoRedo.RedoStack().size(), 1u);
+        EXPECT_EQ(ReadBytes(old), oldBytes);
+        EXPECT_EQ(FolderNames(dir_.Path()), namesBefore);
+    }
+
+    // The same document saved where it can be: the history ends, the flag clears.
+    RecordingPrompts prompts;
+    CKorvaneDoc doc(&prompts);
+    doc.SetModifiedFlag();
+    doc.m_slide.m_undoRedo.Push({UNDO_GROUND, 0, 40});
+    doc.m_slide.m_undoRedo.Push({UNDO_GROUND, 40, 80});
+    doc.m_slide.m_undoRedo.StepUndo();
+    ASSERT_TRUE(doc.OnSaveDocument(QPath(old)));
+    EXPECT_FALSE(doc.m_slide.m_undoRedo.CanUndo());
+    EXPECT_FALSE(doc.m_slide.m_undoRedo.CanRedo());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_NE(ReadBytes(old), oldBytes);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// ---- opening --------------------------------------------------------------------------------
+
+// Containers made entry by entry from a saved section: the version rules, the states and
+// results that cannot be read. Wherever the open succeeds, the model is the section written.
+TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
+    const std::string data = SmallSectionDataXml(dir_.Path());
+    const std::string model = SmallSectionModelText();
+    std::string results;
+    {
+        CResultData r;
+        FillFinishedRun(r);
+        ptree tree;
+        r.ReadWriteXml(tree, false);
+        results = TreeText(tree);
+    }
+    const std::string calculated =
+        Replaced(Replaced(data, "displayStatus=\"2001\"", "displayStatus=\"2002\""), "calculateStatus=\"1011\"",
+                 "calculateStatus=\"1013\"");
+    const std::string lowLine30 = ">>打开的是3.0低版本文件，不导入计算结果，请重新计算。";
+    const std::string lowLine32 = ">>打开的是3.2低版本文件，不导入计算结果，请重新计算。";
+    const std::string unreadLine = ">>注意：未能读取计算结果，请重新计算。";
+
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> entries;
+        bool opens;
+        QStringList messages;
+        std::string lastLine;  // empty: only the welcome line
+        int displayState, calculateState;
+        bool hasResults;
+    };
+    const Case cases[] = {
+        {"current, not calculated", {{"data.xml", data}}, true, {}, "", 2001, 1011, false},
+        {"current, queried with results", {{"data.xml", calculated}, {"result01.xml", results}}, true, {}, "", 2002,
+         1013, true},
+        {"no fileVer", {{"data.xml", Replaced(calculated, " fileVer=\"33\"", "")}, {"result01.xml", results}}, true,
+         {}, lowLine30, 2001, 1011, false},
+        {"fileVer 32", {{"data.xml", Replaced(calculated, "fileVer=\"33\"", "fileVer=\"32\"")},
+                        {"result01.xml", results}},
+         true, {}, lowLine32, 2001, 1011, false},
+        {"fileVer 34", {{"data.xml", Replaced(data, "fileVer=\"33\"", "fileVer=\"34\"")}}, false,
+         {QStringLiteral("错误！较高版本文件")}, "", 0, 0, false},
+        {"saved while running", {{"data.xml", Replaced(data, "calculateStatus=\"1011\"", "calculateStatus=\"1012\"")}},
+         true, {}, "", 2001, 1011, false},
+        {"states nobody writes",
+         {{"data.xml", Replaced(Replaced(data, "displayStatus=\"2001\"", "displayStatus=\"2005\""),
+                                "calculateStatus=\"1011\"", "calculateStatus=\"1099\"")}},
+         true, {}, "", 2001, 1011, false},
+        {"done without result01.xml", {{"data.xml", calculated}}, true, {}, unreadLine, 2001, 1011, false},
+        {"done, result01.xml no XML", {{"data.xml", calculated}, {"result01.xml", "<Result><Info>"}}, true, {},
+         unreadLine, 2001, 1011, false},
+        {"done, result01.xml without its slices",
+         {{"data.xml", calculated},
+          {"result01.xml", Replaced(Replaced(results, "<SliceList", "<SliceLost"), "</SliceList>", "</SliceLost>")}}, true, {},
+         unreadLine, 2001, 1011, false},
+        {"done, results say running",
+         {{"data.xml", calculated},
+          {"result01.xml", Replaced(results, "<Status>1013</Status>", "<Status>1012</Status>")}},
+         true, {}, "", 2002, 1013, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / ("case" + std::to_string(++n) + ".kvan");
+        WriteContainer(file, c.entries);
+        prompts_.messages.clear();
+        auto doc = Open(file);
+        EXPECT_EQ(opened_, c.opens);
+        EXPECT_EQ(prompts_.messages, c.messages);
+        if (!c.opens) continue;
+        EXPECT_EQ(ModelText(doc->m_slide), model);
+        const MessageList& lines = doc->m_slide.m_messages;
+        ASSERT_EQ(lines.size(), c.lastLine.empty() ? 1u : 2u);
+        if (!c.lastLine.empty()) { EXPECT_EQ(Utf8FromWide(lines.back()), c.lastLine); }
+        EXPECT_EQ(doc->m_slide.m_displayState, c.displayState);
+        EXPECT_EQ(doc->m_slide.m_result.Status, c.calculateState);
+        EXPECT_EQ(doc->m_slide.m_result.scanArcs.size(), c.hasResults ? 2u : 0u);
+        EXPECT_EQ(doc->m_slide.m_result.GetCritical() >= 0, c.hasResults);
+        EXPECT_EQ(doc->m_slide.m_result.slices.empty(), !c.hasResults);
+    }
+}
+
+// What cannot be read as a document is reported with the path and the reason, and the program
+// goes on: the next open of a sound file works.
+TEST_F(DocTest, UnreadableFilesAreReportedWithPathAndReason) {
+    const std::string data = SmallSectionDataXml(dir_.Path());
+    fs::create_directory(dir_ / "folder.kvan");
+    ASSERT_EQ(::mkfifo((dir_ / "pipe.kvan").c_str(), 0600), 0);  // opening it must not wait for a writer
+    WriteContainer(dir_ / "noxml.kvan", {{"data.xml", "<Korvane fileVer=\"33\"><Status"}});
+    WriteContainer(dir_ / "nolist.kvan",
+                   {{"data.xml", Replaced(Replaced(data, "<SoilPntLists", "<SoilPntListen"), "</SoilPntLists>",
+                                          "</SoilPntListen>")}});
+    WriteContainer(dir_ / "badver.kvan", {{"data.xml", Replaced(data, "fileVer=\"33\"", "fileVer=\"3x\"")}});
+
+    struct Case {
+        const char* name;
+        fs::path file;
+        std::string reasonStart;  // the reason's first words; parser texts carry their line numbers
+    };
+    const Case cases[] = {
+        {"missing file", dir_ / "missing.kvan", SystemText(ENOENT)},
+        {"a folder", dir_ / "folder.kvan", SystemText(EISDIR)},
+        {"a pipe", dir_ / "pipe.kvan", "不是普通文件"},
+        {"data.xml no XML", dir_ / "noxml.kvan", "<unspecified file>"},
+        {"a list missing", dir_ / "nolist.kvan", "No such node (Korvane.SoilPntLists)"},
+        {"fileVer no number", dir_ / "badver.kvan", "conversion of data to type"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts_.messages.clear();
+        auto doc = Open(c.file);
+        EXPECT_FALSE(opened_);
+        ASSERT_EQ(prompts_.messages.size(), 1);
+        const QString head = QStringLiteral("打开文档失败。\n") + QPath(c.file) + "\n";
+        EXPECT_TRUE(prompts_.messages[0].startsWith(head + QString::fromStdString(c.reasonStart)))
+            << prompts_.messages[0].toStdString();
+        EXPECT_TRUE(doc->GetPathName().isEmpty());
+    }
+
+    WriteContainer(dir_ / "good.kvan", {{"data.xml", data}});
+    prompts_.messages.clear();
+    auto doc = Open(dir_ / "good.kvan");
+    EXPECT_TRUE(opened_);
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+}
+
+// A container made by the zip tool opens like one of ours.
+TEST_F(DocTest, ContainerOfTheZipToolOpens) {
+    const std::string data = SmallSectionDataXml(dir_.Path());
+    const fs::path folder = dir_ / "zipped";
+    fs::create_directory(folder);
+    WriteBytes(folder / "data.xml", data);
+    ASSERT_EQ(RunTool("cd " + ShellWord(folder.string()) + " && zip -q -9 section.kvan data.xml").status, 0);
+
+    auto doc = Open(folder / "section.kvan");
+    ASSERT_TRUE(opened_);
+    EXPECT_EQ(ModelText(doc->m_slide), SmallSectionModelText());
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+}
+
+// An old document has "data.in" and no "data.xml": the reader beside the program translates it.
+// The stand-in that translates takes the entry's text as the XML, so the old file here holds
+// the section's XML with an old version; the others refuse, lack the export or throw.
+TEST_F(DocTest, OldDocumentsGoThroughThePreviousVersionReader) {
+    const std::string data = SmallSectionDataXml(dir_.Path());
+    const fs::path oldFile = dir_ / "old.kvan";
+    WriteContainer(oldFile, {{"data.in", Replaced(data, "fileVer=\"33\"", "fileVer=\"31\"")}});
+    const fs::path notZip = dir_ / "text.kvan";
+    WriteBytes(notZip, "KORVANE 2.0\n");
+
+    struct Case {
+        const char* name;
+        fs::path file;
+        std::string reader;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"translates", oldFile, KORVANE_FAKE_PXFIO_XML, {}},
+        {"refuses", oldFile, KORVANE_FAKE_PXFIO_FALSE, {QStringLiteral("打开文件失败！代码O02")}},
+        {"no export", oldFile, KORVANE_FAKE_PXFIO_NOEXPORT, {QStringLiteral("打开文件失败！代码I11")}},
+        {"throws", oldFile, KORVANE_FAKE_PXFIO_THROWS, {QStringLiteral("打开文件失败！代码O02")}},
+        {"none beside the program", oldFile, kNoReader, {QStringLiteral("错误！无法找到libpxfio.so文件")}},
+        {"not a container, translating reader", notZip, KORVANE_FAKE_PXFIO_XML,
+         {QStringLiteral("打开文件失败！代码O02")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts_.messages.clear();
+        auto doc = Open(c.file, c.reader);
+        EXPECT_EQ(opened_, c.messages.isEmpty());
+        EXPECT_EQ(prompts_.messages, c.messages);
+        if (!opened_) continue;
+        EXPECT_EQ(ModelText(doc->m_slide), SmallSectionModelText());
+        ASSERT_EQ(doc->m_slide.m_messages.size(), 2u);
+        EXPECT_EQ(doc->m_slide.m_messages[1], L">>打开的是3.1低版本文件，不导入计算结果，请重新计算。");
+        EXPECT_EQ(doc->m_slide.m_displayState, DISP_CALC);
+        EXPECT_EQ(doc->m_slide.m_result.Status, CALC_NONE);
+    }
+}
+
+// The soil table's import reads a document's model the same way with its own wording; a file
+// with "data.xml" never loads the reader.
+TEST_F(DocTest, ModelXmlReaderServesTheImportWithItsTexts) {
+    const std::string data = SmallSectionDataXml(dir_.Path());
+    const fs::path current = dir_ / "current.kvan";
+    WriteContainer(current, {{"data.xml", data}});
+    const fs::path old = dir_ / "old.kvan";
+    WriteContainer(old, {{"data.in", data}});
+
+    struct Case {
+        const char* name;
+        fs::path file;
+        std::string reader;
+        bool ok;
+        QStringList messages;
+    };
+    const Case cases[] = {
+        {"current file, no reader needed", current, kNoReader, true, {}},
+        {"old file translated", old, KORVANE_FAKE_PXFIO_XML, true, {}},
+        {"no export", old, KORVANE_FAKE_PXFIO_NOEXPORT, false, {QStringLiteral("导入文件失败！代码I11")}},
+        {"refuses", old, KORVANE_FAKE_PXFIO_FALSE, false, {QStringLiteral("导入文件失败！代码O02")}},
+        {"none", old, kNoReader, false, {QStringLiteral("错误！无法找到libpxfio.so文件")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPrompts prompts;
+        std::stringstream stream;
+        stream << "left over";
+        EXPECT_EQ(ReadModelXml(QPath(c.file), stream, PrevReaderTexts::ForImport(), prompts, c.reader), c.ok);
+        EXPECT_EQ(prompts.messages, c.messages);
+        if (c.ok) { EXPECT_EQ(stream.str(), data); }
+    }
+}
+
+// ---- saving on close and save-as ------------------------------------------------------------
+
+TEST_F(DocTest, ClosePromptSavesDiscardsOrKeepsTheDocument) {
+    const fs::path chosen = dir_ / "chosen.kvan";
+    struct Case {
+        const char* name;
+        bool modified;
+        std::vector<CUserPrompts::Answer> answers;
+        std::vector<QString> savePaths;
+        bool mayClose;
+        bool saved;  // chosen.kvan written and the document named after it
+    };
+    const Case cases[] = {
+        {"unmodified", false, {}, {}, true, false},
+        {"Cancel", true, {CUserPrompts::Cancel}, {}, false, false},
+        {"No", true, {CUserPrompts::No}, {}, true, false},
+        {"Yes, a path chosen", true, {CUserPrompts::Yes}, {QPath(chosen)}, true, true},
+        {"Yes, the dialog cancelled", true, {CUserPrompts::Yes}, {QString()}, false, false},
+        {"Yes, a save that fails", true, {CUserPrompts::Yes}, {QPath(dir_ / "missing" / "x.kvan")}, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(chosen);
+        RecordingPrompts prompts;
+        prompts.answers.assign(c.answers.begin(), c.answers.end());
+        prompts.savePaths.assign(c.savePaths.begin(), c.savePaths.end());
+        CKorvaneDoc doc(&prompts);
+        doc.SetTitle(QStringLiteral("Korvane1"));
+        FillSmallSection(doc.m_slide);
+        doc.SetModifiedFlag(c.modified);
+
+        EXPECT_EQ(doc.SaveModified(), c.mayClose);
+        const QStringList asked =
+            c.modified ? QStringList{QStringLiteral("是否保存对“Korvane1”的更改？")} : QStringList{};
+        EXPECT_EQ(prompts.questions, asked);
+        EXPECT_EQ(prompts.proposedPaths.size(), c.savePaths.size());
+        if (!prompts.proposedPaths.isEmpty()) { EXPECT_EQ(prompts.proposedPaths[0], QStringLiteral("Korvane1.kvan")); }
+        EXPECT_EQ(fs::exists(chosen), c.saved);
+        EXPECT_EQ(doc.GetPathName(), c.saved ? QPath(chosen) : QString());
+        EXPECT_EQ(doc.GetTitle(), c.saved ? QStringLiteral("chosen.kvan") : QStringLiteral("Korvane1"));
+        EXPECT_EQ(doc.IsModified(), c.modified && !c.saved);
+    }
+}
+
+// A document that never got a title is asked about, and proposed, as "无标题".
+TEST_F(DocTest, UntitledDocumentIsNamedSo) {
+    CKorvaneDoc doc(&prompts_);
+    doc.SetModifiedFlag();
+    prompts_.answers = {CUserPrompts::Yes};
+    EXPECT_FALSE(doc.SaveModified());  // the save dialog is cancelled
+    EXPECT_EQ(prompts_.questions, QStringList{QStringLiteral("是否保存对“无标题”的更改？")});
+    EXPECT_EQ(prompts_.proposedPaths, QStringList{QStringLiteral("无标题.kvan")});
+}
+
+// A document with a path asks with its path and saves there without a dialog; save-as to a new
+// name that fails keeps the old name.
+TEST_F(DocTest, SavingADocumentThatHasAPath) {
+    const fs::path file = dir_ / "named.kvan";
+    CKorvaneDoc doc(&prompts_);
+    QSignalSpy titles(&doc, &CKorvaneDoc::titleChanged);
+    QSignalSpy modified(&doc, &CKorvaneDoc::modifiedChanged);
+    ASSERT_TRUE(doc.DoSave(QPath(file)));
+    EXPECT_EQ(titles.count(), 1);
+    FillSmallSection(doc.m_slide);
+    doc.SetModifiedFlag();
+    ASSERT_EQ(modified.count(), 1);
+
+    prompts_.answers = {CUserPrompts::Yes};
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_EQ(prompts_.questions, QStringList{"是否保存对“" + QPath(file) + "”的更改？"});
+    EXPECT_TRUE(prompts_.proposedPaths.isEmpty());
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(modified.count(), 2);
+    EXPECT_NE(UnzipEntry(file, "data.xml").find("测试边坡"), std::string::npos);
+
+    doc.SetModifiedFlag();
+    prompts_.savePaths = {QPath(dir_ / "missing" / "other.kvan")};
+    EXPECT_FALSE(doc.DoSave(QString()));
+    EXPECT_EQ(prompts_.proposedPaths, QStringList{QPath(file)});
+    EXPECT_EQ(doc.GetPathName(), QPath(file));
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("named.kvan"));
+    EXPECT_TRUE(doc.IsModified());
+}
+
+// ---- packed sections --------------------------------------------------------------------------
+
+// The build packs each sample section (examples/*.xml) and each test section into a document;
+// every one of them opens as a current document without a word.
+TEST_F(DocTest, PackedSectionsOpen) {
+    struct Folder {
+        fs::path dir;
+        QString names;
+    };
+    const Folder folders[] = {{KORVANE_EXAMPLES_DIR, QStringLiteral(KORVANE_EXAMPLE_NAMES)},
+                              {KORVANE_TEST_SECTIONS_DIR, QStringLiteral(KORVANE_TEST_SECTION_NAMES)}};
+    int opened = 0;
+    for (const Folder& f : folders) {
+        for (const QString& name : f.names.split(',', Qt::SkipEmptyParts)) {
+            const fs::path file = f.dir / (name.toStdString() + ".kvan");
+            SCOPED_TRACE(file.string());
+            EXPECT_EQ(UnzipTest(file), 0);
+            EXPECT_EQ(UnzipNames(file), "data.xml\n");
+            prompts_.messages.clear();
+            auto doc = Open(file);
+            EXPECT_TRUE(opened_);
+            EXPECT_TRUE(prompts_.messages.isEmpty()) << prompts_.messages.join("|").toStdString();
+            EXPECT_EQ(doc->m_slide.m_messages.size(), 1u) << "no low-version or repair line";
+            EXPECT_FALSE(doc->m_slide.m_ground.Points.empty());
+            ++opened;
+        }
+    }
+    EXPECT_GE(opened, 1) << "the test sections are packed by the same rule as the samples";
+}
+
+// The test section holds what its text says, and saving it again writes the same text but for
+// the save time.
+TEST_F(DocTest, PackedTestSectionReadsAndWritesBackItsText) {
+    const fs::path file = fs::path(KORVANE_TEST_SECTIONS_DIR) / "two_soils.kvan";
+    auto doc = Open(file);
+    ASSERT_TRUE(opened_);
+    const CMySlide& s = doc->m_slide;
+    EXPECT_EQ(s.m_setting.Name, L"两层土坡");
+    ASSERT_EQ(s.m_soil.SoilList.size(), 2u);
+    EXPECT_EQ(s.m_soil.SoilList.at(1).name, L"粉质黏土");
+    EXPECT_EQ(s.m_soil.SoilList.at(1).rsat, 20.0);
+    ASSERT_EQ(s.m_soilPolygon.m_polygons.size(), 2u);
+    EXPECT_EQ(s.m_soilPolygon.m_polygons[0].idSoil, 1);
+    ASSERT_EQ(s.m_ground.OriginPoints.size(), 4u);
+    EXPECT_EQ(s.m_ground.OriginPoints[1].x, 120.0);
+    EXPECT_EQ(s.m_ground.Points[1].y, 120.0);  // 220 less the data origin's 100
+    EXPECT_EQ(s.m_convert.DataOrigin.y, 100.0);
+
+    const fs::path again = dir_ / "again.kvan";
+    ASSERT_TRUE(doc->OnSaveDocument(QPath(again)));
+    const std::regex saveTime("saveTime=\"[^\"]*\"");
+    EXPECT_EQ(std::regex_replace(UnzipEntry(again, "data.xml"), saveTime, "saveTime"),
+              std::regex_replace(UnzipEntry(file, "data.xml"), saveTime, "saveTime"));
+}
+
+// The packing tool refuses a section that is no XML, so a broken sample fails the build, and
+// leaves nothing behind.
+TEST_F(DocTest, PackingToolRefusesBrokenSections) {
+    WriteBytes(dir_ / "broken.xml", "<Korvane fileVer=\"33\"><Status");
+    const fs::path out = dir_ / "broken.kvan";
+    const ToolRun run = RunTool(ShellWord(KORVANE_KVANPACK) + " " + ShellWord(out.string()) + " data.xml=" +
+                                ShellWord((dir_ / "broken.xml").string()) + " 2>/dev/null");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_FALSE(fs::exists(out));
+}
