@@ -98,6 +98,8 @@ public:
     //   slope surface            RebaseAll              kRebaseAllMask
     //   soil lines               RebaseSoilLineChain    kSoilLineChainMask
     //   water table              RebaseWaterChain       kWaterChainMask
+    //   point loads              RebasePntLoads         UNDO_PNTLOAD
+    //   line loads               RebaseDistLoads        UNDO_DISTLOAD
     //   anchors                  RebaseAnchors          UNDO_ANCHOR
     //   slip-surface input       RebaseSurface          UNDO_SURFACE
     //   settings (surface type)  RebaseSurface          UNDO_SETTING | UNDO_SURFACE
@@ -108,6 +110,25 @@ public:
     void SetImportHost(CImportHost* host) { m_importHost = host; }
     CImportHost* GetImportHost() const { return m_importHost; }
 
+    // The section picked in the CAD host: a load archive over the clipboard stream
+    // "KORVANE_DATA_FORMAT", from its first byte. The stream begins with CLIP_DATA_VERSION; any
+    // other version shows kVersionMismatch in the host's error box (without a host it is
+    // appended to m_messages as a ">>" line) and nothing else is read or changed. Then the seven
+    // sections, each through its data set's ImportArchive: slope surface, soil lines, water
+    // table, point loads, line loads, anchors, slip-surface input. Their report lines are
+    // appended to m_messages. Then:
+    // - without a slope surface (none in the stream, none before) kMissingSurface is appended
+    //   and nothing is re-based;
+    // - a stream with a slope surface re-bases everything (RebaseAll);
+    // - otherwise only what the stream held, in the order of RebaseAll: soil lines, water table,
+    //   point loads, line loads, anchors (fitted once, also when only soil lines or water came,
+    //   as their chains do), slip-surface input, and the soil regions after soil lines or water;
+    // and the fitting lines are appended. The sections are read into copies and replace the
+    // data sets only once the whole stream has been read: a stream that ends early throws
+    // CArchiveEofException (any archive failure its CArchiveException) and changes nothing at
+    // all. Does nothing when `ar` is not loading. Can change what kRebaseAllMask names.
+    void ImportArchive(CArchive& ar);
+
     // One kind of item pasted from the CAD host's clipboard, `type` a CadPasteType: the host's
     // reader delivers the polylines (without a host: ">>获取数据失败", nothing changed);
     // polylines of fewer than 2 points are dropped; the data set of the type takes them through
@@ -115,18 +136,20 @@ public:
     //   CAD_PASTE_GROUND   the first polyline      RebaseAll
     //   CAD_PASTE_SOIL     all polylines           RebaseSoilLineChain
     //   CAD_PASTE_WATER    the first polyline      RebaseWaterChain
+    //   CAD_PASTE_PNTLOAD  all polylines           RebasePntLoads
+    //   CAD_PASTE_DISTLOAD all polylines           RebaseDistLoads
     //   CAD_PASTE_ANCHOR   all, with Direction     RebaseAnchors
     //   CAD_PASTE_ARC, CAD_PASTE_CENTRE, CAD_PASTE_PLINE
     //                      all, with the type      RebaseSurface
     //   CAD_PASTE_CIRCLEOUT the same, but only with 2 polylines or more
     // Any other type, and a paste that delivers no polyline of 2 points, changes nothing. The
     // reader's lines and the import and fitting lines are appended to m_messages, also after a
-    // failed read.
+    // failed read. Can change what the mask of the chain it runs names.
     void ImportPolyline(int type);
 
     // Everything relative again after the slope surface changed (the data origin may have
-    // moved): RebaseGround, RebaseSoilLines, RebaseWater, RebaseAnchors, RebaseSurface,
-    // RebuildSoilPolygons.
+    // moved): RebaseGround, RebaseSoilLines, RebaseWater, RebasePntLoads, RebaseDistLoads,
+    // RebaseAnchors, RebaseSurface, RebuildSoilPolygons.
     void RebaseAll(MessageList& msgs);
     // After the soil lines changed: RebaseSoilLines, RebaseAnchors, RebuildSoilPolygons.
     void RebaseSoilLineChain(MessageList& msgs);
@@ -155,6 +178,13 @@ public:
     // has no relative point. Changes the outline: follow with RebuildSoilPolygons and
     // RebaseAnchors (RebaseWaterChain).
     void RebaseWater();
+    // The placed point loads: the entered loads made relative (CPntLoadData::ToRelative), then
+    // placed on the relative surface (FitToGround), whose warnings go to `msgs`. Does nothing
+    // while the surface has no relative point.
+    void RebasePntLoads(MessageList& msgs);
+    // The line loads in the same way: both ends made relative (CDistLoadData::ToRelative), then
+    // cut into sub-loads along the surface (FitToGround).
+    void RebaseDistLoads(MessageList& msgs);
     // The derived anchors from the entered ones (head made relative, `data` 0), showOutside set,
     // then CAnchorData::FitToOutline against the outline, whose warnings go to `msgs`. Does
     // nothing while the surface has no relative point.
@@ -187,6 +217,10 @@ public:
     static constexpr const wchar_t* kWelcomeLine = L">>欢迎使用维川边坡计算软件Korvane。";
     // The name of the default soil of a new section.
     static constexpr const wchar_t* kDefaultSoilName = L"岩土层1";
+    // Refusal of a clipboard stream of another version (a message box).
+    static constexpr const wchar_t* kVersionMismatch = L"错误！请核对数据版本";
+    // A CAD import that leaves the section without a slope surface.
+    static constexpr const wchar_t* kMissingSurface = L">>错误：缺失必须的坡面线段";
     // A CAD paste without a reader of the CAD clipboard.
     static constexpr const wchar_t* kPasteReadFailed = L">>获取数据失败";
     // The soil regions were traced from soil lines that still cross somewhere.

@@ -1,9 +1,70 @@
 // The container's imports from the CAD host: the whole section from the plug-in's clipboard
 // stream, and single items pasted from the CAD host's own clipboard.
 #include <algorithm>
+#include <cstdint>
+#include <string>
 #include <utility>
 
 #include "model/CMySlide.h"
+
+void CMySlide::ImportArchive(CArchive& ar) {
+    if (!ar.IsLoading()) return;
+    int32_t version = 0;
+    ar >> version;
+    if (version != CLIP_DATA_VERSION) {
+        if (m_importHost)
+            m_importHost->ShowErrorBox(kVersionMismatch);
+        else
+            m_messages.push_back(std::wstring(L">>") + kVersionMismatch);
+        return;
+    }
+
+    // The sections go into copies that replace the data sets only once the whole stream has been
+    // read: a stream cut short must not leave, say, new soil lines under the old surface.
+    CGroundData ground = m_ground;
+    CSoilData soil = m_soil;
+    CWaterData water = m_water;
+    CPntLoadData pntLoad = m_pntLoad;
+    CDistLoadData distLoad = m_distLoad;
+    CAnchorData anchor = m_anchor;
+    CSurfaceData surface = m_surface;
+    MessageList msgs;
+    const bool hasGround = ground.ImportArchive(ar, msgs);
+    const bool hasSoil = soil.ImportArchive(ar, msgs);
+    const bool hasWater = water.ImportArchive(ar, msgs);
+    const bool hasPntLoad = pntLoad.ImportArchive(ar, msgs);
+    const bool hasDistLoad = distLoad.ImportArchive(ar, msgs);
+    const bool hasAnchor = anchor.ImportArchive(ar, msgs);
+    const bool hasSurface = surface.ImportArchive(ar, msgs);
+    m_ground = std::move(ground);
+    m_soil = std::move(soil);
+    m_water = std::move(water);
+    m_pntLoad = std::move(pntLoad);
+    m_distLoad = std::move(distLoad);
+    m_anchor = std::move(anchor);
+    m_surface = std::move(surface);
+    m_messages.insert(m_messages.end(), msgs.begin(), msgs.end());
+    msgs.clear();
+
+    if (m_ground.OriginPoints.empty()) {
+        m_messages.push_back(kMissingSurface);
+        return;
+    }
+    if (hasGround) {
+        RebaseAll(msgs);
+    } else {
+        if (hasSoil) RebaseSoilLines();
+        if (hasWater) RebaseWater();
+        if (hasPntLoad) RebasePntLoads(msgs);
+        if (hasDistLoad) RebaseDistLoads(msgs);
+        // Soil lines and water may have lowered the outline's bottom, which the anchors' bond
+        // check reads: one fit after both.
+        if (hasSoil || hasWater || hasAnchor) RebaseAnchors(msgs);
+        if (hasSurface) RebaseSurface(msgs);
+        if (hasSoil || hasWater) RebuildSoilPolygons(msgs);
+    }
+    m_messages.insert(m_messages.end(), msgs.begin(), msgs.end());
+}
 
 void CMySlide::ImportPolyline(int type) {
     MessageList msgs;
@@ -24,6 +85,12 @@ void CMySlide::ImportPolyline(int type) {
             break;
         case CAD_PASTE_WATER:
             if (n >= 1 && m_water.ImportPolyline(polylines.front(), msgs)) RebaseWaterChain(msgs);
+            break;
+        case CAD_PASTE_PNTLOAD:
+            if (n >= 1 && m_pntLoad.ImportPolyline(polylines, msgs)) RebasePntLoads(msgs);
+            break;
+        case CAD_PASTE_DISTLOAD:
+            if (n >= 1 && m_distLoad.ImportPolyline(polylines, msgs)) RebaseDistLoads(msgs);
             break;
         case CAD_PASTE_ANCHOR:
             if (n >= 1 && m_anchor.ImportPolyline(polylines, m_setting.Direction, msgs)) RebaseAnchors(msgs);

@@ -31,6 +31,8 @@ void CMySlide::RebaseAll(MessageList& msgs) {
     RebaseGround(0);
     RebaseSoilLines();
     RebaseWater();
+    RebasePntLoads(msgs);
+    RebaseDistLoads(msgs);
     RebaseAnchors(msgs);
     RebaseSurface(msgs);
     RebuildSoilPolygons(msgs);
@@ -133,6 +135,18 @@ void CMySlide::RebaseWater() {
         const CPntStr mid((pts[k - 1].x + pts[k].x) / 2.0, (pts[k - 1].y + pts[k].y) / 2.0);
         pts[k - 1].id = m_geoFunc.IsPointInPolygon(outline, mid) ? 1 : 0;
     }
+}
+
+void CMySlide::RebasePntLoads(MessageList& msgs) {
+    if (m_ground.Points.empty()) return;
+    m_pntLoad.ToRelative(m_convert.DataOrigin.x, m_convert.DataOrigin.y);
+    m_pntLoad.FitToGround(m_ground.Points, msgs);
+}
+
+void CMySlide::RebaseDistLoads(MessageList& msgs) {
+    if (m_ground.Points.empty()) return;
+    m_distLoad.ToRelative(m_convert.DataOrigin.x, m_convert.DataOrigin.y);
+    m_distLoad.FitToGround(m_ground.Points, msgs);
 }
 
 void CMySlide::RebaseAnchors(MessageList& msgs) {

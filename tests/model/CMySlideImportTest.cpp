@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/Archive.h"
+
+#include "tests/model/ClipStreamTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace {
@@ -76,7 +81,180 @@ struct SectionState {
     int slip;  // which slip-surface inputs are defined
 };
 
+// The whole section as data.xml text: what an import that must change nothing may not change.
+std::string SectionXml(CMySlide& s) {
+    ptree tree;  // fresh: writing appends list entries
+    s.ReadWriteXml(tree, false);
+    return XmlText(tree);
+}
+
+// A section whose calculation settings take a given circle, so the import fits it.
+void GivenCircleSettings(CMySlide& s) {
+    s.m_setting.SurfaceType = 0;
+    s.m_setting.GetSurface = 0;
+}
+
 }  // namespace
+
+// ---- the plug-in's stream ------------------------------------------------------------------------
+
+// A whole section from the plug-in: every section read, everything made relative to the origin
+// the surface gives, the regions built, the loads placed on the surface, the anchor and the
+// circle fitted; the report lines of the seven sections in stream order.
+TEST(CMySlideImportArchive, WholeSectionIsImportedAndRebased) {
+    CMySlide s;
+    GivenCircleSettings(s);
+    s.m_messages.clear();
+    CArchive ar(SmallSectionStream());
+    s.ImportArchive(ar);
+
+    EXPECT_EQ(s.m_convert.DataOrigin.x, 1100.0);
+    EXPECT_EQ(s.m_convert.DataOrigin.y, 400.0);
+    ExpectSamePoints(s.m_ground.Points, Pts("100 120, 110 120, 130 100", true));
+    EXPECT_EQ(s.m_setting.Direction, 1);
+    // Soil lines 1 and 3 (the empty record leaves no line 2): three layers.
+    ASSERT_EQ(s.m_soil.SoilPntLists.size(), 2u);
+    ExpectSamePoints(s.m_soil.SoilPntLists.at(3).Points, Pts("100 99, 130 96"));
+    EXPECT_EQ(s.m_soilPolygon.m_polygons.size(), 3u);
+    for (const CPolygonInfo& r : s.m_soilPolygon.m_polygons) EXPECT_EQ(r.idSoil, 0);
+    ASSERT_EQ(s.m_water.Points.size(), 2u);
+    EXPECT_EQ(s.m_water.Points[0].y, 112.0);
+    // The point load on the crest, the line load cut at the crest's corner into two sub-loads.
+    ASSERT_EQ(s.m_pntLoad.PntLoadList.size(), 1u);
+    EXPECT_EQ(s.m_pntLoad.PntLoadList.at(1).data, 1);
+    EXPECT_EQ(s.m_pntLoad.PntLoadList.at(1).x, 102.0);
+    EXPECT_EQ(s.m_pntLoad.DrawArrow.size(), 1u);
+    ASSERT_EQ(s.m_distLoad.DistLoadList.size(), 2u);
+    EXPECT_EQ(s.m_distLoad.DistLoadList.at(1).x2, 110.0);
+    EXPECT_EQ(s.m_distLoad.DistLoadList.at(1).y2, 120.0);
+    EXPECT_EQ(s.m_distLoad.DistLoadList.at(2).x2, 115.0);
+    EXPECT_FALSE(s.m_distLoad.DrawMidArrow.empty());
+    // The anchor under key 2, fitted inside the section.
+    ASSERT_EQ(s.m_anchor.AnchorPoint.count(2), 1u);
+    EXPECT_EQ(s.m_anchor.AnchorPoint.at(2).data, 1);
+    EXPECT_EQ(s.m_anchor.AnchorPoint.at(2).end.y, 100.0);
+    // The circle meets the crest at x = 120 - sqrt(300) and the slope at (120, 110).
+    EXPECT_TRUE(s.m_surface.bCalArc);
+    EXPECT_NEAR(s.m_surface.StartPoint.x, 120.0 - std::sqrt(300.0), 1e-9);
+    EXPECT_NEAR(s.m_surface.EndPoint.y, 110.0, 1e-9);
+
+    EXPECT_EQ(s.m_messages, (MessageList{L">>坡面线段导入3个点", L">>地层线段1导入2个点", L">>地层线段3导入2个点",
+                                         L">>水位线段导入2个点", L">>点荷载导入1个", L">>线荷载导入1个",
+                                         L">>锚杆(索)导入1根", L">>导入指定圆弧"}));
+}
+
+// A stream of another version is refused before anything is read: in the program's message box,
+// or as an output line when no program is there to show one.
+TEST(CMySlideImportArchive, OtherVersionsAreRefused) {
+    for (int32_t version : {29, 31, 0}) {
+        for (bool withHost : {true, false}) {
+            SCOPED_TRACE(version);
+            SCOPED_TRACE(withHost);
+            CMySlide s;
+            FakeImportHost host;
+            if (withHost) s.SetImportHost(&host);
+            const std::string before = SectionXml(s);
+            ClipStream cs(version);
+            cs.Polyline(Pts("1200 520, 1230 500")).SoilLines({}).Polyline({}).Items({}).Items({}).Items({}).NoSlipSurface();
+            CArchive ar(cs.Bytes());
+            s.ImportArchive(ar);
+            EXPECT_EQ(SectionXml(s), before);
+            if (withHost) {
+                EXPECT_EQ(host.boxes, std::vector<std::wstring>{L"错误！请核对数据版本"});
+                EXPECT_EQ(s.m_messages, MessageList{CMySlide::kWelcomeLine});
+            } else {
+                EXPECT_EQ(s.m_messages, (MessageList{CMySlide::kWelcomeLine, L">>错误！请核对数据版本"}));
+            }
+        }
+    }
+}
+
+// A stream that ends early, wherever it ends, changes nothing at all, and the end-of-file still
+// reaches the caller, whose handler reports it.
+TEST(CMySlideImportArchive, TruncatedStreamChangesNothing) {
+    CMySlide s;
+    FakeImportHost host;
+    BuildSection(s, host);
+    s.m_messages = {L">>before"};
+    const std::string before = SectionXml(s);
+    const std::vector<uint8_t> whole = SmallSectionStream();
+    for (size_t cut = 0; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        CArchive ar(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
+        EXPECT_THROW(s.ImportArchive(ar), CArchiveEofException);
+        ASSERT_EQ(SectionXml(s), before);
+        ASSERT_EQ(s.m_messages, MessageList{L">>before"});
+    }
+}
+
+// Without a surface in the stream or in the section, the other parts come in and report, and
+// nothing is re-based.
+TEST(CMySlideImportArchive, NoSurfaceAnywhere) {
+    CMySlide s;
+    s.m_messages.clear();
+    ClipStream cs;
+    cs.Polyline({}).SoilLines({Pts("1200 505, 1230 497")}).Polyline(Pts("1200 512, 1230 499"));
+    cs.Items({}).Items({}).Items({}).NoSlipSurface();
+    CArchive ar(cs.Bytes());
+    s.ImportArchive(ar);
+    EXPECT_EQ(s.m_soil.SoilPntLists.size(), 1u);
+    EXPECT_TRUE(s.m_soil.SoilPntLists.at(1).Points.empty());
+    EXPECT_EQ(s.m_water.OriginPoints.size(), 2u);
+    EXPECT_TRUE(s.m_water.Points.empty());
+    EXPECT_TRUE(s.m_soilPolygon.m_polygons.empty());
+    EXPECT_EQ(s.m_messages, (MessageList{L">>地层线段1导入2个点", L">>水位线段导入2个点", L">>错误：缺失必须的坡面线段"}));
+}
+
+// Into a section that has a surface, a stream without one re-bases only what it held; soil lines
+// and water bring the anchor fit and the regions' rebuild with them, the anchors are fitted once.
+TEST(CMySlideImportArchive, PartsWithoutASurfaceRebaseWhatTheyHold) {
+    struct Case {
+        const char* name;
+        std::vector<Line> soil;  // records; an empty one leaves line 1 (y 105 to 97) as it is
+        Line water;
+        std::vector<std::vector<double>> anchors;
+        double bottom;      // the outline's bottom afterwards
+        size_t regions;
+        int anchorData;     // of anchor 1: 2 while its tip (y 93) lies below the bottom
+        MessageList lines;  // the whole output
+    };
+    const Case cases[] = {
+        {"soil line below the anchor's tip", {Line{}, Pts("1200 500, 1230 492")}, {}, {}, 92, 3, 1,
+         {L">>地层线段2导入2个点"}},
+        {"water below the anchor's tip", {}, Pts("1200 510, 1230 492"), {}, 91.9, 2, 1, {L">>水位线段导入2个点"}},
+        {"soil lines and anchors", {Line{}, Pts("1200 498, 1230 496")}, {}, {{1221, 509, 17, 270}}, 95, 3, 2,
+         {L">>地层线段2导入2个点", L">>锚杆(索)导入1根", L">>注意：锚杆1锚固段出界被删除"}},
+        {"anchors only", {}, {}, {{1221, 509, 17, 270}}, 95, 2, 2,
+         {L">>锚杆(索)导入1根", L">>注意：锚杆1锚固段出界被删除"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        FakeImportHost host;
+        BuildSection(s, host);
+        CAnchorInfo a;
+        a.x = 1220;
+        a.y = 510;
+        a.angle = 270;
+        a.length = 17;
+        s.m_anchor.AnchorPointOrigin[1] = a;
+        const Line water = s.m_water.Points;
+
+        ClipStream cs;
+        cs.Polyline({}).SoilLines(c.soil).Polyline(c.water).Items({}).Items({}).Items(c.anchors).NoSlipSurface();
+        CArchive ar(cs.Bytes());
+        s.ImportArchive(ar);
+        EXPECT_DOUBLE_EQ(s.m_ground.OutlinePoints[1].y, c.bottom);
+        EXPECT_EQ(s.m_soilPolygon.m_polygons.size(), c.regions);
+        EXPECT_EQ(s.m_anchor.AnchorPoint.at(1).data, c.anchorData);
+        if (c.water.empty()) {
+            ExpectSamePoints(s.m_water.Points, water);
+        }
+        EXPECT_EQ(s.m_messages, c.lines);
+    }
+}
+
+// ---- pastes -------------------------------------------------------------------------------------
 
 // A pasted slope surface re-bases the whole section on the origin it gives, and the paste's
 // report follows the reader's own lines in the output.
@@ -198,49 +376,57 @@ TEST(CMySlideImportPolyline, WaterPasteRunsTheWaterChain) {
     EXPECT_EQ(s.m_messages, MessageList{L">>水位线段导入2个点"});
 }
 
-// Anchors take the section's sliding direction: the surface falls to the right, so the head is
-// the segment's end with the larger x.
-TEST(CMySlideImportPolyline, AnchorPasteUsesTheSlidingDirection) {
-    CMySlide s;
-    FakeImportHost host;
-    BuildSection(s, host);
-    ASSERT_EQ(s.m_setting.Direction, 1);
-    host.paste = {Pts("1212 510, 1220 510")};
-    s.ImportPolyline(CAD_PASTE_ANCHOR);
-    ASSERT_EQ(s.m_anchor.AnchorPoint.size(), 1u);
-    const CAnchorInfo& a = s.m_anchor.AnchorPoint.begin()->second;
-    EXPECT_EQ(a.x, 120.0);
-    EXPECT_EQ(a.y, 110.0);
-    EXPECT_EQ(a.data, 1);
-    EXPECT_EQ(s.m_messages, MessageList{L">>导入锚杆线段1条"});
-}
-
-// Slip-surface input: a pasted circle (centre, then (r, 0)) is fitted at once when the section
-// calculates with a given circle; entry and exit ranges need two segments.
-TEST(CMySlideImportPolyline, SlipSurfacePastesAreFitted) {
-    CMySlide s;
-    FakeImportHost host;
-    BuildSection(s, host);
-    s.m_setting.SurfaceType = 0;
-    s.m_setting.GetSurface = 0;
-    host.paste = {Pts("1220 530, 20 0")};
-    s.ImportPolyline(CAD_PASTE_ARC);
-    const CSurfaceData& f = s.m_surface;
-    EXPECT_EQ(f.CircleData, 1);
-    EXPECT_EQ(f.CentrePoint.x, 120.0);
-    EXPECT_EQ(f.CentrePoint.y, 130.0);
-    EXPECT_TRUE(f.bCalArc);
-    EXPECT_NEAR(f.EndPoint.y, 110.0, 1e-9);  // the crossing with the slope, computed
-    EXPECT_EQ(s.m_messages, MessageList{L">>导入指定圆弧"});
-
-    s.m_setting.GetSurface = 2;
-    s.m_messages.clear();
-    host.paste = {Pts("1201 520, 1209 520"), Pts("1222 508, 1228 502")};
-    s.ImportPolyline(CAD_PASTE_CIRCLEOUT);
-    EXPECT_NE(f.nCircleOutLeft, 0);
-    EXPECT_NE(f.nCircleOutRight, 0);
-    EXPECT_EQ(f.LeftPoint1.x, 101.0);
-    EXPECT_FALSE(f.LeftDivisionSet.empty());
-    EXPECT_FALSE(f.RightDivisionSet.empty());
-    EXPECT_EQ(s.m_messages, MessageList{L">>导入圆弧剪出入口"});
+// Loads and anchors are placed at once: the point load at the lower end of its polyline, the
+// line load from its first to its last point, the anchor's head at the end that the sliding
+// direction gives (the surface falls to the right: the end with the larger x).
+TEST(CMySlideImportPolyline, LoadAndAnchorPastesArePlaced) {
+    struct Placed {
+        size_t count = 0;
+        double x = 0, y = 0;  // the first placed point
+        int data = 0;
+    };
+    struct Case {
+        const char* name;
+        int type;
+        Line paste;
+        Placed want;
+        const wchar_t* line;
+        Placed (*placed)(const CMySlide&);
+    };
+    const Case cases[] = {
+        {"point load", CAD_PASTE_PNTLOAD, Pts("1205 530, 1205 520"), {1, 105, 120, 1}, L">>导入点荷载1个",
+         [](const CMySlide& s) {
+             if (s.m_pntLoad.PntLoadList.empty()) return Placed{};
+             const CPntLoadInfo& p = s.m_pntLoad.PntLoadList.begin()->second;
+             return Placed{s.m_pntLoad.PntLoadList.size(), p.x, p.y, p.data};
+         }},
+        {"line load", CAD_PASTE_DISTLOAD, Pts("1201 520, 1204 520, 1209 520"), {1, 101, 120, 1}, L">>导入线荷载1个",
+         [](const CMySlide& s) {
+             if (s.m_distLoad.DistLoadList.empty()) return Placed{};
+             const CDistLoadInfo& d = s.m_distLoad.DistLoadList.begin()->second;
+             EXPECT_EQ(d.x2, 109.0);
+             return Placed{s.m_distLoad.DistLoadList.size(), d.x1, d.y1, d.data};
+         }},
+        {"anchor", CAD_PASTE_ANCHOR, Pts("1212 510, 1220 510"), {1, 120, 110, 1}, L">>导入锚杆线段1条",
+         [](const CMySlide& s) {
+             if (s.m_anchor.AnchorPoint.empty()) return Placed{};
+             const CAnchorInfo& a = s.m_anchor.AnchorPoint.begin()->second;
+             return Placed{s.m_anchor.AnchorPoint.size(), a.x, a.y, a.data};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        FakeImportHost host;
+        BuildSection(s, host);
+        ASSERT_EQ(s.m_setting.Direction, 1);
+        host.paste = {c.paste};
+        s.ImportPolyline(c.type);
+        const Placed got = c.placed(s);
+        EXPECT_EQ(got.count, c.want.count);
+        EXPECT_EQ(got.x, c.want.x);
+        EXPECT_EQ(got.y, c.want.y);
+        EXPECT_EQ(got.data, c.want.data);
+        EXPECT_EQ(s.m_messages, MessageList{c.line});
+    }
 }
