@@ -9,19 +9,8 @@ namespace {
 // Point equality of the section (5e-4 in both axes), as CPntStr::operator==.
 inline bool Same(const CPntStr& a, const CPntStr& b) { return a == b; }
 
-// Removes consecutive duplicates, comparing each point with the last one
-// kept (the equality is not transitive, so std::unique's contract does not hold for it).
-void RemoveConsecutiveDuplicates(std::vector<CPntStr>& v) {
-    if (v.size() < 2) return;
-    size_t kept = 0;
-    for (size_t i = 1; i < v.size(); ++i) {
-        if (!Same(v[i], v[kept])) {
-            ++kept;
-            if (kept != i) v[kept] = v[i];
-        }
-    }
-    v.resize(kept + 1);
-}
+// Removes consecutive duplicates, comparing each point with the last one kept.
+void RemoveConsecutiveDuplicates(std::vector<CPntStr>& v) { RemoveCloseRuns(v, Same); }
 
 // Calls f(point) for each point of pl that differs from the last one passed; stops when f returns
 // false. Lets the scans below work on the de-duplicated line without copying it.

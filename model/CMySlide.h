@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "analysis/CResultData.h"
+#include "analysis/CSliceForceInfo.h"
+#include "analysis/CSliceInfo.h"
 #include "model/CAnchorData.h"
 #include "model/CBaseFunc.h"
 #include "model/CConvert.h"
@@ -28,6 +30,7 @@
 #include "model/CGroundData.h"
 #include "model/CImportHost.h"
 #include "model/CPntLoadData.h"
+#include "model/CScanArcInfo.h"
 #include "model/CSeismicData.h"
 #include "model/CSetting.h"
 #include "model/CSlopeGeo.h"
@@ -78,6 +81,84 @@ public:
     // throws CArchiveException, and the file past `start` is then undefined. The data sets
     // come back exactly as stored: nothing is re-based or rebuilt.
     uint64_t ReadWriteUndo(CArchiveFile& file, int mask, uint64_t start, bool bLoad);
+
+    // ---- calculation frame, slicing and slice properties (analysis/CalcFrame.cpp,
+    //      analysis/Slicing.cpp, analysis/SliceProperties.cpp) ------------------------------
+    // One trial surface goes: IntersectArcGround (circles only) -> CutSlices ->
+    // CalcSliceProperties -> MakeSliceForceInfos -> the main method's solver, each step ending
+    // the trial with its code when it is not RET_OK. The const operations run for many trials
+    // at once on the calculation's pool threads: they read the container and m_slopeGeo and
+    // write only the caller's lists. Metres, relative to the data origin. A list of boundary
+    // points runs in increasing x; slice k lies between points k and k + 1.
+
+    // The calculation frame, on the UI thread at a start: m_frameTop and m_frameBottom 0.5
+    // above the highest and below the lowest outline point, and m_slopeGeo.BuildRegions with
+    // the outline, the region above the water table up to the frame top and the region below
+    // it down to the frame bottom, both between the first and the last slope-surface x (without
+    // a water table of 2 points: the frame rectangle, and no region below water).
+    // False, with nothing changed, when the outline has fewer than 4 points; false when
+    // BuildRegions refuses an outline (the frame is set then). A false start must not run.
+    [[nodiscard]] bool BuildCalcFrame();
+    // The polygon model a run reads: m_slopeGeo.Clear, BuildCalcFrame, then
+    // m_slopeGeo.BuildSoilPieces from the soil regions. False when either refuses; the
+    // calculation must not start then (m_slopeGeo may be left part-built).
+    [[nodiscard]] bool PrepareSlopeGeo();
+
+    // Entry, division points and exit of a trial circle on the slope surface, into *out
+    // (emptied first): the entry with id 0, the points of the lower half circle at equal x
+    // steps between them with ids 1 .. n - 1 (a step whose x the circle does not reach is
+    // skipped, its id with it), the exit with id n. n is SliceNum, or 5 per whole metre of
+    // chord when SliceNum gives slices narrower than 0.2; a chord below 1 m then gives n = 0,
+    // entry and exit only, both with id 0. `mode` (ArcSpanMode) picks the pair of crossings.
+    // RET_NO_INTERSECTION (109) when the circle has no entry and exit on the surface;
+    // RET_SURFACE_TOO_SMALL (112) when they lie less than 0.5 apart in x; RET_FAILED with a
+    // null out; *out is empty after each failure. Otherwise RET_OK.
+    [[nodiscard]] CalReturnCode IntersectArcGround(const CScanArcInfo& arc,
+                                                   std::vector<CPntStr>* out, int mode) const;
+    // Replaces the slip-surface points *points (increasing x) by the slice boundaries: the
+    // crossings of the surface with the soil-region outlines and with a water table of 3 points
+    // or more, the surface's first and last points, and
+    //  - withDivisions (a circle from IntersectArcGround): the interior points that lie more
+    //    than 0.2 x the first slice's width in x from the crossings on both sides of them;
+    //  - otherwise (a given polyline): every vertex.
+    // Sorted by x; of points closer than 0.05 in both x and y to the last one kept only that
+    // one stays (a crossing this close to the exit replaces it); ids become 0, 1, 2, ...
+    // RET_SURFACE_TOO_SMALL (112), *points unchanged, when fewer than 2 points remain;
+    // RET_FAILED with a null pointer. Otherwise RET_OK.
+    [[nodiscard]] CalReturnCode CutSlices(std::vector<CPntStr>* points, bool withDivisions) const;
+
+    // Rebuilds *slices with one record per slice between the boundary points and fills them in
+    // this order: CalcSliceSoilAreas; on a polyline surface (SurfaceType 1) the own strength of
+    // its vertices; the point and line loads; the anchors crossing the surface into *anchors
+    // (emptied first; null: no anchor terms), their bond and their slice forces. centre and
+    // R > 0 give the terms about a circle's centre; a polyline passes a default point and -1.
+    // The codes of CalcSliceSoilAreas (RET_SURFACE_OUT_OF_SOIL, RET_FAILED); RET_OK otherwise.
+    [[nodiscard]] CalReturnCode CalcSliceProperties(const std::vector<CPntStr>& points,
+                                                    const CPntStr& centre,
+                                                    std::vector<CSliceInfo>* slices,
+                                                    std::vector<CAnchorResultInfo>* anchors,
+                                                    double R) const;
+    // The first step of CalcSliceProperties: *slices becomes one default record per slice with
+    // index, index2, midX, midY, b and alf (positive where the base descends in the sliding
+    // direction Direction), then weight, water and base strength from m_slopeGeo for the
+    // column from the base up past the frame top, then, with seismic loads, Qv, Qh, LQhn, MQhn
+    // and on a circle (SurfaceType 0, R > 0) LQhc and MQhc about the centre.
+    // RET_SURFACE_OUT_OF_SOIL (110) when a base midpoint lies below m_frameBottom (checked for
+    // every slice before any soil is looked up) or in no soil piece; RET_FAILED (108) with
+    // fewer than 2 points or a null list, when a column holds no soil (a slice of no width
+    // among them) or when the polygon library fails on it. RET_OK otherwise.
+    [[nodiscard]] CalReturnCode CalcSliceSoilAreas(const std::vector<CPntStr>& points,
+                                                   const CPntStr& centre,
+                                                   std::vector<CSliceInfo>* slices,
+                                                   double R) const;
+    // The solvers' records, *out rebuilt: one per slice, numbered from the upslope end (the
+    // slices in reverse when direction is 0, sliding toward decreasing x), with the working
+    // terms copied, dl = b sqrt(1 + alf²), dalf = atan(alf) in degrees (with the engine's π) and
+    // U = u b only in an effective-stress analysis (AnalysisMethod 1), else 0; the result fields
+    // keep their defaults. RET_FAILED (108) for an empty slice list or a null out; else RET_OK.
+    [[nodiscard]] CalReturnCode MakeSliceForceInfos(const std::vector<CSliceInfo>& slices,
+                                                    int direction,
+                                                    std::vector<CSliceForceInfo>* out) const;
 
     // Draws the section, bottom to top: soil regions, slope surface, soil lines, water table,
     // slip-surface input, point loads, line loads, anchors, the results block. Each data set

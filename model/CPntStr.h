@@ -30,6 +30,19 @@ using CPolyline = std::vector<CPntStr>;
 inline bool LessPntX(const CPntStr& a, const CPntStr& b) { return a.x < b.x; }
 inline bool LessPntY(const CPntStr& a, const CPntStr& b) { return a.y < b.y; }
 
+// Keeps the first point of every run of close points, in place and in order: a point is dropped
+// when close(point, last point kept) holds. Each point is compared with the last one kept, not
+// with its neighbour, because closeness with a tolerance is not transitive (std::unique requires
+// an equivalence and would compare neighbours).
+template <class Close>
+void RemoveCloseRuns(std::vector<CPntStr>& v, Close close) {
+    if (v.size() < 2) return;
+    size_t kept = 0;
+    for (size_t i = 1; i < v.size(); ++i)
+        if (!close(v[i], v[kept]) && ++kept != i) v[kept] = v[i];
+    v.resize(kept + 1);
+}
+
 // Work record of the splitting operations: a vertex and its length along the polyline.
 struct ChainagePnt {
     CPntStr point;

@@ -17,15 +17,6 @@ namespace {
 
 using Ends = std::pair<CPntStr, CPntStr>;
 
-CScanArcInfo Circle(double cx, double cy, double r, double startX = 0, double endX = 0) {
-    CScanArcInfo arc;
-    arc.centre = CPntStr(cx, cy);
-    arc.r = r;
-    arc.start = CPntStr(startX, 0);
-    arc.end = CPntStr(endX, 0);
-    return arc;
-}
-
 // Marks an output so that a test can see it was left alone.
 CPntStr Untouched() {
     CPntStr p(-999, -999);

@@ -15,6 +15,7 @@
 
 #include "model/CPntStr.h"
 #include "model/CPolygonInfo.h"
+#include "model/CScanArcInfo.h"
 #include "model/PersistKit.h"
 #include "platform/SettingsStore.h"
 #include "tests/TempFolder.h"
@@ -42,6 +43,16 @@ inline Line Pts(const std::string& text, bool numbered = false) {
         if (numbered) pl.back().id = static_cast<int>(pl.size()) - 1;
     }
     return pl;
+}
+
+// A trial circle: centre, radius, and the stored entry and exit (at y 0) that the span modes read.
+inline CScanArcInfo Circle(double cx, double cy, double r, double startX = 0, double endX = 0) {
+    CScanArcInfo arc;
+    arc.centre = CPntStr(cx, cy);
+    arc.r = r;
+    arc.start = CPntStr(startX, 0);
+    arc.end = CPntStr(endX, 0);
+    return arc;
 }
 
 // A soil region with its outline, soil key and holes, as the region builder hands it on.

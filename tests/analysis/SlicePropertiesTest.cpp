@@ -1,0 +1,318 @@
+// Slice properties: weights, water and base strength of every slice from the polygon model, the
+// seismic terms, the solvers' records with their numbering from the upslope end, and a circle
+// through a homogeneous slope whose factor of safety is checked against Bishop's sum.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "analysis/CFBSolution.h"
+#include "model/CMySlide.h"
+#include "model/EngineMath.h"
+#include "tests/analysis/SectionTestSupport.h"
+
+namespace {
+
+using namespace section_test;
+
+// What the two-layer section gives for the polyline 2 10, 8 4, 12 4, 18 10 (falling and rising
+// 1:1, flat at y 4), cut at its crossings with the water table (y 8) and the layer boundary
+// (y 6). Worked by hand: a column reaches up to the ground at y 10; above y 8 it weighs γ 18, from
+// 8 down to 6 γsat 20 (soil 1 below water), below 6 γsat 21 (soil 2). The sloped slices hold a
+// 2 × 2 triangle in the band their base crosses and full 2-m bands above it:
+//   [2,4]  triangle above water                    2 × 18                    =  36
+//   [4,6]  band above water, triangle in soil 1    4 × 18 + 2 × 20           = 112
+//   [6,8]  band, band in soil 1, triangle soil 2   4 × 18 + 4 × 20 + 2 × 21  = 194
+//   [8,12] three 4 × 2 bands                       8 × 18 + 8 × 20 + 8 × 21  = 472
+// u = wet area × 9.8 / b. The base strength is that of the piece just above the base midpoint.
+struct SliceExpect {
+    double x0, x1, w, dryArea, wetArea, c, fi;
+    double alfSlidingLeft;  // (y right - y left) / b
+};
+const SliceExpect kTwoLayer[] = {
+    {2, 4, 36, 2, 0, 12, 22, -1},   {4, 6, 112, 4, 2, 8, 20, -1}, {6, 8, 194, 4, 6, 20, 28, -1},
+    {8, 12, 472, 8, 16, 20, 28, 0}, {12, 14, 194, 4, 6, 20, 28, 1}, {14, 16, 112, 4, 2, 8, 20, 1},
+    {16, 18, 36, 2, 0, 12, 22, 1},
+};
+constexpr int kTwoLayerSlices = 7;
+constexpr double kWaterUnitWeight = 9.8;
+// Areas come from polygon intersections of exact inputs: agreement to rounding.
+constexpr double kAreaTol = 1e-9;
+
+std::vector<CPntStr> TwoLayerBoundaries(const CMySlide& s) {
+    std::vector<CPntStr> pts = Pts("2 10, 8 4, 12 4, 18 10");
+    EXPECT_EQ(s.CutSlices(&pts, false), RET_OK);
+    return pts;
+}
+
+TEST(CalcSliceProperties, TwoLayerSectionWithWaterWorkedByHand) {
+    CMySlide s;
+    MakeTwoLayerSection(s);
+    s.m_setting.SurfaceType = 1;
+    ASSERT_TRUE(s.PrepareSlopeGeo());
+    const std::vector<CPntStr> pts = TwoLayerBoundaries(s);
+    ASSERT_EQ(pts.size(), kTwoLayerSlices + 1u);
+
+    for (int direction : {0, 1}) {
+        for (int analysis : {0, 1}) {
+            SCOPED_TRACE("direction " + std::to_string(direction) + ", analysis " +
+                         std::to_string(analysis));
+            s.m_setting.Direction = direction;
+            s.m_setting.AnalysisMethod = analysis;
+            std::vector<CSliceInfo> slices(3);  // stale records must go
+            slices[0].w = 99;
+            std::vector<CAnchorResultInfo> anchors;
+            ASSERT_EQ(s.CalcSliceProperties(pts, CPntStr(), &slices, &anchors, -1.0), RET_OK);
+            ASSERT_EQ(slices.size(), static_cast<size_t>(kTwoLayerSlices));
+            EXPECT_TRUE(anchors.empty());
+
+            const double sign = direction == 1 ? -1.0 : 1.0;
+            for (int k = 0; k < kTwoLayerSlices; ++k) {
+                SCOPED_TRACE("slice " + std::to_string(k));
+                const SliceExpect& e = kTwoLayer[k];
+                const CSliceInfo& sl = slices[k];
+                const double b = e.x1 - e.x0;
+                EXPECT_EQ(sl.index, k);
+                EXPECT_EQ(sl.index2, k);
+                EXPECT_DOUBLE_EQ(sl.b, b);
+                EXPECT_DOUBLE_EQ(sl.midX, (e.x0 + e.x1) / 2);
+                EXPECT_DOUBLE_EQ(sl.alf, sign * e.alfSlidingLeft);
+                EXPECT_NEAR(sl.w, e.w, kAreaTol * 21);
+                EXPECT_NEAR(sl.dryArea, e.dryArea, kAreaTol);
+                EXPECT_NEAR(sl.wetArea, e.wetArea, kAreaTol);
+                EXPECT_NEAR(sl.u, e.wetArea * kWaterUnitWeight / b, kAreaTol * 10);
+                EXPECT_EQ(sl.c, e.c);
+                EXPECT_EQ(sl.fi, e.fi);
+            }
+
+            // The solvers' records run from the upslope end: for a mass sliding toward -x that
+            // is the slice with the largest x. The pore force reaches them only in an
+            // effective-stress analysis, although u is worked out in both.
+            std::vector<CSliceForceInfo> f(1);
+            ASSERT_EQ(s.MakeSliceForceInfos(slices, direction, &f), RET_OK);
+            ASSERT_EQ(f.size(), static_cast<size_t>(kTwoLayerSlices));
+            for (int i = 0; i < kTwoLayerSlices; ++i) {
+                SCOPED_TRACE("record " + std::to_string(i));
+                const int k = direction == 1 ? i : kTwoLayerSlices - 1 - i;
+                const SliceExpect& e = kTwoLayer[k];
+                const double b = e.x1 - e.x0;
+                const double alf = sign * e.alfSlidingLeft;
+                EXPECT_EQ(f[i].id, i);
+                EXPECT_NEAR(f[i].w, e.w, kAreaTol * 21);
+                EXPECT_DOUBLE_EQ(f[i].b, b);
+                EXPECT_NEAR(f[i].U, analysis == 1 ? e.wetArea * kWaterUnitWeight : 0.0,
+                            kAreaTol * 10);
+                EXPECT_DOUBLE_EQ(f[i].alf, alf);
+                // 45° slopes; the engine's π differs from the true one by 9e-11.
+                EXPECT_NEAR(f[i].dalf, 45.0 * alf, 1e-8);
+                EXPECT_NEAR(f[i].dl, b * std::sqrt(1 + alf * alf), 1e-12);
+                EXPECT_EQ(f[i].c, e.c);
+                EXPECT_EQ(f[i].fi, e.fi);
+                // The solver's fields keep their starting values.
+                EXPECT_EQ(f[i].psi, 1.0);
+                EXPECT_EQ(f[i].m, 1.0);
+                EXPECT_EQ(f[i].dFs, 0.0);
+            }
+        }
+    }
+}
+
+// Every working term reaches the solver's record of the same name; load and anchor terms are
+// set by hand here, as their contributors would add them.
+TEST(MakeSliceForceInfos, CopiesEveryWorkingTerm) {
+    CMySlide s;
+    s.m_setting.AnalysisMethod = 1;
+    std::vector<CSliceInfo> slices(2);
+    double v = 1.0;
+    for (CSliceInfo& sl : slices) {
+        for (double* field : {&sl.w, &sl.b, &sl.u, &sl.Qv, &sl.Qh, &sl.MQhc, &sl.LQhc, &sl.MQhn,
+                              &sl.LQhn, &sl.Pv, &sl.Ph, &sl.MPhc, &sl.LPhc, &sl.MPhn, &sl.LPhn,
+                              &sl.AMnc, &sl.AMnn, &sl.AFtr, &sl.AFnr, &sl.AFv, &sl.AFh, &sl.c,
+                              &sl.fi, &sl.alf})
+            *field = v++;
+    }
+    std::vector<CSliceForceInfo> f;
+    ASSERT_EQ(s.MakeSliceForceInfos(slices, 1, &f), RET_OK);
+    ASSERT_EQ(f.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const CSliceInfo& a = slices[i];
+        const CSliceForceInfo& b = f[i];
+        const double pairs[][2] = {
+            {a.w, b.w},       {a.b, b.b},       {a.Qv, b.Qv},     {a.Qh, b.Qh},
+            {a.MQhc, b.MQhc}, {a.LQhc, b.LQhc}, {a.MQhn, b.MQhn}, {a.LQhn, b.LQhn},
+            {a.Pv, b.Pv},     {a.Ph, b.Ph},     {a.MPhc, b.MPhc}, {a.LPhc, b.LPhc},
+            {a.MPhn, b.MPhn}, {a.LPhn, b.LPhn}, {a.AMnc, b.AMnc}, {a.AMnn, b.AMnn},
+            {a.AFtr, b.AFtr}, {a.AFnr, b.AFnr}, {a.AFv, b.AFv},   {a.AFh, b.AFh},
+            {a.c, b.c},       {a.fi, b.fi},     {a.alf, b.alf},   {a.u * a.b, b.U},
+        };
+        for (const auto& p : pairs) EXPECT_EQ(p[0], p[1]);
+    }
+}
+
+TEST(CalcSliceSoilAreas, SeismicTermsAndTheirArms) {
+    struct Case {
+        const char* name;
+        int seismic, surfaceType;
+        double centreY, R;
+        bool aboutCentre;
+    };
+    const Case cases[] = {
+        {"no seismic load: no terms at all", 0, 1, 0, -1, false},
+        {"polyline: LQhc keeps the centroid height", 10, 1, 0, -1, false},
+        {"circle: arm about the centre over R", 10, 0, 20, 16, true},
+        {"circle type without a radius: no terms about a centre", 10, 0, 20, -1, false},
+    };
+    // Centroid heights of the slice soil: the triangle of [2,4] at (10 + 8 + 10) / 3, the full
+    // column of [8,12] from 4 to 10 at 7.
+    const struct {
+        int k;
+        double centroidY, midY, w;
+    } slicesToCheck[] = {{0, 28.0 / 3, 9, 36}, {3, 7, 4, 472}};
+    const double fh = 0.1, fv = 0.05;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        MakeTwoLayerSection(s);
+        s.m_seismic.seismic = c.seismic;
+        s.m_seismic.seismicFh = fh;
+        s.m_seismic.seismicFv = fv;
+        s.m_setting.SurfaceType = c.surfaceType;
+        ASSERT_TRUE(s.PrepareSlopeGeo());
+        const std::vector<CPntStr> pts = TwoLayerBoundaries(s);
+        std::vector<CSliceInfo> slices;
+        ASSERT_EQ(s.CalcSliceSoilAreas(pts, CPntStr(10, c.centreY), &slices, c.R), RET_OK);
+        for (const auto& e : slicesToCheck) {
+            SCOPED_TRACE(e.k);
+            const CSliceInfo& sl = slices[e.k];
+            if (c.seismic == 0) {
+                for (double t : {sl.Qv, sl.Qh, sl.MQhc, sl.LQhc, sl.MQhn, sl.LQhn}) EXPECT_EQ(t, 0.0);
+                continue;
+            }
+            const double qh = e.w * fh;
+            EXPECT_NEAR(sl.Qv, e.w * fv, 1e-9);
+            EXPECT_NEAR(sl.Qh, qh, 1e-9);
+            EXPECT_NEAR(sl.LQhn, e.centroidY - e.midY, 1e-9);
+            EXPECT_NEAR(sl.MQhn, (e.centroidY - e.midY) * qh, 1e-8);
+            const double lqhc = c.aboutCentre ? (c.centreY - e.centroidY) / c.R : e.centroidY;
+            EXPECT_NEAR(sl.LQhc, lqhc, 1e-9);
+            EXPECT_NEAR(sl.MQhc, c.aboutCentre ? lqhc * qh : 0.0, 1e-8);
+        }
+    }
+}
+
+TEST(CalcSliceProperties, FailuresEndTheTrial) {
+    struct Case {
+        const char* name;
+        const char* boundaries;
+        bool withoutLowerSoil;
+        CalReturnCode rc;
+    };
+    const Case cases[] = {
+        // The frame's bottom is 0.5 below the outline's (y 0).
+        {"a base midpoint below the frame", "2 10, 5 -1, 15 -1, 18 10", false,
+         RET_SURFACE_OUT_OF_SOIL},
+        {"a base midpoint in no soil", "2 10, 4 8, 6 6, 8 4, 12 4, 14 6, 16 8, 18 10", true,
+         RET_SURFACE_OUT_OF_SOIL},
+        {"a vertical step: a slice of no width", "2 10, 8 4, 8 3, 12 3, 18 10", false, RET_FAILED},
+        {"a base above the ground: a column without soil", "2 11, 18 11", false, RET_FAILED},
+        {"one boundary point", "2 10", false, RET_FAILED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        MakeTwoLayerSection(s);
+        if (c.withoutLowerSoil) s.m_soilPolygon.m_polygons.pop_back();
+        ASSERT_TRUE(s.PrepareSlopeGeo());
+        std::vector<CSliceInfo> slices;
+        std::vector<CAnchorResultInfo> anchors;
+        EXPECT_EQ(s.CalcSliceProperties(Pts(c.boundaries), CPntStr(), &slices, &anchors, -1.0),
+                  c.rc);
+        if (std::string(c.name) == "a base midpoint below the frame") {
+            // Refused before any soil is looked up: no slice has a weight.
+            for (const CSliceInfo& sl : slices) EXPECT_EQ(sl.w, 0.0);
+        }
+    }
+    CMySlide s;
+    MakeTwoLayerSection(s);
+    ASSERT_TRUE(s.PrepareSlopeGeo());
+    EXPECT_EQ(s.CalcSliceProperties(Pts("2 10, 8 4"), CPntStr(), nullptr, nullptr, -1.0), RET_FAILED);
+    std::vector<CSliceForceInfo> f;
+    EXPECT_EQ(s.MakeSliceForceInfos({}, 1, &f), RET_FAILED);
+    EXPECT_EQ(s.MakeSliceForceInfos(std::vector<CSliceInfo>(2), 1, nullptr), RET_FAILED);
+}
+
+// The homogeneous 1:2 slope (γ 19, c 10, φ 25, dry) and the circle of centre (25, 32), radius 24:
+// it enters the crest (y 20) at x = 25 - √432 and leaves the flat toe (y 10) at 25 + √92, passing
+// under the slope's two vertices (x 10 and 30).
+double SlopeGroundY(double x) { return x <= 10 ? 20.0 : (x >= 30 ? 10.0 : 20.0 - (x - 10) / 2); }
+
+// Simplified Bishop for that circle cut into n slices of equal width, written out independently:
+// each slice's base is the chord between its ends on the circle, its weight γ times the area
+// between the ground and that chord (the integrand is linear between the ground's vertices, so
+// the trapezoid rule on the pieces is exact), and
+//   F = Σ (c b + W tan φ) / mα / Σ W sin α,  mα = cos α + sin α tan φ / F,
+// iterated to a fixed point.
+double IndependentBishop(int n) {
+    const double cx = 25, cy = 32, r = 24, gamma = 19, c = 10;
+    const double tanPhi = std::tan(25 * kPi / 180);
+    const double x1 = cx - std::sqrt(432.0), x2 = cx + std::sqrt(92.0), b = (x2 - x1) / n;
+    auto baseY = [&](double x) { return cy - std::sqrt(r * r - (x - cx) * (x - cx)); };
+    std::vector<double> W(n), sinA(n), cosA(n);
+    for (int i = 0; i < n; ++i) {
+        const double xl = x1 + i * b, xr = xl + b, yl = baseY(xl), yr = baseY(xr);
+        auto height = [&](double x) { return SlopeGroundY(x) - (yl + (yr - yl) * (x - xl) / b); };
+        std::vector<double> cuts{xl};
+        for (double v : {10.0, 30.0})
+            if (xl < v && v < xr) cuts.push_back(v);
+        cuts.push_back(xr);
+        double area = 0;
+        for (size_t j = 0; j + 1 < cuts.size(); ++j)
+            area += (height(cuts[j]) + height(cuts[j + 1])) / 2 * (cuts[j + 1] - cuts[j]);
+        W[i] = gamma * area;
+        const double alpha = std::atan((yl - yr) / b);  // sliding toward +x
+        sinA[i] = std::sin(alpha);
+        cosA[i] = std::cos(alpha);
+    }
+    double F = 1.0;
+    for (int it = 0; it < 200; ++it) {
+        double resist = 0, drive = 0;
+        for (int i = 0; i < n; ++i) {
+            resist += (c * b + W[i] * tanPhi) / (cosA[i] + sinA[i] * tanPhi / F);
+            drive += W[i] * sinA[i];
+        }
+        const double next = resist / drive;
+        if (std::fabs(next - F) < 1e-14) return next;
+        F = next;
+    }
+    return F;
+}
+
+TEST(CalcSliceProperties, HomogeneousCircleGivesBishopsFactor) {
+    CMySlide s;
+    MakeHomogeneousSlope(s);
+    s.m_setting.SliceNum = 30;  // 30.4 m of chord: slices of about 1 m
+    ASSERT_EQ(s.m_setting.Direction, 1);
+    ASSERT_TRUE(s.PrepareSlopeGeo());
+
+    CScanArcInfo arc;
+    arc.centre = CPntStr(25, 32);
+    arc.r = 24;
+    std::vector<CPntStr> pts;
+    ASSERT_EQ(s.IntersectArcGround(arc, &pts, ARCSPAN_WIDEST), RET_OK);
+    ASSERT_EQ(s.CutSlices(&pts, true), RET_OK);
+    ASSERT_EQ(pts.size(), 31u);  // no soil boundary inside the mass: only the 30 slices
+    std::vector<CSliceInfo> slices;
+    std::vector<CAnchorResultInfo> anchors;
+    ASSERT_EQ(s.CalcSliceProperties(pts, arc.centre, &slices, &anchors, arc.r), RET_OK);
+    std::vector<CSliceForceInfo> f;
+    ASSERT_EQ(s.MakeSliceForceInfos(slices, s.m_setting.Direction, &f), RET_OK);
+
+    std::vector<std::wstring> trace;
+    ASSERT_EQ(CFBSolution().SolveBishop(1, f, trace), RET_OK);
+    // The solver stops when two Newton steps agree to 1e-4; its last value is far closer.
+    EXPECT_NEAR(f.back().dFs, IndependentBishop(30), 1e-6);
+}
+
+}  // namespace
