@@ -1,6 +1,7 @@
 // Slice properties of one trial surface: the working records from the slice boundaries, filled
 // from the polygon model, the loads and the anchors, and turned into the solvers' records. Called
 // for every trial from the pool threads at once; only the caller's lists are written.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,6 +22,23 @@ CalReturnCode CMySlide::CalcSliceProperties(const std::vector<CPntStr>& points,
     if (const CalReturnCode rc = CalcSliceSoilAreas(points, centre, slices, R); rc != RET_OK)
         return rc;
     const int direction = m_setting.Direction;
+
+    // A polyline's vertex with its own strength gives it to the slices over the segment that ends
+    // at it; the vertices run in increasing x.
+    if (m_setting.SurfaceType == 1) {
+        const std::vector<CPlineSurfInfo>& vertices = m_surface.SurfaceInfo;
+        for (CSliceInfo& sl : *slices) {
+            const auto v = std::lower_bound(
+                vertices.begin(), vertices.end(), sl.midX,
+                [](const CPlineSurfInfo& p, double x) { return p.Point.x < x; });
+            if (v == vertices.end() || v == vertices.begin() || !v->bCustom) continue;
+            sl.c = v->c;
+            sl.fi = v->fi;
+        }
+    }
+
+    m_pntLoad.AddSliceForces(m_ground.Points, points, direction, R, centre.y, *slices);
+    m_distLoad.AddSliceForces(m_ground.Points, points, direction, R, centre.y, *slices);
 
     // Anchors: the ones crossing the surface, their bond in the soils beyond it, their forces.
     m_anchor.BuildAnchorResults(points, direction, *slices, anchors);

@@ -15,13 +15,13 @@ namespace {
 void BM_SliceOneCircle(benchmark::State& state) {
     static const TestConfigHome home;  // the model reads stored defaults: keep the user's alone
     CMySlide s;
-    const CScanArcInfo arc = section_test::LoadThreeLayerSection(s);
+    const CScanArcInfo arc = section_test::MakeThreeLayerSection(s);
     s.m_setting.SliceNum = 30;
     s.m_seismic.seismic = state.range(0) != 0 ? 10 : 0;
     s.m_seismic.seismicFh = 0.1;
     s.m_seismic.seismicFv = 0.05;
-    if (!s.PrepareSlopeGeo()) {
-        state.SkipWithError("polygon model not built");
+    if (arc.r <= 0 || !s.PrepareSlopeGeo()) {
+        state.SkipWithError("section not built");
         return;
     }
     std::vector<CPntStr> points;

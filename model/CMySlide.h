@@ -129,9 +129,11 @@ public:
 
     // Rebuilds *slices with one record per slice between the boundary points and fills them in
     // this order: CalcSliceSoilAreas; on a polyline surface (SurfaceType 1) the own strength of
-    // its vertices; the point and line loads; the anchors crossing the surface into *anchors
-    // (emptied first; null: no anchor terms), their bond and their slice forces. centre and
-    // R > 0 give the terms about a circle's centre; a polyline passes a default point and -1.
+    // m_surface's vertices (a vertex with bCustom, not the first, gives its c and fi to the
+    // slices whose midX lies on the segment ending at it; the vertices run in increasing x);
+    // the point and line loads; the anchors crossing the surface into *anchors (emptied first;
+    // null: no anchor terms), their bond and their slice forces. centre and R > 0 give the
+    // terms about a circle's centre; a polyline passes a default point and -1.
     // The codes of CalcSliceSoilAreas (RET_SURFACE_OUT_OF_SOIL, RET_FAILED); RET_OK otherwise.
     [[nodiscard]] CalReturnCode CalcSliceProperties(const std::vector<CPntStr>& points,
                                                     const CPntStr& centre,

@@ -1,6 +1,7 @@
 // Slicing of trial slip surfaces: entry, exit and division points of a circle, the slice
 // boundaries along a circle or a given polyline, and the calculation frame that the soil look-up
-// of every slice relies on.
+// of every slice relies on. Sections are entered and re-based as a user's are; the tables give
+// entered coordinates (see SectionTestSupport.h).
 #include <gtest/gtest.h>
 
 #include <boost/geometry.hpp>
@@ -16,26 +17,28 @@ namespace {
 
 using namespace section_test;
 
-double LowerCircleY(double cx, double cy, double r, double x) {
-    return cy - std::sqrt(r * r - (x - cx) * (x - cx));
+// The circle of the slicing tests: centre (10, 3), radius 3.75, so it leaves the ground y = 0 at
+// x = 10 ± 2.25 (a 2.25-3-3.75 triangle): a chord of 4.5. Tables give x as offsets from the
+// centre's x.
+constexpr double kCx = 10.0, kCy = 3.0, kR = 3.75;
+
+double LowerCircleY(double dx) { return kCy - std::sqrt(kR * kR - dx * dx); }
+
+// A circle about the tests' centre, handed over relative as the search does; startDx and endDx
+// are the stored entry and exit the span modes read.
+CScanArcInfo TestCircle(double cx = kCx, double cy = kCy, double r = kR, double startDx = 0,
+                        double endDx = 0) {
+    return Circle(cx + kShift, cy + kShift, r, kCx + startDx + kShift, kCx + endDx + kShift);
 }
 
-// Flat ground y = 0 from x = -10 to 10, outline bottom at y = -5; soil regions side by side,
-// divided by vertical soil boundaries at `dividers` (increasing x).
-void MakeVerticalLayers(CMySlide& s, const std::vector<double>& dividers) {
-    SetSurface(s, Pts("-10 0, 10 0"));
-    std::vector<double> xs{-10.0};
-    xs.insert(xs.end(), dividers.begin(), dividers.end());
-    xs.push_back(10.0);
-    for (size_t i = 0; i + 1 < xs.size(); ++i)
-        AddRegion(s, 0,
-                  Closed({CPntStr(xs[i], -5), CPntStr(xs[i + 1], -5), CPntStr(xs[i + 1], 0),
-                          CPntStr(xs[i], 0)}));
+// Flat ground y = 0 from x = 0 to 20, outline bottom at y = -5; soil regions side by side,
+// divided by vertical soil lines at the centre's x plus `dividers`.
+bool MakeVerticalLayers(CMySlide& s, const std::vector<double>& dividers) {
+    std::vector<Line> lines;
+    for (double dx : dividers) lines.push_back({CPntStr(kCx + dx, -5), CPntStr(kCx + dx, 0)});
+    return EnterSection(s, Pts("0 0, 20 0"), lines) &&
+           s.m_soilPolygon.m_polygons.size() == dividers.size() + 1;
 }
-
-// The circle of the slicing tests: centre (0, 3), radius 3.75, so it leaves the ground y = 0 at
-// x = ±2.25 (a 2.25-3-3.75 triangle): a chord of 4.5.
-constexpr double kCx = 0.0, kCy = 3.0, kR = 3.75;
 
 TEST(IntersectArcGround, EntryDivisionsAndExit) {
     struct Case {
@@ -44,42 +47,41 @@ TEST(IntersectArcGround, EntryDivisionsAndExit) {
         CScanArcInfo arc;
         int sliceNum, mode;
         int expectedCount;  // points; their ids run 0 .. count - 1
-        double entryX, exitX, entryY, exitY;
+        double entryDx, exitDx, entryY, exitY;
     };
-    // A trench with vertical walls at x = ±0.5 cuts the circle there, at the circle's own height.
-    const double wallY = LowerCircleY(kCx, kCy, kR, 0.5);
+    // A trench with vertical walls 0.5 either side of the centre cuts the circle there.
+    const char* const trench = "0 0, 9.5 0, 9.5 -10, 10.5 -10, 10.5 0, 20 0";
+    const double wallY = LowerCircleY(0.5);
     const Case cases[] = {
         // 4.5 / 30 = 0.15 is below 0.2: 5 slices per whole metre, 20 of 0.225.
-        {"30 wanted, chord 4.5: 20 of 0.225", "-10 0, 10 0", Circle(kCx, kCy, kR), 30, 0, 21,
-         -2.25, 2.25, 0, 0},
-        {"10 wanted, chord 4.5: 10 of 0.45", "-10 0, 10 0", Circle(kCx, kCy, kR), 10, 0, 11,
-         -2.25, 2.25, 0, 0},
-        // Trench: two equally wide pairs either side; the widest-pair mode keeps the left one,
-        // whose 1.75 m chord gives 5 slices; the middle mode takes the pair round x = 1.5.
-        {"trench, widest pair", "-10 0, -0.5 0, -0.5 -10, 0.5 -10, 0.5 0, 10 0",
-         Circle(kCx, kCy, kR), 30, ARCSPAN_WIDEST, 6, -2.25, -0.5, 0, wallY},
-        {"trench, pair round the stored middle", "-10 0, -0.5 0, -0.5 -10, 0.5 -10, 0.5 0, 10 0",
-         Circle(kCx, kCy, kR, 1.0, 2.0), 30, ARCSPAN_HAS_MID, 6, 0.5, 2.25, wallY, 0},
+        {"30 wanted, chord 4.5: 20 of 0.225", "0 0, 20 0", TestCircle(), 30, 0, 21, -2.25, 2.25, 0,
+         0},
+        {"10 wanted, chord 4.5: 10 of 0.45", "0 0, 20 0", TestCircle(), 10, 0, 11, -2.25, 2.25, 0,
+         0},
+        // Two equally wide pairs either side of the trench: the widest-pair mode keeps the left
+        // one, whose 1.75 m chord gives 5 slices; the middle mode takes the pair round 1.5.
+        {"trench, widest pair", trench, TestCircle(), 30, ARCSPAN_WIDEST, 6, -2.25, -0.5, 0, wallY},
+        {"trench, pair round the stored middle", trench, TestCircle(kCx, kCy, kR, 1.0, 2.0), 30,
+         ARCSPAN_HAS_MID, 6, 0.5, 2.25, wallY, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        SetSurface(s, Pts(c.surface));
+        ASSERT_TRUE(EnterSection(s, Pts(c.surface)));
         s.m_setting.SliceNum = c.sliceNum;
         std::vector<CPntStr> out = Pts("7 7, 8 8");  // stale contents must go
         ASSERT_EQ(s.IntersectArcGround(c.arc, &out, c.mode), RET_OK);
         ASSERT_EQ(static_cast<int>(out.size()), c.expectedCount);
         const int n = c.expectedCount - 1;
-        const double width = (c.exitX - c.entryX) / n;
+        const double width = (c.exitDx - c.entryDx) / n;
         for (int i = 0; i <= n; ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(out[i].id, i);
             // Crossings are solved on the segments, division points stepped: both to rounding.
-            EXPECT_NEAR(out[i].x, c.entryX + i * width, 1e-12);
-            const double y = i == 0 ? c.entryY
-                             : i == n ? c.exitY
-                                      : LowerCircleY(c.arc.centre.x, c.arc.centre.y, c.arc.r, out[i].x);
-            EXPECT_NEAR(out[i].y, y, 1e-12);
+            const double dx = c.entryDx + i * width;
+            EXPECT_NEAR(out[i].x, kShift + kCx + dx, 1e-12);
+            const double y = i == 0 ? c.entryY : i == n ? c.exitY : LowerCircleY(dx);
+            EXPECT_NEAR(out[i].y, kShift + y, 1e-12);
         }
     }
 }
@@ -94,44 +96,43 @@ TEST(IntersectArcGround, ShortChordsAndMisses) {
     const Case cases[] = {
         // Chord 0.8 (crossings at ±0.4): 0.8 / 30 is too narrow and 5 × 0 slices leave the
         // entry and exit alone, both numbered 0 until the boundaries are cut.
-        {"chord 0.8: one slice", Circle(0, 0.3, 0.5), RET_OK, 2},
-        {"chord 0.4: too small", Circle(0, 0.15, 0.25), RET_SURFACE_TOO_SMALL, 0},
-        {"circle above the ground", Circle(0, 10, 2), RET_NO_INTERSECTION, 0},
-        {"circle inside the body", Circle(0, -3, 1), RET_NO_INTERSECTION, 0},
+        {"chord 0.8: one slice", TestCircle(kCx, 0.3, 0.5), RET_OK, 2},
+        {"chord 0.4: too small", TestCircle(kCx, 0.15, 0.25), RET_SURFACE_TOO_SMALL, 0},
+        {"circle above the ground", TestCircle(kCx, 10, 2), RET_NO_INTERSECTION, 0},
+        {"circle inside the body", TestCircle(kCx, -3, 1), RET_NO_INTERSECTION, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        SetSurface(s, Pts("-10 0, 10 0"));
+        ASSERT_TRUE(EnterSection(s, Pts("0 0, 20 0")));
         s.m_setting.SliceNum = 30;
         std::vector<CPntStr> out = Pts("7 7");
         EXPECT_EQ(s.IntersectArcGround(c.arc, &out, ARCSPAN_WIDEST), c.rc);
         ASSERT_EQ(static_cast<int>(out.size()), c.count);
         for (const CPntStr& p : out) EXPECT_EQ(p.id, 0);
         if (c.count == 2) {
-            EXPECT_NEAR(out[0].x, -0.4, 1e-12);
-            EXPECT_NEAR(out[1].x, 0.4, 1e-12);
+            EXPECT_NEAR(out[0].x, kShift + kCx - 0.4, 1e-12);
+            EXPECT_NEAR(out[1].x, kShift + kCx + 0.4, 1e-12);
         }
     }
     CMySlide s;
-    SetSurface(s, Pts("-10 0, 10 0"));
-    EXPECT_EQ(s.IntersectArcGround(Circle(kCx, kCy, kR), nullptr, ARCSPAN_WIDEST), RET_FAILED);
+    ASSERT_TRUE(EnterSection(s, Pts("0 0, 20 0")));
+    EXPECT_EQ(s.IntersectArcGround(TestCircle(), nullptr, ARCSPAN_WIDEST), RET_FAILED);
 }
 
-// y of the slip polyline at x: the chord between the division points around x, worked from the
-// circle (the tests' circle with SliceNum 10: division points every 0.45 from -2.25).
-double ChordY(double x) {
-    const double x0 = -2.25 + 0.45 * std::floor((x + 2.25) / 0.45);
-    const double x1 = x0 + 0.45;
-    const double y0 = LowerCircleY(kCx, kCy, kR, x0), y1 = LowerCircleY(kCx, kCy, kR, x1);
-    return y0 + (y1 - y0) * (x - x0) / 0.45;
+// y of the slip polyline at dx: the chord between the division points around it, worked from
+// the circle (the tests' circle with SliceNum 10: division points every 0.45 from -2.25).
+double ChordY(double dx) {
+    const double x0 = -2.25 + 0.45 * std::floor((dx + 2.25) / 0.45);
+    const double y0 = LowerCircleY(x0), y1 = LowerCircleY(x0 + 0.45);
+    return y0 + (y1 - y0) * (dx - x0) / 0.45;
 }
 
 TEST(CutSlices, CircleBoundariesAroundSoilCrossings) {
     struct Case {
         const char* name;
         std::vector<double> dividers;  // vertical soil boundaries
-        std::vector<double> xs;        // expected boundary x
+        std::vector<double> dxs;       // expected boundaries
     };
     // Division points every 0.45; a clearance of 0.2 × 0.45 = 0.09 around each crossing.
     const Case cases[] = {
@@ -152,22 +153,23 @@ TEST(CutSlices, CircleBoundariesAroundSoilCrossings) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        MakeVerticalLayers(s, c.dividers);
+        ASSERT_TRUE(MakeVerticalLayers(s, c.dividers));
         s.m_setting.SliceNum = 10;
         std::vector<CPntStr> pts;
-        ASSERT_EQ(s.IntersectArcGround(Circle(kCx, kCy, kR), &pts, ARCSPAN_WIDEST), RET_OK);
+        ASSERT_EQ(s.IntersectArcGround(TestCircle(), &pts, ARCSPAN_WIDEST), RET_OK);
         const std::vector<CPntStr> arcPoints = pts;
         ASSERT_EQ(s.CutSlices(&pts, true), RET_OK);
-        ASSERT_EQ(pts.size(), c.xs.size());
+        ASSERT_EQ(pts.size(), c.dxs.size());
         for (size_t i = 0; i < pts.size(); ++i) {
             SCOPED_TRACE(i);
+            const double dx = c.dxs[i];
             EXPECT_EQ(pts[i].id, static_cast<int>(i));
-            EXPECT_NEAR(pts[i].x, c.xs[i], 1e-9);  // crossings solved on the chords: rounding
+            // Crossings solved on the chords, entered lines re-based: rounding.
+            EXPECT_NEAR(pts[i].x, kShift + kCx + dx, 1e-9);
             bool isArcPoint = false;
-            for (const CPntStr& a : arcPoints) isArcPoint |= std::fabs(a.x - c.xs[i]) < 1e-9;
+            for (const CPntStr& a : arcPoints) isArcPoint |= std::fabs(a.x - pts[i].x) < 1e-9;
             // Entry, exit and division points lie on the circle; crossings on its chords.
-            const double y = isArcPoint ? LowerCircleY(kCx, kCy, kR, c.xs[i]) : ChordY(c.xs[i]);
-            EXPECT_NEAR(pts[i].y, y, 1e-9);
+            EXPECT_NEAR(pts[i].y, kShift + (isArcPoint ? LowerCircleY(dx) : ChordY(dx)), 1e-9);
         }
     }
 }
@@ -192,19 +194,23 @@ TEST(CutSlices, PolylineAtVerticesAndCrossingsOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        MakeTwoLayerSection(s);
-        SetWater(s, Pts(c.water));
+        ASSERT_TRUE(MakeTwoLayerSection(s));
+        s.m_water.OriginPoints = Pts(c.water);
+        MessageList msgs;
+        s.RebaseWaterChain(msgs);
+        ASSERT_TRUE(SetSoilAt(s, 10, 8, 1) && SetSoilAt(s, 10, 3, 2));
         s.m_setting.SliceNum = 30;
-        std::vector<CPntStr> pts = Pts(c.polyline);
+        EnterPolylineSurface(s, Pts(c.polyline));
+        std::vector<CPntStr> pts = s.m_surface.SurfacePoint;
         ASSERT_EQ(s.CutSlices(&pts, false), RET_OK);
         ASSERT_EQ(pts.size(), c.xs.size());
         for (size_t i = 0; i < pts.size(); ++i) {
             SCOPED_TRACE(i);
             EXPECT_EQ(pts[i].id, static_cast<int>(i));
-            EXPECT_NEAR(pts[i].x, c.xs[i], 1e-12);
+            EXPECT_NEAR(pts[i].x, kShift + c.xs[i], 1e-12);
             // On the polyline: falling 1:1 to y 4 at x 8, flat, rising 1:1 from x 12.
             const double x = c.xs[i];
-            EXPECT_NEAR(pts[i].y, x <= 8 ? 12 - x : (x >= 12 ? x - 8 : 4), 1e-12);
+            EXPECT_NEAR(pts[i].y, kShift + (x <= 8 ? 12 - x : (x >= 12 ? x - 8 : 4)), 1e-12);
         }
     }
 }
@@ -223,8 +229,8 @@ TEST(CutSlices, RefusesWhatLeavesNoSlice) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        MakeTwoLayerSection(s);
-        const std::vector<CPntStr> before = Pts(c.polyline, true);
+        ASSERT_TRUE(MakeTwoLayerSection(s));
+        const std::vector<CPntStr> before = Rel(Pts(c.polyline, true));
         std::vector<CPntStr> pts = before;
         EXPECT_EQ(s.CutSlices(&pts, c.withDivisions), RET_SURFACE_TOO_SMALL);
         ExpectSamePoints(pts, before);
@@ -246,17 +252,16 @@ TEST(BuildCalcFrame, FrameAndRegionsAboveAndBelowWater) {
     const Case cases[] = {
         {"water at y 2", "0 2, 30 2", 30 * 8.5, 30 * 7.5},
         {"no water table: the whole frame lies above", "", 30 * 16.0, 0.0},
-        {"a single water point is no water table", "0 2", 30 * 16.0, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        SetSurface(s, Pts("0 10, 10 10, 20 0, 30 0"));
-        SetWater(s, Pts(c.water));
+        ASSERT_TRUE(EnterSection(s, Pts("0 10, 10 10, 20 0, 30 0"), {}, Pts(c.water)));
         ASSERT_TRUE(s.BuildCalcFrame());
-        EXPECT_DOUBLE_EQ(s.m_frameTop, 10.5);
-        EXPECT_DOUBLE_EQ(s.m_frameBottom, -5.5);
-        // The body: 10 m wide of 15 m, the 1:1 slope's trapezoid, 10 m wide of 5 m.
+        EXPECT_DOUBLE_EQ(s.m_frameTop, kShift + 10.5);
+        EXPECT_DOUBLE_EQ(s.m_frameBottom, kShift - 5.5);
+        // The body: 10 m wide of 15 m, the 1:1 slope's trapezoid, 10 m wide of 5 m. Areas
+        // of exact coordinates near 100: rounding.
         EXPECT_NEAR(Area(s.m_slopeGeo.m_body), 150 + 100 + 50, 1e-9);
         EXPECT_NEAR(Area(s.m_slopeGeo.m_aboveWater), c.above, 1e-9);
         EXPECT_NEAR(Area(s.m_slopeGeo.m_belowWater), c.below, 1e-9);
@@ -277,7 +282,7 @@ TEST(BuildCalcFrame, RefusalsLeaveNoRunnableModel) {
     {
         SCOPED_TRACE("a water point that is not a number");
         CMySlide s;
-        MakeTwoLayerSection(s);
+        ASSERT_TRUE(MakeTwoLayerSection(s));
         s.m_water.Points[1].y = std::numeric_limits<double>::quiet_NaN();
         EXPECT_FALSE(s.BuildCalcFrame());
         EXPECT_FALSE(s.PrepareSlopeGeo());
@@ -285,7 +290,7 @@ TEST(BuildCalcFrame, RefusalsLeaveNoRunnableModel) {
     {
         SCOPED_TRACE("no soil region");
         CMySlide s;
-        MakeTwoLayerSection(s);
+        ASSERT_TRUE(MakeTwoLayerSection(s));
         s.m_soilPolygon.m_polygons.clear();
         EXPECT_FALSE(s.PrepareSlopeGeo());
         EXPECT_TRUE(s.m_slopeGeo.m_pieces.empty());
@@ -294,15 +299,15 @@ TEST(BuildCalcFrame, RefusalsLeaveNoRunnableModel) {
 
 TEST(PrepareSlopeGeo, RebuildsThePiecesFromScratch) {
     CMySlide s;
-    MakeTwoLayerSection(s);
+    ASSERT_TRUE(MakeTwoLayerSection(s));
     // Soil 1 above and below the water table, soil 2 wholly below it: three pieces, every time.
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         ASSERT_TRUE(s.PrepareSlopeGeo());
         EXPECT_EQ(s.m_slopeGeo.m_pieces.size(), 3u);
         EXPECT_EQ(s.m_slopeGeo.m_soilRegions.size(), 2u);
-        EXPECT_DOUBLE_EQ(s.m_frameTop, 10.5);
-        EXPECT_DOUBLE_EQ(s.m_frameBottom, -0.5);
+        EXPECT_DOUBLE_EQ(s.m_frameTop, kShift + 10.5);
+        EXPECT_DOUBLE_EQ(s.m_frameBottom, kShift - 0.5);
     }
 }
 

@@ -87,45 +87,28 @@ inline CSoilInfo Soil(double r, double rsat, double c, double fi, double csat, d
     return s;
 }
 
-// The section's input as the model holds it: the slope surface from left to right (its outline
-// reaching down to y 0), the water table, the soil regions and the soils; and the trial circle,
-// centred at (34, 29.4) through (12, 20) and (48, 10).
-struct ThreeLayerInput {
-    Line surface, water;
-    std::vector<CPolygonInfo> regions;
-    std::map<int, CSoilInfo> soils;
-    double cx = 34, cy = 29.4, r2 = 22.0 * 22.0 + 9.4 * 9.4;
-};
-inline ThreeLayerInput MakeThreeLayerInput() {
-    ThreeLayerInput in;
-    in.surface = {CPntStr(0, 20), CPntStr(20, 20), CPntStr(40, 10), CPntStr(60, 10)};
-    in.water = {CPntStr(0, 16), CPntStr(30, 12), CPntStr(45, 9), CPntStr(60, 9)};
-    in.regions = {
+// Builds the section's polygon model and the 30 slices of the circle centred at (34, 29.4)
+// through (12, 20) and (48, 10). False when the model could not be built.
+inline bool MakeThreeLayerSection(ThreeLayerSection& t, int sliceCount = 30) {
+    t.soils[1] = Soil(18.5, 19.5, 12, 22, 10, 20, 60);
+    t.soils[2] = Soil(19.0, 20.0, 20, 26, 16, 24, 80);
+    t.soils[3] = Soil(21.0, 22.0, 35, 32, 30, 30, 120);
+    const Line body = Closed({CPntStr(0, 0), CPntStr(60, 0), CPntStr(60, 10), CPntStr(40, 10),
+                              CPntStr(20, 20), CPntStr(0, 20)});
+    const Line water{CPntStr(0, 16), CPntStr(30, 12), CPntStr(45, 9), CPntStr(60, 9)};
+    const FrameOutlines f = MakeFrameOutlines(0, 60, -0.5, t.frameTop, water);
+    const std::vector<CPolygonInfo> regions{
         Region(0, 1, Closed({CPntStr(0, 14), CPntStr(32, 14), CPntStr(20, 20), CPntStr(0, 20)})),
         Region(1, 2,
                Closed({CPntStr(0, 7), CPntStr(60, 7), CPntStr(60, 10), CPntStr(40, 10),
                        CPntStr(32, 14), CPntStr(0, 14)})),
         Region(2, 3, Closed({CPntStr(0, 0), CPntStr(60, 0), CPntStr(60, 7), CPntStr(0, 7)})),
     };
-    in.soils[1] = Soil(18.5, 19.5, 12, 22, 10, 20, 60);
-    in.soils[2] = Soil(19.0, 20.0, 20, 26, 16, 24, 80);
-    in.soils[3] = Soil(21.0, 22.0, 35, 32, 30, 30, 120);
-    return in;
-}
-
-// Builds the section's polygon model and the slices of the circle at equal widths. False when
-// the model could not be built.
-inline bool MakeThreeLayerSection(ThreeLayerSection& t, int sliceCount = 30) {
-    const ThreeLayerInput in = MakeThreeLayerInput();
-    t.soils = in.soils;
-    const Line body = Closed({CPntStr(0, 0), CPntStr(60, 0), CPntStr(60, 10), CPntStr(40, 10),
-                              CPntStr(20, 20), CPntStr(0, 20)});
-    const FrameOutlines f = MakeFrameOutlines(0, 60, -0.5, t.frameTop, in.water);
     t.geo.Clear();
     if (!t.geo.BuildRegions(body, f.above, f.below)) return false;
-    if (!t.geo.BuildSoilPieces(in.regions)) return false;
+    if (!t.geo.BuildSoilPieces(regions)) return false;
 
-    const double cx = in.cx, cy = in.cy, r2 = in.r2;
+    const double cx = 34, cy = 29.4, r2 = 22.0 * 22.0 + 9.4 * 9.4;
     t.bases.clear();
     for (int k = 0; k <= sliceCount; ++k) {
         const double x = 12.0 + 36.0 * k / sliceCount;
