@@ -190,8 +190,7 @@ TEST(CalcSliceProperties, LoadsAndAnchorsOnTheirSlices) {
         point.load1 = 30;
         point.angle = 240;
         s.m_pntLoad.PntLoadListOrigin[1] = point;
-        s.m_pntLoad.ToRelative(s.m_convert.DataOrigin.x, s.m_convert.DataOrigin.y);
-        s.m_pntLoad.FitToGround(s.m_ground.Points, msgs);
+        s.RebasePntLoads(msgs);
         CDistLoadInfo line;
         line.x1 = 4;
         line.y1 = 10;
@@ -200,8 +199,7 @@ TEST(CalcSliceProperties, LoadsAndAnchorsOnTheirSlices) {
         line.load1 = line.load2 = 10;
         line.angle = 270;
         s.m_distLoad.DistLoadListOrigin[1] = line;
-        s.m_distLoad.ToRelative(s.m_convert.DataOrigin.x, s.m_convert.DataOrigin.y);
-        s.m_distLoad.FitToGround(s.m_ground.Points, msgs);
+        s.RebaseDistLoads(msgs);
         CAnchorInfo anchor;
         anchor.x = 10;
         anchor.y = 10;
