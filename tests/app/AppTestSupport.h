@@ -14,6 +14,12 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 // A PNG beside the test program (the build folder), for a person to look at.
 inline QString ScreenshotPath(const QString& name) {

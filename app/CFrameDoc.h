@@ -1,0 +1,25 @@
+// What a document window (CChildFrame) needs of the document it shows, whatever its kind: a
+// section document or the start page. The window owns it. As a command target it takes the
+// document's commands (save, save as) in the route after the view.
+#pragma once
+
+#include <QString>
+
+#include "app/CCommandTarget.h"
+
+class QObject;
+
+class CFrameDoc : public CCommandTarget {
+public:
+    // The name on the tab and in the main window's title.
+    virtual QString GetTitle() const = 0;
+    // The file the document was opened from or saved to; empty when it has none.
+    virtual QString GetPathName() const = 0;
+    virtual bool IsModified() const = 0;
+    // Asked before the window closes: true when it may close. A modified document asks whether to
+    // save it; Cancel, or a save that fails, keeps it open.
+    virtual bool SaveModified() = 0;
+    // The object that emits titleChanged(QString) and modifiedChanged(bool), when the document
+    // has them; the window follows them. May be null.
+    virtual QObject* Notifier() = 0;
+};

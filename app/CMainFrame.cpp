@@ -1,0 +1,513 @@
+#include "app/CMainFrame.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMimeData>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolButton>
+
+#include "app/AppLooks.h"
+#include "app/CChildFrame.h"
+#include "app/CCommandBar.h"
+#include "app/CDialogPrompts.h"
+#include "app/CInfoView.h"
+#include "app/CKorvaneApp.h"
+#include "app/COutputWnd.h"
+#include "app/CRecentFileList.h"
+#include "app/CWindowsDlg.h"
+#include "app/CommandIcons.h"
+#include "app/CommandTable.h"
+#include "app/DesktopShortcut.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+constexpr int kInfoPaneId = 133;
+constexpr int kOutputPaneId = 149;
+constexpr int kInfoPaneWidth = 200;    // pixels, the first layout
+constexpr int kOutputPaneHeight = 100;
+constexpr int kCommandRefreshMs = 250;  // how often idle command states are brought up to date
+constexpr const wchar_t* kStateValue = L"MainFrameState";
+constexpr const wchar_t* kGeometryValue = L"MainFrameGeometry";
+
+// The look stored in the profile; no value, or one of another type, counts as the default.
+int StoredLook() {
+    SettingsKey key;
+    if (!key.Open(CMainFrame::kWorkspaceKey)) return kDefaultLook;
+    const SettingsValue v = key.Query(CMainFrame::kLookValue);
+    if (v.type != SettingsType::Dword) return kDefaultLook;
+    return UsableLook(static_cast<int>(v.dword));
+}
+
+QByteArray StoredBytes(const wchar_t* name) {
+    SettingsKey key;
+    if (!key.Open(CMainFrame::kWorkspaceKey)) return QByteArray();
+    const SettingsValue v = key.Query(name);
+    if (v.type != SettingsType::String) return QByteArray();
+    return QByteArray::fromBase64(QString::fromStdWString(v.text).toLatin1());
+}
+
+}  // namespace
+
+QString CMainFrame::CoordinatePaneReserve() {
+    return QStringLiteral("坐标") + QString(62, QChar(' ')) + QStringLiteral(".");
+}
+
+QString CMainFrame::DatePaneText(const QDate& date) {
+    const QString year = date.toString(QStringLiteral("yyyy"));
+    const QString month = date.toString(QStringLiteral("MM"));
+    const QString day = date.toString(QStringLiteral("dd"));
+    return QStringLiteral("%1年%2月%3日").arg(year, month, day);
+}
+
+CMainFrame::CMainFrame(CKorvaneApp* app, CFrameOptions options)
+    : m_app(app), m_options(std::move(options)), m_appLook(StoredLook()) {
+    setObjectName(QStringLiteral("MainFrame"));
+    setWindowIcon(ProgramIcon());
+    setWindowTitle(QString::fromLatin1(CKorvaneApp::kAppTitle));
+    CreateActions();
+}
+
+CMainFrame::~CMainFrame() {
+    // Tabs first: their views may still reach the panes while they go.
+    if (m_mdiArea) {
+        for (QMdiSubWindow* w : m_mdiArea->subWindowList()) delete w;
+    }
+    // The base class closes and hides the children after this class's members are gone: none of
+    // their signals may reach this object any more.
+    for (QObject* child : findChildren<QObject*>()) QObject::disconnect(child, nullptr, this, nullptr);
+}
+
+void CMainFrame::CreateActions() {
+    for (const CommandInfo& info : CommandTable()) {
+        auto* action = new QAction(CommandIcon(info.id), info.text, this);
+        action->setData(info.id);
+        action->setObjectName(QString::fromLatin1(info.name));
+        action->setShortcuts(info.keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setToolTip(CommandToolTip(info.id));
+        action->setEnabled(false);
+        const int id = info.id;
+        connect(action, &QAction::triggered, this, [this, id] { ExecuteCommand(id); });
+        addAction(action);  // the keys work wherever the focus is in this window
+        m_actions.insert(id, action);
+    }
+}
+
+bool CMainFrame::LoadFrame() {
+    resize(1280, 800);
+    m_wndRibbonBar = new CCommandBar(
+        [this](int id) { return CommandAction(id); },
+        [this] {
+            std::pair<QStringList, QStringList> recent;
+            if (!m_app) return recent;
+            const CRecentFileList& list = m_app->RecentFiles();
+            for (int i = 0; i < list.Count(); ++i) {
+                recent.first.append(list.MenuText(i));
+                recent.second.append(list.Paths()[i]);
+            }
+            return recent;
+        },
+        this);
+    setMenuWidget(m_wndRibbonBar);
+    CreateDocumentArea();
+    CreateStatusBar();
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+    if (!CreateDockingWindows()) return false;
+    OnApplicationLook(m_appLook);
+    RestoreWorkspace();
+
+    m_updateTimer = new QTimer(this);
+    m_updateTimer->setInterval(kCommandRefreshMs);
+    connect(m_updateTimer, &QTimer::timeout, this, [this] {
+        if (isVisible()) UpdateCommandStates();
+    });
+    m_updateTimer->start();
+    UpdateCommandStates();
+    return true;
+}
+
+void CMainFrame::CreateDocumentArea() {
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("DocumentArea"));
+    m_mdiArea->setViewMode(QMdiArea::TabbedView);
+    m_mdiArea->setTabsClosable(true);
+    m_mdiArea->setTabsMovable(true);
+    m_mdiArea->setDocumentMode(true);
+    m_mdiArea->setTabShape(QTabWidget::Rounded);
+    setCentralWidget(m_mdiArea);
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+        UpdateFrameTitle();
+        UpdateCommandStates();
+    });
+
+    // The document menu at the right end of the tab row.
+    m_docMenuButton = new QToolButton(m_mdiArea);
+    m_docMenuButton->setObjectName(QStringLiteral("DocumentMenuButton"));
+    m_docMenuButton->setArrowType(Qt::DownArrow);
+    m_docMenuButton->setAutoRaise(true);
+    m_docMenuButton->setPopupMode(QToolButton::InstantPopup);
+    m_docMenuButton->setToolTip(QStringLiteral("已打开的文档"));
+    auto* menu = new QMenu(m_docMenuButton);
+    connect(menu, &QMenu::aboutToShow, this, &CMainFrame::FillDocumentMenu);
+    m_docMenuButton->setMenu(menu);
+    m_docMenuButton->hide();
+    if (auto* tabs = m_mdiArea->findChild<QTabBar*>()) {
+        tabs->setExpanding(false);  // tabs as wide as their names, as in any tabbed editor
+        tabs->setElideMode(Qt::ElideMiddle);
+        tabs->installEventFilter(this);
+    }
+}
+
+void CMainFrame::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    m_coordinatePane = new QLabel(CoordinatePaneReserve(), bar);
+    m_coordinatePane->setObjectName(QStringLiteral("StatusPane120"));
+    m_coordinatePane->setMinimumWidth(m_coordinatePane->fontMetrics().horizontalAdvance(CoordinatePaneReserve()));
+    bar->addWidget(m_coordinatePane);
+    const QDateTime now = m_options.now ? m_options.now() : QDateTime::currentDateTime();
+    m_datePane = new QLabel(DatePaneText(now.date()), bar);  // set once: the pane keeps the start's date
+    m_datePane->setObjectName(QStringLiteral("StatusPane121"));
+    bar->addPermanentWidget(m_datePane);
+}
+
+bool CMainFrame::CreateDockingWindows() {
+    m_wndInfoView = new CInfoView;
+    m_infoDock = new QDockWidget(QStringLiteral("边坡信息"), this);
+    m_infoDock->setObjectName(QStringLiteral("InfoPane"));
+    m_infoDock->setProperty("paneId", kInfoPaneId);
+    m_infoDock->setWidget(m_wndInfoView);
+    m_wndOutput = new COutputWnd;
+    m_outputDock = new QDockWidget(QStringLiteral("输出"), this);
+    m_outputDock->setObjectName(QStringLiteral("OutputPane"));
+    m_outputDock->setProperty("paneId", kOutputPaneId);
+    m_outputDock->setWidget(m_wndOutput);
+    for (QDockWidget* dock : {m_infoDock, m_outputDock}) {
+        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
+                          QDockWidget::DockWidgetClosable);
+        dock->setAllowedAreas(Qt::AllDockWidgetAreas);
+        dock->setWindowIcon(CommandIcon(dock == m_infoDock ? ID_VIEW_PANE : ID_VIEW_OUTPUT));
+        connect(dock, &QDockWidget::visibilityChanged, this, [this] { UpdateCommandStates(); });
+    }
+    addDockWidget(Qt::LeftDockWidgetArea, m_infoDock);
+    addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
+    resizeDocks({m_infoDock}, {kInfoPaneWidth}, Qt::Horizontal);
+    resizeDocks({m_outputDock}, {kOutputPaneHeight}, Qt::Vertical);
+    return true;
+}
+
+// ---- documents -------------------------------------------------------------------------------
+
+CChildFrame* CMainFrame::AddDocumentWindow(std::unique_ptr<CFrameDoc> document, QWidget* view) {
+    auto* child = new CChildFrame(std::move(document), view);
+    m_mdiArea->addSubWindow(child);
+    connect(child, &CChildFrame::frameTitleChanged, this, [this, child] {
+        if (child == ActiveChild()) UpdateFrameTitle();
+    });
+    connect(child, &QObject::destroyed, this, [this] {
+        QTimer::singleShot(0, this, [this] {
+            UpdateFrameTitle();
+            UpdateCommandStates();
+            PlaceDocumentMenuButton();
+        });
+    });
+    child->show();
+    ActivateChild(child);
+    PlaceDocumentMenuButton();
+    return child;
+}
+
+CChildFrame* CMainFrame::ActiveChild() const {
+    if (!m_mdiArea) return nullptr;
+    auto* child = qobject_cast<CChildFrame*>(m_mdiArea->currentSubWindow());
+    return child && !child->isHidden() ? child : nullptr;
+}
+
+QList<CChildFrame*> CMainFrame::ChildFrames() const {
+    QList<CChildFrame*> frames;
+    if (!m_mdiArea) return frames;
+    // The document area keeps its creation-order list in step with tabs the person moves.
+    for (QMdiSubWindow* w : m_mdiArea->subWindowList(QMdiArea::CreationOrder))
+        if (auto* child = qobject_cast<CChildFrame*>(w); child && !child->isHidden()) frames.append(child);
+    return frames;
+}
+
+void CMainFrame::ActivateChild(CChildFrame* child) {
+    if (child) m_mdiArea->setActiveSubWindow(child);
+}
+
+void CMainFrame::UpdateFrameTitle() {
+    CChildFrame* child = ActiveChild();
+    if (!child || !child->GetDocument()) {
+        setWindowTitle(QString::fromLatin1(CKorvaneApp::kAppTitle));
+        setWindowModified(false);
+        return;
+    }
+    QString title = child->GetDocument()->GetTitle();
+    title.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]"));
+    setWindowTitle(title + QStringLiteral("[*] - ") + QString::fromLatin1(CKorvaneApp::kAppTitle));
+    setWindowModified(child->GetDocument()->IsModified());
+}
+
+bool CMainFrame::eventFilter(QObject* watched, QEvent* event) {
+    // The tab row is laid out by the document area; it is narrowed here afterwards so the
+    // document menu button gets the row's right end.
+    if (qobject_cast<QTabBar*>(watched) && (event->type() == QEvent::Resize || event->type() == QEvent::Show ||
+                                            event->type() == QEvent::Hide || event->type() == QEvent::Move)) {
+        if (!m_placingTabBar) QTimer::singleShot(0, this, &CMainFrame::PlaceDocumentMenuButton);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void CMainFrame::PlaceDocumentMenuButton() {
+    if (!m_mdiArea || !m_docMenuButton) return;
+    auto* tabs = m_mdiArea->findChild<QTabBar*>();
+    if (!tabs || !tabs->isVisible() || ChildFrames().isEmpty()) {
+        m_docMenuButton->hide();
+        return;
+    }
+    const QRect area = m_mdiArea->contentsRect();
+    const int side = tabs->sizeHint().height();
+    QRect bar = tabs->geometry();
+    const int right = area.right() - side;
+    if (bar.right() > right) {
+        m_placingTabBar = true;
+        bar.setRight(right);
+        tabs->setGeometry(bar);
+        m_placingTabBar = false;
+    }
+    m_docMenuButton->setGeometry(area.right() - side + 1, bar.top(), side, bar.height());
+    m_docMenuButton->show();
+    m_docMenuButton->raise();
+}
+
+void CMainFrame::FillDocumentMenu() {
+    QMenu* menu = m_docMenuButton->menu();
+    menu->clear();
+    CChildFrame* active = ActiveChild();
+    for (CChildFrame* child : ChildFrames()) {
+        QAction* entry = menu->addAction(child->GetDocument() ? child->GetDocument()->GetTitle() : QString());
+        entry->setCheckable(true);
+        entry->setChecked(child == active);
+        QPointer<CChildFrame> target(child);
+        connect(entry, &QAction::triggered, this, [this, target] {
+            if (target) ActivateChild(target);
+        });
+    }
+    menu->addSeparator();
+    menu->addAction(CommandAction(ID_WINDOW_MANAGER));
+}
+
+// ---- commands --------------------------------------------------------------------------------
+
+QList<CCommandTarget*> CMainFrame::Route() const {
+    QList<CCommandTarget*> route;
+    if (CChildFrame* child = ActiveChild()) {
+        if (auto* view = dynamic_cast<CCommandTarget*>(child->GetActiveView())) route.append(view);
+        if (child->GetDocument()) route.append(child->GetDocument());
+        route.append(child);
+    }
+    route.append(const_cast<CMainFrame*>(this));
+    if (m_app) route.append(m_app);
+    return route;
+}
+
+CCmdUI CMainFrame::CommandState(int id) const {
+    CCmdUI ui;
+    ui.id = id;
+    for (CCommandTarget* target : Route()) {
+        if (target->OnUpdateCommand(ui)) return ui;
+        ui = CCmdUI{};
+        ui.id = id;
+    }
+    ui.enabled = false;
+    return ui;
+}
+
+bool CMainFrame::ExecuteCommand(int id) {
+    bool ran = false;
+    for (CCommandTarget* target : Route()) {
+        CCmdUI ui;
+        ui.id = id;
+        if (!target->OnUpdateCommand(ui)) continue;
+        if (ui.enabled) {
+            target->OnCommand(id);
+            ran = true;
+        }
+        break;
+    }
+    UpdateCommandStates();
+    return ran;
+}
+
+void CMainFrame::UpdateCommandStates() {
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        const CCmdUI ui = CommandState(it.key());
+        QAction* action = it.value();
+        action->setEnabled(ui.enabled);
+        action->setCheckable(ui.checked.has_value());
+        if (ui.checked) action->setChecked(*ui.checked);
+    }
+}
+
+bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
+    const int id = ui.id;
+    if (id >= ID_VIEW_APPLOOK_FIRST && id <= ID_VIEW_APPLOOK_LAST) {
+        ui.SetRadio(m_appLook == id);
+        return true;
+    }
+    switch (id) {
+    case ID_VIEW_PANE: ui.SetCheck(m_infoDock && !m_infoDock->isHidden()); return true;
+    case ID_VIEW_OUTPUT: ui.SetCheck(m_outputDock && !m_outputDock->isHidden()); return true;
+    case ID_SET_SHOTCUT:
+    case ID_WINDOW_MANAGER: return true;
+    default: return false;
+    }
+}
+
+void CMainFrame::OnCommand(int id) {
+    if (id >= ID_VIEW_APPLOOK_FIRST && id <= ID_VIEW_APPLOOK_LAST) {
+        OnApplicationLook(id);
+        return;
+    }
+    switch (id) {
+    case ID_VIEW_PANE: TogglePane(m_infoDock); break;
+    case ID_VIEW_OUTPUT: TogglePane(m_outputDock); break;
+    case ID_SET_SHOTCUT:
+        CDialogPrompts(this).ShowMessage(CreateDesktopShortcut() ? QStringLiteral("成功设置快捷方式")
+                                                                 : QStringLiteral("设置快捷方式失败"));
+        break;
+    case ID_WINDOW_MANAGER: ShowWindowsDialog(); break;
+    default: break;
+    }
+}
+
+void CMainFrame::TogglePane(QDockWidget* dock) {
+    if (!dock) return;
+    if (!dock->isHidden()) {
+        dock->hide();
+        return;
+    }
+    dock->show();
+    dock->raise();
+    if (dock->widget()) dock->widget()->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::ShowWindowsDialog() {
+    CWindowsDlg dlg(m_mdiArea, this);
+    dlg.exec();
+}
+
+// ---- look ------------------------------------------------------------------------------------
+
+void CMainFrame::OnApplicationLook(int id) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_appLook = UsableLook(id);
+    ApplyLookToApplication(m_appLook);
+    if (m_wndRibbonBar) m_wndRibbonBar->SetAccent(LookAccent(m_appLook));
+    if (m_wndOutput) m_wndOutput->UpdateFonts();
+    update();
+    SettingsKey key;
+    if (key.Create(kWorkspaceKey)) key.SetDword(kLookValue, static_cast<std::uint32_t>(m_appLook));
+    QApplication::restoreOverrideCursor();
+}
+
+bool CMainFrame::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::ApplicationFontChange:
+    case QEvent::ThemeChange:
+        // The system's fonts or settings changed: the output pane takes the new regular font.
+        if (m_wndOutput) m_wndOutput->UpdateFonts();
+        break;
+    default: break;
+    }
+    return QMainWindow::event(event);
+}
+
+// ---- panes -----------------------------------------------------------------------------------
+
+QLabel* CMainFrame::StatusPane(int id) const {
+    if (id == kCoordinatePane) return m_coordinatePane;
+    if (id == kDatePane) return m_datePane;
+    return nullptr;
+}
+
+void CMainFrame::SetCoordinateText(const QString& text) {
+    if (m_coordinatePane) m_coordinatePane->setText(text);
+}
+
+QString CMainFrame::DesktopFolder() const {
+    if (!m_options.desktopFolder.isEmpty()) return m_options.desktopFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+}
+
+bool CMainFrame::CreateDesktopShortcut() {
+    const QString program =
+        m_options.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_options.programPath;
+    return ::CreateDesktopShortcut(DesktopFolder(), program);
+}
+
+// ---- workspace, closing, dropped files -------------------------------------------------------
+
+void CMainFrame::SaveWorkspace() const {
+    SettingsKey key;
+    if (!key.Create(kWorkspaceKey)) return;
+    key.SetString(kStateValue, QString::fromLatin1(saveState().toBase64()).toStdWString());
+    key.SetString(kGeometryValue, QString::fromLatin1(saveGeometry().toBase64()).toStdWString());
+}
+
+void CMainFrame::RestoreWorkspace() {
+    const QByteArray geometry = StoredBytes(kGeometryValue);
+    if (!geometry.isEmpty()) restoreGeometry(geometry);
+    const QByteArray state = StoredBytes(kStateValue);
+    if (!state.isEmpty()) restoreState(state);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!m_closing) {
+        // Every document is asked in turn; one Cancel keeps the program and all its documents.
+        for (CChildFrame* child : ChildFrames()) {
+            CFrameDoc* document = child->GetDocument();
+            if (!document) continue;
+            if (document->IsModified()) ActivateChild(child);  // the person sees what is asked about
+            if (!document->SaveModified()) {
+                event->ignore();
+                return;
+            }
+        }
+        m_closing = true;
+    }
+    for (CChildFrame* child : ChildFrames()) child->SetCloseConfirmed();
+    SaveWorkspace();
+    m_mdiArea->closeAllSubWindows();
+    m_updateTimer->stop();
+    event->accept();
+}
+
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!m_app || !event->mimeData()->hasUrls()) return;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile()) {
+            event->acceptProposedAction();
+            return;
+        }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    if (!m_app || !event->mimeData()->hasUrls()) return;
+    const QList<QUrl> urls = event->mimeData()->urls();
+    event->acceptProposedAction();
+    activateWindow();
+    for (const QUrl& url : urls)
+        if (url.isLocalFile()) m_app->OpenDocumentFile(url.toLocalFile());
+}

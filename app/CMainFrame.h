@@ -1,0 +1,153 @@
+// The program's main window: the command bar at the top, the document windows as tabs in the
+// middle (each tab a CChildFrame with a close button; a menu at the tab row's right end lists the
+// documents and opens "窗口(&W)..."), the docks "边坡信息" (left) and "输出" (bottom), and the status
+// bar with the coordinates pane (120) and the date pane (121). Its title is "<document> - Korvane".
+//
+// Commands: every command of the table (app/CommandTable.h) is one action of this window with the
+// command's keys. A command runs through the route of app/CCommandTarget.h: the active tab's
+// view, its document, the tab, this window, the application. The frame's own commands are the
+// looks (205..219), the two dock toggles, the desktop launcher and the windows dialog. Command
+// states are brought up to date after every command, on every change of the active tab and a
+// few times a second while the program runs, as a person would expect of greyed buttons.
+//
+// Settings (per user, "Software\Veltrasoft\Korvane\Workspace"): ApplicationLook (the look's
+// command id, written whenever a look is applied, so the first start writes 215), and the
+// window's size and dock layout, kept when the window closes.
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+#include "app/CCommandTarget.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+class QToolButton;
+class CChildFrame;
+class CCommandBar;
+class CFrameDoc;
+class CInfoView;
+class CKorvaneApp;
+class COutputWnd;
+
+// What the main frame takes from its surroundings; tests replace them.
+struct CFrameOptions {
+    std::function<QDateTime()> now;  // the clock of the date pane; null: the system's
+    QString desktopFolder;           // where "快捷方式" puts the launcher; empty: the user's desktop
+    QString programPath;             // the program the launcher starts; empty: this program
+};
+
+class CMainFrame : public QMainWindow, public CCommandTarget {
+    Q_OBJECT
+public:
+    static constexpr const wchar_t* kWorkspaceKey = L"Software\\Veltrasoft\\Korvane\\Workspace";
+    static constexpr const wchar_t* kLookValue = L"ApplicationLook";
+    static constexpr int kCoordinatePane = 120;
+    static constexpr int kDatePane = 121;
+    // The coordinates pane's first text: it reserves the width the coordinates need.
+    static QString CoordinatePaneReserve();
+    // The date pane's text: "2026年03月08日".
+    static QString DatePaneText(const QDate& date);
+
+    // Reads the stored look. `app` receives the application's commands and opens dropped files;
+    // null leaves those commands disabled (a frame on its own, in tests).
+    explicit CMainFrame(CKorvaneApp* app = nullptr, CFrameOptions options = CFrameOptions());
+    ~CMainFrame() override;
+
+    // Builds the window: command bar, tabbed document area, status bar, docks, the stored layout,
+    // and applies the look. False when a part could not be made (the program then ends).
+    bool LoadFrame();
+
+    // ---- documents -----------------------------------------------------------------------------
+    // A new tab for `document` shown in `view`; it becomes the active tab.
+    CChildFrame* AddDocumentWindow(std::unique_ptr<CFrameDoc> document, QWidget* view);
+    // The current tab (also while a dialog has the focus), or null.
+    CChildFrame* ActiveChild() const;
+    // Open tabs in their order on the tab row (closed ones awaiting deletion left out).
+    QList<CChildFrame*> ChildFrames() const;
+    void ActivateChild(CChildFrame* child);
+    QMdiArea* MdiArea() const { return m_mdiArea; }
+
+    // ---- commands ------------------------------------------------------------------------------
+    QAction* CommandAction(int id) const { return m_actions.value(id); }
+    // Runs `id` through the route when a target claims it and leaves it enabled. True when it ran.
+    bool ExecuteCommand(int id);
+    // The state the route gives `id` now (disabled when no target claims it).
+    CCmdUI CommandState(int id) const;
+    // Brings every action's enabled and checked state up to date.
+    void UpdateCommandStates();
+
+    // ---- look ----------------------------------------------------------------------------------
+    int AppLook() const { return m_appLook; }
+    // Applies look `id` (205..219) to the whole program, refreshes the output pane's fonts and
+    // stores the id as ApplicationLook.
+    void OnApplicationLook(int id);
+
+    // ---- panes ---------------------------------------------------------------------------------
+    CCommandBar* CommandBar() const { return m_wndRibbonBar; }
+    CInfoView* InfoView() const { return m_wndInfoView; }
+    COutputWnd* OutputWnd() const { return m_wndOutput; }
+    QDockWidget* InfoDock() const { return m_infoDock; }
+    QDockWidget* OutputDock() const { return m_outputDock; }
+    // Pane 120 or 121 of the status bar, or null.
+    QLabel* StatusPane(int id) const;
+    // The section view's mouse position ("X=%f,Y=%f").
+    void SetCoordinateText(const QString& text);
+    QToolButton* DocumentMenuButton() const { return m_docMenuButton; }
+
+    // Writes the desktop launcher; true on success. "快捷方式" reports the result in a box.
+    bool CreateDesktopShortcut();
+
+    // ---- command target ------------------------------------------------------------------------
+    bool OnUpdateCommand(CCmdUI& ui) override;
+    void OnCommand(int id) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateActions();
+    bool CreateDockingWindows();
+    void CreateStatusBar();
+    void CreateDocumentArea();
+    void PlaceDocumentMenuButton();
+    void FillDocumentMenu();
+    void UpdateFrameTitle();
+    void TogglePane(QDockWidget* dock);
+    void ShowWindowsDialog();
+    void SaveWorkspace() const;
+    void RestoreWorkspace();
+    QList<CCommandTarget*> Route() const;
+    QString DesktopFolder() const;
+
+    CKorvaneApp* m_app;
+    CFrameOptions m_options;
+    int m_appLook;
+    QHash<int, QAction*> m_actions;
+    CCommandBar* m_wndRibbonBar = nullptr;
+    CInfoView* m_wndInfoView = nullptr;
+    COutputWnd* m_wndOutput = nullptr;
+    QDockWidget* m_infoDock = nullptr;
+    QDockWidget* m_outputDock = nullptr;
+    QMdiArea* m_mdiArea = nullptr;
+    QToolButton* m_docMenuButton = nullptr;
+    QLabel* m_coordinatePane = nullptr;
+    QLabel* m_datePane = nullptr;
+    QTimer* m_updateTimer = nullptr;
+    bool m_closing = false;        // every document has agreed to close
+    bool m_placingTabBar = false;  // guards the tab bar's resize while it is narrowed
+};

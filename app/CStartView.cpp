@@ -1,0 +1,5 @@
+#include "app/CStartView.h"
+
+CStartView::CStartView(QWidget* parent) : QTextBrowser(parent) {
+    setObjectName(QStringLiteral("StartView"));
+}

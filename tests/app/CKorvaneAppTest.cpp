@@ -1,0 +1,443 @@
+// Start-up of the desktop program, its command line and its recent documents.
+#include <gtest/gtest.h>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+#include "FrameTestSupport.h"
+#include "app/CAppMenu.h"
+#include "app/CBarButton.h"
+#include "app/CCommandBar.h"
+#include "app/CKorvaneDoc.h"
+#include "app/CRecentFileList.h"
+#include "app/CommandLine.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+class StartupTest : public FrameTest {};
+
+}  // namespace
+
+TEST(CommandLine, SwitchesAreIgnoredAndTheFirstOtherArgumentIsTheDocument) {
+    struct Case {
+        const char* name;
+        QStringList args;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"nothing", {}, ""},
+        {"relative path", {"a.kvan"}, "/work/x/a.kvan"},
+        {"absolute path", {"/data/b.kvan"}, "/data/b.kvan"},
+        {"print switch", {"/p", "c.kvan"}, "/work/x/c.kvan"},
+        {"print-to with printer, driver, port", {"/pt", "c.kvan", "printer", "driver", "port"}, "/work/x/c.kvan"},
+        {"switches in any case", {"/DDE", "/Automation", "/EMBEDDING", "/Register", "/RegServer", "/unRegister",
+                                  "/UnregServer", "d.kvan"}, "/work/x/d.kvan"},
+        {"dash options", {"-platform", "-style=fusion", "e.kvan"}, "/work/x/e.kvan"},
+        {"only switches", {"/p", "-x"}, ""},
+        {"second document ignored", {"f.kvan", "g.kvan"}, "/work/x/f.kvan"},
+        {"unknown slash argument is a path", {"/pq"}, "/pq"},
+        {"dot segments cleaned", {"../y/./h.kvan"}, "/work/y/h.kvan"},
+        {"Chinese name", {"边坡.kvan"}, "/work/x/边坡.kvan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CCommandLineInfo info = ParseCommandLine(c.args, QStringLiteral("/work/x"));
+        EXPECT_EQ(info.fileName, QString::fromUtf8(c.file));
+        EXPECT_EQ(info.ignored.size() + (info.fileName.isEmpty() ? 0 : 1), c.args.size());
+    }
+}
+
+// Without arguments: the window, titled by the start page, with that one tab and no section
+// document; with switches only the same.
+TEST_F(StartupTest, WithoutADocumentOnlyTheStartPage) {
+    for (const QStringList& args : {QStringList(), QStringList({"/p"}), QStringList({"-x", "/dde"})}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        Start(args);
+        EXPECT_TRUE(Frame().isVisible());
+        EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+        EXPECT_EQ(ActiveTitle(), QStringLiteral("起始页"));
+        EXPECT_EQ(Frame().windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("起始页 - Korvane"));
+        Quit();
+    }
+}
+
+// The start page's tab closes like any other; the window is then titled by the program alone.
+TEST_F(StartupTest, ClosingTheStartPage) {
+    Start();
+    ASSERT_TRUE(Frame().ExecuteCommand(57602));
+    Settle();
+    EXPECT_TRUE(Frame().ChildFrames().isEmpty());
+    EXPECT_EQ(Frame().windowTitle(), QStringLiteral("Korvane"));
+    EXPECT_FALSE(Frame().CommandAction(57602)->isEnabled());
+    EXPECT_FALSE(Frame().DocumentMenuButton()->isVisible());
+}
+
+// Six entries at most, newest first; an entry opened again moves to the top; the list is stored
+// at once and read back by the next start.
+TEST_F(StartupTest, RecentListKeepsSix) {
+    CRecentFileList list;
+    for (int i = 1; i <= 8; ++i) list.Add(QStringLiteral("/d/f%1.kvan").arg(i));
+    EXPECT_EQ(list.Paths(), QStringList({"/d/f8.kvan", "/d/f7.kvan", "/d/f6.kvan", "/d/f5.kvan", "/d/f4.kvan", "/d/f3.kvan"}));
+    list.Add(QStringLiteral("/d/f5.kvan"));
+    EXPECT_EQ(list.Paths().first(), QStringLiteral("/d/f5.kvan"));
+    EXPECT_EQ(list.Count(), 6);
+    EXPECT_EQ(list.MenuText(0), QStringLiteral("&1 f5.kvan"));
+
+    const SettingsValue file1 = SettingsStore::Instance().Query(CRecentFileList::kKeyPath, L"File1");
+    EXPECT_EQ(file1.type, SettingsType::String);
+    EXPECT_EQ(file1.text, L"/d/f5.kvan");
+    EXPECT_EQ(SettingsStore::Instance().Query(CRecentFileList::kKeyPath, L"File7").type, SettingsType::None);
+
+    SettingsStore::Instance().Reload();
+    Start();
+    EXPECT_EQ(app->RecentFiles().Paths(), list.Paths());
+    // The application menu shows them under its heading, each with its number.
+    CCommandBar& bar = *Frame().CommandBar();
+    bar.ShowAppMenu();
+    Settle();
+    const QList<CBarButton*>& recent = bar.AppMenuPopup()->RecentItems();
+    ASSERT_EQ(recent.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(recent[i]->CommandId(), 57616 + i);
+        EXPECT_EQ(recent[i]->toolTip(), list.Paths()[i]);
+        EXPECT_TRUE(recent[i]->isEnabled());
+    }
+    bar.AppMenuPopup()->hide();
+}
+
+// Stored entries that are empty, of another type or repeated are skipped; a name with "&" shows
+// it literally.
+TEST_F(StartupTest, RecentListReadsOnlyUsableEntries) {
+    SettingsStore& store = SettingsStore::Instance();
+    store.SetString(CRecentFileList::kKeyPath, L"File1", L"/d/a&b.kvan");
+    store.SetString(CRecentFileList::kKeyPath, L"File2", L"");
+    store.SetDword(CRecentFileList::kKeyPath, L"File3", 7);
+    store.SetString(CRecentFileList::kKeyPath, L"File4", L"/d/a&b.kvan");
+    store.SetString(CRecentFileList::kKeyPath, L"File5", L"/d/c.kvan");
+    CRecentFileList list;
+    list.ReadList();
+    EXPECT_EQ(list.Paths(), QStringList({"/d/a&b.kvan", "/d/c.kvan"}));
+    EXPECT_EQ(list.MenuText(0), QStringLiteral("&1 a&&b.kvan"));
+}
+
+// A recent document that no longer opens reports it and leaves the list.
+TEST_F(StartupTest, RecentEntryThatFailsIsDropped) {
+    const QString missing = QString::fromStdString((desktop / "gone.kvan").string());
+    {
+        CRecentFileList list;
+        list.Add(QStringLiteral("/d/other.kvan"));
+        list.Add(missing);
+    }
+    Start();
+    ASSERT_EQ(app->RecentFiles().Count(), 2);
+    ASSERT_TRUE(Frame().CommandAction(57616)->isEnabled());
+    EXPECT_FALSE(Frame().CommandAction(57618)->isEnabled()) << "no third entry";
+    SeenBox box;
+    auto answer = AnswerBox(box);
+    Frame().ExecuteCommand(57616);
+    Settle();
+    EXPECT_EQ(app->RecentFiles().Paths(), QStringList({"/d/other.kvan"}));
+    EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+    CRecentFileList stored;
+    stored.ReadList();
+    EXPECT_EQ(stored.Paths(), QStringList({"/d/other.kvan"}));
+}
+
+// The project tree's two context menus: their names, items and command ids.
+TEST(CKorvaneApp, ContextMenusOfTheProjectTree) {
+    const auto edit = CKorvaneApp::CreateContextMenu(119);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->title(), QStringLiteral("编辑"));
+    ASSERT_EQ(edit->actions().size(), 2);
+    EXPECT_EQ(edit->actions()[0]->text(), QStringLiteral("删除(Delete)"));
+    EXPECT_EQ(edit->actions()[0]->data().toInt(), 32896);
+    EXPECT_EQ(edit->actions()[1]->text(), QStringLiteral("修改(双击)"));
+    EXPECT_EQ(edit->actions()[1]->data().toInt(), 32899);
+    const auto explorer = CKorvaneApp::CreateContextMenu(349);
+    ASSERT_NE(explorer, nullptr);
+    EXPECT_EQ(explorer->title(), QStringLiteral("资源管理器"));
+    ASSERT_EQ(explorer->actions().size(), 1);
+    EXPECT_EQ(explorer->actions()[0]->data().toInt(), 32899);
+    EXPECT_EQ(CKorvaneApp::CreateContextMenu(120), nullptr);
+}
+
+// With a document on the command line, the start page opens first and the document's tab is
+// the active one; print and shell switches before it change nothing; a relative name is taken
+// from the folder the program was started in.
+TEST_F(StartupTest, TheCommandLineDocumentOpensAfterTheStartPage) {
+    const QString path = SectionCopy();
+    const QString folder = QFileInfo(path).absolutePath();
+    struct Case {
+        const char* name;
+        QStringList args;
+    };
+    const Case cases[] = {{"path", {path}},
+                          {"print switch", {"/p", path}},
+                          {"print-to switch", {"/pt", path, "printer", "driver", "port"}},
+                          {"relative", {"two_soils.kvan"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start(c.args, folder);
+        EXPECT_EQ(TabTexts(), QStringList({"起始页", "two_soils.kvan"}));
+        EXPECT_EQ(ActiveTitle(), QStringLiteral("two_soils.kvan"));
+        EXPECT_EQ(Frame().windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("two_soils.kvan - Korvane"));
+        EXPECT_EQ(app->RecentFiles().Paths().value(0), path);
+        Quit();
+    }
+}
+
+// A document that cannot be opened says so; the start page stays and the program runs on. (A
+// file that is no container is handed to the previous-version reader, which this build has not.)
+TEST_F(StartupTest, ADocumentThatCannotBeOpenedLeavesTheStartPage) {
+    const QString notADocument = QString::fromStdString((documents / "notes.kvan").string());
+    QFile text(notADocument);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("just some text\n");
+    text.close();
+    const QString missing = QString::fromStdString((documents / "missing.kvan").string());
+    struct Case {
+        QString path;
+        QString says;
+    };
+    const Case cases[] = {{missing, QStringLiteral("打开文档失败。")},
+                          {notADocument, QStringLiteral("错误！无法找到libpxfio.so文件")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        SeenBox box;
+        auto answer = AnswerBox(box);
+        Start({c.path});
+        EXPECT_TRUE(box.shown);
+        EXPECT_TRUE(box.text.startsWith(c.says)) << box.text.toStdString();
+        EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+        EXPECT_TRUE(Frame().isVisible());
+        EXPECT_TRUE(app->RecentFiles().Paths().isEmpty());
+        Quit();
+    }
+}
+
+// "新建" makes Korvane1, Korvane2, ... each time, never a start page; its key and the
+// application menu's letter do the same.
+TEST_F(StartupTest, NewMakesNumberedSectionDocuments) {
+    Start();
+    ASSERT_TRUE(Frame().ExecuteCommand(57600));
+    ASSERT_TRUE(Frame().ExecuteCommand(57600));
+    Settle();
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "Korvane1", "Korvane2"}));
+    EXPECT_EQ(ActiveTitle(), QStringLiteral("Korvane2"));
+    QApplication::setActiveWindow(&Frame());
+    QTest::keyClick(&Frame(), Qt::Key_N, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(ActiveTitle(), QStringLiteral("Korvane3"));
+    Frame().CommandBar()->ShowAppMenu();
+    Settle();
+    QTest::keyClick(Frame().CommandBar()->AppMenuPopup(), Qt::Key_N);
+    Settle();
+    EXPECT_FALSE(Frame().CommandBar()->AppMenuPopup()->isVisible());
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "Korvane1", "Korvane2", "Korvane3", "Korvane4"}));
+    // A section's tab takes the document commands the start page leaves disabled.
+    EXPECT_TRUE(Frame().CommandAction(57603)->isEnabled());
+    EXPECT_TRUE(Frame().CommandAction(57604)->isEnabled());
+    Frame().ActivateChild(Frame().ChildFrames().first());
+    Settle();
+    EXPECT_FALSE(Frame().CommandAction(57603)->isEnabled());
+    EXPECT_FALSE(Frame().CommandAction(57604)->isEnabled());
+}
+
+// "打开" shows the document filter; the chosen file opens in a tab. Opening it again activates
+// that tab instead of a second copy, also under another spelling of its path.
+TEST_F(StartupTest, OpenThroughTheDialogAndAgain) {
+    const QString path = SectionCopy();
+    Start();
+    QStringList filters;
+    auto choose = AnswerNextModal<QFileDialog>([&filters, path](QFileDialog* dialog) {
+        filters = dialog->nameFilters();
+        dialog->selectFile(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(Frame().ExecuteCommand(57601));
+    Settle();
+    ASSERT_FALSE(filters.isEmpty());
+    EXPECT_EQ(filters.first(), QStringLiteral("Korvane Files (*.kvan)"));
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "two_soils.kvan"}));
+    CChildFrame* opened = Frame().ActiveChild();
+
+    Frame().ExecuteCommand(57600);
+    Settle();
+    const QString otherSpelling = QFileInfo(path).absolutePath() + QStringLiteral("/./../") +
+                                  QFileInfo(QFileInfo(path).absolutePath()).fileName() + QStringLiteral("/two_soils.kvan");
+    EXPECT_EQ(app->OpenDocumentFile(otherSpelling), opened);
+    EXPECT_EQ(app->OpenDocumentFile(path), opened);
+    Settle();
+    EXPECT_EQ(Frame().ActiveChild(), opened);
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "two_soils.kvan", "Korvane1"}));
+}
+
+// "关闭" asks about a modified document: Cancel keeps it, No closes it unsaved.
+TEST_F(StartupTest, CloseGoesThroughTheSavePrompt) {
+    const QString path = SectionCopy();
+    const QByteArray before = [&path] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Start({path});
+    auto* doc = qobject_cast<CKorvaneDoc*>(Frame().ActiveChild()->GetDocument()->Notifier());
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    Settle();
+    EXPECT_EQ(TabTexts().value(1), QStringLiteral("two_soils.kvan*"));
+
+    QStringList texts;
+    auto cancel = AnswerBoxes({QMessageBox::Cancel}, texts);
+    Frame().ExecuteCommand(57602);
+    Settle();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("是否保存对“"))) << texts[0].toStdString();
+    EXPECT_EQ(TabTexts().size(), 2);
+
+    texts.clear();
+    auto no = AnswerBoxes({QMessageBox::No}, texts);
+    Frame().ExecuteCommand(57602);
+    Settle();
+    EXPECT_EQ(texts.size(), 1);
+    EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+    QFile after(path);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), before) << "No must not save";
+}
+
+// "退出" asks each modified document in turn. One Cancel keeps the program and every document;
+// answering No for each ends it.
+TEST_F(StartupTest, ExitAsksEveryModifiedDocument) {
+    Start();
+    Frame().ExecuteCommand(57600);
+    Frame().ExecuteCommand(57600);
+    Settle();
+    for (CChildFrame* child : Frame().ChildFrames())
+        if (auto* doc = qobject_cast<CKorvaneDoc*>(child->GetDocument()->Notifier())) doc->SetModifiedFlag(true);
+
+    QStringList texts;
+    auto first = AnswerBoxes({QMessageBox::No, QMessageBox::Cancel}, texts);
+    Frame().ExecuteCommand(57665);
+    Settle();
+    EXPECT_EQ(texts.size(), 2);
+    EXPECT_TRUE(Frame().isVisible());
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "Korvane1*", "Korvane2*"})) << "nothing closed after Cancel";
+
+    texts.clear();
+    auto second = AnswerBoxes({QMessageBox::No, QMessageBox::No}, texts);
+    Frame().ExecuteCommand(57665);
+    Settle();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains(QStringLiteral("Korvane1")));
+    EXPECT_TRUE(texts[1].contains(QStringLiteral("Korvane2")));
+    EXPECT_FALSE(Frame().isVisible());
+}
+
+// "保存" writes the document where it came from; "另存为" moves it to the chosen name, which the
+// tab, the title and the recent list take.
+TEST_F(StartupTest, SaveAndSaveAs) {
+    const QString path = SectionCopy();
+    Start({path});
+    auto* doc = qobject_cast<CKorvaneDoc*>(Frame().ActiveChild()->GetDocument()->Notifier());
+    ASSERT_NE(doc, nullptr);
+    doc->SetModifiedFlag(true);
+    QApplication::setActiveWindow(&Frame());
+    QTest::keyClick(&Frame(), Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    EXPECT_FALSE(doc->IsModified());
+
+    const QString renamed = QString::fromStdString((documents / "renamed.kvan").string());
+    auto choose = AnswerNextModal<QFileDialog>([renamed](QFileDialog* dialog) {
+        dialog->selectFile(renamed);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    ASSERT_TRUE(Frame().ExecuteCommand(57604));
+    Settle();
+    EXPECT_TRUE(QFileInfo::exists(renamed));
+    EXPECT_EQ(doc->GetPathName(), renamed);
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "renamed.kvan"}));
+    EXPECT_EQ(Frame().windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("renamed.kvan - Korvane"));
+    EXPECT_EQ(app->RecentFiles().Paths(), QStringList({renamed, path}));
+
+    // The saved file opens again in a new program.
+    Quit();
+    Start({renamed});
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "renamed.kvan"}));
+}
+
+// Files dropped on the window open as documents.
+TEST_F(StartupTest, DroppedFilesOpen) {
+    const QString a = SectionCopy(QStringLiteral("a.kvan"));
+    const QString b = SectionCopy(QStringLiteral("b.kvan"));
+    Start();
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(a), QUrl::fromLocalFile(b)});
+    const QPoint at = Frame().rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Frame(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&Frame(), &drop);
+    Settle();
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "a.kvan", "b.kvan"}));
+}
+
+// A recent document opens from its entry in the application menu.
+TEST_F(StartupTest, RecentEntryOpens) {
+    const QString path = SectionCopy();
+    {
+        CRecentFileList list;
+        list.Add(path);
+    }
+    Start();
+    Frame().CommandBar()->ShowAppMenu();
+    Settle();
+    const QList<CBarButton*>& recent = Frame().CommandBar()->AppMenuPopup()->RecentItems();
+    ASSERT_EQ(recent.size(), 1);
+    EXPECT_EQ(recent[0]->text(), QStringLiteral("&1 two_soils.kvan"));
+    QTest::mouseClick(recent[0], Qt::LeftButton);
+    Settle();
+    EXPECT_FALSE(Frame().CommandBar()->AppMenuPopup()->isVisible());
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "two_soils.kvan"}));
+}
+
+// Printing goes to the active view: straight to the printer (here a PDF file), the preview and
+// print setup are Qt's dialogs. The start page prints nothing.
+TEST_F(StartupTest, PrintingGoesToTheActiveView) {
+    const QString path = SectionCopy();
+    Start({path});
+    const QString pdf = QString::fromStdString((documents / "printed.pdf").string());
+    app->Printer().setOutputFormat(QPrinter::PdfFormat);
+    app->Printer().setOutputFileName(pdf);
+    ASSERT_TRUE(Frame().ExecuteCommand(57608));
+    EXPECT_GT(QFileInfo(pdf).size(), 1000);
+
+    bool previewed = false;
+    auto preview = AnswerNextModal<QPrintPreviewDialog>([&previewed](QPrintPreviewDialog* d) {
+        previewed = true;
+        d->reject();
+    });
+    ASSERT_TRUE(Frame().ExecuteCommand(57609));
+    EXPECT_TRUE(previewed);
+
+    app->Printer().setOutputFormat(QPrinter::NativeFormat);
+    bool setup = false;
+    auto page = AnswerNextModal<QPageSetupDialog>([&setup](QPageSetupDialog* d) {
+        setup = true;
+        d->reject();
+    });
+    ASSERT_TRUE(Frame().ExecuteCommand(57606));
+    EXPECT_TRUE(setup);
+
+    Frame().ActivateChild(Frame().ChildFrames().first());
+    Settle();
+    for (int id : {57607, 57608, 57609}) EXPECT_FALSE(Frame().CommandAction(id)->isEnabled()) << id;
+}

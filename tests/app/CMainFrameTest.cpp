@@ -1,0 +1,369 @@
+// The main window as a user meets it: looks kept in the settings, the dock toggles and their
+// layout after a restart, the status bar, the desktop launcher, the tabs' activation message and
+// the windows dialog.
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QToolButton>
+
+#include <sys/stat.h>
+
+#include "FrameTestSupport.h"
+#include "app/AppLooks.h"
+#include "app/CCommandBar.h"
+#include "app/COutputWnd.h"
+#include "app/CStartDoc.h"
+#include "app/CWindowsDlg.h"
+#include "app/DesktopShortcut.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+SettingsValue StoredLook() {
+    return SettingsStore::Instance().Query(CMainFrame::kWorkspaceKey, CMainFrame::kLookValue);
+}
+
+QColor WindowColour() { return QApplication::palette().color(QPalette::Active, QPalette::Window); }
+
+// Reads the Exec key of a desktop entry back into arguments the way launchers do (GLib's order):
+// the string escapes first, then the field codes ("%%" a literal "%", "%f" shown as "<%f>"),
+// then the quoting of the arguments.
+QStringList ExecArguments(const QString& value) {
+    QString unescaped;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value[i] == '\\' && i + 1 < value.size()) {
+            const QChar c = value[++i];
+            unescaped += c == 's' ? QChar(' ') : c == 'n' ? QChar('\n') : c == 't' ? QChar('\t') : c;
+        } else {
+            unescaped += value[i];
+        }
+    }
+    QString expanded;
+    for (qsizetype i = 0; i < unescaped.size(); ++i) {
+        if (unescaped[i] == '%' && i + 1 < unescaped.size()) {
+            const QChar code = unescaped[++i];
+            expanded += code == '%' ? QStringLiteral("%") : QStringLiteral("<%") + code + '>';
+        } else {
+            expanded += unescaped[i];
+        }
+    }
+    QStringList args;
+    QString arg;
+    bool quoted = false, any = false;
+    for (qsizetype i = 0; i < expanded.size(); ++i) {
+        const QChar c = expanded[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < expanded.size()) arg += expanded[++i];
+            else if (c == '"') quoted = false;
+            else arg += c;
+        } else if (c == '"') {
+            quoted = any = true;
+        } else if (c == ' ') {
+            if (any) args.append(arg);
+            arg.clear();
+            any = false;
+        } else {
+            arg += c;
+            any = true;
+        }
+    }
+    if (any) args.append(arg);
+    return args;
+}
+
+QString DesktopValue(const QString& text, const QString& key) {
+    for (const QString& line : text.split('\n'))
+        if (line.startsWith(key + '=')) return line.mid(key.size() + 1);
+    return QString();
+}
+
+class MainFrameTest : public FrameTest {};
+
+}  // namespace
+
+// First start: the blue look, stored at once. A stored look of the older range is kept with
+// Fusion's own palette; anything else becomes the blue look and is stored so.
+TEST_F(MainFrameTest, LookFromTheSettings) {
+    struct Case {
+        const char* name;
+        bool stored;
+        std::uint32_t value;
+        int look;
+    };
+    const Case cases[] = {{"first start", false, 0, 215},
+                          {"older look kept", true, 207, 207},
+                          {"classic", true, 219, 219},
+                          {"out of range", true, 999, 215},
+                          {"below range", true, 204, 215}};
+    QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
+    const QColor plainWindow = fusion->standardPalette().color(QPalette::Active, QPalette::Window);
+    delete fusion;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SettingsStore::Instance().DeleteValue(CMainFrame::kWorkspaceKey, CMainFrame::kLookValue);
+        if (c.stored) SettingsStore::Instance().SetDword(CMainFrame::kWorkspaceKey, CMainFrame::kLookValue, c.value);
+        Start();
+        EXPECT_EQ(Frame().AppLook(), c.look);
+        const SettingsValue v = StoredLook();
+        EXPECT_EQ(v.type, SettingsType::Dword);
+        EXPECT_EQ(v.dword, static_cast<std::uint32_t>(c.look));
+        EXPECT_EQ(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+        if (c.look == 207) {
+            EXPECT_EQ(WindowColour(), plainWindow);
+            EXPECT_FALSE(Frame().CommandBar()->Accent().isValid());
+        }
+        Quit();
+    }
+    // A value of the wrong type counts as missing.
+    SettingsStore::Instance().SetString(CMainFrame::kWorkspaceKey, CMainFrame::kLookValue, L"216");
+    Start();
+    EXPECT_EQ(Frame().AppLook(), 215);
+    EXPECT_EQ(StoredLook().type, SettingsType::Dword);
+}
+
+// Choosing a look from the "样式" drop-down: its palette, its radio mark, the stored value, the
+// output pane's fonts; the classic look draws the bar without an accent colour.
+TEST_F(MainFrameTest, ChoosingALook) {
+    Start();
+    COutputWnd* output = Frame().OutputWnd();
+    QMenu* menu = Frame().CommandBar()->LookButton()->menu();
+    std::vector<QColor> windows;
+    for (QAction* entry : menu->actions()) {
+        const int id = entry->data().toInt();
+        SCOPED_TRACE(id);
+        const int fontUpdates = output->FontUpdates();
+        entry->trigger();
+        Settle();
+        EXPECT_EQ(Frame().AppLook(), id);
+        EXPECT_EQ(StoredLook().dword, static_cast<std::uint32_t>(id));
+        EXPECT_EQ(WindowColour(), LookPalette(id).color(QPalette::Active, QPalette::Window));
+        EXPECT_EQ(output->FontUpdates(), fontUpdates + 1);
+        for (QAction* other : menu->actions()) {
+            EXPECT_TRUE(other->isCheckable());
+            EXPECT_EQ(other->isChecked(), other == entry);
+        }
+        EXPECT_EQ(Frame().CommandBar()->Accent().isValid(), id != 219);
+        windows.push_back(WindowColour());
+        // Text on white stays black in every look (tables, text boxes, the section view).
+        EXPECT_EQ(QApplication::palette().color(QPalette::Base), QColor(Qt::white));
+        EXPECT_EQ(QApplication::palette().color(QPalette::Text), QColor(Qt::black));
+    }
+    for (size_t i = 0; i < windows.size(); ++i)
+        for (size_t j = i + 1; j < windows.size(); ++j) EXPECT_NE(windows[i], windows[j]) << i << " " << j;
+
+    // A change of the system's fonts refreshes the output pane too.
+    const int fontUpdates = output->FontUpdates();
+    QFont font = QApplication::font();
+    QApplication::setFont(font);
+    font.setPointSize(font.pointSize() + 1);
+    QApplication::setFont(font);
+    Settle();
+    EXPECT_GT(output->FontUpdates(), fontUpdates);
+    font.setPointSize(font.pointSize() - 1);
+    QApplication::setFont(font);
+}
+
+// "信息栏" and "输出栏" each hide their dock and show it again; the check mark follows. The
+// layout the window closes with is the one the next start shows.
+TEST_F(MainFrameTest, DockTogglesAndTheirLayoutAfterARestart) {
+    Start();
+    struct Toggle {
+        int id;
+        QDockWidget* dock;
+        const char* title;
+        Qt::DockWidgetArea area;
+    };
+    const Toggle toggles[] = {{32803, Frame().InfoDock(), "边坡信息", Qt::LeftDockWidgetArea},
+                              {32804, Frame().OutputDock(), "输出", Qt::BottomDockWidgetArea}};
+    for (const Toggle& t : toggles) {
+        SCOPED_TRACE(t.title);
+        EXPECT_EQ(t.dock->windowTitle(), QString::fromUtf8(t.title));
+        EXPECT_EQ(Frame().dockWidgetArea(t.dock), t.area);
+        EXPECT_TRUE(t.dock->isVisible());
+        EXPECT_TRUE(t.dock->features() & QDockWidget::DockWidgetMovable);
+        EXPECT_TRUE(t.dock->features() & QDockWidget::DockWidgetFloatable);
+        EXPECT_TRUE(Frame().CommandAction(t.id)->isChecked());
+        ASSERT_TRUE(Frame().ExecuteCommand(t.id));
+        EXPECT_FALSE(t.dock->isVisible());
+        EXPECT_FALSE(Frame().CommandAction(t.id)->isChecked());
+        ASSERT_TRUE(Frame().ExecuteCommand(t.id));
+        EXPECT_TRUE(t.dock->isVisible());
+        EXPECT_TRUE(Frame().CommandAction(t.id)->isChecked());
+    }
+
+    // Output hidden, tree floating: kept over a restart.
+    Frame().ExecuteCommand(32804);
+    Frame().InfoDock()->setFloating(true);
+    Quit();
+    Start();
+    EXPECT_FALSE(Frame().OutputDock()->isVisible());
+    EXPECT_FALSE(Frame().CommandAction(32804)->isChecked());
+    EXPECT_TRUE(Frame().InfoDock()->isFloating());
+}
+
+TEST_F(MainFrameTest, StatusBarPanes) {
+    Start();
+    QLabel* coordinates = Frame().StatusPane(120);
+    QLabel* date = Frame().StatusPane(121);
+    ASSERT_TRUE(coordinates && date);
+    const QString reserve = coordinates->text();
+    EXPECT_EQ(reserve.size(), 65);
+    EXPECT_TRUE(reserve.startsWith(QStringLiteral("坐标")));
+    EXPECT_EQ(reserve.mid(2, 62), QString(62, ' '));
+    EXPECT_TRUE(reserve.endsWith('.'));
+    EXPECT_EQ(date->text(), QStringLiteral("2026年03月08日"));
+    // The coordinates fit in the width the first text reserved.
+    const QString shown = QStringLiteral("X=-12345.678901,Y=98765.432109");
+    Frame().SetCoordinateText(shown);
+    EXPECT_EQ(coordinates->text(), shown);
+    EXPECT_GE(coordinates->width(), coordinates->fontMetrics().horizontalAdvance(shown));
+    EXPECT_EQ(CMainFrame::DatePaneText(QDate(2026, 12, 31)), QStringLiteral("2026年12月31日"));
+}
+
+// "快捷方式" writes Korvane.desktop into the desktop folder, replacing the first one the second
+// time, and says so in a box without an icon; without a desktop folder it reports the failure.
+TEST_F(MainFrameTest, DesktopLauncherTwiceAndItsFailure) {
+    Start();
+    const QString file = QString::fromStdString((desktop / "Korvane.desktop").string());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        if (round == 1) {
+            QFile old(file);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            old.write("stale");
+            old.close();
+            ASSERT_EQ(chmod(QFile::encodeName(file).constData(), 0600), 0);
+        }
+        SeenBox box;
+        auto answer = AnswerBox(box);
+        ASSERT_TRUE(Frame().ExecuteCommand(32891));
+        EXPECT_TRUE(box.shown);
+        EXPECT_EQ(box.text, QStringLiteral("成功设置快捷方式"));
+        EXPECT_EQ(box.title, QStringLiteral("Korvane"));
+        EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+        QFile entry(file);
+        ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(entry.readAll());
+        EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+        EXPECT_EQ(DesktopValue(text, "Type"), QStringLiteral("Application"));
+        EXPECT_EQ(ExecArguments(DesktopValue(text, "Exec")), QStringList({"/opt/Korvane/Korvane", "<%f>"}));
+        EXPECT_EQ(DesktopValue(text, "Path"), QStringLiteral("/opt/Korvane"));
+        struct stat st {};
+        ASSERT_EQ(stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0111, 0111u) << "the launcher must be executable";
+    }
+    // Nothing but the launcher is left in the folder (no temporary files).
+    EXPECT_EQ(QDir(QString::fromStdString(desktop.Path().string())).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+    app.reset();
+    CFrameOptions options = Options();
+    options.desktopFolder = QString::fromStdString((desktop / "missing").string());
+    app = std::make_unique<CKorvaneApp>(options);
+    ASSERT_TRUE(app->InitInstance({}, QString()));
+    SeenBox box;
+    auto answer = AnswerBox(box);
+    Frame().ExecuteCommand(32891);
+    EXPECT_EQ(box.text, QStringLiteral("设置快捷方式失败"));
+    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+}
+
+// A program folder with characters the desktop entry format gives a meaning (spaces, quotes,
+// "$", "`", "%", backslashes) still starts exactly that program.
+TEST_F(MainFrameTest, LauncherQuotesAnAwkwardProgramPath) {
+    const QString awkward = QStringLiteral("/home/u/my \"apps\" $HOME `x` 100% a\\b/Korvane");
+    const QString folder = QString::fromStdString(desktop.Path().string());
+    ASSERT_TRUE(CreateDesktopShortcut(folder, awkward));
+    QFile entry(QDir(folder).filePath("Korvane.desktop"));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    EXPECT_EQ(ExecArguments(DesktopValue(text, "Exec")), QStringList({awkward, "<%f>"}));
+    EXPECT_FALSE(text.contains('\r'));
+    EXPECT_EQ(text.count('\n'), text.split('\n').size() - 1);
+}
+
+// A tab that becomes active posts WM_UPDATE_PANES (1225) to its view, once; the tab it leaves
+// gets nothing.
+TEST_F(MainFrameTest, ActivationPostsUpdatePanes) {
+    Start();
+    auto* first = new RecordingView;
+    auto* second = new RecordingView;
+    CChildFrame* a = Frame().AddDocumentWindow(std::make_unique<CStartDoc>(), first);
+    Settle();
+    EXPECT_EQ(first->updatePanes, 1);
+    CChildFrame* b = Frame().AddDocumentWindow(std::make_unique<CStartDoc>(), second);
+    Settle();
+    EXPECT_EQ(second->updatePanes, 1);
+    EXPECT_EQ(first->updatePanes, 1);
+    Frame().ActivateChild(a);
+    Settle();
+    EXPECT_EQ(first->updatePanes, 2);
+    EXPECT_EQ(second->updatePanes, 1);
+    // Clicking the tab of the other document.
+    auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), 3);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    Settle();
+    EXPECT_EQ(Frame().ActiveChild(), b);
+    EXPECT_EQ(second->updatePanes, 2);
+    EXPECT_EQ(first->updatePanes, 2);
+}
+
+// The menu at the tab row's right end lists the documents and opens "窗口(&W)...", whose dialog
+// activates one or closes the chosen ones.
+TEST_F(MainFrameTest, DocumentMenuAndWindowsDialog) {
+    Start();
+    Frame().AddDocumentWindow(std::make_unique<CStartDoc>(), new RecordingView);
+    Frame().AddDocumentWindow(std::make_unique<CStartDoc>(), new RecordingView);
+    Settle();
+    QToolButton* button = Frame().DocumentMenuButton();
+    ASSERT_TRUE(button->isVisible());
+    auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
+    EXPECT_LE(tabs->geometry().right(), button->geometry().left()) << "the button covers the tabs";
+    QMenu* menu = button->menu();
+    QMetaObject::invokeMethod(menu, "aboutToShow");
+    const QList<QAction*> entries = menu->actions();
+    ASSERT_EQ(entries.size(), 5);  // three documents, a line, the windows dialog
+    EXPECT_TRUE(entries[2]->isChecked());
+    EXPECT_TRUE(entries[3]->isSeparator());
+    EXPECT_EQ(entries[4]->text(), QStringLiteral("窗口(&W)..."));
+    EXPECT_EQ(entries[4]->data().toInt(), 131);
+    entries[0]->trigger();
+    Settle();
+    EXPECT_EQ(Frame().ActiveChild(), Frame().ChildFrames()[0]);
+
+    // The dialog: activate the third, then close the first two.
+    auto activate = AnswerNextModal<CWindowsDlg>([](CWindowsDlg* dlg) {
+        QListWidget* list = dlg->List();
+        ASSERT_EQ(list->count(), 3);
+        list->clearSelection();
+        list->item(2)->setSelected(true);  // stacking order: the active one last
+        dlg->ActivateButton()->click();
+    });
+    ASSERT_TRUE(Frame().ExecuteCommand(131));
+    Settle();
+    const CChildFrame* activated = Frame().ActiveChild();
+    ASSERT_NE(activated, nullptr);
+
+    auto close = AnswerNextModal<CWindowsDlg>([](CWindowsDlg* dlg) {
+        QListWidget* list = dlg->List();
+        list->clearSelection();
+        list->item(0)->setSelected(true);
+        list->item(1)->setSelected(true);
+        dlg->CloseWindowsButton()->click();
+        EXPECT_EQ(list->count(), 1);
+        dlg->reject();
+    });
+    Frame().ExecuteCommand(131);
+    Settle();
+    EXPECT_EQ(Frame().ChildFrames().size(), 1);
+    EXPECT_EQ(Frame().ActiveChild(), activated) << "the active window was listed last and kept";
+}

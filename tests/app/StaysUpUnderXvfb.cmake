@@ -1,0 +1,20 @@
+# The built program started as a user starts it, on a virtual X display, with a document: it must
+# still be running when the time is up (timeout's exit code 124), and the document it opened must
+# be the first of its recent documents (so the open really happened). Settings go to a private
+# folder.
+#   cmake -DPROGRAM=<Korvane> -DDOCUMENT=<file.kvan> -DWORK=<folder> -P StaysUpUnderXvfb.cmake
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK}/config)
+set(ENV{XDG_CONFIG_HOME} ${WORK}/config)
+set(ENV{HOME} ${WORK})
+unset(ENV{QT_QPA_PLATFORM})
+execute_process(COMMAND xvfb-run -a timeout -s TERM 6 ${PROGRAM} ${DOCUMENT}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT rc EQUAL 124)
+  message(FATAL_ERROR "Korvane ended before the time was up (exit ${rc}):\n${out}\n${err}")
+endif()
+file(READ ${WORK}/config/Veltrasoft/Korvane.ini settings)
+if(NOT settings MATCHES "File1=sz:${DOCUMENT}")
+  message(FATAL_ERROR "the document was not opened; settings:\n${settings}")
+endif()
+file(REMOVE_RECURSE ${WORK})
