@@ -8,8 +8,16 @@ file(MAKE_DIRECTORY ${WORK}/config)
 set(ENV{XDG_CONFIG_HOME} ${WORK}/config)
 set(ENV{HOME} ${WORK})
 unset(ENV{QT_QPA_PLATFORM})
-execute_process(COMMAND xvfb-run -a timeout -s TERM 6 ${PROGRAM} ${DOCUMENT}
-                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+# Twenty seconds: the suite runs on every core, and a loaded machine starts the program slowly.
+# xvfb-run -a can lose the race for a display number to another X server starting at the same
+# moment; that is the machine's trouble, not the program's, so such a start is tried again.
+foreach(attempt 1 2 3)
+  execute_process(COMMAND xvfb-run -a timeout -s TERM 20 ${PROGRAM} ${DOCUMENT}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT err MATCHES "Xvfb failed to start")
+    break()
+  endif()
+endforeach()
 if(NOT rc EQUAL 124)
   message(FATAL_ERROR "Korvane ended before the time was up (exit ${rc}):\n${out}\n${err}")
 endif()
