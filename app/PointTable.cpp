@@ -22,11 +22,15 @@ void SetCell(CListCtrlEx& list, int row, int column, const QString& text) {
 }  // namespace
 
 std::vector<DataTableColumn> PointColumns(int numberShare, int valueShare) {
+    return PointColumns(numberShare, valueShare, valueShare);
+}
+
+std::vector<DataTableColumn> PointColumns(int numberShare, int coordShare, int deltaShare) {
     return {{QStringLiteral("序号"), numberShare},
-            {QStringLiteral("坐标X"), valueShare},
-            {QStringLiteral("坐标Y"), valueShare},
-            {QStringLiteral("ΔX(m)"), valueShare},
-            {QStringLiteral("ΔY(m)"), valueShare}};
+            {QStringLiteral("坐标X"), coordShare},
+            {QStringLiteral("坐标Y"), coordShare},
+            {QStringLiteral("ΔX(m)"), deltaShare},
+            {QStringLiteral("ΔY(m)"), deltaShare}};
 }
 
 void SetPointColumnRules(CListCtrlEx& list) {

@@ -20,6 +20,8 @@ enum PointTableColumn { kPointNoCol = 0, kPointXCol = 1, kPointYCol = 2, kPointD
 // The titles of columns 0 to 4, the number's column `numberShare` wide and each other
 // `valueShare` wide (see SetUpDataTable).
 std::vector<DataTableColumn> PointColumns(int numberShare, int valueShare);
+// The same with the coordinates `coordShare` and the two differences `deltaShare` wide.
+std::vector<DataTableColumn> PointColumns(int numberShare, int coordShare, int deltaShare);
 // The rules of columns 0 to 4, once the columns exist: the number and the two differences
 // read-only, the coordinates accepting "-0123456789.".
 void SetPointColumnRules(CListCtrlEx& list);

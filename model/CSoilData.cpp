@@ -89,6 +89,13 @@ void SoilXml(ptree& e, bool bLoad, CSoilInfo& s) {
 
 // ---- data.xml ---------------------------------------------------------------------------------
 
+CSoilInfo CSoilData::ReadSoilXml(const ptree& soil) {
+    ptree e = soil;  // the shared attribute list runs both ways and takes a writable element
+    CSoilInfo s;
+    SoilXml(e, true, s);
+    return s;
+}
+
 bool CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
     if (!bLoad) {
         ptree& soils = XmlPutList(tree, "Korvane.SoilList", SoilList.size());
@@ -114,7 +121,7 @@ bool CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
     SoilList.clear();
     // The list element is required: get_child throws ptree_bad_path ("No such node") without it.
     for (auto& [name, e] : tree.get_child(ptree::path_type("Korvane.SoilList", '.')))
-        if (name == "Soil") SoilXml(e, true, SoilList[XmlGetInt(e, "<xmlattr>.key", kReadSoilKey)]);
+        if (name == "Soil") SoilList[XmlGetInt(e, "<xmlattr>.key", kReadSoilKey)] = ReadSoilXml(e);
 
     SoilPntLists.clear();
     std::vector<CPntStr> read;

@@ -51,6 +51,10 @@ public:
     // A missing "Korvane.SoilList" or "Korvane.SoilPntLists" element, or a "SoilPntList" without
     // "OriginPoints" or "Points", throws boost::property_tree::ptree_bad_path.
     bool ReadWriteXml(ptree& tree, bool bLoad);
+    // One "Soil" element of "Korvane.SoilList" as ReadWriteXml reads it: every attribute present
+    // in the element, the read defaults for the others (rsat 18.0), the name from UTF-8. The
+    // element's map key is not part of the record.
+    static CSoilInfo ReadSoilXml(const ptree& soil);
 
     // Undo record (the second half of UNDO_SOIL, after the soil regions): the soil table and
     // the lines with both point lists, in key order. Loading restores exactly what was stored;
