@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <ostream>
 #include <system_error>
 #include <vector>
@@ -114,7 +115,7 @@ CKorvaneDoc::CKorvaneDoc(CUserPrompts* prompts, QObject* parent) : QObject(paren
     m_prompts = prompts;
 }
 
-// The undo file, once the document keeps one, is removed here.
+// The undo file goes with its member, which removes it.
 CKorvaneDoc::~CKorvaneDoc() = default;
 
 bool CKorvaneDoc::OnNewDocument() {
@@ -309,9 +310,82 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
 }
 
 void CKorvaneDoc::EndUndoHistory() {
-    // The undo file's snapshots belong to the history that ends here; once the document keeps
-    // an undo file, it is cut to length 0 here too.
     m_slide.m_undoRedo.Clear();
+    m_dropNextUndo = false;
+    if (!m_undoFile.IsOpen()) return;
+    // By path: the file is the document's own, made exclusively in the temporary folder. A
+    // failure ends the history all the same; the next records are written from position 0.
+    std::error_code ec;
+    std::filesystem::resize_file(m_undoFile.GetFilePath(), 0, ec);
+}
+
+// ---- undo and redo --------------------------------------------------------------------------
+
+void CKorvaneDoc::SaveUndo(int mask) {
+    CUndoRedo& stacks = m_slide.m_undoRedo;
+    if (m_dropNextUndo) {
+        m_dropNextUndo = false;  // this is the "after" call of an edit whose "before" is missing
+        return;
+    }
+    // Records come in pairs and move in pairs, so an even undo stack means this call stores an
+    // edit's "before" snapshots.
+    const bool before = stacks.UndoStack().size() % 2 == 0;
+    if (m_undoFile.IsOpen() || m_undoFile.CreateTemporary("kvn", ".tmp")) {
+        try {
+            const uint64_t start = stacks.NextStart();
+            const uint64_t end = m_slide.ReadWriteUndo(m_undoFile, mask, start, false);
+            stacks.Push({mask, start, end});
+            return;
+        } catch (const std::exception&) {
+            // A failed write (disk full, a file-size limit): handled below like a missing file.
+        }
+    }
+    stacks.Clear();
+    m_dropNextUndo = before;
+}
+
+bool CKorvaneDoc::LoadUndo(bool bUndo) {
+    if (m_slide.m_result.Status.load() == CALC_RUNNING) return false;
+    CUndoRedo& stacks = m_slide.m_undoRedo;
+    UndoRecord r;
+    if (bUndo) {
+        r = stacks.StepUndo();  // the edit's "after" goes to the redo stack; r is its "before"
+        stacks.StepUndo();
+    } else {
+        stacks.StepRedo();
+        r = stacks.StepRedo();  // the edit's "after"
+    }
+    if (r.mask <= 0 || !m_undoFile.IsOpen()) return false;
+
+    // The stored screen size is the one of the window at the time; the view's is current.
+    const CConvert::ScreenSize screen = m_slide.m_convert.Screen;
+    try {
+        m_slide.ReadWriteUndo(m_undoFile, r.mask, r.start, true);
+    } catch (const std::exception&) {
+        // The load is all or nothing, so no data set changed. The stacks no longer describe the
+        // file: emptied, or the next undo would load snapshots of another record.
+        m_slide.m_messages.push_back(kUndoReadFailedLine);
+        stacks.Clear();
+        return false;
+    }
+    m_slide.m_convert.Screen = screen;
+    MarkSectionChanged();
+    return true;
+}
+
+void CKorvaneDoc::MarkSectionChanged() {
+    m_slide.m_result.Status = CALC_NONE;
+    m_slide.m_displayState = DISP_CALC;
+    ResetQueryDisplay();
+    SetModifiedFlag(true);
+}
+
+void CKorvaneDoc::ResetQueryDisplay() {
+    CResultData& r = m_slide.m_result;
+    r.showSliceInfo = false;
+    r.showChart = false;
+    r.selSlice = -1;
+    r.selAnchor = -1;
 }
 
 void CKorvaneDoc::ReportFileFailure(const QString& what, const QString& path, const QString& reason) {

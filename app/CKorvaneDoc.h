@@ -42,6 +42,7 @@
 #include "model/CBaseFunc.h"
 #include "model/CGeoFunc.h"
 #include "model/CMySlide.h"
+#include "platform/Archive.h"
 
 class CKorvaneDoc : public QObject {
     Q_OBJECT
@@ -108,6 +109,53 @@ public:
 
     CUserPrompts& Prompts() { return *m_prompts; }
 
+    // ---- undo and redo ----------------------------------------------------------------------
+    //
+    // Undo works on whole data sets. Every edit calls SaveUndo(mask) before the change and again
+    // with the same mask after it; the mask (UndoDataMask) must name every data set the change
+    // and the re-basing chain it runs can touch, since loading re-bases nothing (the chains'
+    // masks are listed in model/CMySlide.h). Each call stores the snapshots into the document's
+    // undo file, right after the undo stack's top record, and pushes one record; an edit thus
+    // leaves a "before" record under an "after" record, and undo and redo move them in pairs.
+    //
+    // The undo file is made by the first SaveUndo, exclusively, in the system temporary folder
+    // ("kvn", random, ".tmp"), and stays open for the document's life; a successful save cuts it
+    // to length 0 with both stacks emptied, and the document's destruction removes it. When it
+    // cannot be made, editing goes on without history.
+
+    // Stores the snapshots of `mask` as one record and empties the redo stack. Records nothing
+    // when the undo file cannot be made. A store that fails (a write error) empties both stacks:
+    // the file past the record's start is undefined then, and a lone record would pair every
+    // later undo with the wrong snapshots; for the same reason the "after" call of an edit
+    // whose "before" call recorded nothing records nothing either.
+    void SaveUndo(int mask);
+    // Undo (bUndo true: the "before" record of the latest edit) or redo (false: the "after"
+    // record of the latest undone edit). The records move between the stacks even when nothing
+    // can be loaded, so undo and redo stay paired. A record that loads restores its data sets
+    // exactly as stored, except that the view keeps its current screen size, and ends like an
+    // edit (MarkSectionChanged). A record that cannot be read changes no data set: the line
+    // kUndoReadFailedLine goes to the output and both stacks are emptied. While a calculation
+    // runs (CALC_RUNNING) nothing changes, stacks included: the calculation reads the model
+    // without a lock. True when data sets were restored.
+    bool LoadUndo(bool bUndo);
+    // Whether the undo and the redo command are offered (in both display states).
+    bool CanUndo() const { return m_slide.m_undoRedo.CanUndo(); }
+    bool CanRedo() const { return m_slide.m_undoRedo.CanRedo(); }
+    // The undo file's path; empty until the first record.
+    const std::string& UndoFilePath() const { return m_undoFile.GetFilePath(); }
+
+    // What every change of the section's data ends with: the results no longer belong to it
+    // (CALC_NONE), the input display state with the query display's slice information, chart and
+    // selections off, and the modified flag. Otherwise the tree, the tables, the picture and the
+    // exports would show results of other data.
+    void MarkSectionChanged();
+    // Slice information and the thrust chart off, no slice or anchor selected: the query
+    // display as the input state leaves it, whether the user switches back or an edit ends the
+    // results' validity.
+    void ResetQueryDisplay();
+
+    static constexpr const wchar_t* kUndoReadFailedLine = L">>错误：撤销数据读取失败！";
+
     CMySlide m_slide;      // the section model, results, undo stacks and output lines
     CBaseFunc m_baseFunc;  // geometry helpers of the report writers
     CGeoFunc m_geoFunc;
@@ -137,13 +185,15 @@ private:
     // Reads "result01.xml" into the results block; false when the entry, its XML or one of its
     // lists cannot be read.
     bool ReadResults(const QByteArray& nativePath, std::stringstream& stream);
-    // A save ended the undo history: both stacks are emptied (and the undo file with them).
+    // A save ended the undo history: the undo file is cut to length 0 and both stacks emptied.
     void EndUndoHistory();
     // The title, or "无标题" for a document that has none.
     QString TitleOrUntitled() const;
     // "打开文档失败。" and the like, with the path and why.
     void ReportFileFailure(const QString& what, const QString& path, const QString& reason);
 
+    CArchiveFile m_undoFile;      // not open until the first SaveUndo; removed with the document
+    bool m_dropNextUndo = false;  // the "before" snapshot of the current edit was not recorded
     std::unique_ptr<CUserPrompts> m_ownPrompts;
     CUserPrompts* m_prompts = nullptr;
     QString m_pathName;  // absolute; empty until opened from or saved to a file

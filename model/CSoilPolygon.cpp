@@ -161,7 +161,9 @@ void CSoilPolygon::FillRegionPoints() {
 void CSoilPolygon::StoreSnapshot(CArchiveFile& file, uint64_t position) const {
     StoreSnapshotRecord(file, position, [this](CArchive& ar) {
         StoreMap(ar, m_points, [](CArchive& a, const CWorkPntStr& wp) {
-            a << int32_t(wp.point.id) << wp.point.x << wp.point.y;
+            // `done` too: a point that takes part in no region is left out of the saved file,
+            // so an undo that forgot it would save points the section did not have.
+            a << int32_t(wp.point.id) << wp.point.x << wp.point.y << wp.done;
         });
         StoreVector(ar, m_polygons, [](CArchive& a, const CPolygonInfo& r) {
             a << int32_t(r.id) << int32_t(r.idSoil);
@@ -179,6 +181,7 @@ void CSoilPolygon::LoadSnapshot(CArchiveFile& file, uint64_t position) {
             wp.point.id = a.ReadInt32();
             wp.point.x = a.ReadDouble();
             wp.point.y = a.ReadDouble();
+            wp.done = a.ReadBool();
         });
         LoadVector(ar, loaded.m_polygons, [](CArchive& a, CPolygonInfo& r) {
             r.id = a.ReadInt32();

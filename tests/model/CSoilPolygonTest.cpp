@@ -303,6 +303,7 @@ TEST(CSoilPolygon, SnapshotRestoresPointsAndRegionsExactly) {
         EXPECT_EQ(wp.point.id, pointsBefore.at(key).point.id);
         EXPECT_EQ(wp.point.x, pointsBefore.at(key).point.x);
         EXPECT_EQ(wp.point.y, pointsBefore.at(key).point.y);
+        EXPECT_EQ(wp.done, pointsBefore.at(key).done);
     }
     ExpectSameRegions(sp.m_polygons, regionsBefore);
     EXPECT_EQ(sp.m_edges.size(), edgesAfter.size());  // the work edges stay as they were
