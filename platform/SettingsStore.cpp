@@ -1,14 +1,12 @@
 #include "platform/SettingsStore.h"
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -16,6 +14,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
+#include "platform/XdgFolders.h"
 
 namespace fs = std::filesystem;
 
@@ -150,14 +149,7 @@ SettingsStore& SettingsStore::Instance() {
 }
 
 fs::path SettingsStore::DefaultFolder() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    if (xdg && *xdg && fs::path(xdg).is_absolute()) return fs::path(xdg) / "Veltrasoft";
-    const char* home = std::getenv("HOME");
-    if (!home || !*home) {
-        const passwd* pw = ::getpwuid(::getuid());
-        home = pw ? pw->pw_dir : nullptr;
-    }
-    return fs::path(home && *home ? home : ".") / ".config" / "Veltrasoft";
+    return XdgConfigHome() / "Veltrasoft";
 }
 
 SettingsStore::SettingsStore(fs::path folder) : folder_(std::move(folder)) {

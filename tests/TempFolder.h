@@ -53,12 +53,17 @@ private:
     std::filesystem::path saved_;
 };
 
-// For the test entries: XDG_CONFIG_HOME names a fresh private folder before any test runs, so no
-// test sees or changes the user's own settings (constructors read stored defaults).
+// For the test entries: XDG_CONFIG_HOME and XDG_DATA_HOME name fresh private folders before any
+// test runs, so no test sees or changes the user's own settings (constructors read stored
+// defaults) or the user's own desktop files (the document association lives in both).
 class TestConfigHome {
 public:
-    TestConfigHome() { setenv("XDG_CONFIG_HOME", folder_.Path().c_str(), 1); }
+    TestConfigHome() {
+        setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
+        setenv("XDG_DATA_HOME", data_.Path().c_str(), 1);
+    }
 
 private:
-    TempFolder folder_;
+    TempFolder config_;
+    TempFolder data_{"korvane-data"};
 };

@@ -1,5 +1,6 @@
-// Helpers the desktop program's tests share: driving tables with the mouse, answering modal
-// dialogs that a tested step opens, and where screenshots go.
+// Helpers the tests of the desktop programs share: buttons found by their texts, driving tables
+// with the mouse, answering modal dialogs that a tested step opens, showing a dialog, and
+// screenshots saved beside the test program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,7 +8,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -69,4 +72,29 @@ std::unique_ptr<QTimer> AnswerNextModal(std::function<void(T*)> answer) {
     });
     timer->start();
     return timer;
+}
+
+// The dialog's push button with this text; null (and a test failure) when there is none.
+inline QPushButton* FindButton(QWidget& dialog, const QString& text) {
+    for (QPushButton* b : dialog.findChildren<QPushButton*>())
+        if (b->text() == text) return b;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+inline void ClickButton(QWidget& dialog, const QString& text) {
+    if (QPushButton* b = FindButton(dialog, text)) QTest::mouseClick(b, Qt::LeftButton);
+    Settle();
+}
+
+// Shows the dialog as exec() would and waits until it is on the screen.
+inline bool ShowDialog(QDialog& dialog) {
+    dialog.show();
+    if (!QTest::qWaitForWindowExposed(&dialog)) return false;
+    QApplication::setActiveWindow(&dialog);
+    return true;
+}
+
+inline bool SaveScreenshot(QWidget& widget, const QString& name) {
+    return widget.grab().toImage().save(ScreenshotPath(name));
 }

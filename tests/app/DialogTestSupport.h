@@ -1,6 +1,6 @@
-// Driving the data dialogs as a user does: buttons found by their texts, numbers typed into a
-// table's cells, an entry chosen from a drop-down list, OK pressed with a message box answered,
-// and a picture of the dialog saved beside the test program.
+// Driving the data dialogs as a user does: numbers typed into a table's cells, an entry chosen
+// from a drop-down list, OK pressed with a message box answered (buttons, showing a dialog and
+// its picture: AppTestSupport.h).
 #pragma once
 
 #include <QAbstractItemView>
@@ -12,19 +12,6 @@
 
 #include "AppTestSupport.h"
 #include "app/CListCtrlEx.h"
-
-// The dialog's push button with this text; null (and a test failure) when there is none.
-inline QPushButton* FindButton(QWidget& dialog, const QString& text) {
-    for (QPushButton* b : dialog.findChildren<QPushButton*>())
-        if (b->text() == text) return b;
-    ADD_FAILURE() << "no button " << text.toStdString();
-    return nullptr;
-}
-
-inline void ClickButton(QWidget& dialog, const QString& text) {
-    if (QPushButton* b = FindButton(dialog, text)) QTest::mouseClick(b, Qt::LeftButton);
-    Settle();
-}
 
 // Clicks the cell, replaces the text of the editor that opens and presses Enter. False when
 // no text box opened over the cell.
@@ -66,16 +53,4 @@ inline QString PressOk(QDialog& dialog) {
     });
     ClickButton(dialog, QStringLiteral("确定"));
     return message;
-}
-
-// Shows the dialog as exec() would and waits until it is on the screen.
-inline bool ShowDialog(QDialog& dialog) {
-    dialog.show();
-    if (!QTest::qWaitForWindowExposed(&dialog)) return false;
-    QApplication::setActiveWindow(&dialog);
-    return true;
-}
-
-inline bool SaveScreenshot(QWidget& widget, const QString& name) {
-    return widget.grab().toImage().save(ScreenshotPath(name));
 }
