@@ -5,33 +5,8 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include <cstdlib>
-#include <optional>
-#include <string>
-
 #include "platform/XdgFolders.h"
-
-namespace {
-
-// Sets (or, with nullptr, unsets) a variable for the object's life.
-class EnvValue {
-public:
-    EnvValue(const char* name, const char* value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~EnvValue() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
-}  // namespace
+#include "tests/ScopedEnv.h"
 
 TEST(XdgFolders, VariableOrBelowHome) {
     const passwd* pw = ::getpwuid(::getuid());
@@ -48,7 +23,7 @@ TEST(XdgFolders, VariableOrBelowHome) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const EnvValue home("HOME", c.home), data("XDG_DATA_HOME", c.xdg), config("XDG_CONFIG_HOME", c.xdg);
+        const ScopedEnv home("HOME", c.home), data("XDG_DATA_HOME", c.xdg), config("XDG_CONFIG_HOME", c.xdg);
         EXPECT_EQ(XdgDataHome(), c.data);
         EXPECT_EQ(XdgConfigHome(), c.config);
     }

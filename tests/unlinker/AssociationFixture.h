@@ -11,36 +11,15 @@
 #include <QProcess>
 #include <QString>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
 
 #include "platform/AssociationNames.h"
 #include "tests/FileTestSupport.h"
+#include "tests/ScopedEnv.h"
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable while the object lives, and puts the old value (or its absence)
-// back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_) setenv(name_, old_->c_str(), 1);
-        else unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 // A private root with "data" and "config" below it, which XDG_DATA_HOME and XDG_CONFIG_HOME
 // name while the object lives. The two folders are made only when asked: a user may have
