@@ -162,6 +162,102 @@ public:
                                                     int direction,
                                                     std::vector<CSliceForceInfo>* out) const;
 
+    // ---- trial surfaces and the search (analysis/TrialArcs.cpp, analysis/ArcEvaluation.cpp,
+    //      analysis/ArcScans.cpp) ------------------------------------------------------------
+    // A circular run builds its trial list once, then calls one evaluation or scan per entry
+    // from its pool threads:
+    //   GetSurface    factor of safety   residual thrust      ArcSpanMode of the evaluations
+    //   0 given       EvaluateArcFs      EvaluateArcThrust    ARCSPAN_HAS_MID
+    //   1 grid        ScanRadiusFs       ScanRadiusThrust     ARCSPAN_WIDEST
+    //   2, 3 pairs    ScanChordFs        ScanChordThrust      ARCSPAN_SAME_CHORD
+    // The evaluations and scans are safe to call concurrently, each on its own entry and its own
+    // out lists: they read the container without locks (it must not change during the run), keep
+    // their scratch lists per thread and write only the entry and the lists they are given. After
+    // RET_OK the out lists hold the solvers' slices, the slice boundaries (the slip line) and the
+    // anchor results of the circle reported in the entry; after a failure their content is
+    // undefined. The out lists are reused: callers that keep them between calls allocate nothing
+    // once they have grown.
+
+    // Empties `arcs` and fills it for the search mode GetSurface; returns the number of entries
+    // (0: none could be made, and the run has nothing to search). Every entry has Fs -1.0,
+    // force 0 and order 0; id counts from 0 in list order.
+    //   0  one entry, the given circle (CentrePoint with id -1, Radius, StartPoint, EndPoint),
+    //      only when bCalArc (the circle was fitted to the surface).
+    //   1  the (numX + 1)(numY + 1) centres of the grid from LBPoint, row by row from the bottom,
+    //      each row left to right, steps |RTPoint - LBPoint| / num; a count below 1 counts as 1.
+    //   2  every point of LeftDivisionSet (outer) with every point of RightDivisionSet (inner),
+    //      start from the right set and end from the left, except pairs within 0.2 of each other
+    //      in both x and y; both sets must hold points.
+    //   3  every pair i < j of AutoDivisionSet, start P[j] and end P[i].
+    // Any other mode gives no entry. The counts come from documents and stored defaults
+    // unchecked: a list longer than an int can count, or one that cannot be allocated, gives no
+    // entry at all.
+    int BuildTrialArcs(std::vector<CScanArcInfo>& arcs) const;
+
+    // One circle for the factor of safety: its entry and exit by `mode` (ArcSpanMode, which
+    // reads a.start and a.end in modes 1 and 2), the slices, the slice properties and the main
+    // method Method: CALMETHOD_SWEDISH or CALMETHOD_BISHOP (with the anchors' DifferenCode) put
+    // the last slice's dFs into a.Fs; the transfer-coefficient forms (SetZero, SetParallel from
+    // the settings) put the solved factor into a.Fs, kFsNotSolved when the solve fails, and the
+    // last slice's dF into a.force. a.start and a.end then become the slip line's ends. The
+    // result is the solver's code. A failure before the solver (IntersectArcGround, CutSlices,
+    // CalcSliceProperties, MakeSliceForceInfos) is returned as it comes, and any other Method
+    // gives RET_FAILED; `a` is unchanged then.
+    [[nodiscard]] CalReturnCode EvaluateArcFs(CScanArcInfo& a, std::vector<CSliceForceInfo>& slices,
+                                              std::vector<CPntStr>& slipLine,
+                                              std::vector<CAnchorResultInfo>& anchors,
+                                              int mode) const;
+    // One circle for the residual thrust at the design factor Fst, by the transfer-coefficient
+    // form of Method (CALMETHOD_TRF_EXPLICIT or CALMETHOD_TRF_IMPLICIT; any other: RET_FAILED,
+    // `a` unchanged): the factor of safety is solved first and kept in a.Fs, or kFsNotSolved
+    // when that solve fails (which does not fail the evaluation); each slice keeps that pass's
+    // thrust in dP; then the thrust pass at Fst, whose last dF goes into a.force. The result is
+    // the thrust pass's code. Failures before the solver as for EvaluateArcFs.
+    [[nodiscard]] CalReturnCode EvaluateArcThrust(CScanArcInfo& a,
+                                                  std::vector<CSliceForceInfo>& slices,
+                                                  std::vector<CPntStr>& slipLine,
+                                                  std::vector<CAnchorResultInfo>& anchors,
+                                                  int mode) const;
+
+    // The best circle around the grid centre e.centre. Radii from rmin to rmax, the nearest and
+    // farthest distance of the centre from the slope surface, are tried at rmin + k·step below
+    // rmax; step is RadiusStep, made coarser when the span would take more than 40 steps
+    // (analysis/TrialScan.h). Then, while the step exceeds 0.2, it is halved and the radii one
+    // step above and below the best are tried. A circle counts when its evaluation
+    // returns RET_OK with 0 < Fs < the best so far (starting at kFsNotSolved, so 1000 and more
+    // never count). e takes the best circle (all but its id) and the out lists its slices.
+    // RET_FAILED, e unchanged, when no circle counts or none fits between rmin and rmax; the
+    // codes of single circles end only that circle.
+    [[nodiscard]] CalReturnCode ScanRadiusFs(CScanArcInfo& e, std::vector<CSliceForceInfo>& slices,
+                                             std::vector<CPntStr>& slipLine,
+                                             std::vector<CAnchorResultInfo>& anchors) const;
+    // The same for the residual thrust: the best is the largest force, starting at -1000; in the
+    // coarse scan any RET_OK circle above it counts (negative thrusts too), in the refinement
+    // only a positive one.
+    [[nodiscard]] CalReturnCode ScanRadiusThrust(CScanArcInfo& e,
+                                                 std::vector<CSliceForceInfo>& slices,
+                                                 std::vector<CPntStr>& slipLine,
+                                                 std::vector<CAnchorResultInfo>& anchors) const;
+    // The best circle through the pair e.start, e.end: circles through both ends and the point
+    // at sag below the chord's midpoint, for sags step, 2·step, ... below half the chord, then
+    // the same halving refinement around the best sag (a pass whose upper sag gives no circle
+    // tries neither). step is CircleOutRadiusStep in mode 2 and AutoCircleRadiusStep in the
+    // automatic mode 3, made coarser by the same rule over half the chord less one step. Counting, e
+    // and the result as for ScanRadiusFs; e.start and e.end become the slip line's own ends.
+    // A vertical or zero-length chord gives no circle: RET_FAILED.
+    [[nodiscard]] CalReturnCode ScanChordFs(CScanArcInfo& e, std::vector<CSliceForceInfo>& slices,
+                                            std::vector<CPntStr>& slipLine,
+                                            std::vector<CAnchorResultInfo>& anchors) const;
+    // The thrust twin of ScanChordFs, counting as ScanRadiusThrust does.
+    [[nodiscard]] CalReturnCode ScanChordThrust(CScanArcInfo& e,
+                                                std::vector<CSliceForceInfo>& slices,
+                                                std::vector<CPntStr>& slipLine,
+                                                std::vector<CAnchorResultInfo>& anchors) const;
+
+    // Fs of a transfer-coefficient evaluation whose factor-of-safety solve failed; no factor of
+    // safety at or above it counts in a search.
+    static constexpr double kFsNotSolved = 1000.0;
+
     // Draws the section, bottom to top: soil regions, slope surface, soil lines, water table,
     // slip-surface input, point loads, line loads, anchors, the results block. Each data set
     // gets its own copy of m_convert. Draws nothing at all while the slope surface has no

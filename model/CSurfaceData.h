@@ -16,7 +16,7 @@
 //   GetSurface 1 (centre grid)   ScanCentreData; LBPoint, RTPoint, numX, numY, RadiusStep
 //   GetSurface 2 (entry, exit)   nCircleOutLeft, nCircleOutRight; LeftDivisionSet, RightDivisionSet,
 //                                CircleOutRadiusStep
-//   GetSurface 3 (automatic)     AutoDivisionSet, CircleOutRadiusStep
+//   GetSurface 3 (automatic)     AutoDivisionSet, AutoCircleRadiusStep
 //   SurfaceType 1 (polyline)     at least 2 records in SurfaceInfo; SurfacePoint and the strengths
 //                                of SurfaceInfo
 // The own strength of vertex i (i >= 1) belongs to the segment from vertex i-1 to vertex i; the
@@ -218,8 +218,7 @@ public:
 
     // Automatic search.
     double AutoCircleStep = 1.0;            // spacing of the candidate points along the surface
-    double AutoCircleRadiusStep = 1.0;      // as entered; stored and edited, the searches step by
-                                            // CircleOutRadiusStep
+    double AutoCircleRadiusStep = 1.0;      // sag step of the circles through each pair of points
     std::vector<CPntStr> AutoDivisionSet;
 
     // Given polyline slip surface.

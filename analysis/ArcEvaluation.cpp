@@ -1,0 +1,111 @@
+// One trial circle evaluated by the main method: cut into slices, the slice properties filled,
+// solved for the factor of safety or for the residual thrust. The innermost step of every
+// search, called for each circle from the pool threads at once: it reads the container only and
+// keeps its working lists per thread, so a warm thread allocates nothing here but the solvers'
+// trace lines.
+#include <string>
+#include <vector>
+
+#include "analysis/CFBSolution.h"
+#include "analysis/CTrfSolution.h"
+#include "model/CMySlide.h"
+
+namespace {
+
+// The slices of circle `a` as the solvers take them, with its slip line and anchor results.
+// Stops at the first step that does not return RET_OK and passes its code on.
+CalReturnCode SliceArc(const CMySlide& s, const CScanArcInfo& a,
+                       std::vector<CSliceForceInfo>& slices, std::vector<CPntStr>& slipLine,
+                       std::vector<CAnchorResultInfo>& anchors, int mode) {
+    thread_local std::vector<CSliceInfo> sliceInfos;
+    slipLine.clear();
+    if (const CalReturnCode rc = s.IntersectArcGround(a, &slipLine, mode); rc != RET_OK) return rc;
+    if (const CalReturnCode rc = s.CutSlices(&slipLine, true); rc != RET_OK) return rc;
+    if (const CalReturnCode rc =
+            s.CalcSliceProperties(slipLine, a.centre, &sliceInfos, &anchors, a.r);
+        rc != RET_OK)
+        return rc;
+    return s.MakeSliceForceInfos(sliceInfos, s.m_setting.Direction, &slices);
+}
+
+// The transfer-coefficient solver with the options of the settings.
+CTrfSolution TrfSolver(const CSetting& setting) {
+    CTrfSolution solver;
+    solver.SetZero = setting.SetZero;
+    solver.SetParallel = setting.SetParallel;
+    return solver;
+}
+
+bool IsTrfMethod(int method) {
+    return method == CALMETHOD_TRF_EXPLICIT || method == CALMETHOD_TRF_IMPLICIT;
+}
+
+// The solvers' iteration trace, which nobody reads; kept per thread so that its lines reuse
+// their storage from one circle to the next.
+std::vector<std::wstring>& ThrowAwayTrace() {
+    thread_local std::vector<std::wstring> trace;
+    trace.clear();
+    return trace;
+}
+
+void TakeSlipLineEnds(CScanArcInfo& a, const std::vector<CPntStr>& slipLine) {
+    a.start = slipLine.front();
+    a.end = slipLine.back();
+}
+
+}  // namespace
+
+CalReturnCode CMySlide::EvaluateArcFs(CScanArcInfo& a, std::vector<CSliceForceInfo>& slices,
+                                      std::vector<CPntStr>& slipLine,
+                                      std::vector<CAnchorResultInfo>& anchors, int mode) const {
+    if (const CalReturnCode rc = SliceArc(*this, a, slices, slipLine, anchors, mode); rc != RET_OK)
+        return rc;
+
+    const int method = m_setting.Method;
+    CalReturnCode rc = RET_FAILED;
+    if (method == CALMETHOD_SWEDISH || method == CALMETHOD_BISHOP) {
+        CFBSolution solver;
+        rc = method == CALMETHOD_SWEDISH
+                 ? solver.SolveSwedish(slices)
+                 : solver.SolveBishop(m_anchor.DifferenCode, slices, ThrowAwayTrace());
+        a.Fs = slices.back().dFs;
+    } else if (IsTrfMethod(method)) {
+        const CTrfSolution solver = TrfSolver(m_setting);
+        double fs = kFsNotSolved;  // the solver writes Fs only when it solves
+        rc = method == CALMETHOD_TRF_EXPLICIT
+                 ? solver.SolveFsExplicit(slices, &fs, ThrowAwayTrace())
+                 : solver.SolveFsImplicit(slices, &fs, ThrowAwayTrace());
+        a.Fs = fs;
+        a.force = slices.back().dF;
+    } else {
+        return RET_FAILED;  // not a main method of circular surfaces
+    }
+    TakeSlipLineEnds(a, slipLine);
+    return rc;
+}
+
+CalReturnCode CMySlide::EvaluateArcThrust(CScanArcInfo& a, std::vector<CSliceForceInfo>& slices,
+                                          std::vector<CPntStr>& slipLine,
+                                          std::vector<CAnchorResultInfo>& anchors,
+                                          int mode) const {
+    if (const CalReturnCode rc = SliceArc(*this, a, slices, slipLine, anchors, mode); rc != RET_OK)
+        return rc;
+    const int method = m_setting.Method;
+    if (!IsTrfMethod(method)) return RET_FAILED;  // only the transfer forms give a thrust
+
+    const CTrfSolution solver = TrfSolver(m_setting);
+    const bool explicitForm = method == CALMETHOD_TRF_EXPLICIT;
+    // A failed factor-of-safety solve leaves kFsNotSolved, which the run reports as such; the
+    // thrust at the design factor is still computed.
+    double fs = kFsNotSolved;
+    (void)(explicitForm ? solver.SolveFsExplicit(slices, &fs, ThrowAwayTrace())
+                        : solver.SolveFsImplicit(slices, &fs, ThrowAwayTrace()));
+    for (CSliceForceInfo& f : slices) f.dP = f.dF;
+    const double Fst = m_setting.Fst;
+    const CalReturnCode rc = explicitForm ? solver.ThrustExplicit(Fst, slices)
+                                          : solver.ThrustImplicit(Fst, slices);
+    TakeSlipLineEnds(a, slipLine);
+    a.Fs = fs;
+    a.force = slices.back().dF;
+    return rc;
+}
