@@ -214,25 +214,17 @@ void CAnchorData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
 // ---- imports ----------------------------------------------------------------------------------
 
 bool CAnchorData::ImportArchive(CArchive& ar, MessageList& msgs) {
-    int32_t n = 0;
-    if (!ReadImportCount(ar, 1, n)) return false;
-    int imported = 0;
-    for (int32_t i = 0; i < n; ++i) {
-        if (ar.ReadInt32() == 0) continue;  // an empty entry is its flag alone
-        // All four values are read before the anchor is touched: a stream cut inside an entry
-        // leaves that anchor as it was.
-        double x = 0.0, y = 0.0, length = 0.0, angle = 0.0;
-        ar >> x >> y >> length >> angle;
-        CAnchorInfo& a = AnchorPointOrigin[i + 1];
-        a.x = x;
-        a.y = y;
-        a.length = length;
-        a.angle = angle;
+    std::vector<FlaggedItem<4>> items;  // x, y (head), length, angle
+    if (!ReadFlaggedItems(ar, items, msgs) || items.empty()) return false;
+    for (const auto& [key, v] : items) {
+        CAnchorInfo& a = AnchorPointOrigin[key];  // a new anchor takes the record's defaults
+        a.x = v[0];
+        a.y = v[1];
+        a.length = v[2];
+        a.angle = v[3];
         a.data = 0;
-        ++imported;
     }
-    if (imported == 0) return false;
-    msgs.push_back(Format(L">>锚杆(索)导入%d根", imported));
+    msgs.push_back(Format(L">>锚杆(索)导入%d根", int(items.size())));
     return true;
 }
 

@@ -78,8 +78,11 @@ public:
     // i + 1 (created with the record's defaults; an existing anchor keeps its other values) and
     // sets its `data` to 0; other keys stay. Reports ">>锚杆(索)导入%d根" and returns true when
     // at least one entry was read. False without reading when the archive is not loading, after
-    // the count alone when it is below 1, and without a message when every flag is 0. A stream
-    // that ends inside the section throws CArchiveEofException; anchors read before stay.
+    // the count alone when it is below 1, and without a message when every flag is 0. Entries
+    // from key 1000 on are read and dropped, and a value that is not a valid coordinate refuses
+    // the section (ReadFlaggedItems, model/PersistKit.h): false, nothing changed. The section is
+    // read whole before anything changes: a stream that ends inside it throws
+    // CArchiveEofException and leaves the anchors as they were.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
 
     // A CAD paste of anchors: every two-point polyline at least 1 m long becomes a new entered

@@ -174,7 +174,7 @@ void CDistLoadData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
 
 bool CDistLoadData::ImportArchive(CArchive& ar, MessageList& msgs) {
     std::vector<FlaggedItem<4>> items;  // x1, y1, x2, y2
-    if (!ReadFlaggedItems(ar, items) || items.empty()) return false;
+    if (!ReadFlaggedItems(ar, items, msgs) || items.empty()) return false;
     for (const auto& [key, v] : items) {
         CDistLoadInfo& load = DistLoadListOrigin[key];  // a new load takes the record's defaults
         load.x1 = v[0];

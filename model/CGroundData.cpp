@@ -71,6 +71,7 @@ bool CGroundData::ImportArchive(CArchive& ar, MessageList& msgs) {
         p.id = i;
         pts.push_back(p);
     }
+    if (!CheckImportCoordinates(pts, msgs)) return false;
     Points.clear();
     OriginPoints = std::move(pts);
     CheckImported(L">>注意：导入的坡面线段存在“Z”型坡，已被修正", msgs);
@@ -134,6 +135,11 @@ bool CGroundData::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlPoints(tree, bLoad, "Korvane.Ground.OriginPoints", OriginPoints);
     XmlPoints(tree, bLoad, "Korvane.Ground.Points", Points);
     XmlPoints(tree, bLoad, "Korvane.Ground.OutlinePoints", OutlinePoints);
+    // The outline is taken as stored, but one of another size than its surface gives is no
+    // outline of it: the re-basing, the drawing and the region builder read its corners by
+    // position.
+    const size_t outlineSize = Points.empty() ? 0 : Points.size() + 3;
+    if (bLoad && !OutlinePoints.empty() && OutlinePoints.size() != outlineSize) BuildOutline();
     return true;
 }
 

@@ -29,8 +29,9 @@ public:
     // x, double y) in CAD coordinates. False, with nothing read beyond the count and nothing
     // changed, when the archive is not loading or n < 2. Otherwise replaces OriginPoints (ids
     // 0 .. n-1), empties Points, reports the count and the width warnings, corrects backward
-    // steps and returns true. A stream that ends inside the points throws CArchiveEofException
-    // and leaves the surface as it was.
+    // steps and returns true. A point that is not a valid coordinate (model/PersistKit.h) refuses
+    // the section: kBadCoordinateLine, false, nothing changed. A stream that ends inside the
+    // points throws CArchiveEofException and leaves the surface as it was.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
     // Takes the first pasted polyline as the surface (with the ids it carries), with the same
     // report, warnings and corrections as ImportArchive. An empty polyline is refused: false,
@@ -44,7 +45,8 @@ public:
 
     // Section "Korvane.Ground": lists "OriginPoints", "Points", "OutlinePoints" of "Point"
     // entries. Always true; a missing list element throws ptree_bad_path (the document's open
-    // fails). drawFrame and selected are not stored.
+    // fails). drawFrame and selected are not stored. A stored outline that is neither empty nor
+    // of n + 3 points for the n stored Points is rebuilt from them (BuildOutline).
     bool ReadWriteXml(ptree& tree, bool bLoad);
     // Undo record (UNDO_GROUND): the three lists. Loading a short record throws
     // CArchiveException and changes nothing.

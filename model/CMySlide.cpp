@@ -1,6 +1,10 @@
 #include "model/CMySlide.h"
 
+#include <boost/property_tree/exceptions.hpp>
+#include <cmath>
 #include <optional>
+
+#include "platform/Text.h"
 
 namespace {
 
@@ -37,7 +41,95 @@ bool CMySlide::ReadWriteXml(ptree& tree, bool bLoad) {
     ok &= m_anchor.ReadWriteXml(tree, bLoad);
     ok &= m_seismic.ReadWriteXml(tree, bLoad);
     ok &= m_convert.ReadWriteXml(tree, bLoad);
+    // The text readers take no "nan" or "inf", but any finite size: 1e300 reads as it stands.
+    if (bLoad && !HasValidCoordinates()) {
+        const std::string text = Utf8FromWide(std::wstring(kBadCoordinateLine).substr(2));
+        throw boost::property_tree::ptree_bad_data(text, text);
+    }
     return ok;
+}
+
+namespace {
+
+// Collects the verdict over the section's coordinates: Entered for what the user or the CAD host
+// gave, Derived for what the re-basing and the fitting computed from it.
+struct CoordinateCheck {
+    bool ok = true;
+
+    void Entered(double v) { ok = ok && IsValidCoordinate(v); }
+    void Entered(const CPntStr& p) { ok = ok && IsValidCoordinate(p); }
+    void Entered(const std::vector<CPntStr>& pts) {
+        for (const CPntStr& p : pts) Entered(p);
+    }
+    void Derived(double v) { ok = ok && std::isfinite(v) && std::fabs(v) <= CMySlide::kMaxRelativeCoordinate; }
+    void Derived(const CPntStr& p) {
+        Derived(p.x);
+        Derived(p.y);
+    }
+    void Derived(const std::vector<CPntStr>& pts) {
+        for (const CPntStr& p : pts) Derived(p);
+    }
+};
+
+}  // namespace
+
+bool CMySlide::HasValidCoordinates() const {
+    CoordinateCheck c;
+    c.Derived(m_convert.DataOrigin);
+
+    c.Entered(m_ground.OriginPoints);
+    c.Derived(m_ground.Points);
+    c.Derived(m_ground.OutlinePoints);
+
+    for (const auto& [key, line] : m_soil.SoilPntLists) {
+        c.Entered(line.OriginPoints);
+        c.Derived(line.Points);
+    }
+    for (const auto& [key, wp] : m_soilPolygon.m_points) c.Derived(wp.point);
+
+    c.Entered(m_water.OriginPoints);
+    c.Entered(m_water.outWHOrigin);
+    c.Derived(m_water.Points);
+    c.Derived(m_water.outWH);
+
+    const CSurfaceData& f = m_surface;
+    for (const CPntStr& p : {f.CentreOriginPoint, f.StartOriginPoint, f.EndOriginPoint, f.LBOriginPoint,
+                             f.RTOriginPoint, f.RightOriginPoint1, f.RightOriginPoint2, f.LeftOriginPoint1,
+                             f.LeftOriginPoint2})
+        c.Entered(p);
+    c.Entered(f.Radius);
+    for (const CPntStr& p : {f.CentrePoint, f.StartPoint, f.EndPoint, f.LBPoint, f.RTPoint, f.RightPoint1,
+                             f.RightPoint2, f.LeftPoint1, f.LeftPoint2})
+        c.Derived(p);
+    for (const std::vector<CPntStr>* set : {&f.RightSet, &f.RightDivisionSet, &f.LeftSet, &f.LeftDivisionSet,
+                                            &f.AutoDivisionSet, &f.SurfacePoint})
+        c.Derived(*set);
+    for (const CPlineSurfInfo& v : f.SurfaceInfo) {
+        c.Entered(v.OriginPoint);
+        c.Derived(v.Point);
+    }
+
+    for (const auto& [key, load] : m_pntLoad.PntLoadListOrigin) c.Entered(CPntStr(load.x, load.y));
+    for (const auto& [key, load] : m_pntLoad.PntLoadList) c.Derived(CPntStr(load.x, load.y));
+    for (const auto& [key, load] : m_distLoad.DistLoadListOrigin) {
+        c.Entered(CPntStr(load.x1, load.y1));
+        c.Entered(CPntStr(load.x2, load.y2));
+    }
+    for (const auto& [key, load] : m_distLoad.DistLoadList) {
+        c.Derived(CPntStr(load.x1, load.y1));
+        c.Derived(CPntStr(load.x2, load.y2));
+    }
+
+    for (const auto& [key, a] : m_anchor.AnchorPointOrigin) {
+        c.Entered(CPntStr(a.x, a.y));
+        c.Entered(a.length);
+    }
+    for (const auto& [key, a] : m_anchor.AnchorPoint) {
+        c.Derived(CPntStr(a.x, a.y));
+        c.Derived(a.length);
+        for (const CPntStr& p : {a.start, a.mid, a.end}) c.Derived(p);
+    }
+    return c.ok;
 }
 
 uint64_t CMySlide::ReadWriteUndo(CArchiveFile& file, int mask, uint64_t start, bool bLoad) {

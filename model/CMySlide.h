@@ -66,7 +66,22 @@ public:
     // list, std::out_of_range for a soil region naming no point): the document's open fails
     // then, and the data sets read before keep what they read. Repairs made while reading the
     // soil regions are reported into m_messages.
+    // A document holding a coordinate that is not valid (HasValidCoordinates) is refused in the
+    // same way once all is read: boost::property_tree::ptree_bad_data, whose text is
+    // kBadCoordinateLine without its ">>".
     bool ReadWriteXml(ptree& tree, bool bLoad);
+
+    // True when every coordinate the section holds can be computed with: each entered coordinate
+    // of the slope surface, soil lines, water table, slip-surface input, loads and anchors (the
+    // circle's radius and an anchor's length too) is valid (IsValidCoordinate, model/
+    // PersistKit.h), and each derived one (relative points, fitted points, the soil regions'
+    // points, the data origin) is finite and within kMaxRelativeCoordinate.
+    bool HasValidCoordinates() const;
+    // Bound of the derived coordinates. Relative to a data origin up to kMaxCoordinate + 200
+    // away, a section of valid entered coordinates reaches 2 kMaxCoordinate and a little more;
+    // an anchor or a slip circle as long as kMaxCoordinate adds one more. Still far from the
+    // sizes that break the polygon library.
+    static constexpr double kMaxRelativeCoordinate = 4 * kMaxCoordinate;
 
     // Stores (bLoad false) or loads (true) the undo snapshots of the data sets that `mask`
     // names, one after the other from `start` in the open file, and returns the position just
@@ -294,8 +309,10 @@ public:
     // other version shows kVersionMismatch in the host's error box (without a host it is
     // appended to m_messages as a ">>" line) and nothing else is read or changed. Then the seven
     // sections, each through its data set's ImportArchive: slope surface, soil lines, water
-    // table, point loads, line loads, anchors, slip-surface input. Their report lines are
-    // appended to m_messages. Then:
+    // table, point loads, line loads, anchors, slip-surface input. When one of them refuses its
+    // section for a coordinate that is not valid (model/PersistKit.h), the whole stream is
+    // refused: kBadCoordinateLine is appended and nothing changes. Otherwise their report lines
+    // are appended to m_messages. Then:
     // - without a slope surface (none in the stream, none before) kMissingSurface is appended
     //   and nothing is re-based;
     // - a stream with a slope surface re-bases everything (RebaseAll);
@@ -321,9 +338,10 @@ public:
     //   CAD_PASTE_ARC, CAD_PASTE_CENTRE, CAD_PASTE_PLINE
     //                      all, with the type      RebaseSurface
     //   CAD_PASTE_CIRCLEOUT the same, but only with 2 polylines or more
-    // Any other type, and a paste that delivers no polyline of 2 points, changes nothing. The
-    // reader's lines and the import and fitting lines are appended to m_messages, also after a
-    // failed read. Can change what the mask of the chain it runs names.
+    // Any other type, and a paste that delivers no polyline of 2 points, changes nothing; so does
+    // a paste with a point that is not a valid coordinate (model/PersistKit.h), which appends
+    // kBadCoordinateLine. The reader's lines and the import and fitting lines are appended to
+    // m_messages, also after a failed read. Can change what the mask of the chain it runs names.
     void ImportPolyline(int type);
 
     // Everything relative again after the slope surface changed (the data origin may have

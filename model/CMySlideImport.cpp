@@ -36,6 +36,12 @@ void CMySlide::ImportArchive(CArchive& ar) {
     const bool hasDistLoad = distLoad.ImportArchive(ar, msgs);
     const bool hasAnchor = anchor.ImportArchive(ar, msgs);
     const bool hasSurface = surface.ImportArchive(ar, msgs);
+    // The stream is one import: a section refused for a coordinate that is not valid refuses all
+    // of it, and the refusal is its only line.
+    if (std::find(msgs.begin(), msgs.end(), kBadCoordinateLine) != msgs.end()) {
+        m_messages.push_back(kBadCoordinateLine);
+        return;
+    }
     m_ground = std::move(ground);
     m_soil = std::move(soil);
     m_water = std::move(water);
@@ -75,6 +81,8 @@ void CMySlide::ImportPolyline(int type) {
         // A polyline of fewer than two points is no line of the section: taken as a water table
         // it would erase the old one, as a slope surface it would re-base nothing.
         std::erase_if(polylines, [](const std::vector<CPntStr>& p) { return p.size() < 2; });
+        // A paste is taken whole or not at all: one coordinate that is not valid refuses it.
+        if (!CheckImportCoordinates(polylines, msgs)) polylines.clear();
         const size_t n = polylines.size();
         switch (type) {
         case CAD_PASTE_GROUND:

@@ -151,7 +151,7 @@ void CPntLoadData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
 
 bool CPntLoadData::ImportArchive(CArchive& ar, MessageList& msgs) {
     std::vector<FlaggedItem<2>> items;  // x, y
-    if (!ReadFlaggedItems(ar, items) || items.empty()) return false;
+    if (!ReadFlaggedItems(ar, items, msgs) || items.empty()) return false;
     for (const auto& [key, v] : items) {
         CPntLoadInfo& load = PntLoadListOrigin[key];  // a new load takes the record's defaults
         load.x = v[0];

@@ -56,7 +56,9 @@ public:
     // (created with the record's defaults when missing; an existing load keeps load1, angle and
     // color), data 1. False when the archive is not loading or n < 1 (nothing read after the
     // count), or when no item carried a point. Otherwise reports ">>点荷载导入%d个" and returns
-    // true. The section is read whole before anything changes: a stream that ends inside it
+    // true. Items from key 1000 on are read and dropped, and a value that is not a valid
+    // coordinate refuses the section (ReadFlaggedItems, model/PersistKit.h): false, nothing
+    // changed. The section is read whole before anything changes: a stream that ends inside it
     // throws CArchiveEofException and leaves the loads as they were.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
 

@@ -170,27 +170,32 @@ void CSoilData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
 bool CSoilData::ImportArchive(CArchive& ar, MessageList& msgs) {
     int32_t lineCount = 0;
     if (!ReadImportCount(ar, 1, lineCount)) return false;
-    bool imported = false;
-    std::vector<CPntStr> points;
+    // The whole section is read before any line changes. Records from key kPasteKeyLimit on are
+    // read (the sections after them follow) and dropped, as a paste drops such lines.
+    std::vector<std::pair<int, std::vector<CPntStr>>> read;
     for (int32_t i = 1; i <= lineCount; ++i) {
         int32_t n = 0;
         ar >> n;
         if (n < 2) continue;  // such a record carries no point data
-        points.clear();
+        std::vector<CPntStr> points;
         for (int32_t k = 0; k < n; ++k) {
             CPntStr p;
             ar >> p.x >> p.y;
             points.push_back(p);
         }
-        // Only a line read whole is changed; an existing line keeps its id.
-        auto [it, added] = SoilPntLists.try_emplace(i);
-        if (added) it->second.id = -1;
-        it->second.OriginPoints = points;
-        it->second.Points.clear();
-        msgs.push_back(Format(L">>地层线段%d导入%d个点", int(i), int(n)));
-        imported = true;
+        if (i < kPasteKeyLimit) read.emplace_back(int(i), std::move(points));
     }
-    return imported;
+    for (const auto& [key, points] : read)
+        if (!CheckImportCoordinates(points, msgs)) return false;
+    for (auto& [key, points] : read) {
+        // An existing line keeps its id.
+        auto [it, added] = SoilPntLists.try_emplace(key);
+        if (added) it->second.id = -1;
+        msgs.push_back(Format(L">>地层线段%d导入%d个点", key, int(points.size())));
+        it->second.OriginPoints = std::move(points);
+        it->second.Points.clear();
+    }
+    return !read.empty();
 }
 
 bool CSoilData::ImportPolyline(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) {

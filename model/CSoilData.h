@@ -66,9 +66,11 @@ public:
     // line an int32 point count n and, when n >= 2, n points as (double x, double y). The i-th
     // record with n >= 2 replaces the points of line i (created with id -1 when absent; Points
     // emptied, rebuilt by the next re-basing) and reports ">>地层线段%d导入%d个点"; other lines
-    // stay as they were. False when the archive is not loading, the count is below 1, or no
-    // line was imported. A stream that ends early throws CArchiveEofException; the lines
-    // completed before keep their new points, the line being read is left as it was.
+    // stay as they were. Records from i = 1000 on are read and dropped (keys stop at 999, as for
+    // a paste). False when the archive is not loading, the count is below 1, or no line was
+    // imported. A point that is not a valid coordinate (model/PersistKit.h) refuses the whole
+    // section: kBadCoordinateLine, false, no line changed. The section is read whole before any
+    // line changes: a stream that ends early throws CArchiveEofException and changes nothing.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
 
     // Pasted CAD polylines become new lines under the keys after the highest one (1 when there

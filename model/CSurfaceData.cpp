@@ -257,60 +257,89 @@ void CSurfaceData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
 
 bool CSurfaceData::ImportArchive(CArchive& ar, MessageList& msgs) {
     if (!ar.IsLoading()) return false;
-    bool imported = false;
-
-    // Polyline slip surface. Read whole before anything changes; no reserve by the stream's
-    // count: a corrupt count must end at the stream's end, not in one huge allocation.
+    // All five parts are read before anything changes: a stream cut inside the section, or a
+    // coordinate that is not valid in any part, leaves the slip-surface input as it was. No
+    // reserve by the stream's count: a corrupt count must end at the stream's end, not in one
+    // huge allocation.
+    std::vector<CPntStr> pline;  // polyline slip surface; a count below 2 carries no points
     const int32_t n = ar.ReadInt32();
-    if (n >= 2) {
-        std::vector<CPntStr> pts;
-        for (int32_t k = 0; k < n; ++k) pts.push_back(ReadPoint(ar, k));
-        SurfaceInfo = ImportedVertices(std::move(pts), [](int k) { return k; }, msgs);
+    if (n >= 2)
+        for (int32_t k = 0; k < n; ++k) pline.push_back(ReadPoint(ar, k));
+
+    struct Circle {
+        int32_t kind = 0;
+        CPntStr centre, start, end;
+        double r = 0.0;
+    } circle;
+    circle.kind = ar.ReadInt32();
+    if (circle.kind != 0) {
+        circle.centre = ReadPoint(ar, 0);
+        circle.r = ar.ReadDouble();
+        circle.start = ReadPoint(ar, 1);
+        circle.end = ReadPoint(ar, 2);
+    }
+
+    // The grid and the two ranges: a flag and, when it is not 0, two corners or ends.
+    struct TwoPoints {
+        int32_t flag = 0;
+        CPntStr a, b;
+    };
+    auto twoPoints = [&ar] {
+        TwoPoints t;
+        t.flag = ar.ReadInt32();
+        if (t.flag != 0) {
+            t.a = ReadPoint(ar, 0);
+            t.b = ReadPoint(ar, 1);
+        }
+        return t;
+    };
+    const TwoPoints grid = twoPoints();
+    const TwoPoints left = twoPoints();
+    const TwoPoints right = twoPoints();
+
+    std::vector<CPntStr> points = pline;
+    std::vector<double> sizes;
+    if (circle.kind != 0) {
+        points.insert(points.end(), {circle.centre, circle.start, circle.end});
+        sizes.push_back(circle.r);
+    }
+    for (const TwoPoints* t : {&grid, &left, &right})
+        if (t->flag != 0) points.insert(points.end(), {t->a, t->b});
+    if (!CheckImportCoordinates(points, msgs) || !CheckImportCoordinates(sizes, msgs)) return false;
+
+    bool imported = false;
+    if (!pline.empty()) {
+        SurfaceInfo = ImportedVertices(std::move(pline), [](int k) { return k; }, msgs);
         SurfacePoint.clear();
         imported = true;
     }
-
-    // Given circle.
-    if (const int32_t kind = ar.ReadInt32(); kind != 0) {
-        CPntStr centre = ReadPoint(ar, 0);
-        const double r = ar.ReadDouble();
-        const CPntStr start = ReadPoint(ar, 1);
-        const CPntStr end = ReadPoint(ar, 2);
-        CircleData = kind;
-        CentreOriginPoint = centre;
-        Radius = r;
-        StartOriginPoint = start;
-        EndOriginPoint = end;
+    if (circle.kind != 0) {
+        CircleData = circle.kind;
+        CentreOriginPoint = circle.centre;
+        Radius = circle.r;
+        StartOriginPoint = circle.start;
+        EndOriginPoint = circle.end;
         bCalArc = false;
         msgs.push_back(L">>导入指定圆弧");
         imported = true;
     }
-
-    // Grid of centres.
-    if (ar.ReadInt32() != 0) {
-        const CPntStr a = ReadPoint(ar, 0);
-        const CPntStr b = ReadPoint(ar, 1);
+    if (grid.flag != 0) {
         ScanCentreData = true;
-        LBOriginPoint = a;
-        RTOriginPoint = b;
+        LBOriginPoint = grid.a;
+        RTOriginPoint = grid.b;
         msgs.push_back(L">>导入圆心搜索范围");
         imported = true;
     }
-
-    // Left, then right range of entry and exit points.
-    auto range = [&](int& flag, CPntStr& p1, CPntStr& p2, const wchar_t* line) {
-        const int32_t f = ar.ReadInt32();
-        if (f == 0) return;
-        const CPntStr a = ReadPoint(ar, 0);
-        const CPntStr b = ReadPoint(ar, 1);
-        flag = f;
-        p1 = a;
-        p2 = b;
+    auto range = [&](const TwoPoints& t, int& flag, CPntStr& p1, CPntStr& p2, const wchar_t* line) {
+        if (t.flag == 0) return;
+        flag = t.flag;
+        p1 = t.a;
+        p2 = t.b;
         msgs.push_back(line);
         imported = true;
     };
-    range(nCircleOutLeft, LeftOriginPoint1, LeftOriginPoint2, L">>导入圆弧左侧出入口");
-    range(nCircleOutRight, RightOriginPoint1, RightOriginPoint2, L">>导入圆弧右侧出入口");
+    range(left, nCircleOutLeft, LeftOriginPoint1, LeftOriginPoint2, L">>导入圆弧左侧出入口");
+    range(right, nCircleOutRight, RightOriginPoint1, RightOriginPoint2, L">>导入圆弧右侧出入口");
     return imported;
 }
 

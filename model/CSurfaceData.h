@@ -98,9 +98,10 @@ public:
     //   left       int flag; != 0: x1, y1, x2, y2 -> nCircleOutLeft = flag, the two entered ends
     //              (ids 0, 1); ">>导入圆弧左侧出入口"
     //   right      the same for the right range; ">>导入圆弧右侧出入口"
-    // True when at least one part brought data. Each part changes the data only once it is read
-    // whole: a stream that ends inside a part throws CArchiveEofException, the parts before it
-    // keep their new data and that part changes nothing.
+    // True when at least one part brought data. Nothing changes before all five parts are read:
+    // a stream that ends inside the section throws CArchiveEofException and changes nothing, and
+    // a point or radius that is not a valid coordinate (model/PersistKit.h) refuses the whole
+    // section with kBadCoordinateLine: false, nothing changed.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
 
     // Polylines pasted from the CAD host, by paste type:

@@ -56,7 +56,8 @@ public:
     // the count and changing nothing, when n < 2. Otherwise OriginPoints becomes the n points
     // (ids 0 to n-1, x made increasing by CorrectZShape (model/PersistKit.h) with a 0.001
     // step), Points is emptied, ">>水位线段导入%d个点" and any Z-shape warnings are appended, and
-    // the result is true.
+    // the result is true. A point that is not a valid coordinate (model/PersistKit.h) refuses
+    // the section: kBadCoordinateLine, false, nothing changed.
     // A stream that ends inside the section throws CArchiveEofException and changes nothing.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
     // The first polyline of a CAD paste of the water table: OriginPoints becomes a copy of it

@@ -1,5 +1,7 @@
 #include "model/PersistKit.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "platform/Text.h"
@@ -211,4 +213,35 @@ void CorrectZShape(std::vector<CPntStr>& points, double step, const wchar_t* war
             x = prev + step;
         }
     }
+}
+
+// ---- coordinates of outside data ----------------------------------------------------------
+
+bool IsValidCoordinate(double v) { return std::isfinite(v) && std::fabs(v) <= kMaxCoordinate; }
+
+bool IsValidCoordinate(const CPntStr& p) { return IsValidCoordinate(p.x) && IsValidCoordinate(p.y); }
+
+namespace {
+
+bool Refuse(MessageList& msgs) {
+    msgs.push_back(kBadCoordinateLine);
+    return false;
+}
+
+}  // namespace
+
+bool CheckImportCoordinates(const std::vector<double>& values, MessageList& msgs) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return IsValidCoordinate(v); }) || Refuse(msgs);
+}
+
+bool CheckImportCoordinates(const std::vector<CPntStr>& points, MessageList& msgs) {
+    return std::all_of(points.begin(), points.end(), [](const CPntStr& p) { return IsValidCoordinate(p); }) ||
+           Refuse(msgs);
+}
+
+bool CheckImportCoordinates(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) {
+    for (const std::vector<CPntStr>& line : polylines)
+        for (const CPntStr& p : line)
+            if (!IsValidCoordinate(p)) return Refuse(msgs);
+    return true;
 }

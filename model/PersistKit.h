@@ -260,6 +260,30 @@ void LoadMap(CArchive& ar, std::map<int, V>& m, F&& load) {
     }
 }
 
+// ---- coordinates of outside data ----------------------------------------------------------
+
+// The largest size, in metres, of a coordinate that a clipboard stream, a paste or a document may
+// bring in. Far beyond any slope section, it keeps out what the engine cannot compute with: the
+// relative rounding (model/Rebase.h) multiplies by 1e6, so a finite 1.8e302 becomes infinity;
+// and Boost.Geometry's side determinant overflows a signed integer (undefined behaviour) in the
+// soil regions' hole test for outlines with coordinates of 1e10 to 1e15.
+constexpr double kMaxCoordinate = 1e9;
+// The line of an import refused for its coordinates.
+inline constexpr const wchar_t* kBadCoordinateLine =
+    L">>错误：坐标无效（不是有限数或绝对值超过1e9），导入失败";
+
+// True when v is a finite number no larger than kMaxCoordinate in size.
+bool IsValidCoordinate(double v);
+// Both coordinates of the point.
+bool IsValidCoordinate(const CPntStr& p);
+
+// The check every import and paste of coordinates makes on what it read, before it changes
+// anything: true when every value (or both coordinates of every point) is valid; otherwise
+// appends kBadCoordinateLine to `msgs` and returns false, and the import changes nothing.
+bool CheckImportCoordinates(const std::vector<double>& values, MessageList& msgs);
+bool CheckImportCoordinates(const std::vector<CPntStr>& points, MessageList& msgs);
+bool CheckImportCoordinates(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs);
+
 // ---- clipboard sections (ImportArchive) ---------------------------------------------------
 
 // A paste of CAD polylines adds its entries under the keys after the largest one, and only below
@@ -308,12 +332,15 @@ struct FlaggedItem {
 
 // Reads a keyed-items section: int32 n, then per item i = 1 … n an int32 flag and, when the flag
 // is not 0, N doubles; an item with flag 0 is the flag alone. `items` gets the flagged items in
-// stream order. False, with nothing read after the count and `items` empty, when the archive is
-// not loading or n < 1. The whole section is read before the caller changes anything, so a stream
-// that ends inside it throws CArchiveEofException with the data set untouched; nothing is
-// allocated ahead by n, which may be corrupt.
+// stream order, up to key kPasteKeyLimit - 1: the items after it are read and dropped, as a paste
+// drops what would need such a key. False, with nothing read after the count and `items` empty,
+// when the archive is not loading or n < 1. False as well, with `items` empty and
+// kBadCoordinateLine appended to `msgs`, when a kept item carries a value that is not a valid
+// coordinate (the N doubles are points and lengths). The whole section is read before the caller
+// changes anything, so a stream that ends inside it throws CArchiveEofException with the data set
+// untouched; nothing is allocated ahead by n, which may be corrupt.
 template <size_t N>
-bool ReadFlaggedItems(CArchive& ar, std::vector<FlaggedItem<N>>& items) {
+bool ReadFlaggedItems(CArchive& ar, std::vector<FlaggedItem<N>>& items, MessageList& msgs) {
     items.clear();
     int32_t n = 0;
     if (!ReadImportCount(ar, 1, n)) return false;
@@ -322,7 +349,11 @@ bool ReadFlaggedItems(CArchive& ar, std::vector<FlaggedItem<N>>& items) {
         FlaggedItem<N> item;
         item.key = int(i);
         for (double& v : item.values) ar >> v;
-        items.push_back(item);
+        if (item.key < kPasteKeyLimit) items.push_back(item);
     }
-    return true;
+    std::vector<double> values;
+    for (const FlaggedItem<N>& item : items) values.insert(values.end(), item.values.begin(), item.values.end());
+    if (CheckImportCoordinates(values, msgs)) return true;
+    items.clear();
+    return false;
 }

@@ -404,9 +404,9 @@ TEST(CAnchorDataImport, ArchiveRefusals) {
     ExpectSameMap(d.AnchorPointOrigin, {{2, Anchor(2)}});
 }
 
-// A stream that ends inside the section throws; entries read before stay, the cut entry does not
-// touch its anchor.
-TEST(CAnchorDataImport, ArchiveEndingEarlyKeepsEntriesRead) {
+// A stream that ends inside the section throws, and no anchor changes: the section is read whole
+// before the anchors are touched.
+TEST(CAnchorDataImport, ArchiveEndingEarlyChangesNothing) {
     CArchive whole = StreamOf(2, {{1, 1, 2, 15, 330}, {1, 5, 6, 20, 200}});
     std::vector<uint8_t> bytes = whole.Bytes();
     bytes.resize(bytes.size() - 8);  // the second entry's angle is missing
@@ -414,7 +414,7 @@ TEST(CAnchorDataImport, ArchiveEndingEarlyKeepsEntriesRead) {
     CAnchorData d;
     MessageList msgs;
     EXPECT_THROW(d.ImportArchive(ar, msgs), CArchiveEofException);
-    EXPECT_EQ(Keys(d.AnchorPointOrigin), std::vector<int>{1});
+    EXPECT_TRUE(d.AnchorPointOrigin.empty());
     EXPECT_TRUE(msgs.empty());
 }
 

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -254,6 +256,62 @@ TEST(CMySlideImportArchive, PartsWithoutASurfaceRebaseWhatTheyHold) {
     }
 }
 
+namespace {
+
+// A stream with every section, in which the value numbered `bad` (0 to 9, in stream order: a
+// surface x, a soil-line y, a water y, a point load's x, a line load's y2, an anchor's length, a
+// slip polyline's x, the circle's radius, a grid corner's x, a right range end's y) is `v`.
+std::vector<uint8_t> StreamWithValue(int bad, double v) {
+    auto at = [&](int part, double good) { return part == bad ? v : good; };
+    ClipStream cs;
+    cs.Polyline({CPntStr(1200, 520), CPntStr(at(0, 1210), 520), CPntStr(1230, 500)})
+        .SoilLines({Pts("1200 505, 1230 497"), {CPntStr(1200, 499), CPntStr(1230, at(1, 496))}})
+        .Polyline({CPntStr(1200, 512), CPntStr(1230, at(2, 499))})
+        .Items({{at(3, 1202), 520}})
+        .Items({{1207, 520, 1215, at(4, 515)}})
+        .Items({{1220, 510, at(5, 10), 270}})
+        .Polyline({CPntStr(1205, 515), CPntStr(at(6, 1225), 505)})
+        .Flagged(1, {1220, 530, at(7, 20), 0, 0, 0, 0})
+        .Flagged(1, {1205, 530, at(8, 1215), 540})
+        .Flagged(1, {1200, 520, 1205, 520})
+        .Flagged(1, {1225, at(9, 505), 1230, 500});
+    return cs.Bytes();
+}
+
+}  // namespace
+
+// A value that is not finite or beyond 1e9 in size refuses the whole stream, whichever section
+// holds it: nothing changes, and the refusal is the one line added. Such values used to come in
+// as they were: a NaN, against which the Z-shape correction compares false, left the surface
+// running backwards in x (1210 -> NaN -> 1100 would stay), and a finite 1.8e302 became infinity
+// when made relative. The bound itself is a coordinate.
+TEST(CMySlideImportArchive, CoordinatesThatAreNotValidRefuseTheStream) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {nan, 1.8e302, -inf, inf, 1e9 + 1e-6, -1e300, nan, inf, 2e9, -1.8e302};
+    for (int part = 0; part < 10; ++part) {
+        SCOPED_TRACE(part);
+        CMySlide s;
+        FakeImportHost host;
+        BuildSection(s, host);
+        s.m_messages = {L">>before"};
+        const std::string before = SectionXml(s);
+        CArchive ar(StreamWithValue(part, values[part]));
+        s.ImportArchive(ar);
+        EXPECT_EQ(SectionXml(s), before);
+        EXPECT_EQ(s.m_messages, (MessageList{L">>before", kBadCoordinateLine}));
+    }
+    {
+        SCOPED_TRACE("the bound");
+        CMySlide s;
+        CArchive ar(StreamWithValue(6, 1e9));
+        s.ImportArchive(ar);
+        ASSERT_EQ(s.m_surface.SurfaceInfo.size(), 2u);
+        EXPECT_EQ(s.m_surface.SurfaceInfo[1].OriginPoint.x, 1e9);
+        EXPECT_EQ(std::count(s.m_messages.begin(), s.m_messages.end(), kBadCoordinateLine), 0);
+    }
+}
+
 // ---- pastes -------------------------------------------------------------------------------------
 
 // A pasted slope surface re-bases the whole section on the origin it gives, and the paste's
@@ -331,6 +389,43 @@ TEST(CMySlideImportPolyline, PastesThatChangeNothing) {
         ExpectSamePoints(s.m_water.Points, waterPoints);
         EXPECT_EQ(s.m_messages, c.expected);
         EXPECT_EQ(host.types.size(), c.host ? 1u : 0u);
+    }
+}
+
+// A paste with a coordinate that is not valid changes nothing, whatever its type and whichever of
+// its polylines holds it; the refusal follows the reader's own lines.
+TEST(CMySlideImportPolyline, CoordinatesThatAreNotValidRefuseThePaste) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* name;
+        int type;
+        std::vector<Line> paste;
+    };
+    const Case cases[] = {
+        {"ground, NaN x", CAD_PASTE_GROUND, {{CPntStr(1200, 520), CPntStr(nan, 510), CPntStr(1100, 500)}}},
+        {"ground, 1.8e302", CAD_PASTE_GROUND, {{CPntStr(1200, 520), CPntStr(1.8e302, 500)}}},
+        {"second soil line", CAD_PASTE_SOIL, {Pts("1200 505, 1230 497"), {CPntStr(-1, 5), CPntStr(1e308, 5)}}},
+        {"water", CAD_PASTE_WATER, {{CPntStr(1200, 512), CPntStr(1230, -inf)}}},
+        {"point load", CAD_PASTE_PNTLOAD, {{CPntStr(inf, 520), CPntStr(1202, 521)}}},
+        {"line load", CAD_PASTE_DISTLOAD, {{CPntStr(1207, 520), CPntStr(1215, 1e9 + 1)}}},
+        {"anchor", CAD_PASTE_ANCHOR, {{CPntStr(1220, 510), CPntStr(1220, -2e9)}}},
+        {"circle radius", CAD_PASTE_ARC, {{CPntStr(1220, 530), CPntStr(inf, 0)}}},
+        {"centre range", CAD_PASTE_CENTRE, {{CPntStr(1205, 530), CPntStr(nan, 540)}}},
+        {"exit range", CAD_PASTE_CIRCLEOUT, {Pts("1200 520, 1205 520"), {CPntStr(1225, 505), CPntStr(1230, 1e10)}}},
+        {"slip polyline", CAD_PASTE_PLINE, {{CPntStr(1205, 515), CPntStr(-1e300, 505)}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        FakeImportHost host;
+        BuildSection(s, host);
+        const std::string before = SectionXml(s);
+        host.paste = c.paste;
+        host.lines = {L">>reader"};
+        s.ImportPolyline(c.type);
+        EXPECT_EQ(SectionXml(s), before);
+        EXPECT_EQ(s.m_messages, (MessageList{L">>reader", kBadCoordinateLine}));
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <boost/property_tree/exceptions.hpp>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -315,6 +316,106 @@ TEST(CMySlideXml, DamagedDocumentErrorsReachTheCaller) {
         region.get_child("PointId").data() = "999 998 999";
         CMySlide b;
         EXPECT_THROW(b.ReadWriteXml(tree, true), std::out_of_range);
+    }
+}
+
+// A document holding a coordinate that no import would have let in fails the open with the
+// refusal's text, whichever data set holds it. Entered coordinates end at 1e9 in size; derived
+// ones (relative to an origin up to 1e9 away) at 4e9. The text readers already take no "nan" or
+// "inf", so a document brings in only finite sizes: 1e300 read as it stood.
+TEST(CMySlideXml, DocumentWithCoordinatesThatAreNotValidIsRefused) {
+    CMySlide a;
+    FillSection(a, 0);
+    ptree written;
+    a.ReadWriteXml(written, false);
+    // The last entry of a list, by the list's path.
+    auto last = [](ptree& tree, const char* list) -> ptree& { return tree.get_child(list).rbegin()->second; };
+
+    struct Case {
+        const char* name;
+        std::function<void(ptree&)> edit;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"entered surface point 1e300",
+         [&](ptree& t) { last(t, "Korvane.Ground.OriginPoints").put("<xmlattr>.x", "1e300"); }, true},
+        {"entered surface point -1000000000.000001",
+         [&](ptree& t) { last(t, "Korvane.Ground.OriginPoints").put("<xmlattr>.y", "-1000000000.000001"); }, true},
+        {"entered surface point at the bound",
+         [&](ptree& t) { last(t, "Korvane.Ground.OriginPoints").put("<xmlattr>.y", "-1000000000"); }, false},
+        {"relative surface point 3e9",
+         [&](ptree& t) { last(t, "Korvane.Ground.Points").put("<xmlattr>.x", "3e9"); }, false},
+        {"outline point 5e9", [&](ptree& t) { last(t, "Korvane.Ground.OutlinePoints").put("<xmlattr>.y", "5e9"); },
+         true},
+        {"entered soil line point",
+         [&](ptree& t) { last(last(t, "Korvane.SoilPntLists"), "OriginPoints").put("<xmlattr>.x", "2e9"); }, true},
+        {"soil region point", [&](ptree& t) { last(t, "Korvane.SoilPolygonPnt").put("<xmlattr>.y", "1e15"); }, true},
+        {"outside water level", [&](ptree& t) { t.put("Korvane.Water.OutWater.<xmlattr>.outWHOrigin", "1e10"); },
+         true},
+        {"circle radius", [&](ptree& t) { t.put("Korvane.Surface.Circledata.<xmlattr>.radius", "1.8e302"); }, true},
+        {"entered point load", [&](ptree& t) { last(t, "Korvane.PntLoad.PntLoadListOrigin").put("<xmlattr>.x", "-1e12"); },
+         true},
+        {"entered line load end 1e300",
+         [&](ptree& t) { last(t, "Korvane.DistLoad.DistLoadListOrigin").put("<xmlattr>.x2", "1e300"); }, true},
+        {"placed line load end 5e9",
+         [&](ptree& t) { last(t, "Korvane.DistLoad.DistLoadList").put("<xmlattr>.x1", "5e9"); }, true},
+        {"anchor length", [&](ptree& t) { last(t, "Korvane.Anchor.AnchorList").put("<xmlattr>.length", "1e300"); },
+         true},
+        {"data origin", [&](ptree& t) { t.put("Korvane.Convert.DataOrigin.<xmlattr>.x", "1e300"); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptree tree = written;
+        c.edit(tree);
+        CMySlide b;
+        if (!c.refused) {
+            EXPECT_NO_THROW(b.ReadWriteXml(tree, true));
+            continue;
+        }
+        try {
+            b.ReadWriteXml(tree, true);
+            ADD_FAILURE() << "the document was read";
+        } catch (const boost::property_tree::ptree_bad_data& e) {
+            EXPECT_EQ(std::string(e.what()), "错误：坐标无效（不是有限数或绝对值超过1e9），导入失败");
+        }
+    }
+}
+
+// A stored outline of another size than its surface gives is rebuilt from the surface: the
+// re-basing, the drawing and the region builder read its corners by position.
+TEST(CMySlideXml, OutlineOfTheWrongSizeIsRebuilt) {
+    CMySlide a;
+    FillSection(a, 0);
+    ptree written;
+    a.ReadWriteXml(written, false);
+    const Line outline = a.m_ground.OutlinePoints;  // the 4 surface points' own outline
+
+    struct Case {
+        const char* name;
+        size_t keep;  // outline points left in the document
+        size_t want;
+    };
+    const Case cases[] = {{"two points", 2, outline.size()}, {"one short", outline.size() - 1, outline.size()},
+                          {"empty stays empty", 0, 0}, {"as built", outline.size(), outline.size()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptree tree = written;
+        ptree& list = tree.get_child("Korvane.Ground.OutlinePoints");
+        size_t seen = 0;
+        for (auto it = list.begin(); it != list.end();)
+            it = it->first == "Point" && seen++ >= c.keep ? list.erase(it) : std::next(it);
+        CMySlide b;
+        b.ReadWriteXml(tree, true);
+        ASSERT_EQ(b.m_ground.OutlinePoints.size(), c.want);
+        if (c.want) ExpectSamePoints(b.m_ground.OutlinePoints, outline);
+    }
+    {
+        SCOPED_TRACE("an outline without surface points");
+        ptree tree = written;
+        tree.get_child("Korvane.Ground.Points").erase("Point");
+        CMySlide b;
+        b.ReadWriteXml(tree, true);
+        EXPECT_TRUE(b.m_ground.OutlinePoints.empty());
     }
 }
 

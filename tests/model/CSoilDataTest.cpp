@@ -474,9 +474,9 @@ TEST(CSoilData, ArchiveRefusals) {
     }
 }
 
-// A stream that ends inside a line throws; the lines before keep their new points and the
-// line being read keeps its old ones.
-TEST(CSoilData, ArchiveEndingEarlyKeepsCompletedLines) {
+// A stream that ends inside a line throws, and no line changes: the section is read whole
+// before the lines are touched.
+TEST(CSoilData, ArchiveEndingEarlyChangesNoLine) {
     CArchive out;
     out << int32_t(2) << int32_t(2) << 0.0 << 1.0 << 2.0 << 3.0 << int32_t(3) << 9.0 << 9.0;
     CArchive in(out.Bytes());
@@ -484,9 +484,38 @@ TEST(CSoilData, ArchiveEndingEarlyKeepsCompletedLines) {
     d.SoilPntLists[2].OriginPoints = Pts({Pt(1, 4, 4), Pt(1, 5, 5)});
     MessageList msgs;
     EXPECT_THROW(d.ImportArchive(in, msgs), CArchiveEofException);
-    EXPECT_TRUE(SamePoints(d.SoilPntLists.at(1).OriginPoints, Pts({Pt(-1, 0, 1), Pt(-1, 2, 3)})));
+    EXPECT_EQ(d.SoilPntLists.count(1), 0u);
     EXPECT_TRUE(SamePoints(d.SoilPntLists.at(2).OriginPoints, Pts({Pt(1, 4, 4), Pt(1, 5, 5)})));
-    EXPECT_EQ(msgs, MessageList{L">>地层线段1导入2个点"});
+    EXPECT_TRUE(msgs.empty());
+}
+
+// Keys stop at 999 as for a paste: of a 1002-record stream the last three records are read (the
+// next section stands right after them) and dropped; they used to become lines 1000 to 1002.
+// A point that is not a valid coordinate in any line refuses the whole section.
+TEST(CSoilData, ArchiveStopsAtKey999AndRefusesCoordinatesThatAreNotValid) {
+    CArchive out;
+    out << int32_t(1002);
+    for (int i = 1; i <= 1002; ++i) out << int32_t(2) << 0.0 << double(i) << 10.0 << double(i);
+    out << int32_t(77);
+    out << int32_t(2) << int32_t(2) << 0.0 << 1.0 << 2.0 << 3.0 << int32_t(2) << 0.0 << 1.0 << 1e300 << 3.0
+        << int32_t(78);
+    CArchive in(out.Bytes());
+    CSoilData d;
+    MessageList msgs;
+    ASSERT_TRUE(d.ImportArchive(in, msgs));
+    EXPECT_EQ(d.SoilPntLists.size(), 999u);
+    EXPECT_EQ(d.SoilPntLists.rbegin()->first, 999);
+    EXPECT_EQ(msgs.size(), 999u);
+    EXPECT_EQ(in.ReadInt32(), 77);
+
+    CSoilData e;
+    e.SoilPntLists[2].OriginPoints = Pts({Pt(1, 4, 4), Pt(1, 5, 5)});
+    msgs.clear();
+    EXPECT_FALSE(e.ImportArchive(in, msgs));
+    EXPECT_EQ(e.SoilPntLists.size(), 1u);
+    EXPECT_TRUE(SamePoints(e.SoilPntLists.at(2).OriginPoints, Pts({Pt(1, 4, 4), Pt(1, 5, 5)})));
+    EXPECT_EQ(msgs, MessageList{kBadCoordinateLine});
+    EXPECT_EQ(in.ReadInt32(), 78);
 }
 
 // Pasted polylines go under the keys after the highest one and never reach key 1000.

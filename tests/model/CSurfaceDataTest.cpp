@@ -658,8 +658,8 @@ TEST(CSurfaceDataImport, EmptyPartsChangeNothing) {
     }
 }
 
-// A stream cut inside a part: the parts before keep their new data, the cut part changes nothing.
-// A count far beyond the stream ends at the stream's end, not in an allocation.
+// A stream cut inside a part changes nothing, not even the parts read whole before it. A count
+// far beyond the stream ends at the stream's end, not in an allocation.
 TEST(CSurfaceDataImport, TruncatedStream) {
     Section sec;
     sec.polyline = {{0, 1}, {5, 2}};
@@ -671,12 +671,11 @@ TEST(CSurfaceDataImport, TruncatedStream) {
     CSurfaceData s = Filled();
     MessageList msgs;
     EXPECT_THROW(s.ImportArchive(ar, msgs), CArchiveEofException);
-    ASSERT_EQ(s.SurfaceInfo.size(), 2u);
-    EXPECT_EQ(s.SurfaceInfo[1].OriginPoint.x, 5.0);
+    ExpectSameRecords(s.SurfaceInfo, Filled().SurfaceInfo);
     EXPECT_EQ(s.CircleData, 2);
     ExpectSamePoint(s.CentreOriginPoint, Filled().CentreOriginPoint, "centre");
     EXPECT_EQ(s.Radius, Filled().Radius);
-    EXPECT_EQ(msgs, MessageList{L">>指定的滑面线段导入2个点"});
+    EXPECT_TRUE(msgs.empty());
 
     CArchive huge;
     huge << int32_t(0x7FFFFFFF) << 1.0 << 2.0;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <string>
@@ -412,26 +413,66 @@ TEST(PersistKit, FlaggedItemsSection) {
     out << int32_t(0) << int32_t(-4) << int32_t(2) << int32_t(0) << int32_t(0) << int32_t(77);
     CArchive in(out.Bytes());
     std::vector<FlaggedItem<2>> items;
-    ASSERT_TRUE(ReadFlaggedItems(in, items));
+    MessageList msgs;
+    ASSERT_TRUE(ReadFlaggedItems(in, items, msgs));
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0].key, 1);
     EXPECT_EQ(items[0].values, (std::array<double, 2>{10.0, 20.0}));
     EXPECT_EQ(items[1].key, 3);  // any non-zero flag carries values
     EXPECT_EQ(items[1].values, (std::array<double, 2>{30.0, 40.0}));
 
-    EXPECT_FALSE(ReadFlaggedItems(in, items));  // count 0
+    EXPECT_FALSE(ReadFlaggedItems(in, items, msgs));  // count 0
     EXPECT_TRUE(items.empty());
-    EXPECT_FALSE(ReadFlaggedItems(in, items));  // negative count
-    EXPECT_TRUE(ReadFlaggedItems(in, items));   // two items, none flagged
+    EXPECT_FALSE(ReadFlaggedItems(in, items, msgs));  // negative count
+    EXPECT_TRUE(ReadFlaggedItems(in, items, msgs));   // two items, none flagged
     EXPECT_TRUE(items.empty());
     EXPECT_EQ(in.ReadInt32(), 77);              // each section ended where it should
 
     CArchive storing;
-    EXPECT_FALSE(ReadFlaggedItems(storing, items));
+    EXPECT_FALSE(ReadFlaggedItems(storing, items, msgs));
 
     // A huge count allocates nothing ahead: the stream simply ends inside the items.
     CArchive cut;
     cut << int32_t(2000000000) << int32_t(1) << 1.0 << 2.0 << int32_t(1) << 3.0;
     CArchive cutIn(cut.Bytes());
-    EXPECT_THROW(ReadFlaggedItems(cutIn, items), CArchiveEofException);
+    EXPECT_THROW(ReadFlaggedItems(cutIn, items, msgs), CArchiveEofException);
+    EXPECT_TRUE(msgs.empty());
+}
+
+// Keys stop at 999 as for a paste: the items after it are read, so the next section follows, but
+// not kept. A value that is not a valid coordinate refuses the section with the line, also after
+// the count of items that were fine, and the stream still stands after the section.
+TEST(PersistKit, FlaggedItemsKeyLimitAndCoordinates) {
+    CArchive out;
+    out << int32_t(1001);
+    for (int i = 1; i <= 1001; ++i) out << int32_t(1) << double(i) << -double(i);
+    out << int32_t(77);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double bad : {nan, inf, -inf, 1e9 + 1e-6, -1.8e302})
+        out << int32_t(2) << int32_t(1) << 1.0 << 2.0 << int32_t(1) << bad << 0.0 << int32_t(78);
+    out << int32_t(1) << int32_t(1) << 1e9 << -1e9;  // the bound itself is a coordinate
+
+    CArchive in(out.Bytes());
+    std::vector<FlaggedItem<2>> items;
+    MessageList msgs;
+    ASSERT_TRUE(ReadFlaggedItems(in, items, msgs));
+    ASSERT_EQ(items.size(), 999u);
+    EXPECT_EQ(items.back().key, 999);
+    EXPECT_EQ(items.back().values, (std::array<double, 2>{999.0, -999.0}));
+    EXPECT_EQ(in.ReadInt32(), 77);
+    EXPECT_TRUE(msgs.empty());
+
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        msgs.clear();
+        EXPECT_FALSE(ReadFlaggedItems(in, items, msgs));
+        EXPECT_TRUE(items.empty());
+        EXPECT_EQ(msgs, MessageList{kBadCoordinateLine});
+        EXPECT_EQ(in.ReadInt32(), 78);
+    }
+    msgs.clear();
+    ASSERT_TRUE(ReadFlaggedItems(in, items, msgs));
+    EXPECT_EQ(items.at(0).values, (std::array<double, 2>{1e9, -1e9}));
+    EXPECT_TRUE(msgs.empty());
 }
