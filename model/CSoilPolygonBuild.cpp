@@ -80,6 +80,9 @@ void FindSplits(const CBaseFunc& f, const std::map<int, CPntStr>& points,
         hits.clear();
         f.IntersectSegments(hits, e.a, e.b, g.a, g.b);
         for (const CPntStr& p : hits) {
+            // Far beyond the arithmetic's reach (a line to 1e308) a crossing comes out as NaN; as a
+            // point of the subdivision it would be equal to everything and inside everything.
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
             if (!WithinMergeBox(p, e.a) && !WithinMergeBox(p, e.b)) out.push_back({e.key, p});
             if (!WithinMergeBox(p, g.a) && !WithinMergeBox(p, g.b)) out.push_back({g.key, p});
         }
@@ -232,11 +235,13 @@ public:
     }
     // CGeoFunc::IsPointInPolygon of the outline and p (inside, on the boundary or within 1e-8 of
     // it), answered from the strips where p is clear of the boundary.
+    // A point that is not finite is in no outline; it is tested first, as a NaN compares equal to
+    // every vertex in the sorted search of IsVertex.
     bool Contains(const CGeoFunc& geo, const std::vector<CPntStr>& outline, const CPntStr& p) const {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
         if (!m_finite) return geo.IsPointInPolygon(outline, p);
         if (IsVertex(p)) return true;
-        if (m_strips.empty() || !std::isfinite(p.x) || !std::isfinite(p.y))
-            return geo.IsPointInPolygon(outline, p);
+        if (m_strips.empty()) return geo.IsPointInPolygon(outline, p);
         if (p.y < m_lowY - kNearBoundary || p.y > m_highY + kNearBoundary) return false;
         const size_t strip = StripOf(p.y);
         int winding = 0;
@@ -628,13 +633,16 @@ void CSoilPolygon::TracePolygons() {
         TraceLoop(id, 2);
     }
     // Each face starts at its lowest point; the faces walked clockwise (the outer boundary, and the
-    // boundary of every hole seen from outside) go.
+    // boundary of every hole seen from outside) go, and so do faces whose turn cannot be told
+    // (a direction that is not a number: a point beyond the arithmetic's reach).
     for (CPolygonInfo& r : m_polygons) RotateToLowestPoint(r.PointId);
     std::erase_if(m_polygons, [this](const CPolygonInfo& r) {
         const CPntStr& p0 = m_points.at(r.PointId.front()).point;
         const CPntStr& p1 = m_points.at(r.PointId[1]).point;
         const CPntStr& pn = m_points.at(r.PointId.back()).point;
-        return DirectionAngle(p0, pn) < DirectionAngle(p0, p1);
+        const double last = DirectionAngle(p0, pn);
+        const double first = DirectionAngle(p0, p1);
+        return !std::isfinite(last) || !std::isfinite(first) || last < first;
     });
     // A region's point list is closed (its first point repeated), its id is its position in the
     // list, and its points are copied out for the polygon tests and the drawing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -612,4 +613,45 @@ TEST(CSoilPolygon, FaceWithADeadEndIsWalkedToItOnce) {
     ExpectWellFormed(sp);
     EXPECT_EQ(sp.m_polygons[0].PointId.size(), size_t(n + 2 + 1));
     EXPECT_NEAR(SignedArea(sp.m_polygons[0].points), SignedArea(outline), 1e-9 * SignedArea(outline));
+}
+
+// A crossing at a coordinate the arithmetic cannot hold is no point of the subdivision. A soil
+// line reaching to 1e308 crosses the square's right side at (10, 5), but the crossing with the
+// right side, computed through the line's length, comes out as (NaN, NaN). Taken as a split
+// point it compared equal to every outline vertex in the index's sorted search and so counted as
+// inside, and the faces through it (whose direction angles are NaN) were all kept: two regions
+// held (NaN, NaN), one of them the outline walked clockwise. The section stays one region.
+TEST(CSoilPolygon, CrossingThatIsNotFiniteSplitsNothing) {
+    CSoilPolygon sp;
+    BuildSection(sp, Pts(kSquare, true), {Pts("-1 5, 1e308 5")});
+    ExpectWellFormed(sp);
+    for (const CPolygonInfo& r : sp.m_polygons)
+        for (const CPntStr& p : r.points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+    ASSERT_EQ(sp.m_polygons.size(), 1u);
+    EXPECT_NEAR(SignedArea(sp.m_polygons[0].points), 100.0, 1e-9);
+}
+
+// A soil line with a vertex that is not a number (from a damaged record) adds nothing: that vertex
+// lies in no outline, and no face through it is kept. The line still cuts where it can.
+TEST(CSoilPolygon, VertexThatIsNotANumberTakesNoPart) {
+    struct Case {
+        const char* name;
+        Line line;
+        size_t regions;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {"NaN vertex after a dividing line", Line{CPntStr(0, 5), CPntStr(10, 5), CPntStr(nan, nan)}, 2},
+        {"NaN vertex inside", Line{CPntStr(0, 5), CPntStr(nan, 5), CPntStr(10, 5)}, 1},
+        {"NaN x only", Line{CPntStr(5, 0), CPntStr(nan, 10)}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSoilPolygon sp;
+        BuildSection(sp, Pts(kSquare, true), {c.line});
+        ExpectWellFormed(sp);
+        for (const CPolygonInfo& r : sp.m_polygons)
+            for (const CPntStr& p : r.points) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+        EXPECT_EQ(sp.m_polygons.size(), c.regions);
+    }
 }
