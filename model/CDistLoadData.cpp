@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "model/CBaseFunc.h"
@@ -30,6 +31,10 @@ constexpr double kChainageTolerance = 1e-5;
 constexpr double kArrowTolerance = 1e-4;
 // Spacing of the arrows along a sub-load, metres.
 constexpr double kArrowSpacing = 1.0;
+// Arrows of one sub-load before its last: a longer sub-load gets them farther apart, evenly. A
+// sub-load of valid coordinates may be 2e9 m long, and one arrow a metre would take tens of
+// gigabytes for a picture in which a few hundred arrows already merge into one band.
+constexpr double kMaxArrowsPerSubLoad = 1000.0;
 
 double Distance(double x1, double y1, double x2, double y2) { return std::hypot(x2 - x1, y2 - y1); }
 double Length(const CDistLoadInfo& e) { return Distance(e.x1, e.y1, e.x2, e.y2); }
@@ -352,10 +357,14 @@ void CDistLoadData::LayoutArrows() {
         const double g = Length(e);
         CLoadArrow a;
         a.color = e.color;
-        // Arrows every metre from the first end; a length that is not finite (ends read from a
-        // corrupt stream) gets only the end arrow instead of a loop without end.
+        // Arrows every metre from the first end, or at most kMaxArrowsPerSubLoad evenly spread
+        // over a longer sub-load; a length that is not finite (ends read from a corrupt stream)
+        // gets only the end arrow instead of a loop without end. t is a multiple of the spacing,
+        // never a running sum, which would stop growing on a long enough sub-load.
         if (std::isfinite(g)) {
-            for (double t = 0.0; t < g; t += kArrowSpacing) {
+            const double spacing = std::max(kArrowSpacing, g / kMaxArrowsPerSubLoad);
+            double t = 0.0;
+            for (int64_t i = 0; t < g; t = double(++i) * spacing) {
                 a.to = CPntStr(e.x1 + (e.x2 - e.x1) * t / g, e.y1 + (e.y2 - e.y1) * t / g);
                 a.from = ArrowTailAt(e, t, g, a.to.x, a.to.y);
                 DrawMidArrow.push_back(a);

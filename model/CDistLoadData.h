@@ -94,7 +94,8 @@ public:
 
     // DrawMidArrow and DrawSideArrow from the placed sub-loads of DistLoadList: per sub-load an
     // outline record joining the tails of its end arrows, and arrows at 0, 1, 2, … m along it
-    // (while below its length g) plus one at its second end; arrow lengths by ArrowTailAt.
+    // (while below its length g) plus one at its second end; arrow lengths by ArrowTailAt. A
+    // sub-load longer than 1000 m gets 1000 arrows g / 1000 apart plus the end one instead.
     void LayoutArrows();
 
     // Adds every placed sub-load to the slices: a vertical one wholly to the slice FindSliceAtX

@@ -249,6 +249,26 @@ TEST(CDistLoadDataFit, ArrowLayout) {
     EXPECT_EQ(corrupt.DrawMidArrow.size(), 1u);
     EXPECT_EQ(corrupt.DrawSideArrow.size(), 1u);
 
+    // A sub-load up to 1000 m long keeps its arrow a metre; a longer one gets 1000 arrows evenly
+    // spread plus the end one. One arrow a metre over the 2e9 m that valid coordinates allow would
+    // take some 100 GB.
+    struct Long {
+        double length, spacing;
+        size_t arrows;
+    };
+    for (const Long& c : {Long{1000, 1, 1001}, Long{1000.5, 1.0005, 1001}, Long{2500, 2.5, 1001},
+                          Long{2e9, 2e6, 1001}}) {
+        SCOPED_TRACE(c.length);
+        CDistLoadData d;
+        d.DistLoadList[1] = Load(0, 0, 8, c.length, 0, 8);
+        d.LayoutArrows();
+        ASSERT_EQ(d.DrawMidArrow.size(), c.arrows);
+        // Interpolated as x1 + (x2 - x1) t / g: a few roundings of the length's size.
+        EXPECT_NEAR(d.DrawMidArrow[1].to.x, c.spacing, 1e-12 * c.length);
+        EXPECT_NEAR(d.DrawMidArrow[999].to.x, 999 * c.spacing, 1e-12 * c.length);
+        EXPECT_EQ(d.DrawMidArrow.back().to.x, c.length);
+    }
+
     // The arrow lengths are exact along the axis directions, and a load the list lacks has none.
     const std::map<int, CDistLoadInfo> list = {{1, Load(0, 0, 8, 2, 0, 8, 180)}};
     const CPntStr tail = CDistLoadData::ArrowTailAt(1, list, 1, 2, 1, 0);

@@ -312,6 +312,41 @@ TEST(CMySlideImportArchive, CoordinatesThatAreNotValidRefuseTheStream) {
     }
 }
 
+// A line load as long as valid coordinates allow, over a slope surface as wide, by stream and by
+// paste: placed and drawn with a bounded number of arrows (it used to be one a metre, 2e9 of
+// them), and the picture still ends at the load's second end.
+TEST(CMySlideImportArchive, LongestLineLoadIsDrawnWithBoundedArrows) {
+    for (const bool byPaste : {false, true}) {
+        SCOPED_TRACE(byPaste ? "paste" : "stream");
+        CMySlide s;
+        if (byPaste) {
+            FakeImportHost host;
+            s.SetImportHost(&host);
+            host.paste = {{CPntStr(-1e9, 0), CPntStr(1e9, 0)}};
+            s.ImportPolyline(CAD_PASTE_GROUND);
+            host.paste = {{CPntStr(-1e9, 0), CPntStr(1e9, 0)}};
+            s.ImportPolyline(CAD_PASTE_DISTLOAD);
+            s.SetImportHost(nullptr);
+        } else {
+            ClipStream cs;
+            cs.Polyline({CPntStr(-1e9, 0), CPntStr(1e9, 0)})
+                .SoilLines({})
+                .Polyline({})
+                .Items({})
+                .Items({{-1e9, 0, 1e9, 0}})
+                .Items({})
+                .NoSlipSurface();
+            CArchive ar(cs.Bytes());
+            s.ImportArchive(ar);
+        }
+        ASSERT_EQ(s.m_distLoad.DistLoadList.size(), 1u);
+        ASSERT_EQ(s.m_distLoad.DistLoadList.at(1).data, 1);
+        EXPECT_EQ(s.m_distLoad.DrawMidArrow.size(), 1001u);
+        const CDistLoadInfo& e = s.m_distLoad.DistLoadList.at(1);
+        EXPECT_EQ(s.m_distLoad.DrawMidArrow.back().to.x, e.x2);
+    }
+}
+
 // ---- pastes -------------------------------------------------------------------------------------
 
 // A pasted slope surface re-bases the whole section on the origin it gives, and the paste's
