@@ -383,7 +383,8 @@ void CDistLoadData::AddSliceForces(const std::vector<CPntStr>& surface, const st
     if (boundaries.size() < 2) return;
     const size_t sliceCount = std::min(boundaries.size() - 1, slices.size());
 
-    for (const auto& [key, e] : DistLoadList) {
+    for (const auto& entry : DistLoadList) {
+        const CDistLoadInfo& e = entry.second;  // a plain reference: the lambdas below capture it
         if (e.data == 0) continue;
         const double L = Length(e);
 

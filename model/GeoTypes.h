@@ -10,8 +10,10 @@
 // Boost 1.74's geometry headers include a header that Boost itself has deprecated, whose notice
 // would be printed for every file that includes this one; and GCC's flow analysis wrongly sees
 // the rescale factor of the robust overlay policy used uninitialized. Both are the library's.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #ifndef BOOST_ALLOW_DEPRECATED_HEADERS
 #define BOOST_ALLOW_DEPRECATED_HEADERS
 #define KORVANE_GEOTYPES_ALLOWED_DEPRECATED
@@ -27,7 +29,9 @@
 #undef BOOST_ALLOW_DEPRECATED_HEADERS
 #undef KORVANE_GEOTYPES_ALLOWED_DEPRECATED
 #endif
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
 
 #include "model/CPntStr.h"
 
