@@ -16,6 +16,7 @@
 #include "model/CPlineSurfInfo.h"
 #include "model/CPntLoadInfo.h"
 #include "model/EngineMath.h"
+#include "tests/analysis/HomogeneousSlopeByHand.h"
 #include "tests/analysis/SectionTestSupport.h"
 
 namespace {
@@ -421,50 +422,8 @@ TEST(CalcSliceProperties, ConcurrentTrialsMatchSerialOnes) {
 
 // The homogeneous 1:2 slope (γ 19, c 10, φ 25, dry) and the circle of centre (25, 32), radius 24:
 // it enters the crest (y 20) at x = 25 - √432 and leaves the flat toe (y 10) at 25 + √92, passing
-// under the slope's two vertices (x 10 and 30).
-double SlopeGroundY(double x) { return x <= 10 ? 20.0 : (x >= 30 ? 10.0 : 20.0 - (x - 10) / 2); }
-
-// Simplified Bishop for that circle cut into n slices of equal width, written out independently:
-// each slice's base is the chord between its ends on the circle, its weight γ times the area
-// between the ground and that chord (the integrand is linear between the ground's vertices, so
-// the trapezoid rule on the pieces is exact), and
-//   F = Σ (c b + W tan φ) / mα / Σ W sin α,  mα = cos α + sin α tan φ / F,
-// iterated to a fixed point.
-double IndependentBishop(int n) {
-    const double cx = 25, cy = 32, r = 24, gamma = 19, c = 10;
-    const double tanPhi = std::tan(25 * kPi / 180);
-    const double x1 = cx - std::sqrt(432.0), x2 = cx + std::sqrt(92.0), b = (x2 - x1) / n;
-    auto baseY = [&](double x) { return cy - std::sqrt(r * r - (x - cx) * (x - cx)); };
-    std::vector<double> W(n), sinA(n), cosA(n);
-    for (int i = 0; i < n; ++i) {
-        const double xl = x1 + i * b, xr = xl + b, yl = baseY(xl), yr = baseY(xr);
-        auto height = [&](double x) { return SlopeGroundY(x) - (yl + (yr - yl) * (x - xl) / b); };
-        std::vector<double> cuts{xl};
-        for (double v : {10.0, 30.0})
-            if (xl < v && v < xr) cuts.push_back(v);
-        cuts.push_back(xr);
-        double area = 0;
-        for (size_t j = 0; j + 1 < cuts.size(); ++j)
-            area += (height(cuts[j]) + height(cuts[j + 1])) / 2 * (cuts[j + 1] - cuts[j]);
-        W[i] = gamma * area;
-        const double alpha = std::atan((yl - yr) / b);  // sliding toward +x
-        sinA[i] = std::sin(alpha);
-        cosA[i] = std::cos(alpha);
-    }
-    double F = 1.0;
-    for (int it = 0; it < 200; ++it) {
-        double resist = 0, drive = 0;
-        for (int i = 0; i < n; ++i) {
-            resist += (c * b + W[i] * tanPhi) / (cosA[i] + sinA[i] * tanPhi / F);
-            drive += W[i] * sinA[i];
-        }
-        const double next = resist / drive;
-        if (std::fabs(next - F) < 1e-14) return next;
-        F = next;
-    }
-    return F;
-}
-
+// under the slope's two vertices (x 10 and 30); its Bishop factor is summed by hand over 30
+// slices of equal width (HomogeneousSlopeByHand.h).
 TEST(CalcSliceProperties, HomogeneousCircleGivesBishopsFactor) {
     CMySlide s;
     ASSERT_TRUE(MakeHomogeneousSlope(s));
@@ -488,7 +447,10 @@ TEST(CalcSliceProperties, HomogeneousCircleGivesBishopsFactor) {
     std::vector<std::wstring> trace;
     ASSERT_EQ(CFBSolution().SolveBishop(1, f, trace), RET_OK);
     // The solver stops when two Newton steps agree to 1e-4; its last value is far closer.
-    EXPECT_NEAR(f.back().dFs, IndependentBishop(30), 1e-6);
+    const hand_slope::HandSlices h = hand_slope::SliceByHand(25, 32, 24, 30);
+    ASSERT_NEAR(h.x1, 25 - std::sqrt(432.0), 1e-12);
+    ASSERT_NEAR(h.x2, 25 + std::sqrt(92.0), 1e-12);
+    EXPECT_NEAR(f.back().dFs, hand_slope::BishopByHand(h, 10, 25), 1e-6);
 }
 
 }  // namespace

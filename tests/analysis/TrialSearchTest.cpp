@@ -10,16 +10,19 @@
 #include <limits>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "analysis/TrialScan.h"
 #include "model/CMySlide.h"
 #include "model/EngineMath.h"
+#include "tests/analysis/HomogeneousSlopeByHand.h"
 #include "tests/analysis/SectionTestSupport.h"
 
 namespace {
 
 using namespace section_test;
+using namespace hand_slope;
 
 void ExpectSame(const CPntStr& got, const CPntStr& want) {
     EXPECT_EQ(got.id, want.id);
@@ -279,103 +282,6 @@ TEST(TrialScanSteps, AnUpperValueWithoutCircleSkipsThePass) {
 
 // ---- one circle on the homogeneous 1:2 slope ------------------------------------------------
 
-// The homogeneous slope of MakeHomogeneousSlope in entered coordinates: crest y 20 to x 10, face
-// down to (30, 10), toe y 10. Soil γ 19, c 10, φ 25 unless a test enters its own.
-double GroundY(double x) { return x <= 10 ? 20.0 : (x >= 30 ? 10.0 : 20.0 - (x - 10) / 2); }
-
-// A circle centred above the crest that crosses the ground once either side of its centre, cut
-// into n slices of equal width between the crossings, written out independently of the engine: each slice's base is the chord between its ends
-// on the circle, its weight γ times the area between the ground and that chord (linear between
-// the ground's vertices, so the trapezoid rule on the pieces is exact). Sliding toward +x.
-struct HandSlices {
-    double x1 = 0, x2 = 0;  // entry and exit
-    std::vector<double> W, alpha, b;
-};
-
-HandSlices SliceByHand(double cx, double cy, double r, int n, double gamma = 19) {
-    HandSlices h;
-    auto baseY = [&](double x) { return cy - std::sqrt(std::max(r * r - (x - cx) * (x - cx), 0.0)); };
-    // Entry and exit by bisection on ground minus arc, which is negative at the circle's sides
-    // (centres above the crest) and positive under the centre (the circle dips below the ground).
-    auto crossing = [&](double outside, double inside) {
-        for (int i = 0; i < 200; ++i) {
-            const double mid = 0.5 * (outside + inside);
-            (GroundY(mid) - baseY(mid) > 0 ? inside : outside) = mid;
-        }
-        return 0.5 * (outside + inside);
-    };
-    h.x1 = crossing(cx - r, cx);
-    h.x2 = crossing(cx + r, cx);
-    const double b = (h.x2 - h.x1) / n;
-    for (int i = 0; i < n; ++i) {
-        const double xl = h.x1 + i * b, xr = xl + b, yl = baseY(xl), yr = baseY(xr);
-        auto height = [&](double x) { return GroundY(x) - (yl + (yr - yl) * (x - xl) / b); };
-        std::vector<double> cuts{xl};
-        for (double v : {10.0, 30.0})
-            if (xl < v && v < xr) cuts.push_back(v);
-        cuts.push_back(xr);
-        double area = 0;
-        for (size_t j = 0; j + 1 < cuts.size(); ++j)
-            area += (height(cuts[j]) + height(cuts[j + 1])) / 2 * (cuts[j + 1] - cuts[j]);
-        h.W.push_back(gamma * area);
-        h.alpha.push_back(std::atan((yl - yr) / b));
-        h.b.push_back(b);
-    }
-    return h;
-}
-
-// Ordinary method: F = Σ (c l + W cos α tan φ) / Σ W sin α, l = b / cos α.
-double SwedishByHand(const HandSlices& h, double c, double phiDeg) {
-    const double tanPhi = std::tan(phiDeg * kPi / 180);
-    double resist = 0, drive = 0;
-    for (size_t i = 0; i < h.W.size(); ++i) {
-        resist += c * h.b[i] / std::cos(h.alpha[i]) + h.W[i] * std::cos(h.alpha[i]) * tanPhi;
-        drive += h.W[i] * std::sin(h.alpha[i]);
-    }
-    return resist / drive;
-}
-
-// Simplified Bishop: F = Σ (c b + W tan φ) / mα / Σ W sin α, mα = cos α + sin α tan φ / F, iterated
-// to a fixed point.
-double BishopByHand(const HandSlices& h, double c, double phiDeg) {
-    const double tanPhi = std::tan(phiDeg * kPi / 180);
-    double F = 1.0;
-    for (int it = 0; it < 500; ++it) {
-        double resist = 0, drive = 0;
-        for (size_t i = 0; i < h.W.size(); ++i) {
-            const double m = std::cos(h.alpha[i]) + std::sin(h.alpha[i]) * tanPhi / F;
-            resist += (c * h.b[i] + h.W[i] * tanPhi) / m;
-            drive += h.W[i] * std::sin(h.alpha[i]);
-        }
-        const double next = resist / drive;
-        if (std::fabs(next - F) < 1e-14) return next;
-        F = next;
-    }
-    return F;
-}
-
-// Implicit transfer coefficient at factor K: the thrust leaving slice i is
-//   P_i = ψ_i max(P_(i-1), 0) + W sin α_i - (W cos α_i tan φ + c l_i) / K,
-//   ψ_i = cos(α_(i-1) - α_i) - tan φ sin(α_(i-1) - α_i) / K, kept within [0, 1];
-// the residual thrust is the last slice's.
-double ImplicitThrustByHand(const HandSlices& h, double c, double phiDeg, double K) {
-    const double tanPhi = std::tan(phiDeg * kPi / 180);
-    double P = 0;
-    for (size_t i = 0; i < h.W.size(); ++i) {
-        const double a = h.alpha[i];
-        const double drive = h.W[i] * std::sin(a);
-        const double resist = h.W[i] * std::cos(a) * tanPhi + c * h.b[i] / std::cos(a);
-        if (i == 0) {
-            P = drive - resist / K;
-            continue;
-        }
-        const double d = h.alpha[i - 1] - a;
-        const double psi = std::clamp(std::cos(d) - tanPhi * std::sin(d) / K, 0.0, 1.0);
-        P = psi * std::max(P, 0.0) + drive - resist / K;
-    }
-    return P;
-}
-
 // The homogeneous slope with its polygon model, cut into 30 slices per circle; the soil of
 // MakeHomogeneousSlope unless a test gives its own.
 void MakeSlope(CMySlide& s, int method, const CSoilInfo& soil = Soil(19, 19, 10, 25, 10, 25, 50)) {
@@ -557,6 +463,20 @@ double SegmentDistance(const CPntStr& p, const CPntStr& a, const CPntStr& b) {
     return std::hypot(p.x - a.x - t * vx, p.y - a.y - t * vy);
 }
 
+// The radii a scan around `centre` spans: the nearest distance to the surface's segments and the
+// farthest of its vertices.
+std::pair<double, double> RadiusRange(const Line& ground, const CPntStr& centre) {
+    double rmin = 1e300, rmax = 0;
+    for (size_t i = 0; i + 1 < ground.size(); ++i) {
+        const double d = SegmentDistance(centre, ground[i], ground[i + 1]);
+        rmin = std::min(rmin, d);
+        rmax = std::max(rmax, d);
+    }
+    for (const CPntStr& p : ground)
+        rmax = std::max(rmax, std::hypot(p.x - centre.x, p.y - centre.y));
+    return {rmin, rmax};
+}
+
 TEST(ScanRadiusFs, GridMinimumIsNotBeatenByItsNeighbours) {
     CMySlide s;
     MakeSlope(s, CALMETHOD_BISHOP);
@@ -592,14 +512,7 @@ TEST(ScanRadiusFs, GridMinimumIsNotBeatenByItsNeighbours) {
     // No circle one grid step away, one coarse radius step away or one finest refinement step
     // away is lower.
     const double dx = 3, dy = 3;
-    double rmin = 1e300, rmax = 0;
-    const Line& g = s.m_ground.Points;
-    for (size_t i = 0; i + 1 < g.size(); ++i) {
-        const double d = SegmentDistance(m.centre, g[i], g[i + 1]);
-        rmin = std::min(rmin, d);
-        rmax = std::max(rmax, d);
-    }
-    for (const CPntStr& p : g) rmax = std::max(rmax, std::hypot(p.x - m.centre.x, p.y - m.centre.y));
+    const auto [rmin, rmax] = RadiusRange(s.m_ground.Points, m.centre);
     const double coarse = (rmax - rmin) > 40 ? std::trunc((rmax - rmin) * 0.25) / 10 : 1.0;
     struct Neighbour {
         double ddx, ddy, dr;
@@ -657,14 +570,7 @@ TEST(ScanRadiusThrust, OnlyNegativeThrustsKeepTheLeastNegativeCoarseOne) {
 
     // The coarse radii worked out here: nearest distance to the surface's segments, farthest
     // vertex, steps of 1 (the span is below 40) from rmin + 1.
-    double rmin = 1e300, rmax = 0;
-    const Line& g = s.m_ground.Points;
-    for (size_t i = 0; i + 1 < g.size(); ++i) {
-        const double d = SegmentDistance(e.centre, g[i], g[i + 1]);
-        rmin = std::min(rmin, d);
-        rmax = std::max(rmax, d);
-    }
-    for (const CPntStr& p : g) rmax = std::max(rmax, std::hypot(p.x - e.centre.x, p.y - e.centre.y));
+    const auto [rmin, rmax] = RadiusRange(s.m_ground.Points, e.centre);
     ASSERT_LT(rmax - rmin, 40);
     double bestForce = -1e300, bestR = 0;
     int counted = 0;
