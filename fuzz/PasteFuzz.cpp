@@ -1,0 +1,64 @@
+// Pastes from the CAD host's clipboard: up to four pastes of any paste type, each delivering the
+// polylines the fuzzer chose, into one section, with a paint after each.
+//
+// A paste refused for its coordinates must change nothing; after every paste the section keeps
+// what the imports promise (CheckImportedSection).
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "fuzz/FuzzInput.h"
+#include "fuzz/FuzzSupport.h"
+#include "model/CImportHost.h"
+#include "model/CMySlide.h"
+
+namespace {
+
+// The CAD clipboard as the fuzzer fills it.
+class FuzzHost : public CImportHost {
+public:
+    bool ReadCadClipboard(int, std::vector<std::vector<CPntStr>>& polylines, MessageList&) override {
+        polylines = clipboard;
+        return !polylines.empty();
+    }
+    void ShowErrorBox(const std::wstring&) override {}
+    std::vector<std::vector<CPntStr>> clipboard;
+};
+
+constexpr int kTypes[] = {CAD_PASTE_GROUND, CAD_PASTE_SOIL,   CAD_PASTE_WATER,      CAD_PASTE_PNTLOAD,
+                          CAD_PASTE_DISTLOAD, CAD_PASTE_ANCHOR, CAD_PASTE_ARC,       CAD_PASTE_CENTRE,
+                          CAD_PASTE_CIRCLEOUT, CAD_PASTE_PLINE};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzInit();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FuzzedDataProvider in(data, size);
+    FuzzHost host;
+    CMySlide s;
+    s.SetImportHost(&host);
+    // The first paste is a slope surface more often than not, so that the chains have work.
+    bool first = true;
+    for (int paste = 0; paste < 4 && in.remaining_bytes() > 0; ++paste) {
+        const int type = first && in.ConsumeBool() ? CAD_PASTE_GROUND : in.PickValueInArray(kTypes);
+        first = false;
+        host.clipboard.assign(in.ConsumeIntegralInRange<size_t>(0, 6), {});
+        for (auto& line : host.clipboard) line = ConsumePolyline(in, 48);
+
+        const std::vector<uint8_t> before = SectionRecords(s);
+        const size_t lines = s.m_messages.size();
+        s.ImportPolyline(type);
+        const bool refused = std::find(s.m_messages.begin() + std::ptrdiff_t(lines), s.m_messages.end(),
+                                       kBadCoordinateLine) != s.m_messages.end();
+        if (refused && SectionRecords(s) != before) Finding("a paste refused for its coordinates changed the section");
+        CheckImportedSection(s);
+        DrawSection(s);
+    }
+    return 0;
+}
