@@ -5,40 +5,8 @@
 
 #include <sys/stat.h>
 
+#include "app/DesktopEntry.h"
 #include "platform/AtomicFile.h"
-
-namespace {
-
-// A string value of a desktop entry: backslash, newline, tab and carriage return escaped.
-QString EscapeValue(const QString& text) {
-    QString out;
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        default: out += c;
-        }
-    }
-    return out;
-}
-
-// One argument of the Exec key: in double quotes, with '"', '`', '$' and '\' escaped by a
-// backslash, and '%' doubled (a single '%' starts a field code). The value is then escaped as any
-// string value, which doubles the backslashes once more.
-QString ExecArgument(const QString& arg) {
-    QString quoted = QStringLiteral("\"");
-    for (QChar c : arg) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
-        if (c == '%') quoted += '%';
-        quoted += c;
-    }
-    quoted += '"';
-    return quoted;
-}
-
-}  // namespace
 
 QString DesktopEntryText(const QString& programPath) {
     const QString folder = QFileInfo(programPath).absolutePath();
@@ -48,9 +16,9 @@ QString DesktopEntryText(const QString& programPath) {
     text += QStringLiteral("Version=1.0\n");
     text += QStringLiteral("Name=Korvane\n");
     text += QStringLiteral("Comment=边坡稳定分析\n");
-    text += QStringLiteral("Exec=%1 %f\n").arg(EscapeValue(ExecArgument(programPath)));
-    text += QStringLiteral("TryExec=%1\n").arg(EscapeValue(programPath));
-    text += QStringLiteral("Path=%1\n").arg(EscapeValue(folder));
+    text += QStringLiteral("Exec=%1\n").arg(DesktopExecValue(programPath));
+    text += QStringLiteral("TryExec=%1\n").arg(DesktopEntryValue(programPath));
+    text += QStringLiteral("Path=%1\n").arg(DesktopEntryValue(folder));
     text += QStringLiteral("Terminal=false\n");
     text += QStringLiteral("Categories=Science;Engineering;\n");
     return text;

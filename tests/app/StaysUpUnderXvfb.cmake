@@ -4,8 +4,13 @@
 # folder.
 #   cmake -DPROGRAM=<Korvane> -DDOCUMENT=<file.kvan> -DWORK=<folder> -P StaysUpUnderXvfb.cmake
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/config)
+file(MAKE_DIRECTORY ${WORK}/config ${WORK}/data ${WORK}/runtime)
+file(CHMOD ${WORK}/runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(ENV{XDG_CONFIG_HOME} ${WORK}/config)
+# The document association and the running program's socket stay private too: no real user's
+# association changes, and no other Korvane running on the machine takes the document over.
+set(ENV{XDG_DATA_HOME} ${WORK}/data)
+set(ENV{XDG_RUNTIME_DIR} ${WORK}/runtime)
 set(ENV{HOME} ${WORK})
 unset(ENV{QT_QPA_PLATFORM})
 # Twenty seconds: the suite runs on every core, and a loaded machine starts the program slowly.

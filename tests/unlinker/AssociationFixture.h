@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QProcess>
 #include <QString>
 
@@ -15,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "app/CRegFileType.h"
 #include "platform/AssociationNames.h"
 #include "tests/FileTestSupport.h"
 #include "tests/ScopedEnv.h"
@@ -64,28 +64,12 @@ inline std::string DesktopEntry(const std::string& name, const std::string& mime
            mimeTypes + "\n";
 }
 
-// What the main program's association writer leaves in the user's data folder at a first start,
-// written here by the tests' own hand (to the letter of that writer's list) until the writer
-// itself can be run: the MIME package with the database rebuilt from it, the desktop file and
-// the icon. The default in mimeapps.list each case writes itself, as its text is what the case
-// is about: "[Default Applications]" and "application/x-korvane=Korvane.File.30.desktop".
-inline void WriteMainProgramAssociation(const UserFolders& f) {
-    using namespace association;
-    WriteFile(f.Data(kMimePackage),
-              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-              "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-              "  <mime-type type=\"application/x-korvane\">\n"
-              "    <comment>Korvane Document File</comment>\n"
-              "    <glob pattern=\"*.kvan\"/>\n"
-              "  </mime-type>\n"
-              "</mime-info>\n");
-    RebuildMimeDatabase(f);
-    WriteFile(f.Data(kDesktopFile),
-              DesktopEntry("Korvane", "application/x-korvane;") + "NoDisplay=true\nIcon=application-x-korvane\n");
-    fs::create_directories(f.Data(kIconFile).parent_path());
-    QImage icon(kIconSize, kIconSize, QImage::Format_ARGB32);
-    icon.fill(Qt::darkBlue);
-    ASSERT_TRUE(icon.save(QString::fromStdString(f.Data(kIconFile).string())));
+// What the main program leaves in the user's folders at a first start, written by its own
+// association writer for this test program: the MIME package with the database rebuilt from it,
+// the default in mimeapps.list, the desktop file and the icon. Cases that are about the list's
+// text write their own over it afterwards.
+inline void WriteMainProgramAssociation(const UserFolders&) {
+    ASSERT_EQ(CRegFileType().RegisterFileType(QCoreApplication::applicationFilePath()), 0);
 }
 
 // Another program's files beside ours: its desktop file, its MIME type (in the database too)
