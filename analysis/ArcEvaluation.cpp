@@ -28,14 +28,6 @@ CalReturnCode SliceArc(const CMySlide& s, const CScanArcInfo& a,
     return s.MakeSliceForceInfos(sliceInfos, s.m_setting.Direction, &slices);
 }
 
-// The transfer-coefficient solver with the options of the settings.
-CTrfSolution TrfSolver(const CSetting& setting) {
-    CTrfSolution solver;
-    solver.SetZero = setting.SetZero;
-    solver.SetParallel = setting.SetParallel;
-    return solver;
-}
-
 bool IsTrfMethod(int method) {
     return method == CALMETHOD_TRF_EXPLICIT || method == CALMETHOD_TRF_IMPLICIT;
 }
@@ -70,11 +62,8 @@ CalReturnCode CMySlide::EvaluateArcFs(CScanArcInfo& a, std::vector<CSliceForceIn
                  : solver.SolveBishop(m_anchor.DifferenCode, slices, ThrowAwayTrace());
         a.Fs = slices.back().dFs;
     } else if (IsTrfMethod(method)) {
-        const CTrfSolution solver = TrfSolver(m_setting);
-        double fs = kFsNotSolved;  // the solver writes Fs only when it solves
-        rc = method == CALMETHOD_TRF_EXPLICIT
-                 ? solver.SolveFsExplicit(slices, &fs, ThrowAwayTrace())
-                 : solver.SolveFsImplicit(slices, &fs, ThrowAwayTrace());
+        double fs = kFsNotSolved;
+        rc = SolveTrfMain(slices, false, &fs);
         a.Fs = fs;
         a.force = slices.back().dF;
     } else {
@@ -93,17 +82,10 @@ CalReturnCode CMySlide::EvaluateArcThrust(CScanArcInfo& a, std::vector<CSliceFor
     const int method = m_setting.Method;
     if (!IsTrfMethod(method)) return RET_FAILED;  // only the transfer forms give a thrust
 
-    const CTrfSolution solver = TrfSolver(m_setting);
-    const bool explicitForm = method == CALMETHOD_TRF_EXPLICIT;
     // A failed factor-of-safety solve leaves kFsNotSolved, which the run reports as such; the
-    // thrust at the design factor is still computed.
+    // thrust at the design factor is still computed, and its code is the evaluation's.
     double fs = kFsNotSolved;
-    (void)(explicitForm ? solver.SolveFsExplicit(slices, &fs, ThrowAwayTrace())
-                        : solver.SolveFsImplicit(slices, &fs, ThrowAwayTrace()));
-    for (CSliceForceInfo& f : slices) f.dP = f.dF;
-    const double Fst = m_setting.Fst;
-    const CalReturnCode rc = explicitForm ? solver.ThrustExplicit(Fst, slices)
-                                          : solver.ThrustImplicit(Fst, slices);
+    const CalReturnCode rc = SolveTrfMain(slices, true, &fs);
     TakeSlipLineEnds(a, slipLine);
     a.Fs = fs;
     a.force = slices.back().dF;

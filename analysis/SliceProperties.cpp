@@ -73,16 +73,9 @@ CalReturnCode CMySlide::CalcSliceSoilAreas(const std::vector<CPntStr>& points,
     }
 
     const bool seismic = m_seismic.seismic != 0;
-    const double top = m_frameTop + kColumnRise;
     thread_local std::vector<CPntStr> column(5);
     for (size_t k = 0; k < n; ++k) {
-        const CPntStr& p = points[k];
-        const CPntStr& q = points[k + 1];
-        column[0] = CPntStr(p.x, top);
-        column[1] = p;
-        column[2] = q;
-        column[3] = CPntStr(q.x, top);
-        column[4] = column[0];
+        SliceColumn(points[k], points[k + 1], &column);
         if (const CalReturnCode rc = m_slopeGeo.CalcSliceSoil(static_cast<int>(k), column, seismic,
                                                               m_soil.SoilList, slices);
             rc != RET_OK)
@@ -107,6 +100,16 @@ CalReturnCode CMySlide::CalcSliceSoilAreas(const std::vector<CPntStr>& points,
         }
     }
     return RET_OK;
+}
+
+void CMySlide::SliceColumn(const CPntStr& p, const CPntStr& q, std::vector<CPntStr>* column) const {
+    const double top = m_frameTop + kColumnRise;
+    column->resize(5);
+    (*column)[0] = CPntStr(p.x, top);
+    (*column)[1] = p;
+    (*column)[2] = q;
+    (*column)[3] = CPntStr(q.x, top);
+    (*column)[4] = (*column)[0];
 }
 
 CalReturnCode CMySlide::MakeSliceForceInfos(const std::vector<CSliceInfo>& slices, int direction,

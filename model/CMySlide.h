@@ -16,12 +16,14 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "analysis/CResultData.h"
 #include "analysis/CSliceForceInfo.h"
 #include "analysis/CSliceInfo.h"
+#include "analysis/CTrfSolution.h"
 #include "model/CAnchorData.h"
 #include "model/CBaseFunc.h"
 #include "model/CConvert.h"
@@ -37,6 +39,7 @@
 #include "model/CSoilData.h"
 #include "model/CSoilPolygon.h"
 #include "model/CSurfaceData.h"
+#include "model/CTwoPntInfo.h"
 #include "model/CUndoRedo.h"
 #include "model/CWaterData.h"
 #include "model/KorvaneCodes.h"
@@ -278,6 +281,90 @@ public:
     // gets its own copy of m_convert. Draws nothing at all while the slope surface has no
     // entered point. Clears the one-shot highlights it shows.
     virtual void Draw(Graphics& g);
+
+    // The column of the slice between boundary points p and q for the polygon model: a closed ring
+    // (p.x, top), p, q, (q.x, top), (p.x, top), top lying 1 above m_frameTop, so that it holds
+    // everything above the base. Fills the 5 points of *column.
+    void SliceColumn(const CPntStr& p, const CPntStr& q, std::vector<CPntStr>* column) const;
+
+    // ---- polyline surface, result geometry, check methods (analysis/PolylineEvaluation.cpp,
+    //      analysis/ResultGeometry.cpp, analysis/CheckMethods.cpp) -------------------------
+    // The run calls them on its worker thread after the search (the polyline surface in place of
+    // it), without a lock; they need the polygon model of the run (PrepareSlopeGeo).
+
+    // A transfer-coefficient solver with the options SetZero and SetParallel of the settings.
+    CTrfSolution MakeTrfSolution() const;
+    // The main method Method on solvers' records when it is a transfer-coefficient form (4
+    // explicit, 8 implicit; any other: RET_FAILED, nothing changed), for circles and polylines
+    // alike: *Fs the solved factor of
+    // safety, or kFsNotSolved when that solve fails. With `thrust` (the residual-thrust target)
+    // every record's dP then takes the dF the Fs solve left, and the pass at Fst fills dF, the
+    // residual thrust being s.back().dF; it runs also after a failed Fs solve and its code
+    // replaces the solve's (a caller tells that case by *Fs == kFsNotSolved). Returns the last
+    // solver's code: RET_OK, RET_FAILED or RET_NOT_CONVERGED. Safe to call from many threads
+    // at once, each with its own records.
+    [[nodiscard]] CalReturnCode SolveTrfMain(std::vector<CSliceForceInfo>& s, bool thrust,
+                                             double* Fs) const;
+
+    // The given polyline slip surface (SurfaceType 1) by the main method:
+    //  1. *points becomes m_surface.SurfacePoint, then the slice boundaries (CutSlices without
+    //     divisions); 2. the slice properties, the anchors crossing the surface into *anchors
+    //     (emptied first); 3. *out the solvers' records from the upslope end (Direction);
+    //  4. SolveTrfMain on *out, with the thrust pass when Purpose is 1: *Fs, and the residual
+    //     thrust out->back().dF.
+    // Codes: those of steps 1-3 (RET_SURFACE_TOO_SMALL, RET_SURFACE_OUT_OF_SOIL, RET_FAILED)
+    // with *Fs untouched; RET_FAILED for a main method other than 4 and 8 (records made, *Fs
+    // untouched) and for a null pointer (nothing changed); else the last solver's code (RET_OK,
+    // RET_FAILED or RET_NOT_CONVERGED).
+    [[nodiscard]] CalReturnCode EvaluatePline(std::vector<CSliceForceInfo>* out,
+                                              std::vector<CPntStr>* points,
+                                              std::vector<CAnchorResultInfo>* anchors,
+                                              double* Fs) const;
+
+    // The result geometry of the critical surface from its boundary points (increasing x),
+    // numbered from the upslope end like the solvers' records (direction 0, sliding toward -x:
+    // the points are taken in reverse):
+    //  - *lines: one record per point d: id d, slipPoint the point (its own id kept), groundPoint
+    //    its id and x with the slope surface's y there (the slip point's y where the surface has
+    //    none);
+    //  - slice i, between points i and i + 1: the parts of its column (SliceColumn) inside the
+    //    slope body above the water table added under i to *above, those below it to *below
+    //    (CSlopeGeo::SplitByWater: closed outer rings, parts under 1e-4 m² left out).
+    // The three are emptied first; a null one is skipped. RET_FAILED, nothing changed, without
+    // points; otherwise RET_OK.
+    [[nodiscard]] CalReturnCode BuildResultGeometry(
+        std::vector<CPntStr> points, int direction, std::vector<CTwoPntInfo>* lines,
+        std::multimap<int, std::vector<CPntStr>>* above,
+        std::multimap<int, std::vector<CPntStr>>* below) const;
+
+    // The check methods, on a working copy of the critical surface's records m_result.slices
+    // (m_result is never changed). Each appends its heading and then exactly one line per
+    // method run, the method's value or its failure line ("...，计算失败") when its solver does
+    // not return RET_OK; they never fail as a whole. The methods run one after the other on the
+    // same copy, so a later one finds the result fields of the earlier ones. The forms without a
+    // list append to m_messages. Settings read: MethodCheck, Method, AnalysisMethod, Fst,
+    // SetZero, SetParallel; the simplified Bishop method takes m_anchor.DifferenCode.
+    //
+    // CheckFs: ">>校核结果:", then the bits of MethodCheck in the order 1, 2, 4, 8, 0x10, 0x20,
+    // 0x40, each with ">>" + the method's name + "，稳定系数Fs=%.3f": Swedish and simplified
+    // Bishop the last record's dFs, the transfer-coefficient forms their Fs, and Corps of
+    // Engineers, Spencer and Morgenstern-Price the Fs of one CMorgen (AnalysisMethod) on a
+    // copy of the working list.
+    void CheckFs(MessageList& out) const;
+    void CheckFs() { CheckFs(m_messages); }
+    // CheckThrust: ">>校核结果:", then bit 4 and bit 8 of MethodCheck: the pass at Fst with
+    // ">>传递系数法显式解，剩余下滑力F=%.3f" (implicit: "隐式解") of the last record's dF.
+    // Other bits are ignored.
+    void CheckThrust(MessageList& out) const;
+    void CheckThrust() { CheckThrust(m_messages); }
+    // The same with the anchors left out: ">>不考虑锚杆作用计算结果:", then the copy with AMnc,
+    // AMnn, AFtr, AFnr, AFv and AFh of every record at 0 and only the main method (Method), with
+    // its line as above: 1, 2, 4 or 8 for CheckFsNoAnchor, 4 or 8 for CheckThrustNoAnchor. Any
+    // other main method gives the heading alone.
+    void CheckFsNoAnchor(MessageList& out) const;
+    void CheckFsNoAnchor() { CheckFsNoAnchor(m_messages); }
+    void CheckThrustNoAnchor(MessageList& out) const;
+    void CheckThrustNoAnchor() { CheckThrustNoAnchor(m_messages); }
 
     // ---- imports, re-basing and view fitting (model/CMySlideImport.cpp, CMySlideRebase.cpp) ---
     //
