@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class QTreeWidget;
+class CKorvaneDoc;
 
 class CInfoView : public QWidget {
     Q_OBJECT
@@ -12,6 +13,8 @@ public:
     explicit CInfoView(QWidget* parent = nullptr);
 
     QTreeWidget* Tree() const { return m_tree; }
+    // Refills the tree from the document: for now its root, the project's name.
+    void FillInfo(const CKorvaneDoc& document);
 
 private:
     QTreeWidget* m_tree;

@@ -1,7 +1,22 @@
-// The section view (placeholder): the document's section as the model draws it, white behind,
-// with the view's size kept in the model's transform, and that picture printed. The section
-// view's own change replaces this class with zoom, pan, the status-bar coordinates, the panes'
-// refill on WM_UPDATE_PANES and every section command.
+// The section view: one per section tab. It holds no section data; it draws the document's model
+// through the model's own Draw and the view transform kept in the model (CConvert), zooms and
+// pans, writes the mouse position in model coordinates into the status bar, prints, asks the
+// panes to refill on WM_UPDATE_PANES, draws the progress line of a running calculation and
+// assigns a soil to a soil region by a right click. It is the command target of the section
+// commands (see OnUpdateCommand for those it claims).
+//
+// The picture. The section is rendered into a kept white ARGB32 image of the view's size; a
+// paint blits that image in one go (no erase). Overlays (the progress line) paint over it. Only a
+// change of the model or the transform renders it anew (Redraw), which also drops the overlays.
+// The model's Draw is not free of side effects: it uses up one-shot highlights and refills the
+// soil regions' hit-test areas in view pixels. So the picture is rendered for the screen only,
+// and printing reuses it instead of drawing the model a second time.
+//
+// Transform. A client pixel (px, py), py downward from the top, and a model point relative to
+// the data origin correspond by x = px * blc + Start.x and y = (Screen.h - py) * blc + Start.y.
+//
+// UI thread only. A calculation worker reaches the view by posted events (WM_CALC_PROGRESS,
+// WM_UPDATE_PANES) and by PostRedraw.
 #pragma once
 
 #include <QImage>
@@ -11,28 +26,129 @@
 #include "app/CCommandTarget.h"
 #include "app/CKorvaneDoc.h"
 
+class QMenu;
 class QPrinter;
+
+// Soil choice menu items carry ID_SOIL_FIRST + the soil id.
+inline constexpr int ID_SOIL_FIRST = 34782;
+// The cursors of the zoom-in, zoom-out and pan modes.
+inline constexpr int IDC_CURSOR_ZOOMIN = 337;
+inline constexpr int IDC_CURSOR_ZOOMOUT = 338;
+inline constexpr int IDC_CURSOR_PAN = 339;
 
 class CKorvaneView : public QWidget, public CCommandTarget {
     Q_OBJECT
 public:
+    // What a left click in the view does.
+    enum MouseMode : int {
+        MOUSE_NORMAL = 1,   // nothing (the query picks happen in every mode)
+        MOUSE_ZOOMIN = 2,   // zoom in one step at the release point
+        MOUSE_ZOOMOUT = 3,  // zoom out one step at the release point
+        MOUSE_PAN = 4,      // drag to pan
+    };
+
+    // One zoom step scales blc by this factor (in) or its inverse (out).
+    static constexpr double kZoomFactor = 0.75;
+    // The zoom steps keep blc (model units per pixel) inside this range.
+    static constexpr double kMinScale = 0.001;
+    static constexpr double kMaxScale = 20.0;
+    // The progress line: colour, width, and the row it is drawn on.
+    static constexpr unsigned kProgressColour = 0xFF0080FF;
+    static constexpr float kProgressWidth = 3.0f;
+    static constexpr int kProgressRow = 1;
+
     // `printer` is the application's; both it and the document outlive the view.
     CKorvaneView(CKorvaneDoc* document, QPrinter* printer, QWidget* parent = nullptr);
+    ~CKorvaneView() override;
 
     CKorvaneDoc* GetDocument() const { return m_document; }
-    // The section at `size` pixels on white, as the view shows it.
-    QImage Picture(const QSize& size);
 
-    // The print commands: the picture of the view's size, scaled to fit the page.
+    // ---- mouse modes, zoom and pan ---------------------------------------------------------
+    int MouseMode() const { return m_mouseMode; }
+    bool IsDragging() const { return m_dragging != 0; }
+    // One zoom step at client pixel `at`: the model point under it stays under it. A step that
+    // would leave [kMinScale, kMaxScale] stops at the bound and keeps Start; a scale already
+    // beyond the bound (a very large or very small section fitted by zoom to all) is kept, so a
+    // step never moves the scale against its direction.
+    void ZoomStep(QPoint at, bool zoomIn);
+    // Moves the transform so the model point under `from` lies under `to`.
+    void Pan(QPoint from, QPoint to);
+    // The status bar's text for client pixel `at`: "X=%f,Y=%f" in absolute model coordinates,
+    // always with a decimal point.
+    static QString CoordinateText(const CConvert& convert, QPoint at);
+
+    // ---- the picture -----------------------------------------------------------------------
+    // The model or the transform changed: the next paint renders the picture anew.
+    void Redraw();
+    // Redraw from any thread (a calculation worker that keeps a better trial).
+    void PostRedraw();
+    // The kept picture, rendered first when a change is pending.
+    const QImage& Picture();
+    // The progress line's length in pixels for `done` of `total` trials across `width`; 0 when
+    // total is not above 0. 64-bit arithmetic: done * width overflows 32 bits in long runs.
+    static int ProgressLength(long long done, long long total, int width);
+    int ProgressLength() const { return m_progressLength; }
+
+    // Prints the kept picture at the page origin, one picture pixel per printer pixel, with the
+    // printer at the view's resolution (ID_FILE_PRINT_DIRECT's road). False when no page began.
+    bool PrintPicture();
+
+    // ---- soil choice -----------------------------------------------------------------------
+    // The menu of all soils in `order` at global point `at`, then the choice applied to the
+    // region selected last (queued). Nothing without a document, without soils, outside the
+    // input state or during a run.
+    void ShowSoilMenu(QPoint at);
+    // The menu while it is open (tests answer it), else null.
+    QMenu* SoilMenu() const { return m_soilMenu; }
+    // Gives the selected soil region the soil `soilId` as an undoable edit that makes the
+    // results obsolete (two undo records, CALC_NONE, modified, repaint). Nothing at all without a
+    // selected region, for a soil no longer in the table, outside the input state or during a
+    // run: an edit that changes nothing must not throw the results away.
+    void ApplySoilChoice(int soilId);
+
+    // ---- commands --------------------------------------------------------------------------
+    // Claimed: ID_VIEW_ZOOMALL, ID_VIEW_ZOOMIN, ID_VIEW_ZOOMOUT, ID_VIEW_ZOOMPAN, the print
+    // commands and the six display switches (ID_DATA_SOILLEGEND, ID_DATA_SOILORIGIN,
+    // ID_DATA_FRAME, ID_DATA_PNTLOADNUM, ID_DATA_DISTLOADNUM, ID_DATA_ANCHORNUM). Commands of a
+    // later change go into the tables of CKorvaneView.cpp (update rule and handler per id).
     bool OnUpdateCommand(CCmdUI& ui) override;
     void OnCommand(int id) override;
+
+    // True in the input state (DISP_CALC); false without a document.
+    bool InInputState() const;
+    // True while a calculation of the document runs.
+    bool CalculationRunning() const;
 
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    void SetMouseMode(int mode);
+    void ToggleMouseMode(int mode);
+    void ZoomAll();
+    void ToggleDisplaySwitch(int id);
+    void OnUpdatePanes();
+    void OnCalcProgress(long long done, long long total);
+    void OnRightButtonUp(QPoint at);
+    void UpdateCursor();
+    void Render();
+
     QPointer<CKorvaneDoc> m_document;
     QPrinter* m_printer;
+    int m_mouseMode = MOUSE_NORMAL;
+    int m_dragging = 0;     // a pan drag started and not yet applied
+    QPoint m_dragStart;     // client pixel where it started
+    QImage m_picture;       // the kept picture
+    bool m_pictureStale = true;
+    int m_progressLength = 0;  // the progress line over the picture; 0 none
+    QMenu* m_soilMenu = nullptr;  // the soil menu while it is open
 };

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QListWidget;
+class CKorvaneDoc;
 
 class COutputWnd : public QWidget {
     Q_OBJECT
@@ -14,6 +15,8 @@ public:
 
     // The pane's lists take the application's current regular font.
     void UpdateFonts();
+    // Refills the message list with the document's output lines and shows the last one.
+    void UpdateOutput(const CKorvaneDoc& document);
 
     QListWidget* MessageList() const { return m_messages; }
     int FontUpdates() const { return m_fontUpdates; }

@@ -76,6 +76,7 @@ inline constexpr int ID_QUERY_POINT = 32832;
 inline constexpr int ID_QUERY_SURFACE = 32833;
 inline constexpr int ID_QUERY_DRAWOUT = 32834;
 inline constexpr int ID_QUERY_DATAOUT = 32835;
+inline constexpr int ID_DATA_SOILORIGIN = 32848;  // no button: the soil lines as entered, on or off
 inline constexpr int ID_DATA_PNTLOADNUM = 32850;
 inline constexpr int ID_DATA_DISTLOADNUM = 32852;
 inline constexpr int ID_DATA_ANCHORNUM = 32854;
