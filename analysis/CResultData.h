@@ -110,9 +110,31 @@ public:
 
     // The block in the section view. With Status CALC_RUNNING: the status text at the top left
     // and, when there is a critical trial, its arc and two radii in red, all taken from one
-    // GetRunState. The query-state picture (CALC_DONE in DISP_QUERY) is drawn by the result
-    // drawing; other states draw nothing.
+    // GetRunState. With CALC_DONE in DISP_QUERY: DrawResult, then DrawAnchorForces. Other
+    // states draw nothing.
     virtual void Draw(Graphics& g, CConvert conv, int displayState);
+
+    // ---- query state (the worker has finished; only the UI thread touches the block) -------
+    // The finished run, layer by layer: slip line, slice lines, critical radii and value, legend
+    // (more than one trial), the trial centres, values and circles the display options let
+    // through (rebuilding centreMarkers), the picked circles, the selected slice and anchor
+    // (each shown once, then reset to -1) and, with showChart, the chart.
+    void DrawResult(Graphics& g, const CConvert& conv);
+    // Slice k's polygons: above water hatched black, below water cross-hatched blue.
+    void DrawSelectedSlice(Graphics& g, const CConvert& conv, int k) const;
+    // The anchor results with this id: the anchor in red, its bonded part 4 pixels wide.
+    void DrawSelectedAnchor(Graphics& g, const CConvert& conv, int id) const;
+    // "锚杆<key>:F=<F per metre>kN" along each anchor result; magenta while TC exceeds F.
+    void DrawAnchorForces(Graphics& g, const CConvert& conv) const;
+    // The slice whose polygon holds model point p (below-water polygons first, in key order,
+    // then the above-water ones), also kept as selSlice; -1 when p lies outside the slice lines'
+    // x span or in no polygon.
+    int HitTestSlice(const CPntStr& p);
+    // The chart ranges from the slice lines and slice forces; false, nothing changed, below two
+    // slice lines. The largest force is rounded up to a multiple of 4 above it, at least 4.
+    bool CalcChartRange();
+    // The dF chart (and dP in a thrust run) above the section, from the ranges of CalcChartRange.
+    void DrawChart(Graphics& g, const CConvert& conv) const;
 
     // ---- running state (see Threads above) ----------------------------------------------
     RunState GetRunState() const;

@@ -125,23 +125,10 @@ void LoadAnchor(CArchive& ar, CAnchorInfo& a) {
 }
 
 
-// The force label of a fitted anchor, "锚杆<key>:F=<tensile capacity>kN", written along the
-// anchor and above it, so that it ends at the tip of an anchor pointing right and starts at the
-// tip of one pointing left (the text never stands upside down).
+// The force label of a fitted anchor, "锚杆<key>:F=<tensile capacity>kN", along the anchor.
 void DrawForceLabel(Graphics& g, const CConvert& conv, int key, const CAnchorInfo& a) {
     const std::wstring text = Format(L"锚杆%d:F=", key) + FormatLabelValue(a.tensileCapacity) + L"kN";
-    const Font font = LabelFont(conv, FontUnit::Pixel);
-    const bool pointsRight = a.end.x > a.start.x;
-    const PointF tip = conv.ViewPoint(a.end);
-    StringFormat format;
-    format.alignment = pointsRight ? StringAlignment::Far : StringAlignment::Near;
-    format.lineAlignment = StringAlignment::Near;
-
-    GraphicsStateSaver keep(g);
-    g.TranslateTransform(tip.x, tip.y);
-    // Model angles run counter-clockwise with y up, screen rotations clockwise with y down.
-    g.RotateTransform(float(pointsRight ? -a.angle : -a.angle - 180.0));
-    g.DrawString(text, font, Brush(kLabelColor), PointF{0.0f, -g.GetLineHeight(font)}, format);
+    DrawAlongAnchor(g, conv, text, LabelFont(conv, FontUnit::Pixel), Brush(kLabelColor), a.start, a.end, a.angle);
 }
 
 }  // namespace

@@ -21,3 +21,18 @@ Font LabelFont(const CConvert& conv, FontUnit unit) {
     const double size = conv.blc > conv.blcFull ? kLabelSize * conv.blcFull / conv.blc : kLabelSize;
     return Font(L"Arial", float(size), unit, FontStyleRegular);
 }
+
+void DrawAlongAnchor(Graphics& g, const CConvert& conv, const std::wstring& text, const Font& font,
+                     const Brush& brush, const CPntStr& start, const CPntStr& end, double angle) {
+    const bool pointsRight = end.x > start.x;
+    const PointF tip = conv.ViewPoint(end);
+    StringFormat format;
+    format.alignment = pointsRight ? StringAlignment::Far : StringAlignment::Near;
+    format.lineAlignment = StringAlignment::Near;
+
+    GraphicsStateSaver keep(g);
+    g.TranslateTransform(tip.x, tip.y);
+    // Model angles run counter-clockwise with y up, screen rotations clockwise with y down.
+    g.RotateTransform(float(pointsRight ? -angle : -angle - 180.0));
+    g.DrawString(text, font, brush, PointF{0.0f, -g.GetLineHeight(font)}, format);
+}

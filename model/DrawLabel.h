@@ -15,3 +15,9 @@ std::wstring FormatLabelValue(double v);
 // out beyond the whole-section view (blc > blcFull) it shrinks with the picture to
 // 12 × blcFull / blc points. With FontUnit::Pixel the same sizes are pixels (the anchors' labels).
 Font LabelFont(const CConvert& conv, FontUnit unit = FontUnit::Point);
+
+// A label written along an anchor from `start` to `end` (model points; `angle` the anchor's
+// angle in degrees counter-clockwise) and just above it: it ends at the tip of an anchor pointing
+// right and starts at the tip of one pointing left, so the text never stands upside down.
+void DrawAlongAnchor(Graphics& g, const CConvert& conv, const std::wstring& text, const Font& font,
+                     const Brush& brush, const CPntStr& start, const CPntStr& end, double angle);
