@@ -185,9 +185,13 @@ TEST(ResultDrawing, AnchorForceLabels) {
         ASSERT_EQ(Texts(g).size(), 1u);
         EXPECT_EQ(Texts(g)[0], c.text);
         for (const GraphicsCall& call : g.Calls()) {
-            if (call.op == "DrawString") EXPECT_EQ(call.brush.color, c.colour) << c.F;
+            if (call.op == "DrawString") {
+                EXPECT_EQ(call.brush.color, c.colour) << c.F;
+            }
             // Pointing left: turned by -200 - 180 so the text reads left to right.
-            if (call.op == "RotateTransform") EXPECT_FLOAT_EQ(call.startAngle, -380.0f);
+            if (call.op == "RotateTransform") {
+                EXPECT_FLOAT_EQ(call.startAngle, -380.0f);
+            }
         }
     }
 }
@@ -271,11 +275,12 @@ TEST(ResultDrawing, HighlightShowsOnce) {
     EXPECT_EQ(CountFills(first, HatchStyle::ForwardDiagonal), 1);
     EXPECT_EQ(CountFills(first, HatchStyle::DiagonalCross), 1);
     for (const GraphicsCall& c : first.Calls())
-        if (c.op == "FillPolygon")
+        if (c.op == "FillPolygon") {
             EXPECT_EQ(c.brush.hatch == HatchStyle::ForwardDiagonal
                           ? c.brush == Brush(HatchStyle::ForwardDiagonal, 0xC8000000, 0x01000000)
                           : c.brush == Brush(HatchStyle::DiagonalCross, 0xC80000FF, 0x01000000),
                       true);
+        }
     bool bonded = false;
     for (const GraphicsCall& c : first.Calls())
         if (c.op == "DrawLine" && c.pen == Pen(0xFFFF0000, 4.0f)) bonded = true;
