@@ -95,7 +95,7 @@ public:
     // reading pass to the caller. Save: "data.xml" and, in the done state, "result01.xml" in one
     // container write; false after "保存文件失败！代码I12" (the model entry or the container
     // failed) or "保存计算结果失败！" (the results entry failed).
-    bool ReadWriteFile(const QString& path, bool bLoad);
+    virtual bool ReadWriteFile(const QString& path, bool bLoad);
 
     // ---- path, title, modified flag ---------------------------------------------------------
 

@@ -44,12 +44,19 @@ QString Report(const char* what, const fs::path& path, const std::string& reason
     return QString::fromUtf8(what) + "\n" + QPath(path) + "\n" + QString::fromStdString(reason);
 }
 
-// A document whose results writer, or model writer, throws: the save fails in that entry.
+// A document whose results writer, or model writer, throws: the save fails in that entry. Or
+// whose whole save core throws, as a failure outside the entries would.
 class ThrowingDoc : public CKorvaneDoc {
 public:
     using CKorvaneDoc::CKorvaneDoc;
     bool throwInModel = false;
     bool throwInResults = false;
+    bool throwInSave = false;
+
+    bool ReadWriteFile(const QString& path, bool bLoad) override {
+        if (throwInSave && !bLoad) throw std::runtime_error("save core fault");
+        return CKorvaneDoc::ReadWriteFile(path, bLoad);
+    }
 
 protected:
     void WriteModelTree(ptree& tree) override {
@@ -217,22 +224,25 @@ TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
     struct Case {
         const char* name;
         fs::path target;
-        bool throwInModel, throwInResults;
+        bool throwInModel, throwInResults, throwInSave;
         QString message;
     };
     const Case cases[] = {
-        {"missing folder", dir_ / "missing" / "new.kvan", false, false,
+        {"missing folder", dir_ / "missing" / "new.kvan", false, false, false,
          Report("文件名无效。", dir_ / "missing" / "new.kvan", SystemText(ENOENT))},
-        {"a file for a folder", old / "new.kvan", false, false,
+        {"a file for a folder", old / "new.kvan", false, false, false,
          Report("文件名无效。", old / "new.kvan", SystemText(ENOTDIR))},
-        {"a folder in the way", dir_ / "a folder", false, false,
+        {"a folder in the way", dir_ / "a folder", false, false, false,
          Report("文件名无效。", dir_ / "a folder", SystemText(EISDIR))},
-        {"a pipe in the way", dir_ / "pipe.kvan", false, false,
+        {"a pipe in the way", dir_ / "pipe.kvan", false, false, false,
          Report("文件名无效。", dir_ / "pipe.kvan", "不是普通文件")},
-        {"results writer throws, old file", old, false, true, QStringLiteral("保存计算结果失败！")},
-        {"results writer throws, new path", dir_ / "new.kvan", false, true, QStringLiteral("保存计算结果失败！")},
-        {"model writer throws, old file", old, true, false, QStringLiteral("保存文件失败！代码I12")},
-        {"model writer throws, new path", dir_ / "new.kvan", true, false, QStringLiteral("保存文件失败！代码I12")},
+        {"results writer throws, old file", old, false, true, false, QStringLiteral("保存计算结果失败！")},
+        {"results writer throws, new path", dir_ / "new.kvan", false, true, false,
+         QStringLiteral("保存计算结果失败！")},
+        {"model writer throws, old file", old, true, false, false, QStringLiteral("保存文件失败！代码I12")},
+        {"model writer throws, new path", dir_ / "new.kvan", true, false, false,
+         QStringLiteral("保存文件失败！代码I12")},
+        {"save core throws", old, false, false, true, Report("保存文档失败。", old, "save core fault")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -243,6 +253,7 @@ TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
         FillFinishedRun(doc.m_slide.m_result);
         doc.throwInModel = c.throwInModel;
         doc.throwInResults = c.throwInResults;
+        doc.throwInSave = c.throwInSave;
         doc.SetModifiedFlag();
         doc.m_slide.m_undoRedo.Push({UNDO_GROUND, 0, 40});
         doc.m_slide.m_undoRedo.Push({UNDO_GROUND, 40, 80});
