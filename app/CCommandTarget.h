@@ -1,4 +1,4 @@
-// Command routing. Every command of the program has a number (app/KorvaneCommands.h). The main
+// Command routing. Every command of the program has a number (app/CommandTable.h). The main
 // frame offers a command to a route of targets in this order: the active document window's
 // view, that view's document, the document window, the main frame, the application. The first
 // target that claims the command decides whether it is enabled (and checked) and runs it; a
