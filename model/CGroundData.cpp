@@ -27,6 +27,10 @@ constexpr float kFrameWidth = 2.0f;
 // A side's scale runs up to its length plus this, so that a tick at the far end is not lost to
 // rounding.
 constexpr double kFrameReach = 0.001;
+// A scale holds at most this many ticks. A view fitted to the section gives a few dozen; more
+// only come from a scale that does not fit the section (a record that changed the section but
+// not the view), where the step is doubled until the count fits instead of drawing millions.
+constexpr double kMaxFrameTicks = 1000.0;
 
 constexpr StringFormat kBelowTick{StringAlignment::Center, StringAlignment::Near};
 constexpr StringFormat kLeftOfTick{StringAlignment::Far, StringAlignment::Center};
@@ -187,7 +191,10 @@ void CGroundData::DrawAxisFrame(Graphics& g, CConvert conv) {
     const CPntStr& right = OutlinePoints[2];   // bottom-right corner
     const CPntStr& top3 = OutlinePoints[3];    // last surface point
 
-    const double s = conv.GetGridStep();
+    double s = conv.GetGridStep();
+    const double longest = std::max({right.x - left.x, top0.y - left.y, top3.y - right.y});
+    if (std::isfinite(longest))
+        while (longest / s > kMaxFrameTicks) s *= 2.0;  // ends: longest is finite
     const FrameTicks ft{g, conv, Pen(kFrameColor, kFrameWidth), Brush(kFrameColor), LabelFont(conv)};
     const float t = ft.font.size / 2.0f;  // tick length, pixels
 

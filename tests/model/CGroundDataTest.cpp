@@ -403,6 +403,26 @@ TEST(CGroundData, DrawFrameZoomedOutUsesSixPointType) {
     EXPECT_EQ(rec.Calls()[1].font.size, 12.0f);
 }
 
+// A section far wider than the view's scale was made for (an undo record that changed the
+// ground and not the view) once drew a tick every 10 m over 1e8 m: ten million lines. The step
+// doubles until a side holds at most 1000 ticks, and the ticks stay on that coarser grid.
+TEST(CGroundData, DrawFrameOfASectionFarTooWideForTheScaleStaysBounded) {
+    CGroundData g;
+    g.Points = Pts("0 10, 100000000 10", true);
+    g.BuildOutline();
+    g.drawFrame = true;
+    const CConvert c = FrameView(0.125, 0.125);  // its own grid step is 10 m
+    ASSERT_EQ(c.GetGridStep(), 10.0);
+    RecordingGraphics rec;
+    g.Draw(rec, c);
+    const std::vector<GraphicsCall>& calls = rec.Calls();
+    ASSERT_GT(calls.size(), 4u);
+    EXPECT_LE(calls.size(), 1u + 2u * (1000u + 1u) + 2u * 3u);  // surface, bottom scale, short sides
+    // The bottom scale's second tick is one step on: 10 m doubled to the first power of two
+    // that fits 1e8 m in 1000 ticks, 10 * 2^14 = 163840 m.
+    EXPECT_EQ(calls[4].text, L"163840");
+}
+
 TEST(CGroundData, DrawMarksSelectedVerticesOnce) {
     CGroundData g;
     g.Points = Pts("0 10, 10 10", true);
