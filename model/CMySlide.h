@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,19 @@ public:
     // Fs of a transfer-coefficient evaluation whose factor-of-safety solve failed; no factor of
     // safety at or above it counts in a search.
     static constexpr double kFsNotSolved = 1000.0;
+
+    // ---- calculation run (analysis/StatusText.cpp, analysis/CCalcRun.h) -------------------
+    // The output line of a status code (CalReturnCode): the input checks 102-107, the failures
+    // 108 and 110-113; any other code, RET_OK and RET_NO_INTERSECTION included, gives
+    // ">>错误：未知错误".
+    static std::wstring GetStatusText(int code);
+
+    // The output list while a calculation runs: the worker appends through these, and a pane
+    // refresh reads the copy; each takes the list's lock. While no worker runs the UI thread may
+    // also use m_messages directly.
+    void AppendMessage(const std::wstring& line);
+    void AppendMessages(const MessageList& lines);
+    MessageList CopyMessages() const;
 
     // Draws the section, bottom to top: soil regions, slope surface, soil lines, water table,
     // slip-surface input, point loads, line loads, anchors, the results block. Each data set
@@ -540,4 +554,5 @@ public:
 
 private:
     CImportHost* m_importHost = nullptr;    // CAD clipboard reader and message box; not owned
+    mutable std::mutex m_messagesMutex;     // guards m_messages for AppendMessage and CopyMessages
 };
