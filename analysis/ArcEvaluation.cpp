@@ -3,6 +3,7 @@
 // search, called for each circle from the pool threads at once: it reads the container only and
 // keeps its working lists per thread, so a warm thread allocates nothing here but the solvers'
 // trace lines.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,16 @@
 
 namespace {
 
+// Circles this thread has started to evaluate; see CMySlide::ThreadCircleCount.
+thread_local std::uint64_t circlesOnThisThread = 0;
+
 // The slices of circle `a` as the solvers take them, with its slip line and anchor results.
 // Stops at the first step that does not return RET_OK and passes its code on.
 CalReturnCode SliceArc(const CMySlide& s, const CScanArcInfo& a,
                        std::vector<CSliceForceInfo>& slices, std::vector<CPntStr>& slipLine,
                        std::vector<CAnchorResultInfo>& anchors, int mode) {
     thread_local std::vector<CSliceInfo> sliceInfos;
+    ++circlesOnThisThread;
     slipLine.clear();
     if (const CalReturnCode rc = s.IntersectArcGround(a, &slipLine, mode); rc != RET_OK) return rc;
     if (const CalReturnCode rc = s.CutSlices(&slipLine, true); rc != RET_OK) return rc;
@@ -46,6 +51,8 @@ void TakeSlipLineEnds(CScanArcInfo& a, const std::vector<CPntStr>& slipLine) {
 }
 
 }  // namespace
+
+std::uint64_t CMySlide::ThreadCircleCount() { return circlesOnThisThread; }
 
 CalReturnCode CMySlide::EvaluateArcFs(CScanArcInfo& a, std::vector<CSliceForceInfo>& slices,
                                       std::vector<CPntStr>& slipLine,

@@ -273,6 +273,12 @@ public:
                                                 std::vector<CPntStr>& slipLine,
                                                 std::vector<CAnchorResultInfo>& anchors) const;
 
+    // How many trial circles the calling thread has started to evaluate (EvaluateArcFs,
+    // EvaluateArcThrust and the scans through them), failed ones included, since the thread
+    // began. Per thread, so that counting costs the search nothing; a caller that wants the
+    // circles of one call takes the difference across it on the same thread.
+    static std::uint64_t ThreadCircleCount();
+
     // Fs of a transfer-coefficient evaluation whose factor-of-safety solve failed; no factor of
     // safety at or above it counts in a search.
     static constexpr double kFsNotSolved = 1000.0;

@@ -1,0 +1,213 @@
+// The grid search of every example section (examples/*.xml) as a run makes it: the trial list
+// built once per search, one radius scan per grid centre on the pool threads, each slot with its
+// own out lists, every trial's entry kept. One iteration is one whole search.
+//
+//   GridSearch/<example>/threads:1    the loop in serial mode, on the calling thread
+//   GridSearch/<example>/threads:N    the oneTBB loop on all N hardware threads (wall time)
+//   PeakMemory/<example>              one search of at least 50,000 circles; run it on its own
+//                                     (--benchmark_filter=PeakMemory) so that the process's peak
+//                                     resident size belongs to it
+//
+// Counters: circles (evaluated per search, failed ones included), circles_per_s, and
+// per_thread_circles_per_s (the rate divided by the threads of the loop; with one thread it is
+// the per-core rate). peak_rss_MB is the process's peak resident size after the search,
+// rss_before_MB its resident size before it.
+//
+// An example that gives no grid of its own gets one over its slope: centres from a quarter to
+// three quarters of the surface's width, from a tenth to 1.2 times its height above its top.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+
+#include "model/CMySlide.h"
+#include "platform/ParallelFor.h"
+#include "tests/TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kGridDivisions = 10;           // 11 x 11 centres per search
+constexpr std::uint64_t kPeakCircles = 50000;  // circles of the peak-memory search, at least
+
+struct SlotLists {
+    std::vector<CSliceForceInfo> slices;
+    std::vector<CPntStr> line;
+    std::vector<CAnchorResultInfo> anchors;
+};
+
+std::vector<fs::path> ExampleFiles() {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& e : fs::directory_iterator(KORVANE_EXAMPLES_SOURCE_DIR))
+        if (e.path().extension() == ".xml") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The slope surface's grid when the example has none (see the file comment).
+void GridOverSlope(CMySlide& s) {
+    const std::vector<CPntStr>& g = s.m_ground.Points;
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+    for (const CPntStr& p : g) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const double w = x1 - x0, h = std::max(y1 - y0, 1.0);
+    s.m_surface.LBPoint = CPntStr(x0 + 0.25 * w, y1 + 0.1 * h);
+    s.m_surface.RTPoint = CPntStr(x1 - 0.25 * w, y1 + 1.2 * h);
+}
+
+// Reads the example into a fresh container set up for a grid search of divisions x divisions
+// cells. Empty on success, else why it cannot be searched.
+std::string LoadForGridSearch(const fs::path& file, CMySlide& s, int divisions) {
+    static const TestConfigHome home;  // the model reads stored defaults: keep the user's alone
+    try {
+        boost::property_tree::ptree tree;
+        boost::property_tree::read_xml(file.string(), tree);
+        s.ReadWriteXml(tree, true);
+    } catch (const std::exception& e) {
+        return std::string("cannot read: ") + e.what();
+    }
+    if (s.m_setting.SurfaceType != 0) return "not a circular search";
+    const bool ownGrid = s.m_setting.GetSurface == 1 &&
+                         s.m_surface.LBPoint.x != s.m_surface.RTPoint.x &&
+                         s.m_surface.LBPoint.y != s.m_surface.RTPoint.y;
+    if (!ownGrid) GridOverSlope(s);
+    s.m_setting.GetSurface = 1;
+    s.m_surface.numX = s.m_surface.numY = divisions;
+    if (!s.PrepareSlopeGeo()) return "polygon model refused";
+    return {};
+}
+
+// Circles evaluated by one search over `trials` (rebuilt first).
+std::uint64_t GridSearch(const CMySlide& s, ParallelMode mode, std::vector<CScanArcInfo>& trials,
+                         std::vector<SlotLists>& lists, std::vector<std::uint64_t>& slotCircles) {
+    const int n = s.BuildTrialArcs(trials);
+    std::fill(slotCircles.begin(), slotCircles.end(), 0);
+    const bool thrust = s.m_setting.Purpose == 1;
+    ParallelFor(n, mode, [&](int i, int slot) {
+        const std::uint64_t before = CMySlide::ThreadCircleCount();
+        SlotLists& l = lists[slot];
+        if (thrust)
+            (void)s.ScanRadiusThrust(trials[i], l.slices, l.line, l.anchors);
+        else
+            (void)s.ScanRadiusFs(trials[i], l.slices, l.line, l.anchors);
+        slotCircles[slot] += CMySlide::ThreadCircleCount() - before;
+    });
+    std::uint64_t total = 0;
+    for (std::uint64_t c : slotCircles) total += c;
+    return total;
+}
+
+double RssMB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+double PeakRssMB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
+}
+
+void BM_GridSearch(benchmark::State& state, const fs::path& file, ParallelMode mode) {
+    auto s = std::make_unique<CMySlide>();
+    if (const std::string why = LoadForGridSearch(file, *s, kGridDivisions); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const int threads = ParallelSlots(mode);
+    std::vector<SlotLists> lists(threads);
+    std::vector<std::uint64_t> slotCircles(threads);
+    std::vector<CScanArcInfo> trials;
+    std::uint64_t circles = 0;
+    for (auto _ : state) circles = GridSearch(*s, mode, trials, lists, slotCircles);
+    const double c = static_cast<double>(circles);
+    state.counters["circles"] = c;
+    state.counters["circles_per_s"] = benchmark::Counter(c, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["per_thread_circles_per_s"] =
+        benchmark::Counter(c / threads, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void BM_PeakMemory(benchmark::State& state, const fs::path& file) {
+    // Circles per centre from an ordinary search first, then a grid big enough for the target.
+    auto probe = std::make_unique<CMySlide>();
+    if (const std::string why = LoadForGridSearch(file, *probe, kGridDivisions); !why.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const int threads = ParallelSlots(ParallelMode::Tbb);
+    std::vector<SlotLists> lists(threads);
+    std::vector<std::uint64_t> slotCircles(threads);
+    std::vector<CScanArcInfo> trials;
+    const std::uint64_t probeCircles = GridSearch(*probe, ParallelMode::Tbb, trials, lists, slotCircles);
+    if (probeCircles == 0) {
+        state.SkipWithError("the search evaluates no circle");
+        return;
+    }
+    probe.reset();
+    const double perCentre = static_cast<double>(probeCircles) / (kGridDivisions + 1) / (kGridDivisions + 1);
+    const int divisions = static_cast<int>(std::ceil(std::sqrt(kPeakCircles / perCentre)));
+
+    std::uint64_t circles = 0;
+    double before = 0.0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto s = std::make_unique<CMySlide>();
+        if (const std::string why = LoadForGridSearch(file, *s, divisions); !why.empty()) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        std::vector<SlotLists> fresh(threads);
+        lists.swap(fresh);
+        trials = {};
+        before = RssMB();
+        state.ResumeTiming();
+        circles = GridSearch(*s, ParallelMode::Tbb, trials, lists, slotCircles);
+    }
+    state.counters["circles"] = static_cast<double>(circles);
+    state.counters["rss_before_MB"] = before;
+    state.counters["peak_rss_MB"] = PeakRssMB();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    for (const fs::path& file : ExampleFiles()) {
+        const std::string name = file.stem().string();
+        for (const ParallelMode mode : {ParallelMode::Serial, ParallelMode::Tbb}) {
+            const std::string label =
+                "GridSearch/" + name + "/threads:" + std::to_string(ParallelSlots(mode));
+            benchmark::RegisterBenchmark(label.c_str(), BM_GridSearch, file, mode)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+        benchmark::RegisterBenchmark(("PeakMemory/" + name).c_str(), BM_PeakMemory, file)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
