@@ -1,7 +1,7 @@
 // The desktop program started as a user starts it, for the window's tests: a fresh settings
 // folder (a first start unless the test stores values before), a private desktop folder, a fixed
-// clock, and after each test the application palette of before (the looks change it for the
-// whole process).
+// clock, web addresses on a closed loopback port, and after each test the application palette of
+// before (the looks change it for the whole process).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "AppTestSupport.h"
+#include "LoopbackHttpServer.h"
+#include "WebTestSupport.h"
 #include "app/AppMessages.h"
 #include "app/CChildFrame.h"
 #include "app/CCommandTarget.h"
@@ -106,7 +108,10 @@ private:
 
 class FrameTest : public ::testing::Test {
 protected:
-    FrameTest() : m_palette(QApplication::palette()) {}
+    FrameTest() : m_palette(QApplication::palette()) {
+        // The start page and the about box ask a closed loopback port, never the real network.
+        SetAllWebAddresses(ClosedLoopbackUrl());
+    }
 
     ~FrameTest() override {
         app.reset();
