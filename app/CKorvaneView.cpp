@@ -237,8 +237,8 @@ void CKorvaneView::OnUpdatePanes() {
     // dropped: the tab asks again when it becomes active.
     CChildFrame* active = frame->ActiveChild();
     if (!active || active->GetActiveView() != this) return;
-    if (COutputWnd* output = frame->OutputWnd()) output->UpdateOutput(*m_document);
-    if (CInfoView* tree = frame->InfoView()) tree->FillInfo(*m_document);
+    if (COutputWnd* output = frame->OutputWnd()) output->UpdateOutput(m_document);
+    if (CInfoView* tree = frame->InfoView()) tree->FillInfo(m_document);
 }
 
 void CKorvaneView::resizeEvent(QResizeEvent* event) {
