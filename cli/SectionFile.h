@@ -1,0 +1,22 @@
+// Reading a section for the command-line runner, without the desktop program: the model entry
+// "data.xml" of a .kvan container, or that entry's text in a file of its own (the form of the
+// sample sections in examples/).
+#pragma once
+
+#include <string>
+
+#include "model/CMySlide.h"
+
+// The newest document version this program reads (the root element's "fileVer").
+inline constexpr unsigned kSectionFileVersion = 33;
+
+// Reads the section at `path` into `slide`, which should be freshly built. A container is read
+// through xfio; a file that is not a container is taken as the entry's XML text when it begins
+// with '<' (after blanks and a UTF-8 byte-order mark). Then the document checks of the desktop
+// program: a "fileVer" above kSectionFileVersion is refused; the data sets read what they find
+// (missing values take their defaults; missing lists and invalid coordinates refuse the file).
+// False, with `error` saying why in one line, when the file cannot be read, holds no section or
+// is refused; `slide` may then hold part of the file and must not be used.
+// The calculation state of the file is not taken over: the section comes back not calculated,
+// in the input display state.
+bool LoadSectionFile(const std::string& path, CMySlide& slide, std::string& error);
