@@ -1,0 +1,364 @@
+#include "analysis/CCalcRun.h"
+
+#include <atomic>
+#include <ctime>
+#include <mutex>
+#include <system_error>
+
+#include "analysis/CSortOrderInfo.h"
+#include "platform/Text.h"
+
+namespace {
+
+// Best values before any trial: no factor of safety reaches the first, every thrust passes the
+// second.
+constexpr double kStartFs = 1000.0;
+constexpr double kStartThrust = -1000.0;
+
+// The stop request as it leaves a loop body: the number of trials finished when it was seen.
+struct StopRequest {
+    int done;
+};
+
+class NullCalcHost : public CalcHost {
+public:
+    void PostUpdatePanes() override {}
+    void PostCalcProgress(int, int) override {}
+    void InvalidateView() override {}
+    void SetModified() override {}
+};
+NullCalcHost g_nullHost;
+
+// The name of the main method that begins a result line; empty for a method without one.
+std::wstring MethodPrefix(int method, bool thrustOnly) {
+    switch (method) {
+        case CALMETHOD_SWEDISH: return thrustOnly ? L"" : L">>瑞典条分法，";
+        case CALMETHOD_BISHOP: return thrustOnly ? L"" : L">>简化BISHOP法，";
+        case CALMETHOD_TRF_EXPLICIT: return L">>传递系数法显式解，";
+        case CALMETHOD_TRF_IMPLICIT: return L">>传递系数法隐式解，";
+        default: return L"";
+    }
+}
+
+// The factor-of-safety lines of a residual-thrust result: Fs beside Fst, the notice when Fs
+// exceeds Fst. A factor that could not be solved (the evaluation's kFsNotSolved) is said so
+// instead of being shown as 1000.000.
+void AppendFsBesideFst(MessageList& lines, double fs, double fst) {
+    if (fs == CMySlide::kFsNotSolved) {
+        lines.push_back(Format(CCalcRun::kFsFailedLine, fst));
+        return;
+    }
+    lines.push_back(Format(L">>边坡稳定系数Fs=%.3f，设置的安全系数Fst=%.3f。", fs, fst));
+    if (fs > fst) lines.push_back(Format(L">>注意：设置的安全系数Fst=%.3f应大于稳定系数Fs=%.3f", fst, fs));
+}
+
+}  // namespace
+
+CCalcRun::CCalcRun(CMySlide* slide, CalcHost* host, ParallelMode mode)
+    : m_slide(slide), m_host(host ? host : &g_nullHost), m_mode(mode), m_clock(SteadyClockMs) {}
+
+CCalcRun::~CCalcRun() {
+    m_stop.Set();
+    m_worker.reset();  // waits for it
+}
+
+int CCalcRun::CheckInput() const {
+    const CMySlide& s = *m_slide;
+    if (s.m_ground.Points.size() < 2) return RET_NO_GROUND;
+    if (s.m_soilPolygon.m_polygons.empty()) return RET_NO_SOIL;
+    const CSurfaceData& in = s.m_surface;
+    if (s.m_setting.SurfaceType != 0) return in.SurfaceInfo.size() < 2 ? RET_NO_PLINE : 0;
+    switch (s.m_setting.GetSurface) {
+        case 0: return in.CircleData == 0 ? RET_NO_ARC : 0;
+        case 1: return in.ScanCentreData ? 0 : RET_NO_CENTRE_RANGE;
+        case 2: return in.nCircleOutRight == 0 || in.nCircleOutLeft == 0 ? RET_NO_CIRCLE_OUT : 0;
+        default: return 0;  // the automatic search needs nothing entered
+    }
+}
+
+void CCalcRun::OnAnalyseCalc() {
+    if (!m_slide) return;
+    if (IsWorkerActive()) return;
+    CMySlide& s = *m_slide;
+    CResultData& result = s.m_result;
+
+    auto refuse = [&](const std::wstring& line) {
+        result.Status = CALC_NONE;
+        s.AppendMessage(line);
+        m_host->PostUpdatePanes();
+    };
+    if (const int code = CheckInput(); code != 0) return refuse(CMySlide::GetStatusText(code));
+    const int type = s.m_setting.SurfaceType, purpose = s.m_setting.Purpose;
+    if ((type != 0 && type != 1) || (purpose != 0 && purpose != 1)) return refuse(kUnknownCalcType);
+
+    if (!s.PrepareSlopeGeo()) return;
+
+    // The drawing of the running state must not show the last run's critical circle while the
+    // new worker has not yet reset the block.
+    result.SetCritical(-2);
+    result.Status = CALC_RUNNING;
+    result.runTime = static_cast<std::int64_t>(std::time(nullptr));
+    m_worker.reset();
+    m_stop.Reset();
+    result.CalPurpose = purpose;
+
+    int (CCalcRun::*procedure)() = type == 1     ? &CCalcRun::CalcPlineThread
+                                   : purpose == 0 ? &CCalcRun::CalcArcFsThread
+                                                  : &CCalcRun::CalcArcThrustThread;
+    try {
+        m_worker = std::make_unique<WorkerThread>([this, procedure] { return Guarded(procedure); });
+    } catch (const std::system_error&) {
+        return refuse(CMySlide::GetStatusText(RET_FAILED));
+    }
+    m_host->SetModified();
+}
+
+void CCalcRun::OnAnalyseStop() {
+    if (IsWorkerActive()) {
+        m_stop.Set();
+        m_worker->Wait();
+    }
+    m_worker.reset();
+}
+
+int CCalcRun::Guarded(int (CCalcRun::*procedure)()) {
+    try {
+        return (this->*procedure)();
+    } catch (...) {
+        // Out of memory in the polygon code, or anything else no trial caught: the run fails
+        // instead of the program.
+    }
+    try {
+        m_slide->AppendMessage(CMySlide::GetStatusText(RET_FAILED));
+        Finish(CALC_NONE);
+    } catch (...) {
+        m_slide->m_result.Status = CALC_NONE;  // the state must not stay CALC_RUNNING
+    }
+    return -1;
+}
+
+void CCalcRun::Finish(int status) {
+    m_slide->AppendMessage(kSeparatorLine);
+    m_slide->m_result.Status = status;
+    m_host->PostUpdatePanes();
+}
+
+double CCalcRun::ElapsedSeconds(std::int64_t startMs) const {
+    return static_cast<double>(m_clock() - startMs) / 1000.0;
+}
+
+CalReturnCode CCalcRun::EvaluateTrial(const CMySlide& s, CScanArcInfo& a, TrialLists& l, bool thrust) {
+    switch (s.m_setting.GetSurface) {
+        case 0:
+            return thrust ? s.EvaluateArcThrust(a, l.slices, l.slipLine, l.anchors, ARCSPAN_HAS_MID)
+                          : s.EvaluateArcFs(a, l.slices, l.slipLine, l.anchors, ARCSPAN_HAS_MID);
+        case 1:
+            return thrust ? s.ScanRadiusThrust(a, l.slices, l.slipLine, l.anchors)
+                          : s.ScanRadiusFs(a, l.slices, l.slipLine, l.anchors);
+        case 2:
+        case 3:
+            return thrust ? s.ScanChordThrust(a, l.slices, l.slipLine, l.anchors)
+                          : s.ScanChordFs(a, l.slices, l.slipLine, l.anchors);
+        default: return RET_FAILED;
+    }
+}
+
+bool CCalcRun::SearchTrials(int n, bool thrust) {
+    const CMySlide& s = *m_slide;
+    CResultData& result = m_slide->m_result;
+    const TrialEvaluator& evaluate = m_evaluator ? m_evaluator : TrialEvaluator(&CCalcRun::EvaluateTrial);
+    const wchar_t* const runningText =
+        thrust ? L">>计算中，剩余下滑力F=%.3f（%d/%d）" : L">>计算中，稳定系数Fs=%.3f（%d/%d）";
+
+    std::mutex lock;  // the run's one lock; see the header
+    double best = thrust ? kStartThrust : kStartFs;
+    bool found = false;
+    int since = 0;
+    const double step = n / 100.0;
+    std::atomic<int> done{0};
+    std::vector<TrialLists> scratch(ParallelSlots(m_mode));
+
+    try {
+        ParallelFor(n, m_mode, [&](int i, int slot) {
+            if (m_stop.IsSet()) throw StopRequest{done.load()};
+            TrialLists& local = scratch[slot];
+            CScanArcInfo& a = result.scanArcs[i];
+            const CalReturnCode c = evaluate(s, a, local, thrust);
+
+            std::lock_guard<std::mutex> guard(lock);
+            if (c == RET_OK) {
+                const double x = thrust ? a.force : a.Fs;
+                if (thrust ? x > best : (best > x && x > 0.0)) {
+                    best = x;
+                    result.slices = local.slices;
+                    result.anchorResults = local.anchors;
+                    result.slipLine = local.slipLine;
+                    result.SetRunState(i, a, Format(runningText, x, i + 1, n));
+                    found = true;
+                    m_host->InvalidateView();
+                }
+            }
+            const int finished = done.fetch_add(1) + 1;
+            if (++since - step >= 0.0) {
+                m_host->PostCalcProgress(finished, n);
+                since = 0;
+            }
+        });
+    } catch (const StopRequest& stop) {
+        std::lock_guard<std::mutex> guard(lock);
+        m_slide->AppendMessage(Format(L">>计算到%.1f%%，用户中断!", stop.done * 100.0 / n));
+    }
+    return found;
+}
+
+int CCalcRun::CalcArcFsThread() {
+    if (!m_slide) return -1;
+    CMySlide& s = *m_slide;
+    CResultData& result = s.m_result;
+    result.Reset();
+    const int n = s.BuildTrialArcs(result.scanArcs);
+    if (n <= 0) {
+        s.AppendMessage(kNoTrialsLine);
+        result.Status = CALC_NONE;
+        m_host->PostUpdatePanes();
+        return -1;
+    }
+    const std::int64_t start = m_clock();
+    const bool found = SearchTrials(n, false);
+    const double elapsed = ElapsedSeconds(start);
+
+    const int critical = result.GetCritical();
+    MessageList lines;
+    if (critical >= 0) {
+        lines.push_back(L">>计算结果:");
+        lines.push_back(MethodPrefix(s.m_setting.Method, false) +
+                        Format(L"稳定系数Fs=%.3f。耗时%.1f秒。", result.scanArcs[critical].Fs, elapsed));
+    }
+    int status = CALC_NONE;
+    if (found && critical >= 0) {
+        // A slip line with points always gives its geometry; nothing else can fail here.
+        (void)s.BuildResultGeometry(result.slipLine, s.m_setting.Direction, &result.sliceLines,
+                                    &result.upWaterPolys, &result.downWaterPolys);
+        RankTrials(result.scanArcs, 0);
+        s.CheckFs(lines);
+        if (!result.anchorResults.empty()) s.CheckFsNoAnchor(lines);
+        status = CALC_DONE;
+    } else {
+        lines.push_back(kFailedLine);
+    }
+    s.AppendMessages(lines);
+    Finish(status);
+    return 0;
+}
+
+int CCalcRun::CalcArcThrustThread() {
+    if (!m_slide) return -1;
+    CMySlide& s = *m_slide;
+    CResultData& result = s.m_result;
+    result.Reset();
+    const int n = s.BuildTrialArcs(result.scanArcs);
+    if (n <= 0) {
+        s.AppendMessage(kNoTrialsLine);
+        result.Status = CALC_NONE;
+        m_host->PostUpdatePanes();
+        return -1;
+    }
+    const std::int64_t start = m_clock();
+    bool ok = SearchTrials(n, true);
+    const double elapsed = ElapsedSeconds(start);
+
+    const int critical = result.GetCritical();
+    const CSetting& set = s.m_setting;
+    MessageList lines;
+    if (critical >= 0) {
+        const CScanArcInfo& a = result.scanArcs[critical];
+        lines.push_back(L">>计算结果:");
+        AppendFsBesideFst(lines, a.Fs, set.Fst);
+        const double alpha = result.slices.empty() ? 0.0 : result.slices.back().dalf;
+        lines.push_back(MethodPrefix(set.Method, true) +
+                        Format(L"剩余下滑力F=%.3f，α=%.1f°。耗时%.1f秒。", a.force, alpha, elapsed));
+        if (a.force < 0.0) {
+            ok = false;
+            lines.push_back(L">>计算失败：可能安全系数太小或方向错误，导致剩余下滑力为负数");
+        }
+    } else {
+        lines.push_back(kFailedLine);  // no trial gave a thrust at all
+    }
+    int status = CALC_NONE;
+    if (ok && critical >= 0) {
+        (void)s.BuildResultGeometry(result.slipLine, set.Direction, &result.sliceLines,
+                                    &result.upWaterPolys, &result.downWaterPolys);
+        RankTrials(result.scanArcs, 1);
+        if (set.Purpose == 1) s.CheckThrust(lines);
+        if (!result.anchorResults.empty()) s.CheckThrustNoAnchor(lines);
+        status = CALC_DONE;
+    }
+    s.AppendMessages(lines);
+    Finish(status);
+    return 0;
+}
+
+int CCalcRun::CalcPlineThread() {
+    if (!m_slide) return -1;
+    CMySlide& s = *m_slide;
+    CResultData& result = s.m_result;
+    const CSetting& set = s.m_setting;
+    result.Reset();
+    result.scanArcs.assign(1, CScanArcInfo());
+
+    s.AppendMessage(L">>计算结果:");
+    double fs = kStartFs;
+    const std::int64_t start = m_clock();
+    m_host->PostCalcProgress(1, 3);
+    std::vector<CPntStr> slipLine;
+    std::vector<CAnchorResultInfo> anchors;
+    CalReturnCode c = s.EvaluatePline(&result.slices, &slipLine, &anchors, &fs);
+    const double elapsed = ElapsedSeconds(start);
+
+    MessageList lines;
+    if (c == RET_OK) {
+        result.SetCritical(-1);
+        result.anchorResults = anchors;
+        result.slipLine = slipLine;
+        std::wstring text;
+        if (set.Purpose == 0) {
+            text = Format(L"稳定系数Fs=%.3f。耗时%.1f秒。", fs, elapsed);
+            result.scanArcs[0].Fs = fs;
+        } else {
+            AppendFsBesideFst(lines, fs, set.Fst);
+            const CSliceForceInfo last = result.slices.empty() ? CSliceForceInfo() : result.slices.back();
+            text = Format(L"剩余下滑力F=%.3f，α=%.1f°。耗时%.1f秒。", last.dF, last.dalf, elapsed);
+        }
+        (void)s.BuildResultGeometry(result.slipLine, set.Direction, &result.sliceLines,
+                                    &result.upWaterPolys, &result.downWaterPolys);
+        result.SetStatusText(text);
+        lines.push_back(MethodPrefix(set.Method, true) + text);
+    } else {
+        result.SetCritical(-2);
+        const std::wstring text = CMySlide::GetStatusText(c);
+        result.SetStatusText(text);
+        lines.push_back(text);
+    }
+    if (c == RET_OK && set.Purpose == 1 && !result.slices.empty() && result.slices.back().dF < 0.0) {
+        c = RET_FAILED;
+        lines.push_back(L">>计算失败：可能安全系数设置太小或方向错误，导致剩余下滑力为负数");
+    }
+    s.AppendMessages(lines);
+    lines.clear();
+    m_host->InvalidateView();
+    m_host->PostCalcProgress(2, 3);
+
+    if (c == RET_OK) {
+        if (set.Purpose == 0) {
+            s.CheckFs(lines);
+            if (!result.anchorResults.empty()) s.CheckFsNoAnchor(lines);
+        } else {
+            s.CheckThrust(lines);
+            if (!result.anchorResults.empty()) s.CheckThrustNoAnchor(lines);
+        }
+        s.AppendMessages(lines);
+    }
+    m_host->PostCalcProgress(3, 3);
+    Finish(c == RET_OK ? CALC_DONE : CALC_NONE);
+    return 0;
+}

@@ -1,0 +1,149 @@
+// The calculation of one section, from the start command to the final state: the input checks,
+// the preparation of the calculation-time polygon model, one worker thread by slip-surface type
+// and purpose, the parallel evaluation of the trial circles with the best trial so far, progress,
+// the stop request, the result lines, the ranking of the trials, the check methods and the final
+// calculation state.
+//
+// The section view owns one run object for its document's model and gives it its CalcHost (the
+// view's posted events). The run object owns the worker thread and the stop flag.
+//
+// State. The results block's Status is CALC_RUNNING from a successful start until the worker's
+// last line is in the output list; only then does it become CALC_DONE or CALC_NONE, and a pane
+// refresh is posted. So the application refuses every change of the model while the status is
+// CALC_RUNNING (refusing the commands is its job); the run reads the model without locks.
+//
+// Threads. OnAnalyseCalc, OnAnalyseStop and the destructor run on the UI thread. The worker and
+// the loop's pool threads write the results block's running state only through its guarded
+// accessors (status text, critical index and trial), the output list only through
+// CMySlide::AppendMessage(s), and report through the host. The loop bodies share one lock per
+// run; it guards the best value, the copies of the best trial's lists into the results block,
+// the running state, the progress count and the host calls made with them. The stop flag is
+// polled without a lock, and the count of finished trials is atomic.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/CMySlide.h"
+#include "platform/CalcHost.h"
+#include "platform/ParallelFor.h"
+#include "platform/SteadyClock.h"
+#include "platform/StopFlag.h"
+#include "platform/WorkerThread.h"
+
+class CCalcRun {
+public:
+    // The lists of one trial's evaluation. One per slot of the parallel loop, kept for the whole
+    // run, so that a trial allocates nothing once the lists have grown.
+    struct TrialLists {
+        std::vector<CSliceForceInfo> slices;
+        std::vector<CPntStr> slipLine;
+        std::vector<CAnchorResultInfo> anchors;
+    };
+    // Evaluates the trial list entry `a` (its own entry, written by nothing else) into `lists`,
+    // for the factor of safety or, with `thrust`, the residual thrust. Called from many threads.
+    using TrialEvaluator =
+        std::function<CalReturnCode(const CMySlide& slide, CScanArcInfo& a, TrialLists& lists, bool thrust)>;
+
+    // `slide` is the document's model; null (no document) makes every operation do nothing.
+    // `host` receives the run's requests; null sends them nowhere. Neither is owned; both must
+    // outlive the run object. `mode` is the parallel loop's (oneTBB in the program).
+    CCalcRun(CMySlide* slide, CalcHost* host, ParallelMode mode = ParallelMode::Tbb);
+    // Sets the stop flag and waits for a worker that still runs, so the model and the host are
+    // never destroyed under it.
+    ~CCalcRun();
+    CCalcRun(const CCalcRun&) = delete;
+    CCalcRun& operator=(const CCalcRun&) = delete;
+
+    // The start command. Does nothing without a model, or while the worker of the last start is
+    // still active. Otherwise:
+    //  1. input checks, the first failing one giving its code: fewer than 2 slope-surface points
+    //     102; no soil region 103; a polyline surface (SurfaceType 1) with fewer than 2 vertices
+    //     107; circles by GetSurface: 0 without CircleData 104, 1 without ScanCentreData 105,
+    //     2 without both nCircleOutRight and nCircleOutLeft 106 (3 needs nothing);
+    //     then a SurfaceType or Purpose outside 0 and 1 gives kUnknownCalcType. A failure sets
+    //     CALC_NONE, appends its line and posts a pane refresh.
+    //  2. CMySlide::PrepareSlopeGeo; when it refuses, the start ends silently, state unchanged.
+    //  3. critical index -2, Status CALC_RUNNING, runTime now, the finished worker released, the
+    //     stop flag cleared, CalPurpose = Purpose;
+    //  4. the worker: CalcPlineThread for a polyline surface, CalcArcFsThread or
+    //     CalcArcThrustThread for circles by Purpose; the document is marked modified.
+    //     A thread that cannot be made ends the start with the line of 108 and CALC_NONE.
+    void OnAnalyseCalc();
+    // The stop command: with an active worker, sets the stop flag and waits without limit for
+    // the worker to end; then releases the worker.
+    void OnAnalyseStop();
+    // Sets the stop flag only; safe from any thread, also from the host's calls.
+    void RequestStop() { m_stop.Set(); }
+    // True while the worker of the last start runs.
+    bool IsWorkerActive() const { return m_worker && m_worker->IsActive(); }
+    // Waits for the worker of the last start to end by itself (without stopping it).
+    void WaitForWorker() {
+        if (m_worker) m_worker->Wait();
+    }
+    // The last worker's result: 0 after a run, -1 when it ended early, WorkerThread::kStillActive
+    // while it runs; -1 also when there is no worker.
+    int WorkerExitCode() const { return m_worker ? m_worker->ExitCode() : -1; }
+
+    // The worker procedures, on the worker thread (a test may call one directly after setting
+    // CALC_RUNNING itself). 0 after a run, -1 when it ended early (no model, no trial list, or an
+    // exception other than the stop request, which leaves the line of 108 and CALC_NONE).
+    //
+    // Circles, factor of safety: the trial list (BuildTrialArcs; none: kNoTrialsLine), then
+    // every trial evaluated in the parallel loop; a trial becomes critical when it returns
+    // RET_OK with 0 < Fs < the best so far (strictly lower: of equal ones the first to take the
+    // lock stays). Progress after every ceil(n/100) finished trials, after each when n <= 100.
+    // A stop gives ">>计算到%.1f%%，用户中断!" with the share finished, and the run then ends as
+    // after a complete loop with the best trial found. With a critical trial: ">>计算结果:" and
+    // the method's line with Fs and the time; the result geometry, the ranking, CheckFs and,
+    // with anchor results, CheckFsNoAnchor; CALC_DONE. Without one: ">>计算失败!", CALC_NONE.
+    // Then kSeparatorLine, the final state and a pane refresh.
+    int CalcArcFsThread();
+    // Circles, residual thrust: as above, a trial becoming critical with RET_OK and a force above
+    // the best so far (from -1000, any sign). The lines: ">>计算结果:", the critical trial's Fs
+    // and Fst (kFsFailedLine when its Fs solve failed), the notice when Fs > Fst, the thrust line;
+    // a negative thrust fails the run with its line. No critical trial: ">>计算失败!".
+    int CalcArcThrustThread();
+    // The given polyline surface: EvaluatePline once, with progress 1, 2, 3 of 3; no stop.
+    int CalcPlineThread();
+
+    // Evaluation of a trial by search mode (the program's): GetSurface 0 EvaluateArcFs/Thrust
+    // with ARCSPAN_HAS_MID, 1 ScanRadiusFs/Thrust, 2 and 3 ScanChordFs/Thrust; RET_FAILED for
+    // any other mode.
+    static CalReturnCode EvaluateTrial(const CMySlide& slide, CScanArcInfo& a, TrialLists& lists,
+                                       bool thrust);
+
+    // Test seams: the clock of the "耗时" times (steady milliseconds by default) and the
+    // evaluation of one trial (EvaluateTrial by default). Set before a start.
+    void SetClock(ClockMs clock) { m_clock = std::move(clock); }
+    void SetTrialEvaluator(TrialEvaluator evaluator) { m_evaluator = std::move(evaluator); }
+
+    // Lines of ours (the others are written where they are used).
+    static constexpr const wchar_t* kUnknownCalcType = L">>错误：未知的计算类型，计算失败！";
+    static constexpr const wchar_t* kFsFailedLine = L">>边坡稳定系数Fs计算失败，设置的安全系数Fst=%.3f。";
+    static constexpr const wchar_t* kNoTrialsLine = L">>错误：没有圆心坐标集合，计算失败！";
+    static constexpr const wchar_t* kFailedLine = L">>计算失败!";
+    static constexpr const wchar_t* kSeparatorLine = L">>---------------------------------";
+
+private:
+    // The input check of the start: 0 when the input is complete, else the code of what lacks.
+    int CheckInput() const;
+    // The parallel search of a circular run, common to both targets; returns whether a trial
+    // became critical (result RET_OK).
+    bool SearchTrials(int n, bool thrust);
+    // The end of every worker after its lines: kSeparatorLine, the final state, a pane refresh.
+    void Finish(int status);
+    // Runs a worker procedure, turning an escaping exception into the line of 108 and CALC_NONE.
+    int Guarded(int (CCalcRun::*procedure)());
+    double ElapsedSeconds(std::int64_t startMs) const;
+
+    CMySlide* m_slide;
+    CalcHost* m_host;
+    ParallelMode m_mode;
+    ClockMs m_clock;
+    TrialEvaluator m_evaluator;
+    StopFlag m_stop;
+    std::unique_ptr<WorkerThread> m_worker;  // the last start's; kept after it ends
+};

@@ -1,0 +1,615 @@
+// The calculation run end to end with a recording host: the start's checks and refusal, the
+// three workers, the parallel search in its three modes, progress, stop, the result lines, the
+// ranking and the final state.
+#include "analysis/CCalcRun.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/RecordingCalcHost.h"
+#include "platform/Text.h"
+#include "tests/analysis/SectionTestSupport.h"
+
+using namespace section_test;
+using Kind = RecordingCalcHost::Kind;
+
+namespace {
+
+// The homogeneous 1:2 slope, simplified Bishop, a grid of (numX + 1)(numY + 1) centres above
+// the face (the grid of the search's own tests at 4 x 4).
+void MakeGridSection(CMySlide& s, int numX = 4, int numY = 4) {
+    ASSERT_TRUE(MakeHomogeneousSlope(s));
+    s.m_setting.SliceNum = 30;
+    s.m_setting.Method = CALMETHOD_BISHOP;
+    s.m_setting.MethodCheck = CALMETHOD_SWEDISH | CALMETHOD_BISHOP;
+    s.m_setting.GetSurface = 1;
+    s.m_surface.ScanCentreData = true;
+    s.m_surface.LBPoint = Rel(18, 28);
+    s.m_surface.RTPoint = Rel(30, 40);
+    s.m_surface.numX = numX;
+    s.m_surface.numY = numY;
+    s.m_surface.RadiusStep = 1.0;
+}
+
+// The output lines a run added after `from`.
+MessageList LinesSince(const CMySlide& s, size_t from) {
+    const MessageList all = s.CopyMessages();
+    return MessageList(all.begin() + std::min(from, all.size()), all.end());
+}
+
+bool Has(const MessageList& lines, const std::wstring& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+int IndexOf(const MessageList& lines, const std::wstring& line) {
+    const auto it = std::find(lines.begin(), lines.end(), line);
+    return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
+}
+
+// A clock that reads 1000 ms at the loop's start and 3500 ms at its end: "耗时2.5秒".
+ClockMs TwoAndAHalfSeconds() {
+    auto calls = std::make_shared<int>(0);
+    return [calls] { return (*calls)++ == 0 ? std::int64_t(1000) : std::int64_t(3500); };
+}
+
+// The lists of one real circle of the grid section, for evaluators that give chosen values: the
+// result geometry and the check methods then work on a real surface.
+CCalcRun::TrialLists RealLists(const CMySlide& s) {
+    CCalcRun::TrialLists l;
+    CScanArcInfo a;
+    a.centre = Rel(24, 34);
+    a.r = std::hypot(24.0 - 10.0, 34.0 - 20.0) + 1.0;
+    EXPECT_EQ(s.EvaluateArcFs(a, l.slices, l.slipLine, l.anchors, ARCSPAN_WIDEST), RET_OK);
+    return l;
+}
+
+// Runs to the end on the calling thread's behalf: start, then wait for the worker.
+void RunToEnd(CCalcRun& run) {
+    run.OnAnalyseCalc();
+    run.WaitForWorker();
+}
+
+}  // namespace
+
+// Incomplete input: the first missing item's line, the state not calculated, one pane refresh,
+// no worker and the document not marked modified. The checks run in their order: a section
+// without slope surface says so, whatever else lacks.
+TEST(CCalcRun, InputChecksRefuseTheStartInOrder) {
+    struct Case {
+        const char* name;
+        void (*prepare)(CMySlide&);
+        const wchar_t* line;
+    };
+    const Case cases[] = {
+        {"one surface point", [](CMySlide& s) { s.m_ground.Points.resize(1); }, L">>错误：缺坡面线数据"},
+        {"no soil region", [](CMySlide& s) { s.m_soilPolygon.m_polygons.clear(); }, L">>错误：缺岩土数据"},
+        {"polyline of one vertex",
+         [](CMySlide& s) {
+             s.m_setting.SurfaceType = 1;
+             s.m_surface.SurfaceInfo.resize(1);
+         },
+         L">>错误：缺折线滑面数据"},
+        {"no given circle",
+         [](CMySlide& s) {
+             s.m_setting.GetSurface = 0;
+             s.m_surface.CircleData = 0;
+         },
+         L">>错误：缺指定圆弧数据"},
+        {"no centre range", [](CMySlide& s) { s.m_surface.ScanCentreData = false; }, L">>错误：缺圆心搜索范围数据"},
+        {"entry range only",
+         [](CMySlide& s) {
+             s.m_setting.GetSurface = 2;
+             s.m_surface.nCircleOutRight = 0;
+             s.m_surface.nCircleOutLeft = 1;
+         },
+         L">>错误：缺圆弧剪出入口数据"},
+        {"surface type 2",
+         [](CMySlide& s) {
+             s.m_setting.SurfaceType = 2;  // passes the polyline check, which any non-zero type gets
+             s.m_surface.SurfaceInfo.resize(2);
+         },
+         CCalcRun::kUnknownCalcType},
+        {"purpose 2", [](CMySlide& s) { s.m_setting.Purpose = 2; }, CCalcRun::kUnknownCalcType},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        MakeGridSection(s);
+        c.prepare(s);
+        s.m_result.Status = CALC_DONE;
+        const size_t before = s.m_messages.size();
+        RecordingCalcHost host;
+        CCalcRun run(&s, &host, ParallelMode::Serial);
+        run.OnAnalyseCalc();
+        EXPECT_FALSE(run.IsWorkerActive());
+        EXPECT_EQ(run.WorkerExitCode(), -1);  // no worker was made
+        EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+        EXPECT_EQ(LinesSince(s, before), MessageList{c.line});
+        ASSERT_EQ(host.Events().size(), 1u);
+        EXPECT_EQ(host.Events()[0].kind, Kind::UpdatePanes);
+    }
+    // A new section has nothing at all: its slope surface is what it lacks first.
+    CMySlide empty;
+    CCalcRun run(&empty, nullptr);
+    run.OnAnalyseCalc();
+    EXPECT_EQ(empty.m_messages.back(), L">>错误：缺坡面线数据");
+    // Without a model nothing happens.
+    RecordingCalcHost host;
+    CCalcRun none(nullptr, &host);
+    none.OnAnalyseCalc();
+    none.OnAnalyseStop();
+    EXPECT_TRUE(host.Events().empty());
+}
+
+// The grid run gives the same critical circle, factor, trial values and ranking in the serial,
+// std::thread and oneTBB loops, and that circle is the lowest of the scans made one by one here.
+TEST(CCalcRun, GridRunFindsTheLowestCircleInEveryMode) {
+    CMySlide ref;
+    MakeGridSection(ref);
+    ASSERT_TRUE(ref.PrepareSlopeGeo());
+    std::vector<CScanArcInfo> expected;
+    ASSERT_EQ(ref.BuildTrialArcs(expected), 25);
+    int lowest = -1;
+    for (CScanArcInfo& e : expected) {
+        CCalcRun::TrialLists l;
+        if (ref.ScanRadiusFs(e, l.slices, l.slipLine, l.anchors) != RET_OK) continue;
+        if (lowest < 0 || e.Fs < expected[lowest].Fs) lowest = e.id;
+    }
+    ASSERT_GE(lowest, 0);
+
+    const struct {
+        const char* name;
+        ParallelMode mode;
+    } modes[] = {{"serial", ParallelMode::Serial}, {"std::thread", ParallelMode::Threads}, {"oneTBB", ParallelMode::Tbb}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.name);
+        CMySlide s;
+        MakeGridSection(s);
+        const size_t before = s.m_messages.size();
+        RecordingCalcHost host;
+        CCalcRun run(&s, &host, m.mode);
+        run.SetClock(TwoAndAHalfSeconds());
+        RunToEnd(run);
+        EXPECT_EQ(run.WorkerExitCode(), 0);
+        ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(s.m_result.CalPurpose, 0);
+        EXPECT_GT(s.m_result.runTime, 0);
+
+        const int critical = s.m_result.GetCritical();
+        ASSERT_EQ(critical, lowest);
+        ASSERT_EQ(s.m_result.scanArcs.size(), expected.size());
+        for (size_t j = 0; j < expected.size(); ++j) {
+            EXPECT_EQ(s.m_result.scanArcs[j].Fs, expected[j].Fs) << j;  // the same arithmetic
+            EXPECT_EQ(s.m_result.scanArcs[j].r, expected[j].r) << j;
+        }
+        const CScanArcInfo& a = s.m_result.scanArcs[critical];
+        EXPECT_EQ(a.order, 0);
+        for (const CScanArcInfo& t : s.m_result.scanArcs)
+            if (t.Fs < 0) EXPECT_GT(t.order, a.order);
+        // The block holds the critical circle's own lists and geometry.
+        ASSERT_FALSE(s.m_result.slipLine.empty());
+        EXPECT_EQ(s.m_result.slipLine.front().x, a.start.x);
+        EXPECT_EQ(s.m_result.slipLine.back().x, a.end.x);
+        EXPECT_EQ(s.m_result.slices.size() + 1, s.m_result.slipLine.size());
+        EXPECT_EQ(s.m_result.sliceLines.size(), s.m_result.slipLine.size());
+
+        const MessageList lines = LinesSince(s, before);
+        ASSERT_GE(lines.size(), 5u);
+        EXPECT_EQ(lines[0], L">>计算结果:");
+        EXPECT_EQ(lines[1], Format(L">>简化BISHOP法，稳定系数Fs=%.3f。耗时2.5秒。", a.Fs));
+        EXPECT_EQ(lines[2], L">>校核结果:");
+        EXPECT_EQ(lines.size(), 6u);  // two check methods, no anchors
+        EXPECT_EQ(lines.back(), CCalcRun::kSeparatorLine);
+
+        // Every trial posts progress (n <= 100), counted in order under the run's lock; the
+        // document is marked modified once; the run ends with the pane refresh.
+        std::vector<int> want(25);
+        for (int k = 0; k < 25; ++k) want[k] = k + 1;
+        EXPECT_EQ(host.ProgressDone(), want);
+        EXPECT_EQ(host.Count(Kind::Modified), 1);
+        EXPECT_GE(host.Count(Kind::Invalidate), 1);
+        EXPECT_EQ(host.Count(Kind::UpdatePanes), 1);
+        EXPECT_EQ(host.Events().back().kind, Kind::UpdatePanes);
+    }
+}
+
+// Progress every ceil(n/100) finished trials: 250 trials post at 3, 6, ..., 249; 50 trials after
+// each. The trials fail here, which ends the run with the failure line.
+TEST(CCalcRun, ProgressEveryHundredthOfTheTrials) {
+    const struct {
+        int numX, numY, n, every;
+    } cases[] = {{24, 9, 250, 3}, {9, 4, 50, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.n);
+        CMySlide s;
+        MakeGridSection(s, c.numX, c.numY);
+        RecordingCalcHost host;
+        CCalcRun run(&s, &host, ParallelMode::Serial);
+        run.SetTrialEvaluator([](const CMySlide&, CScanArcInfo&, CCalcRun::TrialLists&, bool) { return RET_FAILED; });
+        RunToEnd(run);
+        std::vector<int> want;
+        for (int d = c.every; d <= c.n; d += c.every) want.push_back(d);
+        EXPECT_EQ(host.ProgressDone(), want);
+        for (const auto& e : host.Events())
+            if (e.kind == Kind::Progress) EXPECT_EQ(e.total, c.n);
+        EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+        EXPECT_EQ(s.CopyMessages().end()[-2], CCalcRun::kFailedLine);
+    }
+}
+
+// A stop after 40 of 200 trials with a critical trial found: the share done, then the usual
+// result lines, ranking and checks, and the calculated state. The trials not reached rank last.
+TEST(CCalcRun, StopAfter40Of200KeepsTheBestSoFar) {
+    CMySlide s;
+    MakeGridSection(s, 19, 9);
+    ASSERT_TRUE(s.PrepareSlopeGeo());
+    const CCalcRun::TrialLists real = RealLists(s);
+    RecordingCalcHost host;
+    CCalcRun run(&s, &host, ParallelMode::Serial);
+    host.onEvent = [&run](const RecordingCalcHost::Event& e) {
+        if (e.kind == Kind::Progress && e.done == 40) run.RequestStop();
+    };
+    std::atomic<int> evaluated{0};
+    run.SetTrialEvaluator([&](const CMySlide&, CScanArcInfo& a, CCalcRun::TrialLists& l, bool) {
+        ++evaluated;
+        l = real;
+        a.Fs = 2.0 - 0.01 * a.id;  // every trial better than the one before
+        return RET_OK;
+    });
+    run.SetClock(TwoAndAHalfSeconds());
+    const size_t before = s.m_messages.size();
+    RunToEnd(run);
+
+    EXPECT_EQ(evaluated.load(), 40);
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+    EXPECT_EQ(s.m_result.GetCritical(), 39);
+    const MessageList lines = LinesSince(s, before);
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[0], L">>计算到20.0%，用户中断!");
+    EXPECT_EQ(lines[1], L">>计算结果:");
+    EXPECT_EQ(lines[2], L">>简化BISHOP法，稳定系数Fs=1.610。耗时2.5秒。");
+    EXPECT_EQ(lines[3], L">>校核结果:");
+    EXPECT_EQ(lines.back(), CCalcRun::kSeparatorLine);
+    EXPECT_EQ(s.m_result.scanArcs[39].order, 0);
+    EXPECT_EQ(s.m_result.scanArcs[0].order, 39);
+    for (int j = 40; j < 200; ++j) EXPECT_GE(s.m_result.scanArcs[j].order, 40) << j;
+    EXPECT_EQ(s.m_result.GetRunState().statusText, L">>计算中，稳定系数Fs=1.610（40/200）");
+}
+
+// A stop before any trial succeeded: the share done, then the failure line; not calculated. The
+// residual-thrust run says the same when no trial succeeds at all.
+TEST(CCalcRun, StopOrNoSuccessWithoutCriticalTrialFails) {
+    for (const int purpose : {0, 1}) {
+        SCOPED_TRACE(purpose);
+        CMySlide s;
+        MakeGridSection(s, 19, 9);
+        s.m_setting.Purpose = purpose;
+        s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
+        RecordingCalcHost host;
+        CCalcRun run(&s, &host, ParallelMode::Serial);
+        if (purpose == 0)
+            host.onEvent = [&run](const RecordingCalcHost::Event& e) {
+                if (e.kind == Kind::Progress && e.done == 10) run.RequestStop();
+            };
+        run.SetTrialEvaluator([](const CMySlide&, CScanArcInfo&, CCalcRun::TrialLists&, bool) { return RET_NOT_CONVERGED; });
+        const size_t before = s.m_messages.size();
+        RunToEnd(run);
+        EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+        MessageList want;
+        if (purpose == 0) want.push_back(L">>计算到5.0%，用户中断!");
+        want.insert(want.end(), {CCalcRun::kFailedLine, CCalcRun::kSeparatorLine});
+        EXPECT_EQ(LinesSince(s, before), want);
+        EXPECT_EQ(host.Count(Kind::Invalidate), 0);
+    }
+}
+
+// Which trial becomes critical: strictly lower wins, so of two equal factors the first to take
+// the lock stays (the serial loop takes them in order); factors of 0 or less and of 1000 or more
+// never count; only RET_OK counts.
+TEST(CCalcRun, BestSoFarRule) {
+    CMySlide s;
+    MakeGridSection(s, 3, 1);  // 8 trials
+    ASSERT_TRUE(s.PrepareSlopeGeo());
+    const CCalcRun::TrialLists real = RealLists(s);
+    //                         0     1    2     3      4    5     6      7
+    const double fs[8] = {1.9, 0.0, 1000.0, 1.25, -1.0, 1.25, 0.5, 1.6};
+    const CalReturnCode code[8] = {RET_OK, RET_OK, RET_OK, RET_OK, RET_OK, RET_OK, RET_NOT_CONVERGED, RET_OK};
+    CCalcRun run(&s, nullptr, ParallelMode::Serial);
+    run.SetTrialEvaluator([&](const CMySlide&, CScanArcInfo& a, CCalcRun::TrialLists& l, bool) {
+        l = real;
+        a.Fs = fs[a.id];
+        return code[a.id];
+    });
+    RunToEnd(run);
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+    EXPECT_EQ(s.m_result.GetCritical(), 3);
+    EXPECT_EQ(s.m_result.GetRunState().statusText, L">>计算中，稳定系数Fs=1.250（4/8）");
+    // The ranking reads the trial values only: 0.0 ranks first, -1 last.
+    EXPECT_EQ(s.m_result.scanArcs[1].order, 0);
+    EXPECT_EQ(s.m_result.scanArcs[4].order, 7);
+}
+
+// The residual-thrust lines around the critical trial's factor and the design factor Fst = 1.3:
+// no notice for Fs 1.2, the notice for 1.4, the failure of the factor's solve said as such, and a
+// negative thrust failing the run.
+TEST(CCalcRun, ThrustRunLines) {
+    struct Case {
+        const char* name;
+        double fs, force;
+        MessageList head;  // the lines between ">>计算结果:" and the thrust line
+        bool done;
+    };
+    const Case cases[] = {
+        {"Fs below Fst", 1.2, 150.0, {L">>边坡稳定系数Fs=1.200，设置的安全系数Fst=1.300。"}, true},
+        {"Fs above Fst", 1.4, 150.0,
+         {L">>边坡稳定系数Fs=1.400，设置的安全系数Fst=1.300。", L">>注意：设置的安全系数Fst=1.300应大于稳定系数Fs=1.400"}, true},
+        {"Fs not solved", 1000.0, 150.0, {L">>边坡稳定系数Fs计算失败，设置的安全系数Fst=1.300。"}, true},
+        {"negative thrust", 1.1, -20.0, {L">>边坡稳定系数Fs=1.100，设置的安全系数Fst=1.300。"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        MakeGridSection(s, 1, 1);
+        s.m_setting.Purpose = 1;
+        s.m_setting.Fst = 1.3;
+        s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
+        s.m_setting.MethodCheck = CALMETHOD_TRF_IMPLICIT;
+        ASSERT_TRUE(s.PrepareSlopeGeo());
+        const CCalcRun::TrialLists real = RealLists(s);
+        CCalcRun run(&s, nullptr, ParallelMode::Serial);
+        run.SetTrialEvaluator([&](const CMySlide&, CScanArcInfo& a, CCalcRun::TrialLists& l, bool thrust) {
+            EXPECT_TRUE(thrust);
+            l = real;
+            a.Fs = c.fs;
+            a.force = a.id == 2 ? c.force : c.force - 5.0;  // trial 2 the largest
+            return RET_OK;
+        });
+        run.SetClock(TwoAndAHalfSeconds());
+        const size_t before = s.m_messages.size();
+        RunToEnd(run);
+        EXPECT_EQ(s.m_result.CalPurpose, 1);
+        EXPECT_EQ(s.m_result.GetCritical(), 2);
+        EXPECT_EQ(s.m_result.Status.load(), c.done ? CALC_DONE : CALC_NONE);
+        MessageList want{L">>计算结果:"};
+        want.insert(want.end(), c.head.begin(), c.head.end());
+        want.push_back(Format(L">>传递系数法隐式解，剩余下滑力F=%.3f，α=%.1f°。耗时2.5秒。", c.force,
+                              real.slices.back().dalf));
+        if (!c.done) want.push_back(L">>计算失败：可能安全系数太小或方向错误，导致剩余下滑力为负数");
+        const MessageList lines = LinesSince(s, before);
+        ASSERT_GE(lines.size(), want.size());
+        EXPECT_EQ(MessageList(lines.begin(), lines.begin() + want.size()), want);
+        EXPECT_EQ(Has(lines, L">>校核结果:"), c.done);
+        EXPECT_FALSE(Has(lines, CCalcRun::kFailedLine));
+        if (c.done) EXPECT_EQ(s.m_result.scanArcs[2].order, 0);
+    }
+}
+
+// An exception other than the stop request (here out of memory in one trial) ends the run with
+// the line of 108 and the state not calculated, not the program.
+TEST(CCalcRun, AnEscapingExceptionFailsTheRun) {
+    for (const ParallelMode mode : {ParallelMode::Serial, ParallelMode::Threads, ParallelMode::Tbb}) {
+        CMySlide s;
+        MakeGridSection(s);
+        RecordingCalcHost host;
+        CCalcRun run(&s, &host, mode);
+        run.SetTrialEvaluator([](const CMySlide&, CScanArcInfo& a, CCalcRun::TrialLists&, bool) -> CalReturnCode {
+            if (a.id == 5) throw std::bad_alloc();
+            return RET_FAILED;
+        });
+        const size_t before = s.m_messages.size();
+        RunToEnd(run);
+        EXPECT_EQ(run.WorkerExitCode(), -1);
+        EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+        EXPECT_EQ(LinesSince(s, before), (MessageList{L">>错误：计算失败", CCalcRun::kSeparatorLine}));
+        EXPECT_EQ(host.Events().back().kind, Kind::UpdatePanes);
+    }
+}
+
+// While the worker runs: the start command changes nothing; the state stays running until the
+// last line; the stop command waits for the worker, whose share line follows. The run object's
+// destruction stops and awaits a running worker in the same way.
+TEST(CCalcRun, RefusalWhileRunningAndStop) {
+    CMySlide s;
+    MakeGridSection(s, 19, 9);
+    RecordingCalcHost host;
+    std::atomic<bool> release{false};
+    std::atomic<int> started{0};
+    auto evaluator = [&](const CMySlide&, CScanArcInfo&, CCalcRun::TrialLists&, bool) {
+        ++started;
+        while (!release) std::this_thread::yield();
+        return RET_FAILED;
+    };
+    std::thread releaser;
+    {
+        CCalcRun run(&s, &host, ParallelMode::Serial);
+        run.SetTrialEvaluator(evaluator);
+        run.OnAnalyseCalc();
+        while (started == 0) std::this_thread::yield();
+        ASSERT_TRUE(run.IsWorkerActive());
+        EXPECT_EQ(s.m_result.Status.load(), CALC_RUNNING);
+        const MessageList linesBefore = s.CopyMessages();
+        const size_t eventsBefore = host.Events().size();
+        run.OnAnalyseCalc();  // refused
+        EXPECT_EQ(s.CopyMessages(), linesBefore);
+        EXPECT_EQ(host.Events().size(), eventsBefore);
+        EXPECT_EQ(s.m_result.Status.load(), CALC_RUNNING);
+
+        run.RequestStop();  // set first, so that the next trial sees it
+        release = true;
+        run.OnAnalyseStop();
+        EXPECT_FALSE(run.IsWorkerActive());
+        EXPECT_EQ(run.WorkerExitCode(), -1);  // released: no worker any more
+        EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+        const MessageList lines = s.CopyMessages();
+        EXPECT_EQ(lines.end()[-3], L">>计算到0.5%，用户中断!");
+        EXPECT_EQ(lines.back(), CCalcRun::kSeparatorLine);
+        EXPECT_EQ(started.load(), 1);
+
+        // Again, left running when the run object goes.
+        release = false;
+        started = 0;
+        run.OnAnalyseCalc();
+        while (started == 0) std::this_thread::yield();
+        // The destruction sets the stop flag and waits; the trial under way ends when released.
+        releaser = std::thread([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            release = true;
+        });
+    }
+    releaser.join();
+    EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+    EXPECT_EQ(s.CopyMessages().end()[-3], L">>计算到0.5%，用户中断!");
+    EXPECT_EQ(started.load(), 1);
+}
+
+// The time taken comes from a steady clock: trials that sleep (using no processor time) still
+// count in "耗时".
+TEST(CCalcRun, ElapsedTimeIsWallTime) {
+    CMySlide s;
+    MakeGridSection(s, 9, 4);  // 50 trials
+    ASSERT_TRUE(s.PrepareSlopeGeo());
+    const CCalcRun::TrialLists real = RealLists(s);
+    CCalcRun run(&s, nullptr, ParallelMode::Serial);
+    run.SetTrialEvaluator([&](const CMySlide&, CScanArcInfo& a, CCalcRun::TrialLists& l, bool) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        l = real;
+        a.Fs = 1.5;
+        return RET_OK;
+    });
+    const size_t before = s.m_messages.size();
+    RunToEnd(run);
+    const MessageList lines = LinesSince(s, before);
+    ASSERT_GE(lines.size(), 2u);
+    const std::wstring& line = lines[1];
+    const size_t at = line.find(L"耗时");
+    ASSERT_NE(at, std::wstring::npos) << Utf8FromWide(line);
+    // 50 sleeps of 4 ms last at least 0.2 s.
+    EXPECT_GE(std::stod(line.substr(at + 2)), 0.2) << Utf8FromWide(line);
+}
+
+// The drawing never sees the last run's critical circle under the new run's running state: the
+// start clears the critical index before the state becomes running.
+TEST(CCalcRun, NewRunNeverShowsTheLastCritical) {
+    CMySlide s;
+    MakeGridSection(s, 1, 0);
+    std::atomic<bool> stop{false};
+    std::atomic<int> stale{0};
+    std::thread watcher([&] {
+        while (!stop) {
+            const CResultData::RunState r = s.m_result.GetRunState();
+            if (r.status == CALC_RUNNING && r.critical >= 0) ++stale;
+        }
+    });
+    for (int k = 0; k < 30; ++k) {
+        CScanArcInfo old;
+        old.id = 99;
+        s.m_result.SetCritical(0, old);  // as left by a finished run
+        CCalcRun run(&s, nullptr, ParallelMode::Serial);
+        run.SetTrialEvaluator([](const CMySlide&, CScanArcInfo&, CCalcRun::TrialLists&, bool) { return RET_FAILED; });
+        RunToEnd(run);
+    }
+    stop = true;
+    watcher.join();
+    EXPECT_EQ(stale.load(), 0);
+}
+
+// Search mode 3 has no input check of its own: without automatic points the run says that it
+// has no trials and ends not calculated.
+TEST(CCalcRun, AutomaticSearchWithoutPointsHasNoTrials) {
+    CMySlide s;
+    MakeGridSection(s);
+    s.m_setting.GetSurface = 3;
+    s.m_surface.AutoDivisionSet.clear();
+    RecordingCalcHost host;
+    CCalcRun run(&s, &host, ParallelMode::Serial);
+    const size_t before = s.m_messages.size();
+    RunToEnd(run);
+    EXPECT_EQ(run.WorkerExitCode(), -1);
+    EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+    EXPECT_EQ(LinesSince(s, before), MessageList{CCalcRun::kNoTrialsLine});
+    EXPECT_EQ(host.Count(Kind::UpdatePanes), 1);
+}
+
+// A section without any strength (c = 0, φ = 0): every simplified Bishop trial ends without
+// convergence, so the run fails, as it should.
+TEST(CCalcRun, SectionWithoutStrengthFails) {
+    CMySlide s;
+    MakeGridSection(s, 1, 1);
+    s.m_soil.SoilList[0] = Soil(19, 19, 0, 0, 0, 0, 50);
+    CCalcRun run(&s, nullptr, ParallelMode::Serial);
+    const size_t before = s.m_messages.size();
+    RunToEnd(run);
+    EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+    EXPECT_EQ(LinesSince(s, before), (MessageList{CCalcRun::kFailedLine, CCalcRun::kSeparatorLine}));
+}
+
+// The given polyline surface: its factor (or thrust) from the polyline evaluation made here
+// directly, progress 1, 2, 3 of 3, no critical trial index; a surface outside the soils gives
+// its code's line and the state not calculated.
+TEST(CCalcRun, PolylineRun) {
+    for (const int purpose : {0, 1}) {
+        SCOPED_TRACE(purpose);
+        CMySlide s;
+        ASSERT_TRUE(MakeHomogeneousSlope(s));
+        EnterPolylineSurface(s, Pts("8 21, 14 14, 24 11, 34 11, 40 11"));
+        s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
+        s.m_setting.MethodCheck = CALMETHOD_TRF_IMPLICIT;
+        s.m_setting.Purpose = purpose;
+        s.m_setting.Fst = 1.0;
+        ASSERT_TRUE(s.PrepareSlopeGeo());
+        std::vector<CSliceForceInfo> slices;
+        std::vector<CPntStr> line;
+        std::vector<CAnchorResultInfo> anchors;
+        double fs = 0;
+        ASSERT_EQ(s.EvaluatePline(&slices, &line, &anchors, &fs), RET_OK);
+
+        RecordingCalcHost host;
+        CCalcRun run(&s, &host, ParallelMode::Tbb);
+        run.SetClock(TwoAndAHalfSeconds());
+        const size_t before = s.m_messages.size();
+        RunToEnd(run);
+        EXPECT_EQ(run.WorkerExitCode(), 0);
+        ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(s.m_result.GetCritical(), -1);
+        ASSERT_EQ(s.m_result.scanArcs.size(), 1u);
+        EXPECT_EQ(host.ProgressDone(), (std::vector<int>{1, 2, 3}));
+        const MessageList lines = LinesSince(s, before);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0], L">>计算结果:");
+        if (purpose == 0) {
+            const std::wstring text = Format(L"稳定系数Fs=%.3f。耗时2.5秒。", fs);
+            EXPECT_EQ(lines[1], L">>传递系数法隐式解，" + text);
+            EXPECT_EQ(s.m_result.GetStatusText(), text);
+            EXPECT_EQ(s.m_result.scanArcs[0].Fs, fs);
+        } else {
+            EXPECT_EQ(lines[1], Format(L">>边坡稳定系数Fs=%.3f，设置的安全系数Fst=1.000。", fs));
+            const std::wstring text = Format(L"剩余下滑力F=%.3f，α=%.1f°。耗时2.5秒。", slices.back().dF, slices.back().dalf);
+            EXPECT_TRUE(Has(lines, L">>传递系数法隐式解，" + text));
+        }
+        EXPECT_TRUE(Has(lines, L">>校核结果:"));
+        EXPECT_EQ(lines.back(), CCalcRun::kSeparatorLine);
+        EXPECT_EQ(s.m_result.slipLine, line);
+        EXPECT_FALSE(s.m_result.sliceLines.empty());
+    }
+    // Below the outline's bottom: the code's line, as status text too.
+    CMySlide s;
+    ASSERT_TRUE(MakeHomogeneousSlope(s));
+    EnterPolylineSurface(s, Pts("8 21, 14 -20, 40 -20, 58 11"));
+    s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
+    CCalcRun run(&s, nullptr, ParallelMode::Serial);
+    const size_t before = s.m_messages.size();
+    RunToEnd(run);
+    EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+    EXPECT_EQ(s.m_result.GetCritical(), -2);
+    const MessageList lines = LinesSince(s, before);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], s.m_result.GetStatusText());
+    EXPECT_EQ(lines[1].substr(0, 5), L">>错误：");
+}
