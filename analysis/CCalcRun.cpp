@@ -105,12 +105,14 @@ void CCalcRun::OnAnalyseCalc() {
     int (CCalcRun::*procedure)() = type == 1     ? &CCalcRun::CalcPlineThread
                                    : purpose == 0 ? &CCalcRun::CalcArcFsThread
                                                   : &CCalcRun::CalcArcThrustThread;
+    // Marked before the worker starts, so that the host sees it before anything the worker posts
+    // (the run changes the document's results in any case, even when no thread can be made).
+    m_host->SetModified();
     try {
         m_worker = std::make_unique<WorkerThread>([this, procedure] { return Guarded(procedure); });
     } catch (const std::system_error&) {
         return refuse(CMySlide::GetStatusText(RET_FAILED));
     }
-    m_host->SetModified();
 }
 
 void CCalcRun::OnAnalyseStop() {

@@ -68,9 +68,9 @@ public:
     //  2. CMySlide::PrepareSlopeGeo; when it refuses, the start ends silently, state unchanged.
     //  3. critical index -2, Status CALC_RUNNING, runTime now, the finished worker released, the
     //     stop flag cleared, CalPurpose = Purpose;
-    //  4. the worker: CalcPlineThread for a polyline surface, CalcArcFsThread or
-    //     CalcArcThrustThread for circles by Purpose; the document is marked modified.
-    //     A thread that cannot be made ends the start with the line of 108 and CALC_NONE.
+    //  4. the document is marked modified; the worker: CalcPlineThread for a polyline surface,
+    //     CalcArcFsThread or CalcArcThrustThread for circles by Purpose. A thread that cannot
+    //     be made ends the start with the line of 108, CALC_NONE and a pane refresh.
     void OnAnalyseCalc();
     // The stop command: with an active worker, sets the stop flag and waits without limit for
     // the worker to end; then releases the worker.

@@ -48,11 +48,6 @@ bool Has(const MessageList& lines, const std::wstring& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-int IndexOf(const MessageList& lines, const std::wstring& line) {
-    const auto it = std::find(lines.begin(), lines.end(), line);
-    return it == lines.end() ? -1 : static_cast<int>(it - lines.begin());
-}
-
 // A clock that reads 1000 ms at the loop's start and 3500 ms at its end: "耗时2.5秒".
 ClockMs TwoAndAHalfSeconds() {
     auto calls = std::make_shared<int>(0);
@@ -191,8 +186,11 @@ TEST(CCalcRun, GridRunFindsTheLowestCircleInEveryMode) {
         }
         const CScanArcInfo& a = s.m_result.scanArcs[critical];
         EXPECT_EQ(a.order, 0);
-        for (const CScanArcInfo& t : s.m_result.scanArcs)
-            if (t.Fs < 0) EXPECT_GT(t.order, a.order);
+        for (const CScanArcInfo& t : s.m_result.scanArcs) {
+            if (t.Fs < 0) {
+                EXPECT_GT(t.order, a.order);
+            }
+        }
         // The block holds the critical circle's own lists and geometry.
         ASSERT_FALSE(s.m_result.slipLine.empty());
         EXPECT_EQ(s.m_result.slipLine.front().x, a.start.x);
@@ -214,6 +212,7 @@ TEST(CCalcRun, GridRunFindsTheLowestCircleInEveryMode) {
         for (int k = 0; k < 25; ++k) want[k] = k + 1;
         EXPECT_EQ(host.ProgressDone(), want);
         EXPECT_EQ(host.Count(Kind::Modified), 1);
+        EXPECT_EQ(host.Events().front().kind, Kind::Modified);  // before anything the worker posts
         EXPECT_GE(host.Count(Kind::Invalidate), 1);
         EXPECT_EQ(host.Count(Kind::UpdatePanes), 1);
         EXPECT_EQ(host.Events().back().kind, Kind::UpdatePanes);
@@ -237,8 +236,11 @@ TEST(CCalcRun, ProgressEveryHundredthOfTheTrials) {
         std::vector<int> want;
         for (int d = c.every; d <= c.n; d += c.every) want.push_back(d);
         EXPECT_EQ(host.ProgressDone(), want);
-        for (const auto& e : host.Events())
-            if (e.kind == Kind::Progress) EXPECT_EQ(e.total, c.n);
+        for (const auto& e : host.Events()) {
+            if (e.kind == Kind::Progress) {
+                EXPECT_EQ(e.total, c.n);
+            }
+        }
         EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
         EXPECT_EQ(s.CopyMessages().end()[-2], CCalcRun::kFailedLine);
     }
@@ -387,7 +389,9 @@ TEST(CCalcRun, ThrustRunLines) {
         EXPECT_EQ(MessageList(lines.begin(), lines.begin() + want.size()), want);
         EXPECT_EQ(Has(lines, L">>校核结果:"), c.done);
         EXPECT_FALSE(Has(lines, CCalcRun::kFailedLine));
-        if (c.done) EXPECT_EQ(s.m_result.scanArcs[2].order, 0);
+        if (c.done) {
+            EXPECT_EQ(s.m_result.scanArcs[2].order, 0);
+        }
     }
 }
 
@@ -551,24 +555,32 @@ TEST(CCalcRun, SectionWithoutStrengthFails) {
 }
 
 // The given polyline surface: its factor (or thrust) from the polyline evaluation made here
-// directly, progress 1, 2, 3 of 3, no critical trial index; a surface outside the soils gives
-// its code's line and the state not calculated.
+// directly, progress 1, 2, 3 of 3, no critical trial index. The face's Fs is about 1.95: a design
+// factor Fst of 2.2 leaves a positive thrust and no notice; Fst 1.0 gives the notice and a
+// negative thrust, which fails the run without check methods.
 TEST(CCalcRun, PolylineRun) {
-    for (const int purpose : {0, 1}) {
-        SCOPED_TRACE(purpose);
+    const struct {
+        const char* name;
+        int purpose;
+        double fst;
+        bool done;
+    } cases[] = {{"factor of safety", 0, 1.0, true}, {"thrust", 1, 2.2, true}, {"negative thrust", 1, 1.0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         CMySlide s;
         ASSERT_TRUE(MakeHomogeneousSlope(s));
         EnterPolylineSurface(s, Pts("8 21, 14 14, 24 11, 34 11, 40 11"));
         s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
         s.m_setting.MethodCheck = CALMETHOD_TRF_IMPLICIT;
-        s.m_setting.Purpose = purpose;
-        s.m_setting.Fst = 1.0;
+        s.m_setting.Purpose = c.purpose;
+        s.m_setting.Fst = c.fst;
         ASSERT_TRUE(s.PrepareSlopeGeo());
         std::vector<CSliceForceInfo> slices;
         std::vector<CPntStr> line;
         std::vector<CAnchorResultInfo> anchors;
         double fs = 0;
         ASSERT_EQ(s.EvaluatePline(&slices, &line, &anchors, &fs), RET_OK);
+        ASSERT_NEAR(fs, 1.95, 0.05);  // the premise of the cases' Fst values
 
         RecordingCalcHost host;
         CCalcRun run(&s, &host, ParallelMode::Tbb);
@@ -576,27 +588,37 @@ TEST(CCalcRun, PolylineRun) {
         const size_t before = s.m_messages.size();
         RunToEnd(run);
         EXPECT_EQ(run.WorkerExitCode(), 0);
-        ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(s.m_result.Status.load(), c.done ? CALC_DONE : CALC_NONE);
         EXPECT_EQ(s.m_result.GetCritical(), -1);
         ASSERT_EQ(s.m_result.scanArcs.size(), 1u);
         EXPECT_EQ(host.ProgressDone(), (std::vector<int>{1, 2, 3}));
-        const MessageList lines = LinesSince(s, before);
-        ASSERT_GE(lines.size(), 3u);
-        EXPECT_EQ(lines[0], L">>计算结果:");
-        if (purpose == 0) {
+        EXPECT_EQ(host.Count(Kind::Invalidate), 1);
+        EXPECT_EQ(host.Events().back().kind, Kind::UpdatePanes);
+
+        MessageList want{L">>计算结果:"};
+        if (c.purpose == 0) {
             const std::wstring text = Format(L"稳定系数Fs=%.3f。耗时2.5秒。", fs);
-            EXPECT_EQ(lines[1], L">>传递系数法隐式解，" + text);
+            want.push_back(L">>传递系数法隐式解，" + text);
             EXPECT_EQ(s.m_result.GetStatusText(), text);
             EXPECT_EQ(s.m_result.scanArcs[0].Fs, fs);
         } else {
-            EXPECT_EQ(lines[1], Format(L">>边坡稳定系数Fs=%.3f，设置的安全系数Fst=1.000。", fs));
-            const std::wstring text = Format(L"剩余下滑力F=%.3f，α=%.1f°。耗时2.5秒。", slices.back().dF, slices.back().dalf);
-            EXPECT_TRUE(Has(lines, L">>传递系数法隐式解，" + text));
+            want.push_back(Format(L">>边坡稳定系数Fs=%.3f，设置的安全系数Fst=%.3f。", fs, c.fst));
+            if (fs > c.fst) want.push_back(Format(L">>注意：设置的安全系数Fst=%.3f应大于稳定系数Fs=%.3f", c.fst, fs));
+            const std::wstring text =
+                Format(L"剩余下滑力F=%.3f，α=%.1f°。耗时2.5秒。", slices.back().dF, slices.back().dalf);
+            want.push_back(L">>传递系数法隐式解，" + text);
+            EXPECT_EQ(s.m_result.GetStatusText(), text);
+            EXPECT_EQ(slices.back().dF > 0.0, c.done);
         }
-        EXPECT_TRUE(Has(lines, L">>校核结果:"));
+        if (!c.done) want.push_back(L">>计算失败：可能安全系数设置太小或方向错误，导致剩余下滑力为负数");
+        const MessageList lines = LinesSince(s, before);
+        ASSERT_GE(lines.size(), want.size() + 1);
+        EXPECT_EQ(MessageList(lines.begin(), lines.begin() + want.size()), want);
+        // The check methods follow a success only.
+        EXPECT_EQ(lines[want.size()] == L">>校核结果:", c.done);
         EXPECT_EQ(lines.back(), CCalcRun::kSeparatorLine);
         EXPECT_EQ(s.m_result.slipLine, line);
-        EXPECT_FALSE(s.m_result.sliceLines.empty());
+        EXPECT_EQ(s.m_result.sliceLines.size(), line.size());
     }
     // Below the outline's bottom: the code's line, as status text too.
     CMySlide s;
@@ -608,8 +630,7 @@ TEST(CCalcRun, PolylineRun) {
     RunToEnd(run);
     EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
     EXPECT_EQ(s.m_result.GetCritical(), -2);
-    const MessageList lines = LinesSince(s, before);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[1], s.m_result.GetStatusText());
-    EXPECT_EQ(lines[1].substr(0, 5), L">>错误：");
+    EXPECT_EQ(LinesSince(s, before),
+              (MessageList{L">>计算结果:", L">>错误：滑面超出岩土层范围", CCalcRun::kSeparatorLine}));
+    EXPECT_EQ(s.m_result.GetStatusText(), L">>错误：滑面超出岩土层范围");
 }
