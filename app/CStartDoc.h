@@ -1,5 +1,5 @@
-// The start page's document (placeholder): titled "起始页", never modified, nothing to save. The
-// start page's own change replaces it together with CStartView.
+// The start page's document: no data of its own, titled "起始页", never modified, so closing its
+// tab never asks to save. Its view is CStartView.
 #pragma once
 
 #include "app/CFrameDoc.h"

@@ -59,6 +59,8 @@ QNetworkReply* GetFromNetwork(QNetworkAccessManager& manager, const QUrl& url, c
                          followRedirects ? QNetworkRequest::NoLessSafeRedirectPolicy
                                          : QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = manager.get(request);
+    // The callers read as the answer arrives; this bounds what waits in memory between reads.
+    reply->setReadBufferSize(256 * 1024);
     // The transfer timeout of the request only measures silence; this bounds the whole request.
     auto* deadline = new QTimer(reply);
     deadline->setSingleShot(true);

@@ -32,6 +32,7 @@ public:
             while (QTcpSocket* socket = m_server.nextPendingConnection()) {
                 ++connections;
                 socket->setParent(this);
+                QObject::connect(socket, &QTcpSocket::disconnected, this, [this] { ++disconnects; });
                 QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket] { OnData(socket); });
             }
         });
@@ -49,6 +50,7 @@ public:
     void SetSilent(bool silent) { m_silent = silent; }
 
     int connections = 0;
+    int disconnects = 0;  // connections the other side (or this server) ended
     QList<HttpRequestSeen> requests;
 
 private:

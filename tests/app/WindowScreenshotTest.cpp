@@ -4,6 +4,7 @@
 #include "FrameTestSupport.h"
 #include "app/CAppMenu.h"
 #include "app/CCommandBar.h"
+#include "app/CStartView.h"
 
 namespace {
 
@@ -14,6 +15,10 @@ class WindowScreenshotTest : public FrameTest {};
 TEST_F(WindowScreenshotTest, StartPageAndApplicationMenu) {
     Start();
     Frame().resize(1280, 800);
+    // The start page's probe finds no server: the built-in page is shown.
+    auto* start = Frame().findChild<CStartView*>();
+    ASSERT_NE(start, nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(start->ShownPage() == CStartView::Page::BuiltIn, 15000);
     Settle();
     ASSERT_TRUE(Frame().grab().save(ScreenshotPath(QStringLiteral("KorvaneStart.png"))));
     Frame().CommandBar()->CategoryTabs()->setCurrentIndex(1);
