@@ -15,6 +15,7 @@
 #include "app/CKorvaneView.h"
 #include "app/CRegFileType.h"
 #include "app/CSectionFrameDoc.h"
+#include "app/CShellOpenServer.h"
 #include "app/CStartDoc.h"
 #include "app/CStartView.h"
 #include "app/CommandIcons.h"
@@ -41,6 +42,9 @@ bool CKorvaneApp::InitInstance(const QStringList& args, const QString& workingFo
         CRegFileType association;
         association.Register();
     }
+    m_shellOpen = std::make_unique<CShellOpenServer>();
+    connect(m_shellOpen.get(), &CShellOpenServer::OpenRequested, this, &CKorvaneApp::OnShellOpen);
+    m_shellOpen->Listen(CShellOpenServer::SocketPath());
     m_pMainWnd->show();
     OpenStartPage();
     if (!m_cmdInfo.fileName.isEmpty()) OpenDocumentFile(m_cmdInfo.fileName);
@@ -50,6 +54,10 @@ bool CKorvaneApp::InitInstance(const QStringList& args, const QString& workingFo
 
 int CKorvaneApp::ExitInstance() {
     return 0;
+}
+
+bool CKorvaneApp::ReceivesHandedDocuments() const {
+    return m_shellOpen && m_shellOpen->IsListening();
 }
 
 QPrinter& CKorvaneApp::Printer() {
@@ -152,6 +160,17 @@ void CKorvaneApp::OnFileOpen() {
     const QString path = QFileDialog::getOpenFileName(m_pMainWnd.get(), QStringLiteral("打开"), QString(),
                                                       CDialogPrompts::DocumentFilter() + QStringLiteral(";;所有文件 (*)"));
     if (!path.isEmpty()) OpenDocumentFile(path);
+}
+
+void CKorvaneApp::OnShellOpen(const QString& absolutePath) {
+    if (!m_pMainWnd) return;
+    OpenDocumentFile(absolutePath);
+    // The user double-clicked a document: the window that shows it comes forward, out of the
+    // task bar if need be, keeping its maximised or full-screen state.
+    m_pMainWnd->setWindowState(m_pMainWnd->windowState() & ~Qt::WindowMinimized);
+    m_pMainWnd->show();
+    m_pMainWnd->raise();
+    m_pMainWnd->activateWindow();
 }
 
 void CKorvaneApp::OnOpenRecentFile(int index) {

@@ -3,9 +3,12 @@
 //
 // InitInstance, in this order: the recent-document list is read from the per-user settings
 // ("Software\Veltrasoft\Korvane", six entries); the main frame is built; it takes dropped files;
-// the command line is parsed (app/CommandLine.h); the file association is written; the frame is
-// shown; the start page opens; then the command line's document, if any, opens and becomes the
-// active tab. A document that cannot be opened reports why and leaves the start page.
+// the command line is parsed (app/CommandLine.h); the file association is written; the program
+// listens for documents that later starts hand over (app/CShellOpenServer.h) unless another
+// Korvane already does; the frame is shown; the start page opens; then the command line's
+// document, if any, opens and becomes the active tab. A document that cannot be opened reports
+// why and leaves the start page. A handed-over document opens (or its tab is activated) as one
+// from the command line does, and the window comes to the front.
 //
 // Two kinds of documents: section documents (CKorvaneDoc with CKorvaneView) and the start page
 // (CStartDoc with CStartView). "新建" always makes a section document, named Korvane1, Korvane2,
@@ -31,6 +34,7 @@ class QWidget;
 class CChildFrame;
 class CDialogPrompts;
 class CKorvaneDoc;
+class CShellOpenServer;
 
 class CKorvaneApp : public QObject, public CCommandTarget {
     Q_OBJECT
@@ -51,6 +55,8 @@ public:
     CMainFrame* GetMainWnd() const { return m_pMainWnd.get(); }
     const CCommandLineInfo& CommandLine() const { return m_cmdInfo; }
     CRecentFileList& RecentFiles() { return m_recentFiles; }
+    // True while this program receives the documents that later starts hand over.
+    bool ReceivesHandedDocuments() const;
     // The look the main frame applied.
     int GetAppLook() const { return m_pMainWnd ? m_pMainWnd->AppLook() : 0; }
     // The printer and page settings that print setup chooses and the views print with.
@@ -78,6 +84,8 @@ private:
     // The tab of the section document at `absolutePath`, or null.
     CChildFrame* FindOpenDocument(const QString& absolutePath) const;
     void OnFileOpen();
+    // A document handed over by a later start.
+    void OnShellOpen(const QString& absolutePath);
     void OnOpenRecentFile(int index);
     void OnFilePrintSetup();
     void OnAppAbout();
@@ -89,5 +97,6 @@ private:
     CRecentFileList m_recentFiles;
     CCommandLineInfo m_cmdInfo;
     std::unique_ptr<QPrinter> m_printer;
+    std::unique_ptr<CShellOpenServer> m_shellOpen;
     int m_untitledCount = 0;
 };

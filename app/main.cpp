@@ -1,9 +1,13 @@
 // The desktop program Korvane: "Korvane [file.kvan]" opens the start page, then the document.
+// When a Korvane of the same user is running already, the document goes to it instead and this
+// start ends at once (app/CShellOpenServer.h).
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 
 #include "app/CKorvaneApp.h"
+#include "app/CShellOpenServer.h"
+#include "app/CommandLine.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -12,8 +16,13 @@ int main(int argc, char** argv) {
     // Qt has taken its own options out of argv; file names are bytes in the file system's encoding.
     QStringList args;
     for (int i = 1; i < argc; ++i) args.append(QFile::decodeName(argv[i]));
+    const QString workingFolder = QDir::currentPath();
+    const CCommandLineInfo commandLine = ParseCommandLine(args, workingFolder);
+    if (!commandLine.fileName.isEmpty() &&
+        CShellOpenServer::OfferDocument(CShellOpenServer::SocketPath(), commandLine.fileName))
+        return 0;
     CKorvaneApp app;
-    if (!app.InitInstance(args, QDir::currentPath())) return 1;
+    if (!app.InitInstance(args, workingFolder)) return 1;
     const int code = QApplication::exec();
     const int exitCode = app.ExitInstance();
     return code != 0 ? code : exitCode;

@@ -53,17 +53,22 @@ private:
     std::filesystem::path saved_;
 };
 
-// For the test entries: XDG_CONFIG_HOME and XDG_DATA_HOME name fresh private folders before any
-// test runs, so no test sees or changes the user's own settings (constructors read stored
-// defaults) or the user's own desktop files (the document association lives in both).
+// For the test entries: XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_RUNTIME_DIR name fresh private
+// folders before any test runs, so no test sees or changes the user's own settings (constructors
+// read stored defaults) or the user's own desktop files (the document association lives in both),
+// and no started program meets a Korvane of the user's or of another test program at the socket
+// through which a start hands its document to a running program. The folders are made with mode
+// 0700, as the runtime folder must be.
 class TestConfigHome {
 public:
     TestConfigHome() {
         setenv("XDG_CONFIG_HOME", config_.Path().c_str(), 1);
         setenv("XDG_DATA_HOME", data_.Path().c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime_.Path().c_str(), 1);
     }
 
 private:
     TempFolder config_;
     TempFolder data_{"korvane-data"};
+    TempFolder runtime_{"korvane-run"};
 };

@@ -1,0 +1,307 @@
+// A document handed from a new start of the program to the one already running: the messages the
+// receiver takes and refuses, who listens at the socket, and the built program started as a user
+// starts it, several times over.
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtEndian>
+
+#include <cstring>
+#include <filesystem>
+
+#include "FrameTestSupport.h"
+#include "app/CRecentFileList.h"
+#include "app/CShellOpenServer.h"
+#include "platform/SettingsStore.h"
+
+namespace {
+
+// A message as the program writes one: little-endian length, then the bytes.
+QByteArray Message(quint32 length, const QByteArray& bytes) {
+    QByteArray message(4, '\0');
+    qToLittleEndian(length, message.data());
+    return message + bytes;
+}
+QByteArray Message(const QByteArray& path) {
+    return Message(static_cast<quint32>(path.size()), path);
+}
+
+enum class Then { Wait, HangUp };
+
+// Sends `bytes` to the listener at `socketPath` from this thread (the listener runs in its event
+// loop meanwhile) and returns what came back before the listener closed, or "timeout" when it
+// neither answered nor closed within `waitMs`.
+QByteArray Exchange(const QString& socketPath, const QByteArray& bytes, Then then, int waitMs = 3000) {
+    QLocalSocket client;
+    client.connectToServer(socketPath);
+    if (!client.waitForConnected(1000)) return "not connected";
+    client.write(bytes);
+    client.flush();
+    if (then == Then::HangUp) {
+        client.disconnectFromServer();
+        QTest::qWait(200);
+        return {};
+    }
+    QByteArray answer;
+    const bool closed = QTest::qWaitFor(
+        [&] {
+            answer += client.readAll();
+            return client.state() == QLocalSocket::UnconnectedState;
+        },
+        waitMs);
+    answer += client.readAll();
+    return closed ? answer : QByteArray("timeout");
+}
+
+// Leaves a socket file at `path` that nobody listens at, as a program killed while it listened
+// leaves its socket.
+bool MakeLeftoverSocket(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return false;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                       ::listen(fd, 1) == 0;
+    if (fd >= 0) ::close(fd);
+    return bound;
+}
+
+QString SocketIn(const TempFolder& folder) {
+    return QString::fromStdString((folder / "korvane.socket").string());
+}
+
+}  // namespace
+
+// One absolute path of 1 to 4096 bytes is taken and answered with the byte 1, and then asked to
+// open; everything else is closed unanswered and opens nothing, and the listener goes on taking
+// good messages after any of it.
+TEST(CShellOpenServer, TakesOnePathAndRefusesEverythingElse) {
+    TempFolder runtime("korvane-run");
+    const QString socketPath = SocketIn(runtime);
+    constexpr int kShortTimeoutMs = 300;  // the silent senders below are dropped after this
+    CShellOpenServer server(kShortTimeoutMs);
+    ASSERT_EQ(server.Listen(socketPath), CShellOpenServer::ListenResult::Listening);
+    QSignalSpy requests(&server, &CShellOpenServer::OpenRequested);
+
+    const QByteArray longest = "/" + QByteArray(4095, 'a');  // 4096 bytes
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        Then then;
+        const char* opened;  // the path asked for, or null
+    };
+    const Case cases[] = {
+        {"a path", Message("/data/slope.kvan"), Then::Wait, "/data/slope.kvan"},
+        {"Chinese name with blanks", Message("/数据/边坡 1.kvan"), Then::Wait, "/数据/边坡 1.kvan"},
+        {"4096 bytes", Message(longest), Then::Wait, longest.constData()},
+        {"4097 bytes", Message(longest + "b"), Then::Wait, nullptr},
+        {"length beyond 4096, nothing follows", Message(0xFFFFFFFFu, ""), Then::Wait, nullptr},
+        {"length 0", Message(0, ""), Then::Wait, nullptr},
+        {"relative path", Message("data/slope.kvan"), Then::Wait, nullptr},
+        {"NUL inside", Message(QByteArray("/a\0b.kvan", 9)), Then::Wait, nullptr},
+        {"bytes that are no UTF-8 name", Message("/a\xff.kvan"), Then::Wait, nullptr},
+        {"a byte beyond the message", Message("/a.kvan") + "x", Then::Wait, nullptr},
+        {"two messages", Message("/a.kvan") + Message("/b.kvan"), Then::Wait, nullptr},
+        {"length cut short, sender silent", QByteArray("\x07\x00", 2), Then::Wait, nullptr},
+        {"path cut short, sender silent", Message(10, "/abc"), Then::Wait, nullptr},
+        {"nothing, sender silent", QByteArray(), Then::Wait, nullptr},
+        {"path cut short, sender gone", Message(10, "/abc"), Then::HangUp, nullptr},
+        // Nobody is left to learn that it was taken: the sender opens it itself when it can.
+        {"whole message, sender gone at once", Message("/a.kvan"), Then::HangUp, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        requests.clear();
+        const QByteArray answer = Exchange(socketPath, c.bytes, c.then);
+        Settle();
+        if (c.opened) {
+            EXPECT_EQ(answer, QByteArray(1, CShellOpenServer::kAccepted));
+            ASSERT_EQ(requests.size(), 1);
+            EXPECT_EQ(requests[0][0].toString(), QString::fromUtf8(c.opened));
+        } else {
+            EXPECT_TRUE(answer.isEmpty()) << answer.left(40).toStdString();
+            EXPECT_EQ(requests.size(), 0);
+        }
+        // Still listening, and a good sender after any of it is served.
+        requests.clear();
+        EXPECT_EQ(Exchange(socketPath, Message("/after.kvan"), Then::Wait), QByteArray(1, CShellOpenServer::kAccepted));
+        Settle();
+        EXPECT_EQ(requests.size(), 1);
+    }
+}
+
+// A program that finds another one answering at the socket leaves it alone; one that finds only
+// a leftover socket takes its place; the socket is its user's alone and goes when the program does.
+TEST(CShellOpenServer, ListensUnlessAnotherProgramAnswers) {
+    TempFolder runtime("korvane-run");
+    const QString socketPath = SocketIn(runtime);
+    {
+        CShellOpenServer first;
+        ASSERT_EQ(first.Listen(socketPath), CShellOpenServer::ListenResult::Listening);
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(QFile::permissions(socketPath) & others, QFile::Permissions());
+
+        CShellOpenServer second;
+        EXPECT_EQ(second.Listen(socketPath), CShellOpenServer::ListenResult::AnotherProgramListens);
+        EXPECT_FALSE(second.IsListening());
+        QSignalSpy firstRequests(&first, &CShellOpenServer::OpenRequested);
+        EXPECT_EQ(Exchange(socketPath, Message("/a.kvan"), Then::Wait), QByteArray(1, CShellOpenServer::kAccepted));
+        Settle();
+        EXPECT_EQ(firstRequests.size(), 1);
+    }
+    EXPECT_FALSE(QFile::exists(socketPath));
+
+    ASSERT_TRUE(MakeLeftoverSocket(socketPath));
+    ASSERT_TRUE(QFile::exists(socketPath));
+    CShellOpenServer next;
+    EXPECT_EQ(next.Listen(socketPath), CShellOpenServer::ListenResult::Listening);
+    QSignalSpy requests(&next, &CShellOpenServer::OpenRequested);
+    EXPECT_EQ(Exchange(socketPath, Message("/b.kvan"), Then::Wait), QByteArray(1, CShellOpenServer::kAccepted));
+    Settle();
+    EXPECT_EQ(requests.size(), 1);
+
+    EXPECT_EQ(CShellOpenServer().Listen(QString()), CShellOpenServer::ListenResult::Failed);
+}
+
+namespace {
+
+// The built program, offscreen, with the environment of this test program unless told otherwise;
+// killed if it still runs when the object goes.
+class KorvaneProcess {
+public:
+    KorvaneProcess(const QStringList& args, const QString& workingFolder,
+                   const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
+        QProcessEnvironment env = environment;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(workingFolder);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QStringLiteral(KORVANE_PROGRAM), args);
+    }
+    ~KorvaneProcess() { Kill(); }
+
+    // Waits, running this program's events, until it ends; false when it still runs after `ms`.
+    bool WaitForEnd(int ms = kStartMs) {
+        return QTest::qWaitFor([this] { return m_process.state() == QProcess::NotRunning; }, ms);
+    }
+    bool EndedWithZero() const {
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+    bool Running() const { return m_process.state() != QProcess::NotRunning; }
+    // As a crash or the task manager ends it: nothing of its own runs, its socket file stays.
+    void Kill() {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+
+    // A loaded machine starts the program slowly (every core runs tests).
+    static constexpr int kStartMs = 30000;
+
+private:
+    QProcess m_process;
+};
+
+class ShellOpenTest : public FrameTest {};
+
+}  // namespace
+
+// The second start, from another working folder with a relative path, hands the document to the
+// running program and ends with 0; the running program shows it as the active tab and comes out
+// of the task bar. Handed over again while another tab is active, its tab comes back: no second
+// copy.
+TEST_F(ShellOpenTest, ASecondStartHandsItsDocumentOverAndEnds) {
+    Start();
+    ASSERT_TRUE(app->ReceivesHandedDocuments());
+    const QString document = SectionCopy(QStringLiteral("边坡 one.kvan"));
+    Frame().showMinimized();
+    Settle();
+
+    KorvaneProcess second({QStringLiteral("边坡 one.kvan")}, QString::fromStdString(documents.Path().string()));
+    ASSERT_TRUE(second.WaitForEnd());
+    EXPECT_TRUE(second.EndedWithZero());
+    Settle();
+    ASSERT_EQ(TabTexts().size(), 2);
+    ASSERT_TRUE(Frame().ActiveChild());
+    EXPECT_EQ(Frame().ActiveChild()->GetDocument()->GetPathName(), document);
+    EXPECT_FALSE(Frame().isMinimized());
+
+    Frame().ActivateChild(Frame().ChildFrames().front());  // the start page
+    Settle();
+    const QString roundabout = QStringLiteral("../") + QFileInfo(documents.Path().c_str()).fileName() +
+                               QStringLiteral("/./边坡 one.kvan");
+    KorvaneProcess third({roundabout}, QString::fromStdString(documents.Path().string()));
+    ASSERT_TRUE(third.WaitForEnd());
+    EXPECT_TRUE(third.EndedWithZero());
+    Settle();
+    EXPECT_EQ(TabTexts().size(), 2);
+    EXPECT_EQ(Frame().ActiveChild()->GetDocument()->GetPathName(), document);
+}
+
+// Only built programs: the first, started without a document, takes the second's document (which
+// ends with 0). Killed, it leaves its socket behind; the next start with a document opens it
+// itself, keeps running and takes over the socket, so the start after it hands over to it.
+TEST(ShellOpenProcesses, AStartAfterAKilledProgramOpensItsDocumentAndListens) {
+    TempFolder home("korvane-home");
+    TempFolder runtime("korvane-run");  // mode 0700, as a runtime folder must be
+    const std::filesystem::path config = home / "config";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), QString::fromStdString(home.Path().string()));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString((home / "data").string()));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.Path().string()));
+    const QString socketPath = SocketIn(runtime);
+    const QString folder = QString::fromStdString(home.Path().string());
+    for (const char* name : {"a.kvan", "b.kvan", "c.kvan"})
+        std::filesystem::copy_file(std::filesystem::path(KORVANE_TEST_SECTIONS_DIR) / "two_soils.kvan", home / name);
+    auto absolute = [&](const char* name) { return QString::fromStdString((home / name).string()); };
+
+    // The programs' newest recent document: every open, and every activation of an open tab,
+    // puts the document there at once.
+    SettingsStore settings(config / "Veltrasoft");
+    auto newest = [&] { return QString::fromStdWString(settings.Query(CRecentFileList::kKeyPath, L"File1").text); };
+    auto listening = [&] {
+        QLocalSocket probe;
+        probe.connectToServer(socketPath);
+        return probe.waitForConnected(200);
+    };
+
+    KorvaneProcess first({}, folder, env);
+    ASSERT_TRUE(QTest::qWaitFor(listening, KorvaneProcess::kStartMs));
+    {
+        KorvaneProcess second({QStringLiteral("a.kvan")}, folder, env);
+        ASSERT_TRUE(second.WaitForEnd());
+        EXPECT_TRUE(second.EndedWithZero());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newest() == absolute("a.kvan"); }, 10000)) << newest().toStdString();
+    EXPECT_TRUE(first.Running());
+
+    first.Kill();
+    ASSERT_TRUE(QFile::exists(socketPath));  // left behind
+    ASSERT_FALSE(listening());
+
+    KorvaneProcess third({QStringLiteral("b.kvan")}, folder, env);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newest() == absolute("b.kvan"); }, KorvaneProcess::kStartMs))
+        << newest().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(listening, KorvaneProcess::kStartMs));
+    EXPECT_TRUE(third.Running());
+    {
+        KorvaneProcess fourth({QStringLiteral("c.kvan")}, folder, env);
+        ASSERT_TRUE(fourth.WaitForEnd());
+        EXPECT_TRUE(fourth.EndedWithZero());
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return newest() == absolute("c.kvan"); }, 10000)) << newest().toStdString();
+    EXPECT_TRUE(third.Running());
+}
