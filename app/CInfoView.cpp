@@ -2,6 +2,7 @@
 
 #include <QBitmap>
 #include <QContextMenuEvent>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -180,6 +181,10 @@ CViewTree::CViewTree(QWidget* parent) : QTreeWidget(parent) {
     setSelectionMode(QAbstractItemView::SingleSelection);
     setFrameShape(QFrame::NoFrame);  // the pane draws the frame
     setIconSize(QSize(CInfoView::kImageSize, CInfoView::kImageSize));
+    // Long texts scroll sideways, whole, instead of being cut short.
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 unsigned CViewTree::ItemCode(const QTreeWidgetItem* item) {
@@ -595,7 +600,7 @@ void CInfoView::OnTreeDelete(unsigned code) {
         // the section.
         doc.SaveUndo(mask);
         remove();
-        if (keepLines) s.m_messages.insert(s.m_messages.end(), lines.begin(), lines.end());
+        if (keepLines) s.AppendMessages(lines);
         doc.SaveUndo(mask);
         doc.MarkSectionChanged();
         if (CMainFrame* frame = Frame(); frame && frame->OutputWnd()) frame->OutputWnd()->UpdateOutput(&doc);

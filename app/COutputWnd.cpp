@@ -138,10 +138,11 @@ void COutputWnd::UpdateOutput(CKorvaneDoc* doc) {
     }
     m_messages->setUpdatesEnabled(false);
     m_messages->clear();
-    for (const std::wstring& line : s.m_messages) m_messages->addItem(QString::fromStdWString(line));
+    // A copy taken under the list's lock: a calculation worker may be appending.
+    for (const std::wstring& line : s.CopyMessages()) m_messages->addItem(QString::fromStdWString(line));
     m_messages->setUpdatesEnabled(true);
-    m_messages->scrollToBottom();
     ShowTabs(true, false, false);
+    m_messages->scrollToBottom();
 }
 
 void COutputWnd::FillSliceTable(CKorvaneDoc* doc) {
