@@ -229,14 +229,19 @@ bool CKorvaneView::event(QEvent* event) {
     return QWidget::event(event);
 }
 
+CMainFrame* CKorvaneView::FrameOfActiveView() const {
+    auto* frame = qobject_cast<CMainFrame*>(window());
+    if (!frame) return nullptr;
+    CChildFrame* active = frame->ActiveChild();
+    return active && active->GetActiveView() == this ? frame : nullptr;
+}
+
 void CKorvaneView::OnUpdatePanes() {
     if (!m_document) return;
-    auto* frame = qobject_cast<CMainFrame*>(window());
-    if (!frame) return;
     // The panes show the active tab's section. A background tab's request (its worker's) is
     // dropped: the tab asks again when it becomes active.
-    CChildFrame* active = frame->ActiveChild();
-    if (!active || active->GetActiveView() != this) return;
+    CMainFrame* frame = FrameOfActiveView();
+    if (!frame) return;
     if (COutputWnd* output = frame->OutputWnd()) output->UpdateOutput(m_document);
     if (CInfoView* tree = frame->InfoView()) tree->FillInfo(m_document);
 }
@@ -409,6 +414,7 @@ void CKorvaneView::ApplySoilChoice(int soilId) {
 // ---- commands ----------------------------------------------------------------------------------
 
 bool CKorvaneView::OnUpdateCommand(CCmdUI& ui) {
+    if (OnUpdateEditCommand(ui)) return true;
     switch (ui.id) {
     case ID_VIEW_ZOOMALL: return true;
     case ID_VIEW_ZOOMIN: ui.SetCheck(m_mouseMode == MOUSE_ZOOMIN); return true;
@@ -435,6 +441,7 @@ bool CKorvaneView::OnUpdateCommand(CCmdUI& ui) {
 }
 
 void CKorvaneView::OnCommand(int id) {
+    if (OnEditCommand(id)) return;
     switch (id) {
     case ID_VIEW_ZOOMALL: ZoomAll(); break;
     case ID_VIEW_ZOOMIN: ToggleMouseMode(MOUSE_ZOOMIN); break;

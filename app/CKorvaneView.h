@@ -23,9 +23,12 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include "app/CCommandTarget.h"
 #include "app/CKorvaneDoc.h"
 
+class CMainFrame;
 class QMenu;
 class QPrinter;
 
@@ -109,8 +112,9 @@ public:
     // ---- commands --------------------------------------------------------------------------
     // Claimed: ID_VIEW_ZOOMALL, ID_VIEW_ZOOMIN, ID_VIEW_ZOOMOUT, ID_VIEW_ZOOMPAN, the print
     // commands and the six display switches (ID_DATA_SOILLEGEND, ID_DATA_SOILORIGIN,
-    // ID_DATA_FRAME, ID_DATA_PNTLOADNUM, ID_DATA_DISTLOADNUM, ID_DATA_ANCHORNUM). Commands of a
-    // later change go into the tables of CKorvaneView.cpp (update rule and handler per id).
+    // ID_DATA_FRAME, ID_DATA_PNTLOADNUM, ID_DATA_DISTLOADNUM, ID_DATA_ANCHORNUM), and the data
+    // commands with undo and redo (OnUpdateEditCommand). Commands of a later change go into the
+    // tables of CKorvaneView.cpp (update rule and handler per id).
     bool OnUpdateCommand(CCmdUI& ui) override;
     void OnCommand(int id) override;
 
@@ -118,6 +122,44 @@ public:
     bool InInputState() const;
     // True while a calculation of the document runs.
     bool CalculationRunning() const;
+
+    // ---- data commands, undo and redo (app/CKorvaneViewEdit.cpp) ---------------------------
+    //
+    // Each data command opens its dialog with copies of the model's values and, on OK, edits the
+    // section: an undo record of every data set the edit and its re-basing chain can change, the
+    // values copied back (lists emptied, then filled), the chain with a fresh list of fitting
+    // lines, a second record of the same data sets, the lines appended to the output list, the
+    // results dropped (CALC_NONE) and the document modified, then the panes refreshed and the
+    // picture rendered anew. Cancel changes nothing.
+    //
+    // The calculation reads the model without a lock, so nothing here changes it while one
+    // runs: the data commands need the input state and no run, undo and redo their stack and no
+    // run (in both display states). The handlers check the same rules as the enabling, since
+    // the project tree sends its commands straight to the view.
+
+    // The update rule of the data commands, ID_EDIT_UNDO and ID_EDIT_REDO; false for other ids.
+    bool OnUpdateEditCommand(CCmdUI& ui);
+    // Runs one of those commands; false for other ids.
+    bool OnEditCommand(int id);
+    // A document in the input state and no calculation running.
+    bool CanEditData() const;
+
+    void OnSetProj();       // project settings
+    void OnDataSoilinfo();  // soil table
+    void OnDataGround();    // slope surface
+    void OnDataSoilline();  // soil boundary lines
+    void OnDataWater();     // water table
+    void OnDataQuake();     // seismic intensity
+    void OnDataPntload();   // point loads
+    void OnDataDistload();  // line loads
+    void OnDataAnchor();    // anchors
+    void OnSurfaceArc();    // circular slip-surface search of the current mode
+    void OnSurfacePline();  // polyline slip surface
+    void OnEditUndo();
+    void OnEditRedo();
+
+    // The line of a soil region whose soil was deleted, with the soil that replaces it.
+    static constexpr const wchar_t* kSoilReplacedLine = L">>注意：部分地层由于被删除，以\"%s\"替代";
 
 protected:
     bool event(QEvent* event) override;
@@ -141,6 +183,22 @@ private:
     void OnRightButtonUp(QPoint at);
     void UpdateCursor();
     void Render();
+    // The main frame when this view is its active tab's, else null: the panes show that tab.
+    CMainFrame* FrameOfActiveView() const;
+
+    // How a confirmed edit refreshes the panes.
+    enum class PaneRefresh {
+        Panes,            // WM_UPDATE_PANES: output list and project tree
+        Tree,             // the project tree directly; the output list is left as it is
+        TreeUnlessLines,  // the tree directly, or both panes when the edit added output lines
+    };
+    // The edit road after OK: record `mask`, `change` (copy back and chain, its lines into the
+    // list it gets), record `mask` again, the lines appended when `appendLines`, the results
+    // dropped, modified, the panes refreshed, the picture rendered anew.
+    void ApplyEdit(int mask, const std::function<void(CMySlide&, MessageList&)>& change, bool appendLines,
+                   PaneRefresh refresh);
+    void PostUpdatePanes();
+    void RefillTree();
 
     QPointer<CKorvaneDoc> m_document;
     QPrinter* m_printer;

@@ -1,0 +1,366 @@
+// The section view's data commands, undo and redo: each dialog gets copies, and only a
+// confirmed dialog edits the section (see CKorvaneView.h for the edit road).
+#include <QString>
+
+#include <algorithm>
+#include <vector>
+
+#include "app/AppMessages.h"
+#include "app/CAnchorDlg.h"
+#include "app/CDistLoadDlg.h"
+#include "app/CGroundDlg.h"
+#include "app/CInfoView.h"
+#include "app/CKorvaneView.h"
+#include "app/CMainFrame.h"
+#include "app/CPntloadDlg.h"
+#include "app/CSearchDlg.h"
+#include "app/CSeismicDlg.h"
+#include "app/CSettingDlg.h"
+#include "app/CSoilInfoDlg.h"
+#include "app/CSoilPntDlg.h"
+#include "app/CSurfaceDlg.h"
+#include "app/CWaterDlg.h"
+#include "app/CommandTable.h"
+#include "platform/Text.h"
+
+namespace {
+
+// Search modes of a circular slip surface (CSetting::GetSurface).
+constexpr int kGivenCircle = 0;
+constexpr int kCentreGrid = 1;
+constexpr int kEntryExitRanges = 2;
+constexpr int kAutomaticSearch = 3;
+
+constexpr int kCircularSurface = 0;  // CSetting::SurfaceType
+constexpr int kPolylineSurface = 1;
+
+// Every region whose soil is no longer in the table takes the soil of the smallest id, with one
+// line per region naming it. Regions without a slope surface are left: there are none to show.
+void SubstituteDeletedSoils(CMySlide& s, MessageList& lines) {
+    if (s.m_ground.Points.empty() || s.m_soil.SoilList.empty()) return;
+    const CSoilInfo& first = s.m_soil.SoilList.begin()->second;
+    for (CPolygonInfo& region : s.m_soilPolygon.m_polygons) {
+        if (s.m_soil.SoilList.count(region.idSoil)) continue;
+        region.idSoil = first.id;
+        lines.push_back(Format(CKorvaneView::kSoilReplacedLine, first.name.c_str()));
+    }
+}
+
+}  // namespace
+
+// ---- enabling and dispatch ---------------------------------------------------------------------
+
+bool CKorvaneView::CanEditData() const {
+    return m_document && InInputState() && !CalculationRunning();
+}
+
+bool CKorvaneView::OnUpdateEditCommand(CCmdUI& ui) {
+    switch (ui.id) {
+    case ID_SET_PROJ:
+    case ID_DATA_SOILINFO:
+    case ID_DATA_GROUND:
+    case ID_DATA_SOILLINE:
+    case ID_DATA_WATER:
+    case ID_DATA_QUAKE:
+    case ID_DATA_PNTLOAD:
+    case ID_DATA_DISTLOAD:
+    case ID_DATA_ANCHOR: ui.Enable(CanEditData()); return true;
+    case ID_SURFACE_ARC:
+        ui.Enable(CanEditData() && m_document->m_slide.m_setting.SurfaceType == kCircularSurface);
+        return true;
+    case ID_SURFACE_PLINE:
+        ui.Enable(CanEditData() && m_document->m_slide.m_setting.SurfaceType == kPolylineSurface);
+        return true;
+    case ID_EDIT_UNDO: ui.Enable(m_document && m_document->CanUndo() && !CalculationRunning()); return true;
+    case ID_EDIT_REDO: ui.Enable(m_document && m_document->CanRedo() && !CalculationRunning()); return true;
+    default: return false;
+    }
+}
+
+bool CKorvaneView::OnEditCommand(int id) {
+    switch (id) {
+    case ID_SET_PROJ: OnSetProj(); return true;
+    case ID_DATA_SOILINFO: OnDataSoilinfo(); return true;
+    case ID_DATA_GROUND: OnDataGround(); return true;
+    case ID_DATA_SOILLINE: OnDataSoilline(); return true;
+    case ID_DATA_WATER: OnDataWater(); return true;
+    case ID_DATA_QUAKE: OnDataQuake(); return true;
+    case ID_DATA_PNTLOAD: OnDataPntload(); return true;
+    case ID_DATA_DISTLOAD: OnDataDistload(); return true;
+    case ID_DATA_ANCHOR: OnDataAnchor(); return true;
+    case ID_SURFACE_ARC: OnSurfaceArc(); return true;
+    case ID_SURFACE_PLINE: OnSurfacePline(); return true;
+    case ID_EDIT_UNDO: OnEditUndo(); return true;
+    case ID_EDIT_REDO: OnEditRedo(); return true;
+    default: return false;
+    }
+}
+
+// ---- the edit road -----------------------------------------------------------------------------
+
+void CKorvaneView::ApplyEdit(int mask, const std::function<void(CMySlide&, MessageList&)>& change,
+                             bool appendLines, PaneRefresh refresh) {
+    CMySlide& slide = m_document->m_slide;
+    m_document->SaveUndo(mask);
+    MessageList lines;
+    change(slide, lines);
+    m_document->SaveUndo(mask);
+    if (!appendLines) lines.clear();
+    slide.m_messages.insert(slide.m_messages.end(), lines.begin(), lines.end());
+    m_document->MarkSectionChanged();
+    // A chain's warnings (anchors moved or dropped, say) must reach the output list even where
+    // the edit otherwise refreshes only the tree.
+    if (refresh == PaneRefresh::Panes || (refresh == PaneRefresh::TreeUnlessLines && !lines.empty()))
+        PostUpdatePanes();
+    else
+        RefillTree();
+    Redraw();
+}
+
+void CKorvaneView::PostUpdatePanes() {
+    PostAppMessage(this, WM_UPDATE_PANES);
+}
+
+void CKorvaneView::RefillTree() {
+    if (!m_document) return;
+    if (CMainFrame* frame = FrameOfActiveView())
+        if (CInfoView* tree = frame->InfoView()) tree->FillInfo(m_document);
+}
+
+// ---- the commands ------------------------------------------------------------------------------
+
+void CKorvaneView::OnSetProj() {
+    if (!CanEditData()) return;
+    CSetting& setting = m_document->m_slide.m_setting;
+    // The name is kept trimmed whatever the dialog's outcome.
+    setting.Name = QString::fromStdWString(setting.Name).trimmed().toStdWString();
+    CSettingDlg dlg(this);
+    dlg.SetFrom(setting);
+    if (dlg.exec() != QDialog::Accepted) return;
+    ApplyEdit(UNDO_SETTING | UNDO_SURFACE, [&dlg](CMySlide& s, MessageList& lines) {
+        dlg.CopyTo(s.m_setting);
+        s.m_setting.SelectMethods();  // the main and check methods of the surface type chosen
+        s.RebaseSurface(lines);
+    }, true, PaneRefresh::Panes);
+}
+
+void CKorvaneView::OnDataSoilinfo() {
+    if (!CanEditData()) return;
+    const CMySlide& slide = m_document->m_slide;
+    CSoilInfoDlg dlg(this);
+    for (const auto& [id, soil] : slide.m_soil.SoilList) dlg.m_soils.push_back(soil);
+    std::stable_sort(dlg.m_soils.begin(), dlg.m_soils.end(), LessSoilOrder);
+    dlg.m_hasWater = slide.m_water.Points.size() > 1;
+    dlg.m_hasAnchors = !slide.m_anchor.AnchorPoint.empty();
+    if (dlg.exec() != QDialog::Accepted) return;
+    ApplyEdit(UNDO_SOIL, [&dlg](CMySlide& s, MessageList& lines) {
+        s.m_soil.SoilList.clear();
+        for (const CSoilInfo& soil : dlg.m_soils) s.m_soil.SoilList[soil.id] = soil;
+        SubstituteDeletedSoils(s, lines);
+    }, true, PaneRefresh::Panes);
+}
+
+void CKorvaneView::OnDataGround() {
+    if (!CanEditData()) return;
+    CGroundDlg dlg(this);
+    dlg.m_points = m_document->m_slide.m_ground.OriginPoints;
+    if (dlg.exec() != QDialog::Accepted) return;
+    // The data origin may move with the surface: every data set is made relative again and
+    // fitted to the new surface, so the record holds them all, the transform and the settings
+    // (the sliding direction) included.
+    ApplyEdit(CMySlide::kRebaseAllMask, [&dlg](CMySlide& s, MessageList& lines) {
+        s.m_ground.OriginPoints = dlg.m_points;
+        s.m_ground.Points.clear();
+        s.RebaseAll(lines);
+    }, true, PaneRefresh::Panes);
+}
+
+void CKorvaneView::OnDataSoilline() {
+    if (!CanEditData()) return;
+    CSoilPntDlg dlg(this);
+    dlg.m_soilLines = m_document->m_slide.m_soil.SoilPntLists;
+    dlg.m_curLine = m_document->m_slide.m_soil.editLine;
+    if (dlg.exec() != QDialog::Accepted) return;
+    // Soil lines can lower the outline's bottom, which bounds the regions and the anchors' bond.
+    ApplyEdit(CMySlide::kSoilLineChainMask, [&dlg](CMySlide& s, MessageList& lines) {
+        s.m_soil.SoilPntLists = dlg.m_soilLines;
+        s.RebaseSoilLineChain(lines);
+    }, true, PaneRefresh::TreeUnlessLines);
+}
+
+void CKorvaneView::OnDataWater() {
+    if (!CanEditData()) return;
+    const CWaterData& water = m_document->m_slide.m_water;
+    CWaterDlg dlg(this);
+    dlg.m_points = water.OriginPoints;
+    dlg.outWater = water.outWater;
+    dlg.outWHOrigin = water.outWHOrigin;
+    if (dlg.exec() != QDialog::Accepted) return;
+    // The water table can lower the outline's bottom as the soil lines can.
+    ApplyEdit(CMySlide::kWaterChainMask, [&dlg](CMySlide& s, MessageList& lines) {
+        s.m_water.OriginPoints = dlg.m_points;
+        s.m_water.outWater = dlg.outWater;
+        s.m_water.outWHOrigin = dlg.outWHOrigin;
+        s.RebaseWaterChain(lines);
+    }, true, PaneRefresh::Panes);
+}
+
+void CKorvaneView::OnDataQuake() {
+    if (!CanEditData()) return;
+    const CSeismicData& seismic = m_document->m_slide.m_seismic;
+    CSeismicDlg dlg(this);
+    dlg.seismic = seismic.seismic;
+    dlg.seismicFh = seismic.seismicFh;
+    dlg.seismicFv = seismic.seismicFv;
+    if (dlg.exec() != QDialog::Accepted) {
+        RefillTree();
+        Redraw();
+        return;
+    }
+    ApplyEdit(UNDO_SEISMIC, [&dlg](CMySlide& s, MessageList&) {
+        s.m_seismic.seismic = dlg.seismic;
+        s.m_seismic.seismicFh = dlg.seismicFh;
+        s.m_seismic.seismicFv = dlg.seismicFv;
+    }, true, PaneRefresh::Tree);
+}
+
+void CKorvaneView::OnDataPntload() {
+    if (!CanEditData()) return;
+    CPntloadDlg dlg(this);
+    dlg.m_loads = m_document->m_slide.m_pntLoad.PntLoadListOrigin;
+    if (dlg.exec() != QDialog::Accepted) return;
+    ApplyEdit(UNDO_PNTLOAD, [&dlg](CMySlide& s, MessageList& lines) {
+        s.m_pntLoad.PntLoadListOrigin = dlg.m_loads;
+        s.RebasePntLoads(lines);
+    }, true, PaneRefresh::Panes);
+}
+
+void CKorvaneView::OnDataDistload() {
+    if (!CanEditData()) return;
+    CDistLoadDlg dlg(this);
+    dlg.m_loads = m_document->m_slide.m_distLoad.DistLoadListOrigin;
+    if (dlg.exec() != QDialog::Accepted) return;
+    ApplyEdit(UNDO_DISTLOAD, [&dlg](CMySlide& s, MessageList& lines) {
+        s.m_distLoad.DistLoadListOrigin = dlg.m_loads;
+        s.RebaseDistLoads(lines);
+    }, true, PaneRefresh::Panes);
+}
+
+void CKorvaneView::OnDataAnchor() {
+    if (!CanEditData()) return;
+    const CAnchorData& anchors = m_document->m_slide.m_anchor;
+    CAnchorDlg dlg(this);
+    dlg.m_anchors = anchors.AnchorPointOrigin;
+    dlg.UnliftFactor = anchors.UnliftFactor;
+    dlg.DifferenCode = anchors.DifferenCode;
+    if (dlg.exec() != QDialog::Accepted) return;
+    ApplyEdit(UNDO_ANCHOR, [&dlg](CMySlide& s, MessageList& lines) {
+        s.m_anchor.AnchorPointOrigin = dlg.m_anchors;
+        s.m_anchor.UnliftFactor = dlg.UnliftFactor;
+        s.m_anchor.DifferenCode = dlg.DifferenCode;
+        s.RebaseAnchors(lines);
+    }, true, PaneRefresh::Panes);
+}
+
+void CKorvaneView::OnSurfaceArc() {
+    if (!CanEditData()) return;
+    CMySlide& slide = m_document->m_slide;
+    const int mode = slide.m_setting.GetSurface;
+    if (slide.m_setting.SurfaceType != kCircularSurface || mode < kGivenCircle || mode > kAutomaticSearch) return;
+    const CSurfaceData& sd = slide.m_surface;
+    CSearchDlg dlg(this);
+    dlg.m_mode = mode;
+    switch (mode) {
+    case kGivenCircle:
+        dlg.m_circleType = sd.CircleData;
+        dlg.m_centre = sd.CentreOriginPoint;
+        dlg.m_radius = sd.Radius;
+        break;
+    case kCentreGrid:
+        dlg.m_rangeGiven = sd.ScanCentreData;
+        dlg.m_rangeLB = sd.LBOriginPoint;
+        dlg.m_rangeRT = sd.RTOriginPoint;
+        dlg.m_numX = sd.numX;
+        dlg.m_numY = sd.numY;
+        dlg.m_gridRadiusStep = sd.RadiusStep;
+        break;
+    case kEntryExitRanges:
+        dlg.m_leftGiven = sd.nCircleOutLeft;
+        dlg.m_leftPoints = {sd.LeftOriginPoint1, sd.LeftOriginPoint2};
+        dlg.m_leftStep = sd.CircleOutLeftStep;
+        dlg.m_rightGiven = sd.nCircleOutRight;
+        dlg.m_rightPoints = {sd.RightOriginPoint1, sd.RightOriginPoint2};
+        dlg.m_rightStep = sd.CircleOutRightStep;
+        dlg.m_outRadiusStep = sd.CircleOutRadiusStep;
+        break;
+    case kAutomaticSearch:
+        dlg.m_autoStep = sd.AutoCircleStep;
+        dlg.m_autoRadiusStep = sd.AutoCircleRadiusStep;
+        break;
+    }
+    if (dlg.exec() != QDialog::Accepted) return;
+    const auto copyBack = [&dlg, mode](CMySlide& s, MessageList& lines) {
+        CSurfaceData& out = s.m_surface;
+        switch (mode) {
+        case kGivenCircle:
+            out.CircleData = dlg.m_circleType;
+            out.CentreOriginPoint = dlg.m_centre;
+            out.Radius = dlg.m_radius;
+            break;
+        case kCentreGrid:
+            out.ScanCentreData = dlg.m_rangeGiven;
+            out.LBOriginPoint = dlg.m_rangeLB;
+            out.RTOriginPoint = dlg.m_rangeRT;
+            out.numX = dlg.m_numX;
+            out.numY = dlg.m_numY;
+            out.RadiusStep = dlg.m_gridRadiusStep;
+            break;
+        case kEntryExitRanges:
+            out.nCircleOutLeft = dlg.m_leftGiven;
+            out.LeftOriginPoint1 = dlg.m_leftPoints[0];
+            out.LeftOriginPoint2 = dlg.m_leftPoints[1];
+            out.CircleOutLeftStep = dlg.m_leftStep;
+            out.nCircleOutRight = dlg.m_rightGiven;
+            out.RightOriginPoint1 = dlg.m_rightPoints[0];
+            out.RightOriginPoint2 = dlg.m_rightPoints[1];
+            out.CircleOutRightStep = dlg.m_rightStep;
+            out.CircleOutRadiusStep = dlg.m_outRadiusStep;
+            break;
+        case kAutomaticSearch:
+            out.AutoCircleStep = dlg.m_autoStep;
+            out.AutoCircleRadiusStep = dlg.m_autoRadiusStep;
+            break;
+        }
+        s.RebaseSurface(lines);
+    };
+    // The automatic search only sets two steps: no output lines, only the tree changes.
+    const bool automatic = mode == kAutomaticSearch;
+    ApplyEdit(UNDO_SURFACE, copyBack, !automatic, automatic ? PaneRefresh::Tree : PaneRefresh::Panes);
+}
+
+void CKorvaneView::OnSurfacePline() {
+    if (!CanEditData() || m_document->m_slide.m_setting.SurfaceType != kPolylineSurface) return;
+    CSurfaceDlg dlg(this);
+    dlg.m_points = m_document->m_slide.m_surface.SurfaceInfo;
+    if (dlg.exec() != QDialog::Accepted) return;
+    ApplyEdit(UNDO_SURFACE, [&dlg](CMySlide& s, MessageList& lines) {
+        s.m_surface.SurfaceInfo = dlg.m_points;
+        s.RebaseSurface(lines);
+    }, true, PaneRefresh::Panes);
+}
+
+// ---- undo and redo -----------------------------------------------------------------------------
+
+void CKorvaneView::OnEditUndo() {
+    if (!m_document || CalculationRunning()) return;
+    m_document->LoadUndo(true);
+    PostUpdatePanes();
+    Redraw();
+}
+
+void CKorvaneView::OnEditRedo() {
+    if (!m_document || CalculationRunning()) return;
+    m_document->LoadUndo(false);
+    PostUpdatePanes();
+    Redraw();
+}
