@@ -165,9 +165,18 @@ CalReturnCode CCalcRun::EvaluateTrial(const CMySlide& s, CScanArcInfo& a, TrialL
     }
 }
 
-bool CCalcRun::SearchTrials(int n, bool thrust) {
+CCalcRun::Search CCalcRun::SearchTrials(bool thrust) {
     const CMySlide& s = *m_slide;
     CResultData& result = m_slide->m_result;
+    result.Reset();
+    const int n = s.BuildTrialArcs(result.scanArcs);
+    if (n <= 0) {
+        m_slide->AppendMessage(kNoTrialsLine);
+        result.Status = CALC_NONE;
+        m_host->PostUpdatePanes();
+        return Search{false, false, 0.0};
+    }
+    const std::int64_t start = m_clock();
     const TrialEvaluator& evaluate = m_evaluator ? m_evaluator : TrialEvaluator(&CCalcRun::EvaluateTrial);
     const wchar_t* const runningText =
         thrust ? L">>计算中，剩余下滑力F=%.3f（%d/%d）" : L">>计算中，稳定系数Fs=%.3f（%d/%d）";
@@ -210,24 +219,17 @@ bool CCalcRun::SearchTrials(int n, bool thrust) {
         std::lock_guard<std::mutex> guard(lock);
         m_slide->AppendMessage(Format(L">>计算到%.1f%%，用户中断!", stop.done * 100.0 / n));
     }
-    return found;
+    return Search{true, found, ElapsedSeconds(start)};
 }
 
 int CCalcRun::CalcArcFsThread() {
     if (!m_slide) return -1;
     CMySlide& s = *m_slide;
     CResultData& result = s.m_result;
-    result.Reset();
-    const int n = s.BuildTrialArcs(result.scanArcs);
-    if (n <= 0) {
-        s.AppendMessage(kNoTrialsLine);
-        result.Status = CALC_NONE;
-        m_host->PostUpdatePanes();
-        return -1;
-    }
-    const std::int64_t start = m_clock();
-    const bool found = SearchTrials(n, false);
-    const double elapsed = ElapsedSeconds(start);
+    const Search search = SearchTrials(false);
+    if (!search.hasTrials) return -1;
+    const bool found = search.found;
+    const double elapsed = search.elapsed;
 
     const int critical = result.GetCritical();
     MessageList lines;
@@ -257,17 +259,10 @@ int CCalcRun::CalcArcThrustThread() {
     if (!m_slide) return -1;
     CMySlide& s = *m_slide;
     CResultData& result = s.m_result;
-    result.Reset();
-    const int n = s.BuildTrialArcs(result.scanArcs);
-    if (n <= 0) {
-        s.AppendMessage(kNoTrialsLine);
-        result.Status = CALC_NONE;
-        m_host->PostUpdatePanes();
-        return -1;
-    }
-    const std::int64_t start = m_clock();
-    bool ok = SearchTrials(n, true);
-    const double elapsed = ElapsedSeconds(start);
+    const Search search = SearchTrials(true);
+    if (!search.hasTrials) return -1;
+    bool ok = search.found;
+    const double elapsed = search.elapsed;
 
     const int critical = result.GetCritical();
     const CSetting& set = s.m_setting;

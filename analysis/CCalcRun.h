@@ -130,9 +130,14 @@ public:
 private:
     // The input check of the start: 0 when the input is complete, else the code of what lacks.
     int CheckInput() const;
-    // The parallel search of a circular run, common to both targets; returns whether a trial
-    // became critical (result RET_OK).
-    bool SearchTrials(int n, bool thrust);
+    struct Search {
+        bool hasTrials;  // false: the run has ended (kNoTrialsLine, CALC_NONE, pane refresh)
+        bool found;      // a trial became critical (the run's result is RET_OK)
+        double elapsed;  // seconds of the search, for the "耗时" of the result lines
+    };
+    // The start of both circular workers: a fresh results block, the trial list and its
+    // parallel search, with the stop line when the stop request ended it.
+    Search SearchTrials(bool thrust);
     // The end of every worker after its lines: kSeparatorLine, the final state, a pane refresh.
     void Finish(int status);
     // Runs a worker procedure, turning an escaping exception into the line of 108 and CALC_NONE.

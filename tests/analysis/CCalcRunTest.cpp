@@ -22,22 +22,6 @@ using Kind = RecordingCalcHost::Kind;
 
 namespace {
 
-// The homogeneous 1:2 slope, simplified Bishop, a grid of (numX + 1)(numY + 1) centres above
-// the face (the grid of the search's own tests at 4 x 4).
-void MakeGridSection(CMySlide& s, int numX = 4, int numY = 4) {
-    ASSERT_TRUE(MakeHomogeneousSlope(s));
-    s.m_setting.SliceNum = 30;
-    s.m_setting.Method = CALMETHOD_BISHOP;
-    s.m_setting.MethodCheck = CALMETHOD_SWEDISH | CALMETHOD_BISHOP;
-    s.m_setting.GetSurface = 1;
-    s.m_surface.ScanCentreData = true;
-    s.m_surface.LBPoint = Rel(18, 28);
-    s.m_surface.RTPoint = Rel(30, 40);
-    s.m_surface.numX = numX;
-    s.m_surface.numY = numY;
-    s.m_surface.RadiusStep = 1.0;
-}
-
 // The output lines a run added after `from`.
 MessageList LinesSince(const CMySlide& s, size_t from) {
     const MessageList all = s.CopyMessages();
@@ -116,7 +100,7 @@ TEST(CCalcRun, InputChecksRefuseTheStartInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        MakeGridSection(s);
+        ASSERT_TRUE(MakeGridSection(s));
         c.prepare(s);
         s.m_result.Status = CALC_DONE;
         const size_t before = s.m_messages.size();
@@ -147,7 +131,7 @@ TEST(CCalcRun, InputChecksRefuseTheStartInOrder) {
 // std::thread and oneTBB loops, and that circle is the lowest of the scans made one by one here.
 TEST(CCalcRun, GridRunFindsTheLowestCircleInEveryMode) {
     CMySlide ref;
-    MakeGridSection(ref);
+    ASSERT_TRUE(MakeGridSection(ref));
     ASSERT_TRUE(ref.PrepareSlopeGeo());
     std::vector<CScanArcInfo> expected;
     ASSERT_EQ(ref.BuildTrialArcs(expected), 25);
@@ -166,7 +150,7 @@ TEST(CCalcRun, GridRunFindsTheLowestCircleInEveryMode) {
     for (const auto& m : modes) {
         SCOPED_TRACE(m.name);
         CMySlide s;
-        MakeGridSection(s);
+        ASSERT_TRUE(MakeGridSection(s));
         const size_t before = s.m_messages.size();
         RecordingCalcHost host;
         CCalcRun run(&s, &host, m.mode);
@@ -228,7 +212,7 @@ TEST(CCalcRun, ProgressEveryHundredthOfTheTrials) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.n);
         CMySlide s;
-        MakeGridSection(s, c.numX, c.numY);
+        ASSERT_TRUE(MakeGridSection(s, c.numX, c.numY));
         RecordingCalcHost host;
         CCalcRun run(&s, &host, ParallelMode::Serial);
         run.SetTrialEvaluator([](const CMySlide&, CScanArcInfo&, CCalcRun::TrialLists&, bool) { return RET_FAILED; });
@@ -250,7 +234,7 @@ TEST(CCalcRun, ProgressEveryHundredthOfTheTrials) {
 // result lines, ranking and checks, and the calculated state. The trials not reached rank last.
 TEST(CCalcRun, StopAfter40Of200KeepsTheBestSoFar) {
     CMySlide s;
-    MakeGridSection(s, 19, 9);
+    ASSERT_TRUE(MakeGridSection(s, 19, 9));
     ASSERT_TRUE(s.PrepareSlopeGeo());
     const CCalcRun::TrialLists real = RealLists(s);
     RecordingCalcHost host;
@@ -291,7 +275,7 @@ TEST(CCalcRun, StopOrNoSuccessWithoutCriticalTrialFails) {
     for (const int purpose : {0, 1}) {
         SCOPED_TRACE(purpose);
         CMySlide s;
-        MakeGridSection(s, 19, 9);
+        ASSERT_TRUE(MakeGridSection(s, 19, 9));
         s.m_setting.Purpose = purpose;
         s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
         RecordingCalcHost host;
@@ -317,7 +301,7 @@ TEST(CCalcRun, StopOrNoSuccessWithoutCriticalTrialFails) {
 // never count; only RET_OK counts.
 TEST(CCalcRun, BestSoFarRule) {
     CMySlide s;
-    MakeGridSection(s, 3, 1);  // 8 trials
+    ASSERT_TRUE(MakeGridSection(s, 3, 1));  // 8 trials
     ASSERT_TRUE(s.PrepareSlopeGeo());
     const CCalcRun::TrialLists real = RealLists(s);
     //                         0     1    2     3      4    5     6      7
@@ -358,7 +342,7 @@ TEST(CCalcRun, ThrustRunLines) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        MakeGridSection(s, 1, 1);
+        ASSERT_TRUE(MakeGridSection(s, 1, 1));
         s.m_setting.Purpose = 1;
         s.m_setting.Fst = 1.3;
         s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
@@ -400,7 +384,7 @@ TEST(CCalcRun, ThrustRunLines) {
 TEST(CCalcRun, AnEscapingExceptionFailsTheRun) {
     for (const ParallelMode mode : {ParallelMode::Serial, ParallelMode::Threads, ParallelMode::Tbb}) {
         CMySlide s;
-        MakeGridSection(s);
+        ASSERT_TRUE(MakeGridSection(s));
         RecordingCalcHost host;
         CCalcRun run(&s, &host, mode);
         run.SetTrialEvaluator([](const CMySlide&, CScanArcInfo& a, CCalcRun::TrialLists&, bool) -> CalReturnCode {
@@ -421,7 +405,7 @@ TEST(CCalcRun, AnEscapingExceptionFailsTheRun) {
 // destruction stops and awaits a running worker in the same way.
 TEST(CCalcRun, RefusalWhileRunningAndStop) {
     CMySlide s;
-    MakeGridSection(s, 19, 9);
+    ASSERT_TRUE(MakeGridSection(s, 19, 9));
     RecordingCalcHost host;
     std::atomic<bool> release{false};
     std::atomic<int> started{0};
@@ -477,7 +461,7 @@ TEST(CCalcRun, RefusalWhileRunningAndStop) {
 // count in "耗时".
 TEST(CCalcRun, ElapsedTimeIsWallTime) {
     CMySlide s;
-    MakeGridSection(s, 9, 4);  // 50 trials
+    ASSERT_TRUE(MakeGridSection(s, 9, 4));  // 50 trials
     ASSERT_TRUE(s.PrepareSlopeGeo());
     const CCalcRun::TrialLists real = RealLists(s);
     CCalcRun run(&s, nullptr, ParallelMode::Serial);
@@ -502,7 +486,7 @@ TEST(CCalcRun, ElapsedTimeIsWallTime) {
 // start clears the critical index before the state becomes running.
 TEST(CCalcRun, NewRunNeverShowsTheLastCritical) {
     CMySlide s;
-    MakeGridSection(s, 1, 0);
+    ASSERT_TRUE(MakeGridSection(s, 1, 0));
     std::atomic<bool> stop{false};
     std::atomic<int> stale{0};
     std::thread watcher([&] {
@@ -528,7 +512,7 @@ TEST(CCalcRun, NewRunNeverShowsTheLastCritical) {
 // has no trials and ends not calculated.
 TEST(CCalcRun, AutomaticSearchWithoutPointsHasNoTrials) {
     CMySlide s;
-    MakeGridSection(s);
+    ASSERT_TRUE(MakeGridSection(s));
     s.m_setting.GetSurface = 3;
     s.m_surface.AutoDivisionSet.clear();
     RecordingCalcHost host;
@@ -545,7 +529,7 @@ TEST(CCalcRun, AutomaticSearchWithoutPointsHasNoTrials) {
 // convergence, so the run fails, as it should.
 TEST(CCalcRun, SectionWithoutStrengthFails) {
     CMySlide s;
-    MakeGridSection(s, 1, 1);
+    ASSERT_TRUE(MakeGridSection(s, 1, 1));
     s.m_soil.SoilList[0] = Soil(19, 19, 0, 0, 0, 0, 50);
     CCalcRun run(&s, nullptr, ParallelMode::Serial);
     const size_t before = s.m_messages.size();

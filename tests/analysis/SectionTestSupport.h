@@ -103,6 +103,24 @@ inline bool MakeHomogeneousSlope(CMySlide& s) {
            s.m_soilPolygon.m_polygons.size() == 1;
 }
 
+// The homogeneous slope below with simplified Bishop and the Swedish and Bishop checks, searched
+// over a grid of (numX + 1)(numY + 1) centres above the face, radii in steps of 1 m (a calculation
+// run's section: 25 trials at the default 4 x 4).
+inline bool MakeGridSection(CMySlide& s, int numX = 4, int numY = 4) {
+    if (!MakeHomogeneousSlope(s)) return false;
+    s.m_setting.SliceNum = 30;
+    s.m_setting.Method = CALMETHOD_BISHOP;
+    s.m_setting.MethodCheck = CALMETHOD_SWEDISH | CALMETHOD_BISHOP;
+    s.m_setting.GetSurface = 1;
+    s.m_surface.ScanCentreData = true;
+    s.m_surface.LBPoint = Rel(18, 28);
+    s.m_surface.RTPoint = Rel(30, 40);
+    s.m_surface.numX = numX;
+    s.m_surface.numY = numY;
+    s.m_surface.RadiusStep = 1.0;
+    return true;
+}
+
 // The three-layer section of the polygon model's benchmark (slope from (20, 20) down to
 // (40, 10); layers below y 14 and y 7; water table falling from y 16 to 9; outline bottom y 0)
 // with its trial circle, centred at (34, 29.4) through (12, 20) and (48, 10). The circle is

@@ -15,18 +15,7 @@ using namespace section_test;
 
 TEST(CCalcRun, ParallelSearchSharesOnlyGuardedState) {
     CMySlide s;
-    ASSERT_TRUE(MakeHomogeneousSlope(s));
-    s.m_setting.SliceNum = 30;
-    s.m_setting.Method = CALMETHOD_BISHOP;
-    s.m_setting.MethodCheck = CALMETHOD_SWEDISH | CALMETHOD_BISHOP;
-    s.m_setting.GetSurface = 1;
-    s.m_surface.ScanCentreData = true;
-    s.m_surface.LBPoint = Rel(18, 28);
-    s.m_surface.RTPoint = Rel(30, 40);
-    s.m_surface.numX = 4;
-    s.m_surface.numY = 4;
-    s.m_surface.RadiusStep = 1.0;
-
+    ASSERT_TRUE(MakeGridSection(s));  // 25 trials
     RecordingCalcHost host;
     CCalcRun run(&s, &host, ParallelMode::Threads);
     int reads = 0;
