@@ -2,11 +2,15 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QMdiSubWindow>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QStringDecoder>
 
 #include "app/AppMessages.h"
+#include "app/CInfoView.h"
+#include "app/CMainFrame.h"
+#include "app/COutputWnd.h"
 #include "app/WebAccess.h"
 
 namespace {
@@ -149,5 +153,29 @@ void CStartView::OnAnchorClicked(const QUrl& link) {
 bool CStartView::event(QEvent* e) {
     // The tab's activation message is for views that fill the panes from a document.
     if (e->type() == WM_UPDATE_PANES) return true;
+    if (e->type() == QEvent::ParentChange) FollowFrame();
     return QTextBrowser::event(e);
+}
+
+void CStartView::FollowFrame() {
+    auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (frame == m_frame) return;
+    if (m_frame) disconnect(m_frame, nullptr, this, nullptr);
+    m_frame = frame;
+    if (m_frame) connect(m_frame, &QMdiSubWindow::windowStateChanged, this, &CStartView::OnFrameStateChanged);
+}
+
+void CStartView::OnFrameStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState) {
+    const bool was = oldState.testFlag(Qt::WindowActive);
+    const bool is = newState.testFlag(Qt::WindowActive);
+    if (was != is) OnActivateView(is);
+}
+
+void CStartView::OnActivateView(bool activate) {
+    if (!activate) return;
+    auto* mainFrame = qobject_cast<CMainFrame*>(window());
+    if (!mainFrame) return;
+    if (CInfoView* tree = mainFrame->InfoView()) tree->ClearInfo();
+    // ShowMessages empties the list and the result tables and leaves only the message tab.
+    if (COutputWnd* output = mainFrame->OutputWnd()) output->ShowMessages({QString::fromUtf8(kWelcomeLine)});
 }

@@ -12,12 +12,17 @@
 // (images, style sheets, local files), nothing in it runs, and a click on a link opens http,
 // https and mailto addresses in the user's browser (QDesktopServices) instead of navigating
 // here; links to anchors of the page itself scroll to them.
+//
+// Each time its tab becomes the active one, the view empties the project tree and the output
+// pane, leaving only the welcome line in the message list and only the message tab shown. It
+// ignores WM_UPDATE_PANES, the refill that its tab posts on activation for views with a document.
 #pragma once
 
 #include <QPointer>
 #include <QTextBrowser>
 #include <QUrl>
 
+class QMdiSubWindow;
 class QNetworkAccessManager;
 class QNetworkReply;
 
@@ -29,6 +34,7 @@ public:
     // The start page is fetched as the program itself.
     static constexpr const char* kPageUserAgent = "Korvane";
     static constexpr qint64 kMaxPageBytes = 2 * 1024 * 1024;
+    static constexpr const char* kWelcomeLine = ">>欢迎使用边坡计算软件Korvane，请点击“新建”开始使用";
 
     enum class Page { None, BuiltIn, Remote };
 
@@ -40,6 +46,10 @@ public:
     Page ShownPage() const { return m_shown; }
     // The address the remote page came from (after redirects); empty for the built-in page.
     QUrl PageUrl() const { return m_pageUrl; }
+
+    // Called when the view's tab becomes active (true) or stops being active (false): on
+    // activation the panes of the main window are emptied and the welcome line written.
+    void OnActivateView(bool activate);
 
 Q_SIGNALS:
     // The decision has been carried out: a page is shown.
@@ -61,6 +71,9 @@ private:
     void OnAnchorClicked(const QUrl& link);
     // Disconnects, aborts and releases a reply; the pointer is null afterwards.
     void EndReply(QPointer<QNetworkReply>& reply);
+    // Follows the activation of the tab the view has been placed in.
+    void FollowFrame();
+    void OnFrameStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
 
     int m_timeoutMs;
     QNetworkAccessManager* m_network = nullptr;
@@ -70,4 +83,5 @@ private:
     QByteArray m_pageBytes;
     Page m_shown = Page::None;
     QUrl m_pageUrl;
+    QPointer<QMdiSubWindow> m_frame;
 };

@@ -6,13 +6,19 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QListWidget>
+#include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <memory>
 
 #include "AppTestSupport.h"
+#include "FrameTestSupport.h"
 #include "LoopbackHttpServer.h"
 #include "WebTestSupport.h"
+#include "app/CInfoView.h"
+#include "app/COutputWnd.h"
 #include "app/CStartView.h"
 #include "tests/TempFolder.h"
 
@@ -209,6 +215,73 @@ TEST_F(StartViewTest, DestroyingTheViewCancelsItsRequest) {
     EXPECT_EQ(server.disconnects, 0);
     view.reset();
     QTRY_COMPARE_WITH_TIMEOUT(server.disconnects, 1, 5000);
+}
+
+// The start page's tab in the running program: whenever it becomes active the panes show no
+// document, only the welcome line.
+class StartPageInWindowTest : public FrameTest {
+protected:
+    QStringList Messages() {
+        QStringList lines;
+        QListWidget* list = Frame().OutputWnd()->MessageList();
+        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+        return lines;
+    }
+    int TreeRows() { return Frame().InfoView()->Tree()->topLevelItemCount(); }
+    std::vector<bool> VisibleTabs() {
+        QTabWidget* tabs = Frame().OutputWnd()->Tabs();
+        std::vector<bool> visible;
+        for (int i = 0; i < tabs->count(); ++i) visible.push_back(tabs->isTabVisible(i));
+        return visible;
+    }
+    CChildFrame* Tab(const QString& title) {
+        for (CChildFrame* child : Frame().ChildFrames())
+            if (child->GetDocument() && child->GetDocument()->GetTitle() == title) return child;
+        ADD_FAILURE() << "no tab " << title.toStdString();
+        return nullptr;
+    }
+};
+
+TEST_F(StartPageInWindowTest, ActivatingTheStartPageEmptiesTheTreeAndLeavesTheWelcomeLine) {
+    const QStringList welcome{QStringLiteral(">>欢迎使用边坡计算软件Korvane，请点击“新建”开始使用")};
+    Start();
+    EXPECT_EQ(Messages(), welcome) << "the start page is the first active tab";
+    EXPECT_EQ(TreeRows(), 0);
+
+    const QString path = SectionCopy();
+    ASSERT_NE(app->OpenDocumentFile(path), nullptr);
+    Settle();
+    ASSERT_EQ(ActiveTitle(), QStringLiteral("two_soils.kvan"));
+    QTRY_VERIFY_WITH_TIMEOUT(TreeRows() > 0, 5000);  // the section's refill
+    // The output as a section in the query state leaves it: its lines, the result tables shown.
+    COutputWnd* output = Frame().OutputWnd();
+    output->MessageList()->addItems({QStringLiteral(">>计算结果"), QStringLiteral("--------")});
+    output->Tabs()->setTabVisible(COutputWnd::kSliceTab, true);
+    output->Tabs()->setTabVisible(COutputWnd::kAnchorTab, true);
+    output->Tabs()->setCurrentIndex(COutputWnd::kSliceTab);
+
+    CChildFrame* start = Tab(QStringLiteral("起始页"));
+    ASSERT_NE(start, nullptr);
+    Frame().ActivateChild(start);
+    Settle();
+    EXPECT_EQ(TreeRows(), 0);
+    EXPECT_EQ(Messages(), welcome);
+    EXPECT_EQ(VisibleTabs(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(output->Tabs()->currentIndex(), COutputWnd::kMessageTab);
+
+    // The refill message its tab posts changes nothing on the start page.
+    PostAppMessage(start->GetActiveView(), WM_UPDATE_PANES);
+    Settle();
+    EXPECT_EQ(TreeRows(), 0);
+    EXPECT_EQ(Messages(), welcome);
+
+    // Back and forth: the section fills the panes again, the start page empties them again.
+    Frame().ActivateChild(Tab(QStringLiteral("two_soils.kvan")));
+    QTRY_VERIFY_WITH_TIMEOUT(TreeRows() > 0, 5000);
+    Frame().ActivateChild(start);
+    Settle();
+    EXPECT_EQ(TreeRows(), 0);
+    EXPECT_EQ(Messages(), welcome);
 }
 
 }  // namespace
