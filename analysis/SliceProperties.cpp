@@ -73,8 +73,16 @@ CalReturnCode CMySlide::CalcSliceSoilAreas(const std::vector<CPntStr>& points,
     }
 
     const bool seismic = m_seismic.seismic != 0;
+    const double top = m_frameTop + kColumnRise;
     thread_local std::vector<CPntStr> column(5);
     for (size_t k = 0; k < n; ++k) {
+        // The strip cut first; where it cannot be sure, the guarded intersections decide.
+        switch (m_slopeGeo.CutSliceSoil(static_cast<int>(k), points[k], points[k + 1], top,
+                                        seismic, m_soil.SoilList, slices)) {
+            case StripSoilResult::Done: continue;
+            case StripSoilResult::Failed: return RET_FAILED;
+            case StripSoilResult::Unsure: break;
+        }
         SliceColumn(points[k], points[k + 1], &column);
         if (const CalReturnCode rc = m_slopeGeo.CalcSliceSoil(static_cast<int>(k), column, seismic,
                                                               m_soil.SoilList, slices);

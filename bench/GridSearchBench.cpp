@@ -2,15 +2,18 @@
 // built once per search, one radius scan per grid centre on the pool threads, each slot with its
 // own out lists, every trial's entry kept. One iteration is one whole search.
 //
-//   GridSearch/<example>/threads:1    the loop in serial mode, on the calling thread
-//   GridSearch/<example>/threads:N    the oneTBB loop on all N hardware threads (wall time)
-//   PeakMemory/<example>              one search of at least 50,000 circles; run it on its own
-//                                     (--benchmark_filter=PeakMemory) so that the process's peak
-//                                     resident size belongs to it
+//   GridSearch/<example>/threads:1/<path>   the loop in serial mode, on the calling thread
+//   GridSearch/<example>/threads:N/<path>   the oneTBB loop on all N hardware threads (wall time)
+//   PeakMemory/<example>/<path>             one search of at least 50,000 circles; run it on its
+//                                           own (--benchmark_filter=PeakMemory/.*/strip) so that
+//                                           the process's peak resident size belongs to it
+// <path> is how slices get their soil: "strip" (the strip cut, the guarded intersections where
+// it is unsure: what a run does) or "reference" (the guarded intersections for every slice).
 //
 // Counters: circles (evaluated per search, failed ones included), circles_per_s, and
 // per_thread_circles_per_s (the rate divided by the threads of the loop; with one thread it is
-// the per-core rate). peak_rss_MB is the process's peak resident size after the search,
+// the per-core rate); unsure_share, the part of the strip path's slices left to the guarded
+// intersections. peak_rss_MB is the process's peak resident size after the search,
 // rss_before_MB its resident size before it.
 //
 // An example that gives no grid of its own gets one over its slope: centres from a quarter to
@@ -33,6 +36,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include "model/CMySlide.h"
+#include "model/CStripSoil.h"
 #include "platform/ParallelFor.h"
 #include "tests/TempFolder.h"
 
@@ -42,12 +46,6 @@ namespace fs = std::filesystem;
 
 constexpr int kGridDivisions = 10;           // 11 x 11 centres per search
 constexpr std::uint64_t kPeakCircles = 50000;  // circles of the peak-memory search, at least
-
-struct SlotLists {
-    std::vector<CSliceForceInfo> slices;
-    std::vector<CPntStr> line;
-    std::vector<CAnchorResultInfo> anchors;
-};
 
 std::vector<fs::path> ExampleFiles() {
     std::vector<fs::path> files;
@@ -74,7 +72,7 @@ void GridOverSlope(CMySlide& s) {
 
 // Reads the example into a fresh container set up for a grid search of divisions x divisions
 // cells. Empty on success, else why it cannot be searched.
-std::string LoadForGridSearch(const fs::path& file, CMySlide& s, int divisions) {
+std::string LoadForGridSearch(const fs::path& file, CMySlide& s, int divisions, bool stripCut) {
     static const TestConfigHome home;  // the model reads stored defaults: keep the user's alone
     try {
         boost::property_tree::ptree tree;
@@ -91,26 +89,52 @@ std::string LoadForGridSearch(const fs::path& file, CMySlide& s, int divisions) 
     s.m_setting.GetSurface = 1;
     s.m_surface.numX = s.m_surface.numY = divisions;
     if (!s.PrepareSlopeGeo()) return "polygon model refused";
+    s.m_slopeGeo.m_stripCut = stripCut;
     return {};
 }
 
-// Circles evaluated by one search over `trials` (rebuilt first).
-std::uint64_t GridSearch(const CMySlide& s, ParallelMode mode, std::vector<CScanArcInfo>& trials,
-                         std::vector<SlotLists>& lists, std::vector<std::uint64_t>& slotCircles) {
+struct SlotLists {
+    std::vector<CSliceForceInfo> slices;
+    std::vector<CPntStr> line;
+    std::vector<CAnchorResultInfo> anchors;
+    std::uint64_t circles = 0;
+    std::uint64_t stripSlices = 0;  // slices the strip cut was asked for
+    std::uint64_t unsure = 0;       // of them, left to the guarded intersections
+};
+
+struct SearchCount {
+    std::uint64_t circles = 0;
+    double unsureShare = 0.0;
+};
+
+// One search over `trials` (rebuilt first): the circles it evaluated.
+SearchCount GridSearch(const CMySlide& s, ParallelMode mode, std::vector<CScanArcInfo>& trials,
+                       std::vector<SlotLists>& lists) {
     const int n = s.BuildTrialArcs(trials);
-    std::fill(slotCircles.begin(), slotCircles.end(), 0);
+    for (SlotLists& l : lists) l.circles = l.stripSlices = l.unsure = 0;
     const bool thrust = s.m_setting.Purpose == 1;
     ParallelFor(n, mode, [&](int i, int slot) {
         const std::uint64_t before = CMySlide::ThreadCircleCount();
+        const CStripSoil::Counts cutBefore = CStripSoil::ThreadCounts();
         SlotLists& l = lists[slot];
         if (thrust)
             (void)s.ScanRadiusThrust(trials[i], l.slices, l.line, l.anchors);
         else
             (void)s.ScanRadiusFs(trials[i], l.slices, l.line, l.anchors);
-        slotCircles[slot] += CMySlide::ThreadCircleCount() - before;
+        const CStripSoil::Counts cut = CStripSoil::ThreadCounts();
+        l.circles += CMySlide::ThreadCircleCount() - before;
+        l.unsure += cut.unsure - cutBefore.unsure;
+        l.stripSlices += (cut.done + cut.failed + cut.unsure) -
+                         (cutBefore.done + cutBefore.failed + cutBefore.unsure);
     });
-    std::uint64_t total = 0;
-    for (std::uint64_t c : slotCircles) total += c;
+    SearchCount total;
+    std::uint64_t asked = 0, unsure = 0;
+    for (const SlotLists& l : lists) {
+        total.circles += l.circles;
+        asked += l.stripSlices;
+        unsure += l.unsure;
+    }
+    total.unsureShare = asked == 0 ? 0.0 : static_cast<double>(unsure) / static_cast<double>(asked);
     return total;
 }
 
@@ -129,37 +153,39 @@ double PeakRssMB() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;  // kilobytes on Linux
 }
 
-void BM_GridSearch(benchmark::State& state, const fs::path& file, ParallelMode mode) {
+void BM_GridSearch(benchmark::State& state, const fs::path& file, ParallelMode mode,
+                   bool stripCut) {
     auto s = std::make_unique<CMySlide>();
-    if (const std::string why = LoadForGridSearch(file, *s, kGridDivisions); !why.empty()) {
+    if (const std::string why = LoadForGridSearch(file, *s, kGridDivisions, stripCut);
+        !why.empty()) {
         state.SkipWithError(why.c_str());
         return;
     }
     const int threads = ParallelSlots(mode);
     std::vector<SlotLists> lists(threads);
-    std::vector<std::uint64_t> slotCircles(threads);
     std::vector<CScanArcInfo> trials;
-    std::uint64_t circles = 0;
-    for (auto _ : state) circles = GridSearch(*s, mode, trials, lists, slotCircles);
-    const double c = static_cast<double>(circles);
+    SearchCount count;
+    for (auto _ : state) count = GridSearch(*s, mode, trials, lists);
+    const double c = static_cast<double>(count.circles);
     state.counters["circles"] = c;
+    state.counters["unsure_share"] = count.unsureShare;
     state.counters["circles_per_s"] = benchmark::Counter(c, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["per_thread_circles_per_s"] =
         benchmark::Counter(c / threads, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-void BM_PeakMemory(benchmark::State& state, const fs::path& file) {
+void BM_PeakMemory(benchmark::State& state, const fs::path& file, bool stripCut) {
     // Circles per centre from an ordinary search first, then a grid big enough for the target.
     auto probe = std::make_unique<CMySlide>();
-    if (const std::string why = LoadForGridSearch(file, *probe, kGridDivisions); !why.empty()) {
+    if (const std::string why = LoadForGridSearch(file, *probe, kGridDivisions, stripCut);
+        !why.empty()) {
         state.SkipWithError(why.c_str());
         return;
     }
     const int threads = ParallelSlots(ParallelMode::Tbb);
     std::vector<SlotLists> lists(threads);
-    std::vector<std::uint64_t> slotCircles(threads);
     std::vector<CScanArcInfo> trials;
-    const std::uint64_t probeCircles = GridSearch(*probe, ParallelMode::Tbb, trials, lists, slotCircles);
+    const std::uint64_t probeCircles = GridSearch(*probe, ParallelMode::Tbb, trials, lists).circles;
     if (probeCircles == 0) {
         state.SkipWithError("the search evaluates no circle");
         return;
@@ -173,7 +199,8 @@ void BM_PeakMemory(benchmark::State& state, const fs::path& file) {
     for (auto _ : state) {
         state.PauseTiming();
         auto s = std::make_unique<CMySlide>();
-        if (const std::string why = LoadForGridSearch(file, *s, divisions); !why.empty()) {
+        if (const std::string why = LoadForGridSearch(file, *s, divisions, stripCut);
+            !why.empty()) {
             state.SkipWithError(why.c_str());
             return;
         }
@@ -182,7 +209,7 @@ void BM_PeakMemory(benchmark::State& state, const fs::path& file) {
         trials = {};
         before = RssMB();
         state.ResumeTiming();
-        circles = GridSearch(*s, ParallelMode::Tbb, trials, lists, slotCircles);
+        circles = GridSearch(*s, ParallelMode::Tbb, trials, lists).circles;
     }
     state.counters["circles"] = static_cast<double>(circles);
     state.counters["rss_before_MB"] = before;
@@ -196,16 +223,22 @@ int main(int argc, char** argv) {
     for (const fs::path& file : ExampleFiles()) {
         const std::string name = file.stem().string();
         for (const ParallelMode mode : {ParallelMode::Serial, ParallelMode::Tbb}) {
-            const std::string label =
-                "GridSearch/" + name + "/threads:" + std::to_string(ParallelSlots(mode));
-            benchmark::RegisterBenchmark(label.c_str(), BM_GridSearch, file, mode)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+            for (const bool strip : {false, true}) {
+                const std::string label = "GridSearch/" + name + "/threads:" +
+                                          std::to_string(ParallelSlots(mode)) +
+                                          (strip ? "/strip" : "/reference");
+                benchmark::RegisterBenchmark(label.c_str(), BM_GridSearch, file, mode, strip)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
         }
-        benchmark::RegisterBenchmark(("PeakMemory/" + name).c_str(), BM_PeakMemory, file)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime()
-            ->Iterations(1);
+        for (const bool strip : {false, true}) {
+            const std::string label = "PeakMemory/" + name + (strip ? "/strip" : "/reference");
+            benchmark::RegisterBenchmark(label.c_str(), BM_PeakMemory, file, strip)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->Iterations(1);
+        }
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -87,6 +87,7 @@ void CSlopeGeo::Clear() {
     bg::clear(m_belowWater);
     m_pieces.clear();
     m_soilRegions.clear();
+    m_strips.Clear();
 }
 
 bool CSlopeGeo::BuildRegions(const std::vector<CPntStr>& body, const std::vector<CPntStr>& above,
@@ -110,6 +111,7 @@ bool CSlopeGeo::BuildRegions(const std::vector<CPntStr>& body, const std::vector
 bool CSlopeGeo::BuildSoilPieces(const std::vector<CPolygonInfo>& regions) {
     m_pieces.clear();
     m_soilRegions.clear();
+    m_strips.Clear();
     std::unordered_map<int, const std::vector<CPntStr>*> rings;
     rings.reserve(regions.size());
     for (const CPolygonInfo& r : regions)
@@ -162,7 +164,15 @@ bool CSlopeGeo::BuildSoilPieces(const std::vector<CPolygonInfo>& regions) {
         m_pieces.clear();
     }
     if (m_pieces.empty()) m_soilRegions.clear();
+    m_strips.Prepare(m_pieces);
     return !m_pieces.empty();
+}
+
+StripSoilResult CSlopeGeo::CutSliceSoil(int i, const CPntStr& p, const CPntStr& q, double top,
+                                        bool withCentroid, const std::map<int, CSoilInfo>& soils,
+                                        std::vector<CSliceInfo>* slices) const {
+    if (!m_stripCut) return StripSoilResult::Unsure;
+    return m_strips.CalcSliceSoil(i, p, q, top, withCentroid, soils, slices);
 }
 
 bool CSlopeGeo::IntersectPolygons(const GeoPolygon& a, const GeoPolygon& b,

@@ -32,6 +32,7 @@
 #include "model/CPolygonInfo.h"
 #include "model/CSoilGeoInfo.h"
 #include "model/CSoilInfo.h"
+#include "model/CStripSoil.h"
 #include "model/GeoTypes.h"
 #include "model/KorvaneCodes.h"
 
@@ -39,7 +40,7 @@ class CSlopeGeo {
 public:
     virtual ~CSlopeGeo() = default;
 
-    // Empties the three regions, the soil regions and the pieces.
+    // Empties the three regions, the soil regions, the pieces and the strip cut.
     void Clear();
 
     // Sets the outer ring of m_body, m_aboveWater and m_belowWater from the outlines in turn and
@@ -62,8 +63,15 @@ public:
     // regions of one key in list order, above before below.
     // False, with no pieces and no soil regions, when no piece was made, when a ring holds an
     // infinite or NaN coordinate, or when the polygon library fails: the calculation must not
-    // start then.
+    // start then. The pieces made are prepared for the strip cut (m_strips).
     [[nodiscard]] bool BuildSoilPieces(const std::vector<CPolygonInfo>& regions);
+
+    // The soil of the slice column over the base from p to q up to `top`, the fast way: the
+    // strip cut's outcome (CStripSoil::CalcSliceSoil) while m_stripCut is set, else Unsure.
+    // On Unsure the caller builds the column and calls CalcSliceSoil, the reference.
+    StripSoilResult CutSliceSoil(int i, const CPntStr& p, const CPntStr& q, double top,
+                                 bool withCentroid, const std::map<int, CSoilInfo>& soils,
+                                 std::vector<CSliceInfo>* slices) const;
 
     // Fills slice i of *slices from the pieces inside the column (a closed outline from the
     // slice base up past the frame top): w (area × r above water, × rsat below), dryArea,
@@ -119,4 +127,8 @@ public:
     GeoPolygon m_belowWater;  // water table down to the frame bottom; empty without a water table
     std::multimap<int, GeoPolygon> m_soilRegions;  // by soil key (-1: no soil), holes included
     std::vector<CSoilGeoInfo> m_pieces;            // pieceId = position
+    CStripSoil m_strips;                           // the pieces prepared for strip cuts
+    // False: every slice takes the guarded intersections (CalcSliceSoil), as a reference for
+    // tests and benchmarks. Set it only while no calculation runs.
+    bool m_stripCut = true;
 };

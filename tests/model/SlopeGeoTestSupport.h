@@ -1,6 +1,7 @@
 // A three-layer section with a water table and a 30-slice circle through it, prepared as the
 // calculation start and the slice property computation prepare them for the polygon model.
-// Shared by the polygon-model tests and its benchmark.
+// Also the small two-layer section with a lens that the polygon-model tests work by hand. Shared
+// by the polygon-model tests, the strip-cut tests and the polygon model's benchmark.
 #pragma once
 
 #include <algorithm>
@@ -122,5 +123,47 @@ inline bool MakeThreeLayerSection(ThreeLayerSection& t, int sliceCount = 30) {
     }
     return true;
 }
+
+// Two layers, 20 m wide: soil 2 from y 0 to 5, soil 1 from 5 to the flat surface at 10, and a lens
+// of soil 3 (x 8..10, y 6..8) held as a hole of the upper layer. The optional water table falls
+// from (0, 8) to (20, 6). Frame from y -0.5 to 10.5.
+struct Layered {
+    std::map<int, CSoilInfo> soils;
+    CSlopeGeo geo;
+    static constexpr double kFrameTop = 10.5;
+    static constexpr double kFrameBottom = -0.5;
+
+    explicit Layered(bool water) {
+        soils[1] = Soil(18, 20, 10, 20, 8, 18, 60);
+        soils[2] = Soil(19, 21, 25, 30, 20, 28, 100);
+        soils[3] = Soil(17, 19.5, 5, 25, 4, 22, 40);
+        const Line body = Closed({CPntStr(0, 0), CPntStr(20, 0), CPntStr(20, 10), CPntStr(0, 10)});
+        const Line table = water ? Line{CPntStr(0, 8), CPntStr(20, 6)} : Line{};
+        const FrameOutlines f = MakeFrameOutlines(0, 20, kFrameBottom, kFrameTop, table);
+        geo.Clear();
+        EXPECT_TRUE(geo.BuildRegions(body, f.above, f.below));
+        EXPECT_TRUE(geo.BuildSoilPieces(Regions()));
+    }
+
+    static std::vector<CPolygonInfo> Regions() {
+        return {
+            Region(0, 2, Closed({CPntStr(0, 0), CPntStr(20, 0), CPntStr(20, 5), CPntStr(0, 5)})),
+            Region(1, 1, Closed({CPntStr(0, 5), CPntStr(20, 5), CPntStr(20, 10), CPntStr(0, 10)}),
+                   {2}),
+            Region(2, 3, Closed({CPntStr(8, 6), CPntStr(10, 6), CPntStr(10, 8), CPntStr(8, 8)})),
+        };
+    }
+
+    // Runs the soil computation of one slice between base points p and q.
+    CalReturnCode Slice(const CPntStr& p, const CPntStr& q, CSliceInfo& out,
+                        bool centroid = false) const {
+        std::vector<CSliceInfo> slices{SliceBetween(p, q)};
+        const CalReturnCode rc =
+            geo.CalcSliceSoil(0, Column(p, q, kFrameTop), centroid, soils, &slices);
+        out = slices[0];
+        return rc;
+    }
+};
+
 
 }  // namespace slopegeo_test
