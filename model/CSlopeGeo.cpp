@@ -8,29 +8,21 @@
 #include <utility>
 
 #include "model/EngineMath.h"
+#include "model/SliceSoilRules.h"
 
 namespace bg = boost::geometry;
 
 namespace {
 
-// An intersection smaller than this (m²) is no intersection: slivers left where boundaries
-// nearly coincide must not become pieces or weigh on a slice.
-constexpr double kMinArea = 1e-4;
+using slice_soil::kMinArea;
+using slice_soil::kWholeMargin;
+using slice_soil::SoilOf;
+
 // Grow distances (m) of the first and second retry of a suspect intersection.
 constexpr double kGrow1 = 1e-4;
 constexpr double kGrow2 = 2e-4;
-// Margin (m²) by which an accepted result must be smaller than the operand that gets grown: a
-// result as large as that whole operand is not trusted and is recomputed against it grown.
-constexpr double kWholeMargin = 1e-5;
-// Bond parts no longer than this (m) and slice weights below this (kN/m) count as nothing.
+// Bond parts no longer than this (m) count as nothing.
 constexpr double kMinBondLength = 1e-5;
-constexpr double kMinWeight = 1e-5;
-// Base box: the soil at the base is looked for in a tiny box reaching up and left from the base
-// midpoint, on the side where the column's soil lies. A piece that only touches the box reaches
-// it too, so at a boundary through the midpoint the order of the pieces decides.
-constexpr double kBaseBoxWidth = 1e-4;
-constexpr double kBaseBoxHeight = 5e-4;
-constexpr double kWaterUnitWeight = 9.8;  // kN/m³
 // Points per full circle of the round joins and ends of a grown polygon.
 constexpr int kBufferPoints = 8;
 
@@ -44,13 +36,6 @@ void Grow(const GeoPolygon& a, double d, GeoMultiPolygon& out) {
 }
 
 bool IsFinite(const CPntStr& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-// The soil of a key; a key the table does not hold reads as a soil with the default values.
-const CSoilInfo& SoilOf(const std::map<int, CSoilInfo>& soils, int key) {
-    static const CSoilInfo kDefaultSoil;
-    const auto it = soils.find(key);
-    return it == soils.end() ? kDefaultSoil : it->second;
-}
 
 // False when a part of a segment said to lie inside the region reaches outside the region's
 // envelope. The library gives such answers without throwing for segments that end near 1e19 and
@@ -242,13 +227,14 @@ CalReturnCode CSlopeGeo::CalcSliceSoil(int i, const std::vector<CPntStr>& column
         if (!AssignPolygon(column, col)) return RET_FAILED;
         const double columnArea = bg::area(col);
         Grow(col, kGrow1, grown);
-        const GeoBox baseBox(GeoPoint(slice.midX - kBaseBoxWidth, slice.midY),
-                             GeoPoint(slice.midX, slice.midY + kBaseBoxHeight));
+        const GeoBox baseBox(GeoPoint(slice.midX - slice_soil::kBaseBoxWidth, slice.midY),
+                             GeoPoint(slice.midX, slice.midY + slice_soil::kBaseBoxHeight));
         parts.clear();
 
         // Sums first, the slice last: a failing call leaves the slice as it was.
-        double weight = 0.0, dryArea = 0.0, wetArea = 0.0;
-        double c = slice.c, fi = slice.fi;
+        slice_soil::Sums sums;
+        sums.c = slice.c;
+        sums.fi = slice.fi;
         for (const CSoilGeoInfo& piece : m_pieces) {
             double sum = 0.0;
             for (const GeoPolygon& poly : piece.geometry) {
@@ -258,20 +244,12 @@ CalReturnCode CSlopeGeo::CalcSliceSoil(int i, const std::vector<CPntStr>& column
             }
             if (sum < kMinArea) continue;
             const CSoilInfo& soil = SoilOf(soils, piece.idSoil);
-            if (piece.belowWater) {
-                wetArea += sum;
-                weight += sum * soil.rsat;
-            } else {
-                dryArea += sum;
-                weight += sum * soil.r;
-            }
+            sums.AddPiece(soil, piece.belowWater, sum);
             // The base strength comes from the first piece, in piece order, at the base midpoint.
-            if (c < 0.0 && !bg::disjoint(baseBox, piece.geometry)) {
-                c = piece.belowWater ? soil.csat : soil.c;
-                fi = piece.belowWater ? soil.fisat : soil.fi;
-            }
+            if (sums.c < 0.0 && !bg::disjoint(baseBox, piece.geometry))
+                sums.TakeBaseStrength(soil, piece.belowWater);
         }
-        if (weight < kMinWeight) return RET_FAILED;
+        if (sums.weight < slice_soil::kMinWeight) return RET_FAILED;
 
         double centroidY = slice.LQhc;
         if (withCentroid && !parts.empty()) {
@@ -279,13 +257,8 @@ CalReturnCode CSlopeGeo::CalcSliceSoil(int i, const std::vector<CPntStr>& column
             bg::centroid(parts, centroid);
             centroidY = centroid.y();
         }
-        slice.c = c;
-        slice.fi = fi;
+        sums.WriteTo(slice);
         slice.LQhc = centroidY;
-        slice.w = weight;
-        slice.dryArea = dryArea;
-        slice.wetArea = wetArea;
-        slice.u = wetArea * kWaterUnitWeight / slice.b;
         return RET_OK;
     } catch (const std::bad_alloc&) {
         throw;

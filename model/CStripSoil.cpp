@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/SliceSoilRules.h"
+
 namespace {
 
-// The guarded path's thresholds (model/CSlopeGeo.cpp), which the outcome must follow.
-constexpr double kMinArea = 1e-4;       // m²: a smaller part of a piece polygon counts as none
-constexpr double kWholeMargin = 1e-5;   // m²: a part this close to the column's area is retried
-constexpr double kMinWeight = 1e-5;     // kN/m: a lighter column holds no soil
-constexpr double kBaseBoxWidth = 1e-4;  // m: the box at the base midpoint that picks the strength
-constexpr double kBaseBoxHeight = 5e-4;
-constexpr double kWaterUnitWeight = 9.8;  // kN/m³
+using slice_soil::kMinArea;
+using slice_soil::kWholeMargin;
 
-// Bands around those thresholds where the strip cut leaves the decision to the guarded path.
+// Bands around the shared thresholds where the strip cut leaves the decision to the guarded path.
 // The guarded path's areas carry its library's grid error (some 1e-6 m² at 100 m), far inside.
 constexpr double kAreaBandLow = 0.5 * kMinArea;
 constexpr double kAreaBandHigh = 2.0 * kMinArea;
@@ -29,12 +26,6 @@ constexpr double kMinWidth = 1e-9;
 thread_local CStripSoil::Counts counts;
 
 bool IsFinite(const CPntStr& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
-
-const CSoilInfo& SoilOf(const std::map<int, CSoilInfo>& soils, int key) {
-    static const CSoilInfo kDefaultSoil;
-    const auto it = soils.find(key);
-    return it == soils.end() ? kDefaultSoil : it->second;
-}
 
 // True when the closed segment a-b meets the closed box [x0, x1] x [y0, y1] (Liang-Barsky).
 bool SegmentMeetsBox(double ax, double ay, double bx, double by, double x0, double y0, double x1,
@@ -209,11 +200,13 @@ StripSoilResult CStripSoil::CalcSliceSoil(int i, const CPntStr& p, const CPntStr
     const Column wide{x0 - kWiden, x1 + kWiden, p.x, p.y - drop, m, top + kWiden};
     const double columnArea = (x1 - x0) * (top - 0.5 * (p.y + q.y));
     const Box reach{wide.x0, std::min(p.y, q.y) - drop, wide.x1, wide.top};
-    const Box baseBox{slice.midX - kBaseBoxWidth, slice.midY, slice.midX,
-                      slice.midY + kBaseBoxHeight};
+    const Box baseBox{slice.midX - slice_soil::kBaseBoxWidth, slice.midY, slice.midX,
+                      slice.midY + slice_soil::kBaseBoxHeight};
 
-    double weight = 0.0, dryArea = 0.0, wetArea = 0.0, area = 0.0, moment = 0.0;
-    double c = slice.c, fi = slice.fi;
+    slice_soil::Sums sums;
+    sums.c = slice.c;
+    sums.fi = slice.fi;
+    double area = 0.0, moment = 0.0;
     for (const Piece& piece : m_pieces) {
         if (piece.box.x1 < reach.x0 || piece.box.x0 > reach.x1 || piece.box.y1 < reach.y0 ||
             piece.box.y0 > reach.y1)
@@ -236,40 +229,27 @@ StripSoilResult CStripSoil::CalcSliceSoil(int i, const CPntStr& p, const CPntStr
             if (Cut(poly, wide).area > kAreaBandLow) return unsure();
         }
         if (sum == 0.0) continue;  // each counted part holds at least 2e-4 m²
-        const CSoilInfo& soil = SoilOf(soils, piece.idSoil);
-        if (piece.belowWater) {
-            wetArea += sum;
-            weight += sum * soil.rsat;
-        } else {
-            dryArea += sum;
-            weight += sum * soil.r;
-        }
+        const CSoilInfo& soil = slice_soil::SoilOf(soils, piece.idSoil);
+        sums.AddPiece(soil, piece.belowWater, sum);
         area += sum;
         moment += pieceMoment;
-        if (c < 0.0) {
+        if (sums.c < 0.0) {
             int touch = 0;
-            for (int k = 0; k < piece.polygonCount && touch == 0; ++k) touch = Touches(polys[k], baseBox);
+            for (int k = 0; k < piece.polygonCount && touch == 0; ++k)
+                touch = Touches(polys[k], baseBox);
             if (touch < 0) return unsure();
-            if (touch > 0) {
-                c = piece.belowWater ? soil.csat : soil.c;
-                fi = piece.belowWater ? soil.fisat : soil.fi;
-            }
+            if (touch > 0) sums.TakeBaseStrength(soil, piece.belowWater);
         }
     }
-    if (weight < kMinWeight && weight != 0.0) return unsure();
-    if (weight == 0.0) {
+    // No part counted, or none weighs anything: the guarded path finds weight 0 as well.
+    if (sums.weight == 0.0) {
         ++counts.failed;
         return StripSoilResult::Failed;
     }
-    if (weight < kSureWeight) return unsure();
+    if (sums.weight < kSureWeight) return unsure();  // near (or below) kMinWeight
 
-    slice.c = c;
-    slice.fi = fi;
+    sums.WriteTo(slice);
     if (withCentroid && area > 0.0) slice.LQhc = moment / area;
-    slice.w = weight;
-    slice.dryArea = dryArea;
-    slice.wetArea = wetArea;
-    slice.u = wetArea * kWaterUnitWeight / slice.b;
     ++counts.done;
     return StripSoilResult::Done;
 }
