@@ -93,6 +93,31 @@ void IntersectInto(const CBaseFunc& f, SegmentHits& h, const CPntStr& a1, const 
     if (s4 == 0 && f.DotSign(a2, b1, b2) <= 0) h.p[h.n++] = a2;
 }
 
+// A segment's bounding box and how far from it a point can still count as on the segment. Within
+// the dead band of CompareEps a point counts as on a segment of length L when its cross product
+// (L times its distance from the line) and its dot product (about L times how far it projects
+// beyond an end) stay within kProductEps: so within sqrt(2) kProductEps / L of the box. Two
+// segments whose boxes lie farther apart than either's reach, with a margin for the rounding of
+// the products, neither cross nor touch. A segment of no length reaches everywhere; a box with a
+// coordinate that is not a number is never apart (its comparisons are false).
+struct SegmentBox {
+    SegmentBox() = default;
+    SegmentBox(const CPntStr& p, const CPntStr& q)
+        : x0(std::min(p.x, q.x)), y0(std::min(p.y, q.y)), x1(std::max(p.x, q.x)),
+          y1(std::max(p.y, q.y)) {
+        const double length = std::hypot(q.x - p.x, q.y - p.y);
+        reach = length > 0.0 ? 2.0 * CBaseFunc::kProductEps / length : INFINITY;
+        size = std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)});
+    }
+    bool Apart(const SegmentBox& o) const {
+        const double m = std::max(reach, o.reach) + 1e-9 * (1.0 + std::max(size, o.size));
+        return x1 + m < o.x0 || o.x1 + m < x0 || y1 + m < o.y0 || o.y1 + m < y0;
+    }
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    double reach = INFINITY;  // m
+    double size = 0.0;        // largest coordinate magnitude, for the rounding margin
+};
+
 // The same segment, in either direction.
 inline bool SameSegment(const CPntStr& a1, const CPntStr& a2, const CPntStr& b1, const CPntStr& b2) {
     return (Same(a1, b1) && Same(a2, b2)) || (Same(a1, b2) && Same(a2, b1));
@@ -179,9 +204,15 @@ bool CBaseFunc::IntersectPolylines(const std::vector<CPntStr>& a, const std::vec
                                    std::vector<CPntStr>& out) const {
     if (a.size() < 2 || b.size() < 2) return false;
     out.clear();
+    // Per thread: a search calls this for every trial against every soil outline.
+    thread_local std::vector<SegmentBox> boxes;
+    boxes.resize(b.size() - 1);
+    for (size_t j = 0; j + 1 < b.size(); ++j) boxes[j] = SegmentBox(b[j], b[j + 1]);
     SegmentHits h;
     for (size_t i = 0; i + 1 < a.size(); ++i) {
+        const SegmentBox box(a[i], a[i + 1]);
         for (size_t j = 0; j + 1 < b.size(); ++j) {
+            if (box.Apart(boxes[j])) continue;
             if (SameSegment(a[i], a[i + 1], b[j], b[j + 1])) {
                 out.push_back(a[i]);
                 out.push_back(a[i + 1]);

@@ -118,6 +118,15 @@ TEST(CBaseFunc, IntersectPolylines) {
         {"same segment reversed", Pts("0 0, 10 0"), Pts("10 0, 0 0"), Pts("0 0, 10 0")},
         {"two crossings in a's order", Pts("0 0, 10 10, 20 0"), Pts("0 4, 20 4"), Pts("4 4, 16 4")},
         {"nothing", Pts("0 0, 10 0"), Pts("0 1, 10 1"), Line{}},
+        // Touches inside the products' dead band, though outside a's bounding box: a search
+        // that skips pairs by their boxes must keep these.
+        {"touch 5e-9 beyond a's end", Pts("0 0, 1 0"), Line{CPntStr(1 + 5e-9, 0), CPntStr(2, 1)},
+         Line{CPntStr(1 + 5e-9, 0)}},
+        {"touch 5e-9 beside a", Pts("0 0, 1 0"), Line{CPntStr(0.5, 5e-9), CPntStr(0.5, 1)},
+         Line{CPntStr(0.5, 5e-9)}},
+        // a 1 mm segment: its cross products stay in the band up to 1e-5 m from it
+        {"touch 8e-6 beside a 1 mm segment", Pts("0 0, 0.001 0"),
+         Line{CPntStr(0.0005, 8e-6), CPntStr(0.0005, 1)}, Line{CPntStr(0.0005, 8e-6)}},
     };
     const CBaseFunc f;
     for (const Case& c : cases) {
