@@ -17,7 +17,8 @@
 // rss_before_MB its resident size before it.
 //
 // An example that gives no grid of its own gets one over its slope: centres from a quarter to
-// three quarters of the surface's width, from a tenth to 1.2 times its height above its top.
+// three quarters of the surface's width, from a tenth to 1.2 times its height above its top. An
+// example with a polyline slip surface is searched by circles all the same.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -81,7 +82,7 @@ std::string LoadForGridSearch(const fs::path& file, CMySlide& s, int divisions, 
     } catch (const std::exception& e) {
         return std::string("cannot read: ") + e.what();
     }
-    if (s.m_setting.SurfaceType != 0) return "not a circular search";
+    s.m_setting.SurfaceType = 0;  // a section given a polyline surface is searched by circles here
     const bool ownGrid = s.m_setting.GetSurface == 1 &&
                          s.m_surface.LBPoint.x != s.m_surface.RTPoint.x &&
                          s.m_surface.LBPoint.y != s.m_surface.RTPoint.y;

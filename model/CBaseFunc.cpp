@@ -105,7 +105,8 @@ struct SegmentBox {
     SegmentBox(const CPntStr& p, const CPntStr& q)
         : x0(std::min(p.x, q.x)), y0(std::min(p.y, q.y)), x1(std::max(p.x, q.x)),
           y1(std::max(p.y, q.y)) {
-        const double length = std::hypot(q.x - p.x, q.y - p.y);
+        const double dx = q.x - p.x, dy = q.y - p.y;
+        const double length = std::sqrt(dx * dx + dy * dy);
         reach = length > 0.0 ? 2.0 * CBaseFunc::kProductEps / length : INFINITY;
         size = std::max({std::fabs(x0), std::fabs(y0), std::fabs(x1), std::fabs(y1)});
     }

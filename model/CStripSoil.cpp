@@ -159,6 +159,9 @@ int CStripSoil::Touches(const Polygon& poly, const Box& box) const {
     const Edge* const end = first + poly.edgeCount;
     bool near = false;
     for (const Edge* e = first; e != end; ++e) {
+        if (std::max(e->xa, e->xb) < outer.x0 || std::min(e->xa, e->xb) > outer.x1 ||
+            std::max(e->ya, e->yb) < outer.y0 || std::min(e->ya, e->yb) > outer.y1)
+            continue;  // the edge's box misses the box: neither test can hold
         if (SegmentMeetsBox(e->xa, e->ya, e->xb, e->yb, inner.x0, inner.y0, inner.x1, inner.y1))
             return 1;
         near = near ||
