@@ -33,8 +33,8 @@ private:
 
 // glibc's wide printf reads "%s" as a narrow string; the program's formats mean a wide one.
 // Rewrites each plain "%s" (and "%c") conversion to its "l" form; everything else stays.
-std::wstring WidenConversions(const wchar_t* fmt) {
-    std::wstring out;
+void WidenConversions(const wchar_t* fmt, std::wstring& out) {
+    out.clear();
     for (const wchar_t* p = fmt; *p; ++p) {
         out.push_back(*p);
         if (*p != L'%') continue;
@@ -62,7 +62,6 @@ std::wstring WidenConversions(const wchar_t* fmt) {
             out.push_back(*p);
         }
     }
-    return out;
 }
 
 // The encodings the conversions use, with their code-unit size and the replacement character
@@ -125,18 +124,27 @@ std::string_view WithoutPlus(std::string_view t) {
 }  // namespace
 
 std::wstring FormatV(const wchar_t* fmt, va_list args) {
-    const std::wstring f = WidenConversions(fmt);
+    // Per thread and kept: the solvers format a trace line for every iteration of every trial
+    // on every pool thread, and only the returned text need be allocated.
+    thread_local std::wstring f;
+    thread_local std::vector<wchar_t> buf(256);
+    WidenConversions(fmt, f);
     ScopedCLocale c;
-    std::vector<wchar_t> buf(256);
+    std::wstring text;
     for (;;) {
         va_list copy;
         va_copy(copy, args);
         const int n = std::vswprintf(buf.data(), buf.size(), f.c_str(), copy);
         va_end(copy);
-        if (n >= 0 && static_cast<size_t>(n) < buf.size()) return std::wstring(buf.data(), n);
-        if (buf.size() > (1u << 24)) return {};  // a conversion glibc cannot encode
+        if (n >= 0 && static_cast<size_t>(n) < buf.size()) {
+            text.assign(buf.data(), n);
+            break;
+        }
+        if (buf.size() > (1u << 24)) break;  // a conversion glibc cannot encode: no text
         buf.resize(buf.size() * 2);
     }
+    if (buf.size() > 4096) std::vector<wchar_t>(256).swap(buf);  // keep no rare long text's room
+    return text;
 }
 
 std::wstring Format(const wchar_t* fmt, ...) {
