@@ -136,8 +136,8 @@ void CShellOpenServer::OnReadyRead(QLocalSocket* socket, QByteArray& message) {
     constexpr qint64 kLongestMessage = kLengthBytes + kMaxPathBytes;
     // One byte beyond the longest message is enough to refuse it; the rest is never read.
     message += socket->read(kLongestMessage + 1 - message.size());
-    auto refuse = [socket] {
-        socket->disconnect();
+    auto refuse = [this, socket] {
+        socket->disconnect(this);
         socket->abort();
         socket->deleteLater();
     };

@@ -237,6 +237,7 @@ TEST_F(ShellOpenTest, ASecondStartHandsItsDocumentOverAndEnds) {
     ASSERT_TRUE(Frame().ActiveChild());
     EXPECT_EQ(Frame().ActiveChild()->GetDocument()->GetPathName(), document);
     EXPECT_FALSE(Frame().isMinimized());
+    EXPECT_TRUE(SaveScreenshot(Frame(), QStringLiteral("ShellOpenHandedDocument.png")));
 
     Frame().ActivateChild(Frame().ChildFrames().front());  // the start page
     Settle();
