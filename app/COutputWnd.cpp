@@ -71,8 +71,9 @@ COutputWnd::COutputWnd(QWidget* parent)
     m_tabs->setTabsClosable(false);
     m_tabs->setDocumentMode(true);  // the flat look
     m_messages->setObjectName(QStringLiteral("MessageList"));
-    m_messages->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_messages->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Both scroll bars, shown when the lines need them.
+    m_messages->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_messages->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_messages->setUniformItemSizes(true);
     m_sliceList->setObjectName(QStringLiteral("SliceList"));
     m_anchorList->setObjectName(QStringLiteral("AnchorList"));
