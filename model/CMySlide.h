@@ -455,9 +455,12 @@ public:
     // moved): RebaseGround, RebaseSoilLines, RebaseWater, RebasePntLoads, RebaseDistLoads,
     // RebaseAnchors, RebaseSurface, RebuildSoilPolygons.
     void RebaseAll(MessageList& msgs);
-    // After the soil lines changed: RebaseSoilLines, RebaseAnchors, RebuildSoilPolygons.
+    // After the soil lines or the water table changed: the outline built again from the
+    // surface (CGroundData::BuildOutline), RebaseSoilLines, RebaseWater, RebaseAnchors,
+    // RebuildSoilPolygons. The outline's bottom is thus the one the current soil lines and water
+    // give: a line deleted or raised no longer holds it down, and neither step undoes the
+    // other's lowering.
     void RebaseSoilLineChain(MessageList& msgs);
-    // After the water table changed: RebaseWater, RebaseAnchors, RebuildSoilPolygons.
     void RebaseWaterChain(MessageList& msgs);
 
     // The data origin from the entered slope surface, the relative surface, the outline and the
@@ -533,7 +536,7 @@ public:
 
     // Undo masks of what each chain can change (see the table above). The data origin and the
     // sliding direction belong to the view transform and the settings.
-    static constexpr int kSoilLineChainMask = UNDO_GROUND | UNDO_SOIL | UNDO_ANCHOR;
+    static constexpr int kSoilLineChainMask = UNDO_GROUND | UNDO_SOIL | UNDO_WATER | UNDO_ANCHOR;
     static constexpr int kWaterChainMask = UNDO_GROUND | UNDO_SOIL | UNDO_WATER | UNDO_ANCHOR;
     static constexpr int kRebaseAllMask = UNDO_ALLDATA | UNDO_SETTING | UNDO_CONVERT;
 
@@ -559,6 +562,9 @@ public:
     double m_frameBottom = 0.0;             // bottom of the calculation frame, set by each run
 
 private:
+    // The one chain behind RebaseSoilLineChain and RebaseWaterChain.
+    void RebaseOutlineChain(MessageList& msgs);
+
     CImportHost* m_importHost = nullptr;    // CAD clipboard reader and message box; not owned
     mutable std::mutex m_messagesMutex;     // guards m_messages for AppendMessage and CopyMessages
 };

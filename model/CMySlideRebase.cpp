@@ -39,14 +39,20 @@ void CMySlide::RebaseAll(MessageList& msgs) {
 }
 
 void CMySlide::RebaseSoilLineChain(MessageList& msgs) {
-    RebaseSoilLines();
-    RebaseAnchors(msgs);
-    RebuildSoilPolygons(msgs);
+    RebaseOutlineChain(msgs);
 }
 
 void CMySlide::RebaseWaterChain(MessageList& msgs) {
+    RebaseOutlineChain(msgs);
+}
+
+void CMySlide::RebaseOutlineChain(MessageList& msgs) {
+    // The steps only ever lower the bottom: start from the surface's own outline, or a soil line
+    // deleted or raised would keep the section as deep as it reached.
+    if (!m_ground.Points.empty()) m_ground.BuildOutline();
+    RebaseSoilLines();
     RebaseWater();
-    // The water table may have lowered the outline's bottom, which the anchors' bond check reads.
+    // The bottom may have moved either way, and the anchors' bond check reads it.
     RebaseAnchors(msgs);
     RebuildSoilPolygons(msgs);
 }

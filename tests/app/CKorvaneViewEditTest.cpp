@@ -659,4 +659,49 @@ TEST_F(ViewEditTest, SoilLineEditReportsAnAnchorOutsideTheSection) {
     EXPECT_EQ(Slide().m_undoRedo.UndoStack().back().mask, CMySlide::kSoilLineChainMask);
 }
 
+// Deleting the deep soil line that held the section's bottom down raises the bottom again: the
+// anchor whose tip only that depth kept inside is dropped from the calculation and reported.
+TEST_F(ViewEditTest, SoilLineDeletionThatDropsAnAnchorReportsIt) {
+    OpenSection([](CMySlide& s) {
+        CSoilPntInfo& deep = s.m_soil.SoilPntLists[2];
+        deep.id = 2;
+        deep.OriginPoints = {CPntStr(100, 190), CPntStr(160, 190)};  // 5 m below the surface's bottom
+        deep.OriginPoints[0].id = 0;
+        deep.OriginPoints[1].id = 1;
+        CAnchorInfo down;
+        down.x = 150;
+        down.y = 200;
+        down.angle = 270;
+        down.length = 7;  // tip at y 193: inside only while the bottom lies at 190
+        s.m_anchor.AnchorPointOrigin[1] = down;
+        s.m_soil.editLine = 2;
+        MessageList msgs;
+        s.RebaseAll(msgs);
+    });
+    ASSERT_EQ(Slide().m_anchor.AnchorPoint.at(1).data, 1);
+    const MessageList messagesBefore = Slide().m_messages;
+    const std::string before = ModelText(Slide());
+
+    const PaneOutcome out = Run(ID_DATA_SOILLINE, [](QDialog* d) {
+        auto* dlg = As<CSoilPntDlg>(d);
+        ASSERT_TRUE(dlg);
+        EXPECT_EQ(dlg->m_curLine, 2);
+        ClickButton(*dlg, QStringLiteral("删除"));
+        EXPECT_EQ(PressOk(*dlg), QString());
+    });
+
+    EXPECT_FALSE(Slide().m_soil.SoilPntLists.count(2));
+    EXPECT_NEAR(Slide().m_ground.OutlinePoints.at(1).y, 95.0, 1e-9) << "200 - 5, made relative";
+    EXPECT_EQ(Slide().m_anchor.AnchorPoint.at(1).data, 2);
+    MessageList expected = messagesBefore;
+    expected.push_back(L">>注意：锚杆1锚固段出界被删除");
+    EXPECT_EQ(Slide().m_messages, expected);
+    EXPECT_EQ(out.updateMessages, 1);
+    EXPECT_FALSE(out.treeAtOnce);
+
+    frame.ExecuteCommand(ID_EDIT_UNDO);
+    Settle();
+    EXPECT_EQ(ModelText(Slide()), before) << "the deep line, its bottom and the anchor back";
+}
+
 }  // namespace

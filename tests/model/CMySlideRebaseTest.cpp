@@ -465,6 +465,64 @@ TEST(CMySlideRebase, SlipSurfaceInputIsMadeRelativeAndFitted) {
     EXPECT_FALSE(t.m_surface.bCalArc);
 }
 
+// The bottom follows the soil lines and the water as they are now. Raising or deleting what held
+// it down lifts it again, to the surface's own depth (95) or to what the other still needs; an
+// edit of one never undoes the other's lowering.
+TEST(CMySlideRebase, ChainsRaiseTheBottomWhenALineGoes) {
+    struct Case {
+        const char* name;
+        const char* soilBefore;  // relative; empty: no soil line
+        const char* waterBefore;
+        const char* soilAfter;   // empty: the line deleted
+        const char* waterAfter;  // empty: the water table deleted
+        bool waterChain;         // the chain the edit runs
+        double bottom;
+    };
+    const Case cases[] = {
+        {"deep soil line raised", "100 100, 130 92", "", "100 100, 130 97", "", false, 95.0},
+        {"deep soil line deleted, deep water stays", "100 100, 130 92", "100 108, 130 93", "", "100 108, 130 93",
+         false, 92.9},
+        {"deep water deleted, deep soil line stays", "100 100, 130 92", "100 108, 130 91", "100 100, 130 92", "",
+         true, 92.0},
+        {"soil line edited under deep water", "100 100, 130 97", "100 108, 130 91", "100 101, 130 97",
+         "100 108, 130 91", false, 90.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        EnterSurface(s);
+        if (*c.soilBefore) AddSoilLine(s, 1, c.soilBefore);
+        if (*c.waterBefore) s.m_water.OriginPoints = Entered(Pts(c.waterBefore));
+        MessageList msgs;
+        s.RebaseAll(msgs);
+        ASSERT_LT(BottomLeftY(s), 95.0);
+
+        s.m_soil.SoilPntLists.clear();
+        if (*c.soilAfter) AddSoilLine(s, 1, c.soilAfter);
+        s.m_water.OriginPoints.clear();
+        if (*c.waterAfter) s.m_water.OriginPoints = Entered(Pts(c.waterAfter));
+        if (c.waterChain) s.RebaseWaterChain(msgs);
+        else s.RebaseSoilLineChain(msgs);
+        EXPECT_NEAR(BottomLeftY(s), c.bottom, 1e-9);
+        EXPECT_NEAR(BottomRightY(s), c.bottom, 1e-9);
+    }
+
+    // The anchor that only the deep line's bottom held inside is reported when the line goes.
+    CMySlide s;
+    EnterSurface(s);
+    AddSoilLine(s, 1, "100 100, 130 92");
+    s.m_anchor.AnchorPointOrigin[1] = DownwardAnchor(120, 110, 17);  // tip at y 93
+    MessageList msgs;
+    s.RebaseAll(msgs);
+    ASSERT_EQ(s.m_anchor.AnchorPoint.at(1).data, 1);
+    msgs.clear();
+    s.m_soil.SoilPntLists.clear();
+    s.RebaseSoilLineChain(msgs);
+    EXPECT_EQ(s.m_anchor.AnchorPoint.at(1).data, 2);
+    EXPECT_EQ(msgs, MessageList{L">>注意：锚杆1锚固段出界被删除"});
+    EXPECT_EQ(s.m_soilPolygon.m_polygons.size(), 1u);
+}
+
 // ---- soil regions -----------------------------------------------------------------------------
 
 // The rebuilt regions inherit the soils of the regions they overlap; a region whose soil is gone
