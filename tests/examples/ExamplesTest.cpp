@@ -146,12 +146,12 @@ TEST(Examples, DamagedAndForeignFilesAreRefused) {
     EXPECT_EQ(XmlText(fromText), XmlText(fromContainer));
 }
 
-// The test's own factors of one slip surface, over `n` slices of its own cut.
+// The test's own factors of one slip surface over slices of the test's own cut.
 struct HandFactors {
     double ordinary = 0, bishop = 0, corps = 0, spencer = 0, morgenstern = 0;
 };
-HandFactors FactorsByHand(const by_hand::Section& h, const by_hand::SlipSurface& surf, int n) {
-    const std::vector<by_hand::Slice> slices = by_hand::Cut(h, surf, n);
+HandFactors FactorsByHand(const by_hand::Section& h, const by_hand::SlipSurface& surf,
+                          const std::vector<by_hand::Slice>& slices) {
     HandFactors f;
     // Moments about the circle's centre; a polyline has no centre, so its moment point is the
     // middle of its ends, raised (any point serves for a surface in equilibrium).
@@ -209,7 +209,7 @@ TEST(Examples, CircleFactorsAgreeWithTheEquilibriumByHand) {
         ASSERT_TRUE(s.PrepareSlopeGeo());
         const by_hand::Section h = FindExample(c.example).section();
         const by_hand::SlipSurface circle = by_hand::Circle(h, c.cx, c.cy, c.r);
-        const HandFactors hand = FactorsByHand(h, circle, 240);
+        const HandFactors hand = FactorsByHand(h, circle, by_hand::Cut(h, circle, 240));
 
         std::vector<CSliceForceInfo> records;
         std::vector<CPntStr> slipLine;
@@ -232,8 +232,75 @@ TEST(Examples, CircleFactorsAgreeWithTheEquilibriumByHand) {
         ASSERT_EQ(CMorgen().Solve(s.m_setting.AnalysisMethod, CALMETHOD_MORGENSTERN, records, &Fs), RET_OK);
         EXPECT_NEAR(Fs, hand.morgenstern, 0.005 * hand.morgenstern);
         ASSERT_EQ(CMorgen().Solve(s.m_setting.AnalysisMethod, CALMETHOD_CORPS, records, &Fs), RET_OK);
-        EXPECT_NEAR(Fs, hand.corps, 0.01 * hand.corps);
+        EXPECT_NEAR(Fs, hand.corps, 0.01 * hand.corps);        // The transfer coefficients depend on the angles between neighbouring slices, so here the
+        // test cuts as many equal slices as the section asks for (SliceNum); its own values still
+        // move by 1-2% between 30 and 240 slices. Tolerance 1%: the program also cuts where the
+        // circle crosses soil and water boundaries, which moves its value by up to 0.5% here.
+        const std::vector<by_hand::Slice> asMany = by_hand::Cut(h, circle, s.m_setting.SliceNum);
+        for (const bool implicit : {true, false}) {
+            SCOPED_TRACE(implicit ? "implicit" : "explicit");
+            a = Trial(s, c.cx, c.cy, c.r);
+            s.m_setting.Method = implicit ? CALMETHOD_TRF_IMPLICIT : CALMETHOD_TRF_EXPLICIT;
+            ASSERT_EQ(s.EvaluateArcFs(a, records, slipLine, anchors, ARCSPAN_WIDEST), RET_OK);
+            const double K = by_hand::Interslice::Root(
+                1.0, 0.01, 0.05, [&](double k) { return by_hand::TransferThrust(h, asMany, k, implicit); });
+            EXPECT_NEAR(a.Fs, K, 0.01 * K);
+        }
     }
+}
+
+// The given polyline of the weak-layer example by the transfer-coefficient method (both forms,
+// factor of safety and residual thrust) and its interslice-force checks, against the test's own
+// slices. The transfer-coefficient values use slices between the polyline's vertices, as the
+// program does: cutting a straight segment further changes nothing there (ψ is 1 between parts of
+// one segment), so the tolerance only covers the weights (0.1%). The interslice-force methods use
+// 8 slices per segment of the test's cut: 0.5%, as for the circles.
+TEST(Examples, PolylineFactorsAgreeWithTheEquilibriumByHand) {
+    CMySlide s;
+    std::string error;
+    ASSERT_TRUE(LoadSectionFile(ExamplePath("weak_layer_polyline"), s, error)) << error;
+    ASSERT_TRUE(s.PrepareSlopeGeo());
+    const by_hand::Section h = WeakLayer();
+    const by_hand::Polyline line = WeakLayerSurface();
+    const by_hand::SlipSurface surf = by_hand::PolylineSurface(h, line);
+    const std::vector<by_hand::Slice> atVertices = by_hand::CutAtVertices(h, surf, line, 1);
+
+    for (const bool implicit : {true, false}) {
+        SCOPED_TRACE(implicit ? "implicit" : "explicit");
+        const double handFs = by_hand::Interslice::Root(1.0, 0.01, 0.05, [&](double K) {
+            return by_hand::TransferThrust(h, atVertices, K, implicit);
+        });
+        s.m_setting.Method = implicit ? CALMETHOD_TRF_IMPLICIT : CALMETHOD_TRF_EXPLICIT;
+        for (const int purpose : {0, 1}) {
+            s.m_setting.Purpose = purpose;
+            std::vector<CSliceForceInfo> records;
+            std::vector<CPntStr> points;
+            std::vector<CAnchorResultInfo> anchors;
+            double Fs = 0;
+            ASSERT_EQ(s.EvaluatePline(&records, &points, &anchors, &Fs), RET_OK);
+            EXPECT_NEAR(Fs, handFs, 1e-3 * handFs);
+            EXPECT_NEAR(points.front().x + s.m_convert.DataOrigin.x, surf.x1, 1e-3);
+            EXPECT_NEAR(points.back().x + s.m_convert.DataOrigin.x, surf.x2, 1e-3);
+            if (purpose == 1) {
+                const double thrust = by_hand::TransferThrust(h, atVertices, s.m_setting.Fst, implicit);
+                EXPECT_NEAR(records.back().dF, thrust, 1e-3 * std::fabs(thrust));
+            }
+        }
+    }
+
+    const HandFactors hand = FactorsByHand(h, surf, by_hand::CutAtVertices(h, surf, line, 8));
+    s.m_setting.Purpose = 0;
+    std::vector<CSliceForceInfo> records;
+    std::vector<CPntStr> points;
+    std::vector<CAnchorResultInfo> anchors;
+    double Fs = 0;
+    ASSERT_EQ(s.EvaluatePline(&records, &points, &anchors, &Fs), RET_OK);
+    ASSERT_EQ(CMorgen().Solve(s.m_setting.AnalysisMethod, CALMETHOD_SPENCER, records, &Fs), RET_OK);
+    EXPECT_NEAR(Fs, hand.spencer, 0.005 * hand.spencer);
+    ASSERT_EQ(CMorgen().Solve(s.m_setting.AnalysisMethod, CALMETHOD_MORGENSTERN, records, &Fs), RET_OK);
+    EXPECT_NEAR(Fs, hand.morgenstern, 0.005 * hand.morgenstern);
+    ASSERT_EQ(CMorgen().Solve(s.m_setting.AnalysisMethod, CALMETHOD_CORPS, records, &Fs), RET_OK);
+    EXPECT_NEAR(Fs, hand.corps, 0.01 * hand.corps);
 }
 
 }  // namespace

@@ -187,15 +187,17 @@ inline Column ColumnAt(const Section& s, double x, double y0) {
 // The surface cut into n slices of equal width between its ends, each integrated over `strips`
 // vertical strips (midpoint rule), with loads and anchors placed on them; listed from the upslope
 // end.
-inline std::vector<Slice> Cut(const Section& s, const SlipSurface& surf, int n, int strips = 20) {
+inline std::vector<Slice> Cut(const Section& s, const SlipSurface& surf, const std::vector<double>& xs,
+                              int strips = 20) {
+    const int n = static_cast<int>(xs.size()) - 1;
     std::vector<Slice> out(n);
-    const double b = (surf.x2 - surf.x1) / n;
     for (int i = 0; i < n; ++i) {
         Slice& sl = out[i];
-        sl.xl = surf.x1 + i * b;
-        sl.xr = sl.xl + b;
+        sl.xl = xs[i];
+        sl.xr = xs[i + 1];
         sl.yl = surf.y(sl.xl);
         sl.yr = surf.y(sl.xr);
+        const double b = sl.xr - sl.xl;
         sl.b = b;
         sl.alpha = std::atan(s.slide * (sl.yl - sl.yr) / b);
         sl.l = b / std::cos(sl.alpha);
@@ -264,6 +266,35 @@ inline std::vector<Slice> Cut(const Section& s, const SlipSurface& surf, int n, 
     return out;
 }
 
+// n slices of equal width between the surface's ends.
+inline std::vector<Slice> Cut(const Section& s, const SlipSurface& surf, int n, int strips = 20) {
+    std::vector<double> xs;
+    for (int i = 0; i <= n; ++i) xs.push_back(surf.x1 + (surf.x2 - surf.x1) * i / n);
+    return Cut(s, surf, xs, strips);
+}
+
+// A polyline surface cut at its vertices and where it crosses a soil boundary (the base strength
+// changes there), each piece into `parts` slices of equal width.
+inline std::vector<Slice> CutAtVertices(const Section& s, const SlipSurface& surf, const Polyline& p, int parts) {
+    std::vector<double> ends{surf.x1, surf.x2};
+    for (const auto& v : p.pts)
+        if (v.first > surf.x1 + 1e-9 && v.first < surf.x2 - 1e-9) ends.push_back(v.first);
+    for (const Polyline& level : s.levels) {
+        const auto below = [&](double x) { return surf.y(x) < level(x); };
+        for (double x = surf.x1; x + 0.01 <= surf.x2; x += 0.01) {
+            if (below(x) == below(x + 0.01)) continue;
+            double a = x, b = x + 0.01;
+            for (int k = 0; k < 60; ++k) (below((a + b) / 2) == below(a) ? a : b) = (a + b) / 2;
+            ends.push_back((a + b) / 2);
+        }
+    }
+    std::sort(ends.begin(), ends.end());
+    std::vector<double> xs{surf.x1};
+    for (size_t i = 0; i + 1 < ends.size(); ++i)
+        for (int k = 1; k <= parts; ++k) xs.push_back(ends[i] + (ends[i + 1] - ends[i]) * k / parts);
+    return Cut(s, surf, xs);
+}
+
 // An anchor's force split at its slice's base: along the base against the sliding (resisting),
 // and into the base (pressing).
 inline void AnchorOnBase(const Slice& sl, double* along, double* into) {
@@ -271,6 +302,36 @@ inline void AnchorOnBase(const Slice& sl, double* along, double* into) {
     // Sliding direction along the base (ca, -sa); outward normal of the base (sa, ca).
     *along = -(sl.ax * ca - sl.ay * sa);
     *into = -(sl.ax * sa + sl.ay * ca);
+}
+
+// Transfer-coefficient method: the thrust leaving each slice is passed on to the next, reduced by
+//   ψ = cos Δα - tan φ sin Δα / K (implicit) or cos Δα - tan φ sin Δα (explicit), kept in [0, 1],
+// a negative thrust passing on nothing. Per slice the driving force T = V sin α + kh W (the seismic
+// force taken parallel to the base), the resistance R = (V - u b) cos α tan φ + c l, and an anchor
+// gives its pull along the base and the friction Kn tan φ of its push into the base.
+//   implicit: P_i = ψ P_(i-1) + T - pull - (R + friction) / K
+//   explicit: P_i = ψ P_(i-1) + K T - R - pull - friction, a driving force that is not positive
+//             counted without K.
+// The residual thrust is the last slice's P; Fs is the K where it is 0.
+inline double TransferThrust(const Section& s, const std::vector<Slice>& sl, double K, bool implicit) {
+    double P = 0;
+    for (size_t i = 0; i < sl.size(); ++i) {
+        const Slice& x = sl[i];
+        const double T = x.V * std::sin(x.alpha) + s.kh * x.W;
+        const double R = (x.V - x.Ub) * std::cos(x.alpha) * x.tanPhi + x.c * x.l;
+        double pull = 0, into = 0;
+        AnchorOnBase(x, &pull, &into);
+        const double friction = x.akn * into * x.tanPhi;
+        const double own = implicit ? T - pull - (R + friction) / K : (T > 0 ? K * T : T) - R - pull - friction;
+        if (i == 0) {
+            P = own;
+            continue;
+        }
+        const double d = sl[i - 1].alpha - x.alpha;
+        const double psi = std::clamp(std::cos(d) - x.tanPhi * std::sin(d) / (implicit ? K : 1.0), 0.0, 1.0);
+        P = psi * std::max(P, 0.0) + own;
+    }
+    return P;
 }
 
 // The driving moment per radius of a slice about the circle's centre: its vertical forces and the
