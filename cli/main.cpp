@@ -1,0 +1,166 @@
+// korvane-calc: runs the calculation of one section without the desktop program.
+//
+//   korvane-calc FILE [--method M] [--threads N]
+//
+// Reads the section (a .kvan document, or its "data.xml" text), runs its search as the desktop
+// program's start command does, and prints the output lines of the run, the critical surface with
+// its factor of safety or residual thrust, the number of trials and the elapsed time. Writes no
+// file. Exit status: 0 after a calculated run; 1 when the run is refused or fails (the output's
+// error line says why); 2 for a command line or a file that cannot be used.
+#include <tbb/global_control.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "analysis/CCalcRun.h"
+#include "cli/SectionFile.h"
+#include "model/CMySlide.h"
+#include "platform/ParallelFor.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr int kExitDone = 0;
+constexpr int kExitRunFailed = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: korvane-calc FILE [--method M] [--threads N]\n"
+    "  FILE         a section: a .kvan document or its data.xml text\n"
+    "  --method M   main method instead of the section's: 1 Swedish, 2 simplified Bishop,\n"
+    "               4 transfer coefficient explicit, 8 implicit (residual thrust: 4 or 8)\n"
+    "  --threads N  threads of the search (1: serial); default: every core\n";
+
+struct Options {
+    std::string file;
+    int method = 0;   // 0: the section's own
+    int threads = 0;  // 0: every core
+};
+
+// A whole positive number, or nothing.
+std::optional<int> PositiveInt(const char* text) {
+    char* end = nullptr;
+    errno = 0;
+    const long v = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || v < 1 || v > 1 << 20) return std::nullopt;
+    return static_cast<int>(v);
+}
+
+bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--method" || arg == "--threads") {
+            if (!hasValue) {
+                error = arg + " needs a value";
+                return false;
+            }
+            const std::optional<int> v = PositiveInt(argv[++i]);
+            if (arg == "--method") {
+                if (!v || (*v != CALMETHOD_SWEDISH && *v != CALMETHOD_BISHOP && *v != CALMETHOD_TRF_EXPLICIT &&
+                           *v != CALMETHOD_TRF_IMPLICIT)) {
+                    error = "--method is 1, 2, 4 or 8, not " + std::string(argv[i]);
+                    return false;
+                }
+                o.method = *v;
+            } else {
+                if (!v) {
+                    error = "--threads is a number of threads from 1, not " + std::string(argv[i]);
+                    return false;
+                }
+                o.threads = *v;
+            }
+        } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+            error = "unknown option " + arg;
+            return false;
+        } else if (o.file.empty()) {
+            o.file = arg;
+        } else {
+            error = "one section at a time";
+            return false;
+        }
+    }
+    if (o.file.empty()) {
+        error = "no section given";
+        return false;
+    }
+    return true;
+}
+
+void PrintLine(const std::wstring& line) { std::printf("%s\n", Utf8FromWide(line).c_str()); }
+
+// A point of the results (relative to the data origin) as entered.
+std::string Entered(const CMySlide& s, const CPntStr& p) {
+    return Utf8FromWide(Format(L"(%.3f, %.3f)", p.x + s.m_convert.DataOrigin.x, p.y + s.m_convert.DataOrigin.y));
+}
+
+// The critical surface after a calculated run.
+void PrintCritical(const CMySlide& s) {
+    const CResultData& r = s.m_result;
+    const bool thrust = r.CalPurpose == 1;
+    if (s.m_setting.SurfaceType == 1) {
+        const std::vector<CPntStr>& p = s.m_surface.SurfacePoint;
+        std::printf("critical surface: polyline of %zu points from %s to %s\n", p.size(),
+                    Entered(s, p.front()).c_str(), Entered(s, p.back()).c_str());
+        return;
+    }
+    const int k = r.GetCritical();
+    if (k < 0 || static_cast<size_t>(k) >= r.scanArcs.size()) return;
+    const CScanArcInfo& a = r.scanArcs[k];
+    std::printf("critical circle: centre %s, radius %.3f, from %s to %s, %s\n", Entered(s, a.centre).c_str(),
+                a.r, Entered(s, a.start).c_str(), Entered(s, a.end).c_str(),
+                thrust ? Utf8FromWide(Format(L"F=%.3f kN/m (Fs=%.3f)", a.force, a.Fs)).c_str()
+                       : Utf8FromWide(Format(L"Fs=%.3f", a.Fs)).c_str());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    std::string error;
+    if (!ParseOptions(argc, argv, o, error)) {
+        std::fprintf(stderr, "korvane-calc: %s\n%s", error.c_str(), kUsage);
+        return kExitUsage;
+    }
+
+    CMySlide slide;
+    if (!LoadSectionFile(o.file, slide, error)) {
+        std::fprintf(stderr, "korvane-calc: %s\n", error.c_str());
+        return kExitUsage;
+    }
+    if (o.method != 0) {
+        if (slide.m_setting.Purpose == 1 && o.method != CALMETHOD_TRF_EXPLICIT && o.method != CALMETHOD_TRF_IMPLICIT) {
+            std::fprintf(stderr, "korvane-calc: a residual thrust takes --method 4 or 8\n");
+            return kExitUsage;
+        }
+        (slide.m_setting.SurfaceType == 1 ? slide.m_setting.NMethod : slide.m_setting.CMethod) = o.method;
+    }
+    slide.m_setting.SelectMethods();
+
+    // The lines of this run only: the reading of the file may have left lines of its own.
+    const size_t before = slide.m_messages.size();
+    std::unique_ptr<tbb::global_control> limit;
+    if (o.threads > 1)
+        limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, o.threads);
+    const auto start = std::chrono::steady_clock::now();
+    {
+        CCalcRun run(&slide, nullptr, o.threads == 1 ? ParallelMode::Serial : ParallelMode::Tbb);
+        run.OnAnalyseCalc();
+        run.WaitForWorker();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    const MessageList lines = slide.CopyMessages();
+    for (size_t i = before; i < lines.size(); ++i) PrintLine(lines[i]);
+    const bool done = slide.m_result.Status.load() == CALC_DONE;
+    if (done) PrintCritical(slide);
+    const size_t trials = slide.m_setting.SurfaceType == 1 ? 1 : slide.m_result.scanArcs.size();
+    std::printf("trials evaluated: %zu\n", trials);
+    std::printf("elapsed: %.3f s\n", seconds);
+    return done ? kExitDone : kExitRunFailed;
+}
