@@ -136,6 +136,28 @@ void ExpectFactorsAgreeWithTheEquilibriumByHand(const char* name) {
                 const double value = std::wcstod(line.c_str() + std::wcslen(checks[i].line), nullptr);
                 EXPECT_NEAR(value, checks[i].hand, checks[i].tol * checks[i].hand + 0.0005);
             }
+            // With anchors crossing the critical circle the main method runs once more without them.
+            if (!h.anchors.empty()) {
+                by_hand::Section bare = h;
+                bare.anchors.clear();
+                const std::vector<by_hand::Slice> bareFine = by_hand::Cut(bare, circle, 240);
+                const std::vector<by_hand::Slice> bareMany = by_hand::Cut(bare, circle, s.m_setting.SliceNum);
+                const auto bareTransfer = [&](bool implicit) {
+                    return by_hand::Interslice::Root(1.0, 0.01, 0.05, [&](double k) {
+                        return by_hand::TransferThrust(bare, bareMany, k, implicit);
+                    });
+                };
+                const double want = m.method == 1   ? by_hand::Ordinary(bare, circle, bareFine)
+                                    : m.method == 2 ? by_hand::Bishop(bare, circle, bareFine)
+                                                    : bareTransfer(m.method == 8);
+                size_t at = 0;
+                while (at < lines.size() && lines[at] != L">>不考虑锚杆作用计算结果:") ++at;
+                ASSERT_LT(at + 1, lines.size());
+                ASSERT_EQ(lines[at + 1].rfind(m.line, 0), 0u);
+                const double value = std::wcstod(lines[at + 1].c_str() + std::wcslen(m.line), nullptr);
+                EXPECT_NEAR(value, want, mainTol * want + 0.0005);
+                EXPECT_LT(value, mainHand);  // the anchor helps
+            }
         }
     }
 }
@@ -149,6 +171,144 @@ TEST(ExampleRun, ThreeLayerWaterAgreesWithTheEquilibriumByHand) {
 }
 TEST(ExampleRun, LoadsAnchorSeismicAgreesWithTheEquilibriumByHand) {
     ExpectFactorsAgreeWithTheEquilibriumByHand("loads_anchor_seismic");
+}
+
+// The residual thrust of each circular example by both transfer-coefficient forms: the critical
+// trial is the one with the largest thrust at the design factor Fst, and its thrust is the test's
+// transfer over SliceNum equal slices at Fst. Fst is raised to 2.0 so that every sample still
+// pushes (their Fs lie between 1.1 and 1.8). Tolerance 1% of the summed driving forces: the
+// thrust is a difference of two sums, so the room of the factor tests (the program's extra slice
+// boundaries at soil and water crossings, up to 0.6% of the driving sum here) is a share of that
+// sum, not of the thrust.
+void ExpectThrustAgreesWithTheTransferByHand(const char* name) {
+    const by_hand::Section h = FindExample(name).section();
+    for (const bool implicit : {true, false}) {
+        SCOPED_TRACE(std::string(name) + (implicit ? " implicit" : " explicit"));
+        CMySlide s;
+        ASSERT_TRUE(LoadCoarse(name, s));
+        s.m_setting.Purpose = 1;
+        s.m_setting.Fst = 2.0;
+        s.m_setting.Method = implicit ? CALMETHOD_TRF_IMPLICIT : CALMETHOD_TRF_EXPLICIT;
+        const MessageList lines = RunSerial(s);
+        ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+        CScanArcInfo arc;
+        const by_hand::SlipSurface circle = CriticalByHand(s, h, &arc);
+        const std::vector<by_hand::Slice> asMany = by_hand::Cut(h, circle, s.m_setting.SliceNum);
+        const double thrust = by_hand::TransferThrust(h, asMany, 2.0, implicit);
+        double drive = 0;
+        for (const by_hand::Slice& x : asMany) drive += std::fabs(x.V * std::sin(x.alpha));
+        EXPECT_NEAR(arc.force, thrust, 0.01 * drive);
+        const wchar_t* key = implicit ? L">>传递系数法隐式解，剩余下滑力F=" : L">>传递系数法显式解，剩余下滑力F=";
+        EXPECT_NEAR(ValueAfter(lines, key), arc.force, 0.0005);
+        EXPECT_GT(arc.force, 0.0);
+    }
+}
+
+// The critical circle of a grid search is beaten by none of the circles around it: the centres of
+// the grid next to it at the same radius, and its own centre one coarse and one finest radius step
+// (1 m and 1/8 m) either side. Each is evaluated on its own with the run's main method.
+TEST(ExampleRun, CriticalCircleIsNotBeatenByItsNeighbours) {
+    for (const char* name : {"homogeneous_slope", "three_layer_water", "loads_anchor_seismic"}) {
+        SCOPED_TRACE(name);
+        CMySlide s;
+        ASSERT_TRUE(LoadCoarse(name, s));
+        s.m_setting.MethodCheck = 0;
+        RunSerial(s);
+        ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+        const CScanArcInfo best = s.m_result.scanArcs.at(static_cast<size_t>(s.m_result.GetCritical()));
+        const double dx = std::fabs(s.m_surface.RTPoint.x - s.m_surface.LBPoint.x) / s.m_surface.numX;
+        const double dy = std::fabs(s.m_surface.RTPoint.y - s.m_surface.LBPoint.y) / s.m_surface.numY;
+        std::vector<CScanArcInfo> around;
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j) {
+                if (i == 0 && j == 0) continue;
+                CScanArcInfo a;
+                a.centre = CPntStr(best.centre.x + i * dx, best.centre.y + j * dy);
+                a.r = best.r;
+                around.push_back(a);
+            }
+        for (const double dr : {-1.0, -0.125, 0.125, 1.0}) {
+            CScanArcInfo a;
+            a.centre = best.centre;
+            a.r = best.r + dr;
+            around.push_back(a);
+        }
+        int evaluated = 0;
+        for (CScanArcInfo& a : around) {
+            std::vector<CSliceForceInfo> records;
+            std::vector<CPntStr> slipLine;
+            std::vector<CAnchorResultInfo> anchors;
+            if (s.EvaluateArcFs(a, records, slipLine, anchors, ARCSPAN_WIDEST) != RET_OK) continue;
+            ++evaluated;
+            EXPECT_GE(a.Fs, best.Fs) << a.centre.x << ", " << a.centre.y << " r " << a.r;
+        }
+        EXPECT_GE(evaluated, 4);  // the radii either side cut the slope at least
+    }
+}
+
+// The weak-layer polyline through the run: the factor of safety by the implicit transfer method with
+// every check method, then the residual thrust by both forms, against the test's own slices
+// (tolerances as in ExamplesTest, plus 0.0005 for the three decimals of the lines). Fst is raised
+// to 1.8 for the thrust, above the section's Fs of about 1.54, so that the surface still pushes.
+TEST(ExampleRun, WeakLayerPolylineAgreesWithTheEquilibriumByHand) {
+    const by_hand::Section h = WeakLayer();
+    const by_hand::Polyline line = WeakLayerSurface();
+    const by_hand::SlipSurface surf = by_hand::PolylineSurface(h, line);
+    const std::vector<by_hand::Slice> atVertices = by_hand::CutAtVertices(h, surf, line, 1);
+    const std::vector<by_hand::Slice> fine = by_hand::CutAtVertices(h, surf, line, 8);
+    const auto transfer = [&](bool implicit) {
+        return by_hand::Interslice::Root(
+            1.0, 0.01, 0.05, [&](double k) { return by_hand::TransferThrust(h, atVertices, k, implicit); });
+    };
+    const double ox = (surf.x1 + surf.x2) / 2, oy = h.ground(surf.x1) + 10;
+    by_hand::Interslice constant{h, fine, [](double) { return 1.0; }, ox, oy};
+    double spencer = 0, lambda = 0;
+    ASSERT_TRUE(constant.Solve(&spencer, &lambda));
+    const double drop = (surf.y(surf.x1) - surf.y(surf.x2)) / (surf.x2 - surf.x1);
+    const double corps = constant.ForceF(-drop);
+    const double x1 = surf.x1, w = surf.x2 - surf.x1;
+    by_hand::Interslice halfSine{h, fine, [=](double x) { return std::sin(kPi * (x - x1) / w); }, ox, oy};
+    halfSine.guess = spencer;
+    double morgenstern = 0;
+    ASSERT_TRUE(halfSine.Solve(&morgenstern, &lambda));
+
+    CMySlide s;
+    std::string error;
+    ASSERT_TRUE(LoadSectionFile(ExamplePath("weak_layer_polyline"), s, error)) << error;
+    s.m_setting.MethodCheck = CALMETHOD_TRF_EXPLICIT | CALMETHOD_CORPS | CALMETHOD_SPENCER | CALMETHOD_MORGENSTERN;
+    MessageList lines = RunSerial(s);
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+    const double implicitFs = transfer(true);
+    EXPECT_NEAR(ValueAfter(lines, L">>传递系数法隐式解，稳定系数Fs="), implicitFs, 1e-3 * implicitFs + 0.0005);
+    EXPECT_NEAR(ValueAfter(lines, L">>传递系数法显式解，稳定系数Fs="), transfer(false), 1e-3 * implicitFs + 0.0005);
+    EXPECT_NEAR(ValueAfter(lines, L">>工程师团法，稳定系数Fs="), corps, 0.01 * corps + 0.0005);
+    EXPECT_NEAR(ValueAfter(lines, L">>Spencer法，稳定系数Fs="), spencer, 0.005 * spencer + 0.0005);
+    EXPECT_NEAR(ValueAfter(lines, L">>Morgenstern-Price法，稳定系数Fs="), morgenstern, 0.005 * morgenstern + 0.0005);
+
+    for (const bool implicit : {true, false}) {
+        SCOPED_TRACE(implicit ? "implicit" : "explicit");
+        CMySlide t;
+        ASSERT_TRUE(LoadSectionFile(ExamplePath("weak_layer_polyline"), t, error)) << error;
+        t.m_setting.Purpose = 1;
+        t.m_setting.Fst = 1.8;
+        t.m_setting.Method = implicit ? CALMETHOD_TRF_IMPLICIT : CALMETHOD_TRF_EXPLICIT;
+        lines = RunSerial(t);
+        ASSERT_EQ(t.m_result.Status.load(), CALC_DONE);
+        const double thrust = by_hand::TransferThrust(h, atVertices, 1.8, implicit);
+        const wchar_t* key = implicit ? L">>传递系数法隐式解，剩余下滑力F=" : L">>传递系数法显式解，剩余下滑力F=";
+        EXPECT_NEAR(ValueAfter(lines, key), thrust, 1e-3 * std::fabs(thrust) + 0.0005);
+        EXPECT_GT(thrust, 0.0);
+    }
+}
+
+TEST(ExampleRun, HomogeneousSlopeThrustAgreesWithTheTransferByHand) {
+    ExpectThrustAgreesWithTheTransferByHand("homogeneous_slope");
+}
+TEST(ExampleRun, ThreeLayerWaterThrustAgreesWithTheTransferByHand) {
+    ExpectThrustAgreesWithTheTransferByHand("three_layer_water");
+}
+TEST(ExampleRun, LoadsAnchorSeismicThrustAgreesWithTheTransferByHand) {
+    ExpectThrustAgreesWithTheTransferByHand("loads_anchor_seismic");
 }
 
 }  // namespace
