@@ -148,11 +148,7 @@ bool CAboutDlg::TakeLine(const QByteArray& bytes) {
 
 void CAboutDlg::EndQuery() {
     if (!m_reply) return;
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    reply->abort();
-    reply->deleteLater();
+    CancelReply(m_reply, this);
     m_pending.clear();
     m_query->setEnabled(true);
     Q_EMIT queryFinished();

@@ -45,17 +45,8 @@ CStartView::CStartView(QWidget* parent, int timeoutMs)
 }
 
 CStartView::~CStartView() {
-    EndReply(m_probe);
-    EndReply(m_page);
-}
-
-void CStartView::EndReply(QPointer<QNetworkReply>& reply) {
-    if (!reply) return;
-    QNetworkReply* r = reply;
-    reply = nullptr;
-    r->disconnect(this);
-    r->abort();
-    r->deleteLater();
+    CancelReply(m_probe, this);
+    CancelReply(m_page, this);
 }
 
 void CStartView::StartProbe() {
@@ -71,14 +62,14 @@ void CStartView::StartProbe() {
 void CStartView::OnProbeProgress() {
     // The status line is all the probe needs; the home page itself is not read.
     if (!m_probe || !HasHttpAnswer(*m_probe)) return;
-    EndReply(m_probe);
+    CancelReply(m_probe, this);
     FetchStartPage();
 }
 
 void CStartView::OnProbeFinished() {
     if (!m_probe) return;
     const bool answered = HasHttpAnswer(*m_probe);
-    EndReply(m_probe);
+    CancelReply(m_probe, this);
     if (answered) FetchStartPage();
     else ShowBuiltInPage();
 }
@@ -95,7 +86,7 @@ void CStartView::OnPageReadyRead() {
     const QByteArray chunk = m_page->read(kMaxPageBytes + 1 - m_pageBytes.size());
     m_pageBytes += chunk;
     if (m_pageBytes.size() > kMaxPageBytes) {
-        EndReply(m_page);  // a page this large is not the start page
+        CancelReply(m_page, this);  // a page this large is not the start page
         m_pageBytes.clear();
         ShowBuiltInPage();
     }
@@ -109,7 +100,7 @@ void CStartView::OnPageFinished() {
     const bool ok = EndedWithWholeAnswer(*m_page) && status >= 200 && status < 300;
     const QUrl url = m_page->url();
     const QByteArray contentType = m_page->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-    EndReply(m_page);
+    CancelReply(m_page, this);
     const QByteArray body = std::exchange(m_pageBytes, QByteArray());
     if (ok) ShowRemotePage(url, body, contentType);
     else ShowBuiltInPage();

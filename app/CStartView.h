@@ -69,8 +69,6 @@ private:
     void ShowBuiltInPage();
     void ShowRemotePage(const QUrl& url, const QByteArray& body, const QByteArray& contentType);
     void OnAnchorClicked(const QUrl& link);
-    // Disconnects, aborts and releases a reply; the pointer is null afterwards.
-    void EndReply(QPointer<QNetworkReply>& reply);
     // Follows the activation of the tab the view has been placed in.
     void FollowFrame();
     void OnFrameStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);

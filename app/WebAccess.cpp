@@ -73,6 +73,15 @@ QNetworkReply* GetFromNetwork(QNetworkAccessManager& manager, const QUrl& url, c
     return reply;
 }
 
+void CancelReply(QPointer<QNetworkReply>& reply, const QObject* receiver) {
+    if (!reply) return;
+    QNetworkReply* r = reply;
+    reply = nullptr;
+    r->disconnect(receiver);
+    r->abort();
+    r->deleteLater();
+}
+
 bool TimedOut(const QNetworkReply& reply) {
     return reply.property(kTimedOutProperty).toBool();
 }

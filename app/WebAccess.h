@@ -15,10 +15,11 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QUrl>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 class QObject;
 
 inline constexpr const wchar_t* kWebKeyPath = L"Software\\Veltrasoft\\Korvane\\Web";
@@ -53,6 +54,10 @@ QNetworkAccessManager* CreateWebAccess(QObject* parent);
 // for it. The reply belongs to `manager`.
 QNetworkReply* GetFromNetwork(QNetworkAccessManager& manager, const QUrl& url, const QByteArray& userAgent,
                               bool followRedirects, int timeoutMs = kWebTimeoutMs);
+
+// Ends a request under way: `receiver` hears nothing more from the reply, which is aborted and
+// released; `reply` is null afterwards. Nothing when it is null already.
+void CancelReply(QPointer<QNetworkReply>& reply, const QObject* receiver);
 
 // True when the deadline of GetFromNetwork ended the reply.
 bool TimedOut(const QNetworkReply& reply);
