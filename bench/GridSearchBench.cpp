@@ -45,7 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kGridDivisions = 10;           // 11 x 11 centres per search
+constexpr int kGridDivisions = 20;  // 21 x 21 centres per search: enough tasks to balance 8 threads
 constexpr std::uint64_t kPeakCircles = 50000;  // circles of the peak-memory search, at least
 
 std::vector<fs::path> ExampleFiles() {
