@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QListWidget>
+#include <QPrinter>
 #include <QMenu>
 #include <QTest>
 #include <QToolBar>
@@ -14,6 +15,7 @@
 #include "DocTestSupport.h"
 #include "FrameTestSupport.h"
 #include "app/CInfoView.h"
+#include "app/CKorvaneView.h"
 #include "app/COutputWnd.h"
 #include "app/CSectionFrameDoc.h"
 #include "app/CommandTable.h"
@@ -593,6 +595,46 @@ TEST_F(InfoHandlersTest, ClosingTheShownDocumentEmptiesThePanes) {
     EXPECT_EQ(info->Document(), nullptr);
     EXPECT_EQ(frame.OutputWnd()->MessageList()->count(), 0);
     EXPECT_EQ(frame.OutputWnd()->Document(), nullptr);
+}
+
+// With the real section view: a double click on an item opens that view's dialog for the data
+// (the water table's, the soil line's with the line chosen); cancel changes nothing.
+TEST_F(InfoViewTest, DoubleClickOpensTheSectionViewsDialog) {
+    CMainFrame frame;
+    ASSERT_TRUE(frame.LoadFrame());
+    frame.resize(1000, 700);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    QPrinter printer;
+    auto owned = std::make_unique<CKorvaneDoc>(&prompts);
+    CKorvaneDoc* doc = owned.get();
+    FillLoadedSection(doc->m_slide);
+    auto* view = new CKorvaneView(doc, &printer);
+    frame.AddDocumentWindow(std::make_unique<CSectionFrameDoc>(std::move(owned), nullptr), view);
+    Settle();
+    CViewTree* tree = frame.InfoView()->Tree();
+    ASSERT_EQ(frame.InfoView()->Document(), doc);
+    const std::string before = ModelText(doc->m_slide);
+    for (const auto& [code, dialog] : {std::pair<unsigned, const char*>{103003000, "CWaterDlg"},
+                                       std::pair<unsigned, const char*>{103002001, "CSoilPntDlg"}}) {
+        SCOPED_TRACE(code);
+        QString shown;
+        auto answer = AnswerNextModal<QDialog>([&shown](QDialog* d) {
+            shown = QString::fromLatin1(d->metaObject()->className());
+            d->reject();
+        });
+        QTreeWidgetItem* item = tree->FindItem(code);
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        const QPoint at = tree->visualItemRect(item).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
+        Settle();
+        EXPECT_EQ(shown, QString::fromLatin1(dialog));
+    }
+    EXPECT_EQ(doc->m_slide.m_soil.editLine, 1);
+    EXPECT_EQ(ModelText(doc->m_slide), before);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 }  // namespace
