@@ -4,6 +4,7 @@
 
 #include "app/AppMessages.h"
 #include "app/CommandIcons.h"
+#include "app/CKorvaneView.h"
 #include "app/CommandTable.h"
 
 CChildFrame::CChildFrame(std::unique_ptr<CFrameDoc> document, QWidget* view, QWidget* parent)
@@ -41,7 +42,12 @@ void CChildFrame::OnCommand(int id) {
     if (id == ID_FILE_CLOSE) close();
 }
 
+void CChildFrame::StopCalculation() {
+    if (auto* view = qobject_cast<CKorvaneView*>(widget())) view->OnAnalyseStop();
+}
+
 void CChildFrame::closeEvent(QCloseEvent* event) {
+    StopCalculation();
     if (!m_closeConfirmed && m_document && !m_document->SaveModified()) {
         event->ignore();
         return;

@@ -25,6 +25,9 @@ public:
     // The person has already agreed to close this window (the whole program is closing after
     // every document was asked): the next close does not ask again.
     void SetCloseConfirmed() { m_closeConfirmed = true; }
+    // Stops the view's calculation and waits for its worker, so the document is asked about
+    // (and saved with) a final state, never a running one. Closing calls it first.
+    void StopCalculation();
 
     bool OnUpdateCommand(CCmdUI& ui) override;
     void OnCommand(int id) override;

@@ -73,6 +73,7 @@ CKorvaneView::CKorvaneView(CKorvaneDoc* document, QPrinter* printer, QWidget* pa
     setFocusPolicy(Qt::StrongFocus);  // Esc and the menu key reach the view
     setMinimumSize(100, 100);
     UpdateCursor();
+    CreateCalcRun();
 }
 
 CKorvaneView::~CKorvaneView() = default;
@@ -414,7 +415,7 @@ void CKorvaneView::ApplySoilChoice(int soilId) {
 // ---- commands ----------------------------------------------------------------------------------
 
 bool CKorvaneView::OnUpdateCommand(CCmdUI& ui) {
-    if (OnUpdateEditCommand(ui)) return true;
+    if (OnUpdateEditCommand(ui) || OnUpdateCalcCommand(ui)) return true;
     switch (ui.id) {
     case ID_VIEW_ZOOMALL: return true;
     case ID_VIEW_ZOOMIN: ui.SetCheck(m_mouseMode == MOUSE_ZOOMIN); return true;
@@ -441,7 +442,7 @@ bool CKorvaneView::OnUpdateCommand(CCmdUI& ui) {
 }
 
 void CKorvaneView::OnCommand(int id) {
-    if (OnEditCommand(id)) return;
+    if (OnEditCommand(id) || OnCalcCommand(id)) return;
     switch (id) {
     case ID_VIEW_ZOOMALL: ZoomAll(); break;
     case ID_VIEW_ZOOMIN: ToggleMouseMode(MOUSE_ZOOMIN); break;

@@ -24,7 +24,9 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+#include "analysis/CCalcRun.h"
 #include "app/CCommandTarget.h"
 #include "app/CKorvaneDoc.h"
 
@@ -158,6 +160,39 @@ public:
     void OnEditUndo();
     void OnEditRedo();
 
+    // ---- calculation and query (app/CKorvaneViewCalc.cpp) ---------------------------------
+    //
+    // The view owns the run object of its document's model and is its host: the worker's
+    // progress arrives as WM_CALC_PROGRESS, its pane refreshes as WM_UPDATE_PANES, its repaints
+    // and the modified flag as queued calls. Destroying the view stops and joins the worker
+    // before anything it refers to goes away.
+
+    // The update rule of ID_ANALYSE_CALC, ID_ANALYSE_STOP and the query commands; false for
+    // other ids.
+    bool OnUpdateCalcCommand(CCmdUI& ui);
+    // Runs one of those commands; false for other ids.
+    bool OnCalcCommand(int id);
+
+    // Starts the calculation (refused by the run itself while its worker is active).
+    void OnAnalyseCalc();
+    // With an active worker: sets the stop flag and waits for the worker without a time limit
+    // (the worker only posts to this thread, so it cannot wait on us); then releases it.
+    void OnAnalyseStop();
+    // True while the worker of the last start runs.
+    bool IsWorkerActive() const { return m_run && m_run->IsWorkerActive(); }
+    // Switches between the input and the query state (the query state needs CALC_DONE).
+    void OnQueryStatus();
+    // Slice information on or off; shows and activates the output pane.
+    void OnQueryList();
+    // Centre query on or off.
+    void OnQueryPoint();
+    // Thrust chart on or off; it stays off when the chart's range cannot be worked out.
+    void OnQueryChart();
+
+    static constexpr const wchar_t* kToQueryLine = L">>切换至“查询”状态";
+    static constexpr const wchar_t* kToInputLine = L">>切换至“计算”状态";
+    static constexpr const wchar_t* kNotCalculatedLine = L">>错误：数据未计算，不能查询";
+
     // The line of a soil region whose soil was deleted, with the soil that replaces it.
     static constexpr const wchar_t* kSoilReplacedLine = L">>注意：部分地层由于被删除，以\"%s\"替代";
 
@@ -199,6 +234,7 @@ private:
                    PaneRefresh refresh);
     void PostUpdatePanes();
     void RefillTree();
+    void CreateCalcRun();
 
     QPointer<CKorvaneDoc> m_document;
     QPrinter* m_printer;
@@ -209,4 +245,7 @@ private:
     bool m_pictureStale = true;
     int m_progressLength = 0;  // the progress line over the picture; 0 none
     QMenu* m_soilMenu = nullptr;  // the soil menu while it is open
+    // Declared last: destroyed first, so the worker is joined while the host and the view live.
+    std::unique_ptr<CalcHost> m_calcHost;
+    std::unique_ptr<CCalcRun> m_run;
 };

@@ -477,6 +477,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!m_closing) {
         // Every document is asked in turn; one Cancel keeps the program and all its documents.
         for (CChildFrame* child : ChildFrames()) {
+            child->StopCalculation();
             CFrameDoc* document = child->GetDocument();
             if (!document) continue;
             if (document->IsModified()) ActivateChild(child);  // the person sees what is asked about

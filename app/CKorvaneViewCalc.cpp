@@ -1,0 +1,153 @@
+// The section view's calculation and query commands: start and stop of a run, the run's host,
+// the switch between the input and the query state and the query switches.
+#include <QDockWidget>
+
+#include "app/AppMessages.h"
+#include "app/CKorvaneView.h"
+#include "app/CMainFrame.h"
+#include "app/COutputWnd.h"
+#include "app/CommandTable.h"
+
+namespace {
+
+// The run's requests as work queued for the view's thread. Called from the worker and the
+// loop's pool threads, some under the run's lock: nothing here blocks or touches a widget. The
+// view outlives the run (it destroys the run first), so posting to it is always safe.
+class ViewCalcHost : public CalcHost {
+public:
+    explicit ViewCalcHost(CKorvaneView* view) : m_view(view) {}
+
+    void PostUpdatePanes() override { PostAppMessage(m_view, WM_UPDATE_PANES); }
+    void PostCalcProgress(int done, int total) override { PostAppMessage(m_view, WM_CALC_PROGRESS, done, total); }
+    void InvalidateView() override { m_view->PostRedraw(); }
+    void SetModified() override {
+        CKorvaneView* view = m_view;
+        QMetaObject::invokeMethod(
+            view,
+            [view] {
+                if (CKorvaneDoc* doc = view->GetDocument()) doc->SetModifiedFlag(true);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    CKorvaneView* m_view;
+};
+
+// The main methods whose thrust chart can be drawn: the two transfer-coefficient forms.
+bool HasThrustChart(int method) {
+    return method == CALMETHOD_TRF_EXPLICIT || method == CALMETHOD_TRF_IMPLICIT;
+}
+
+}  // namespace
+
+void CKorvaneView::CreateCalcRun() {
+    m_calcHost = std::make_unique<ViewCalcHost>(this);
+    m_run = std::make_unique<CCalcRun>(m_document ? &m_document->m_slide : nullptr, m_calcHost.get());
+}
+
+bool CKorvaneView::OnUpdateCalcCommand(CCmdUI& ui) {
+    const bool query = m_document && m_document->m_slide.m_displayState == DISP_QUERY;
+    switch (ui.id) {
+    case ID_ANALYSE_CALC:
+        // A start while the worker runs would be refused by the run; say so by the button.
+        ui.Enable(InInputState() && !IsWorkerActive());
+        return true;
+    case ID_ANALYSE_STOP: ui.Enable(InInputState() && CalculationRunning()); return true;
+    case ID_QUERY_STATUS:
+        ui.Enable(m_document != nullptr);
+        ui.SetCheck(query);
+        return true;
+    case ID_QUERY_LIST:
+        ui.Enable(query);
+        ui.SetCheck(m_document && m_document->m_slide.m_result.showSliceInfo);
+        return true;
+    case ID_QUERY_POINT:
+        ui.Enable(query);
+        ui.SetCheck(m_document && m_document->m_slide.m_result.queryCentre);
+        return true;
+    case ID_QUERY_CHART:
+        ui.Enable(query && HasThrustChart(m_document->m_slide.m_setting.Method));
+        ui.SetCheck(m_document && m_document->m_slide.m_result.showChart);
+        return true;
+    default: return false;
+    }
+}
+
+bool CKorvaneView::OnCalcCommand(int id) {
+    switch (id) {
+    case ID_ANALYSE_CALC: OnAnalyseCalc(); return true;
+    case ID_ANALYSE_STOP: OnAnalyseStop(); return true;
+    case ID_QUERY_STATUS: OnQueryStatus(); return true;
+    case ID_QUERY_LIST: OnQueryList(); return true;
+    case ID_QUERY_POINT: OnQueryPoint(); return true;
+    case ID_QUERY_CHART: OnQueryChart(); return true;
+    default: return false;
+    }
+}
+
+void CKorvaneView::OnAnalyseCalc() {
+    if (!m_document || !InInputState() || !m_run) return;
+    m_run->OnAnalyseCalc();
+}
+
+void CKorvaneView::OnAnalyseStop() {
+    if (m_run) m_run->OnAnalyseStop();
+}
+
+void CKorvaneView::OnQueryStatus() {
+    if (!m_document) return;
+    CMySlide& s = m_document->m_slide;
+    CResultData& r = s.m_result;
+    // A worker may be appending: the UI's own lines take the list's lock too.
+    if (s.m_displayState == DISP_QUERY) {
+        s.m_displayState = DISP_CALC;
+        s.AppendMessages({kToInputLine, CCalcRun::kSeparatorLine});
+    } else if (r.Status.load() == CALC_DONE) {
+        s.m_displayState = DISP_QUERY;
+        s.AppendMessages({kToQueryLine, CCalcRun::kSeparatorLine});
+        r.UpdateLegend();
+        r.queryCentre = false;
+        r.pickedCircles.clear();
+    } else {
+        s.AppendMessages({kNotCalculatedLine, CCalcRun::kSeparatorLine});
+    }
+    r.showSliceInfo = false;
+    r.showChart = false;
+    r.selSlice = -1;
+    r.selAnchor = -1;
+    PostUpdatePanes();
+    Redraw();
+}
+
+void CKorvaneView::OnQueryList() {
+    if (!m_document) return;
+    CResultData& r = m_document->m_slide.m_result;
+    r.selSlice = -1;
+    r.selAnchor = -1;
+    r.showSliceInfo = !r.showSliceInfo;
+    if (auto* frame = qobject_cast<CMainFrame*>(window())) {
+        if (QDockWidget* dock = frame->OutputDock()) {
+            dock->show();
+            dock->raise();
+            dock->activateWindow();
+        }
+        if (COutputWnd* output = frame->OutputWnd()) output->UpdateOutput(m_document);
+    }
+    Redraw();
+}
+
+void CKorvaneView::OnQueryPoint() {
+    if (!m_document) return;
+    CResultData& r = m_document->m_slide.m_result;
+    r.queryCentre = !r.queryCentre;
+    Redraw();
+}
+
+void CKorvaneView::OnQueryChart() {
+    if (!m_document) return;
+    CResultData& r = m_document->m_slide.m_result;
+    if (r.showChart) r.showChart = false;
+    else r.showChart = r.CalcChartRange();
+    Redraw();
+}

@@ -1,0 +1,281 @@
+// The section view's calculation and query commands, driven as a user drives them: a sample
+// section opened by the program, the commands given through the main window's command table,
+// the run followed by its posted events, the output pane read back.
+#include <gtest/gtest.h>
+
+#include <QDockWidget>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <atomic>
+
+#include "FrameTestSupport.h"
+#include "app/CKorvaneDoc.h"
+#include "app/CKorvaneView.h"
+#include "app/CListCtrlMLine.h"
+#include "app/COutputWnd.h"
+#include "app/CSectionFrameDoc.h"
+#include "app/CommandTable.h"
+
+namespace {
+
+// Counts the progress messages a view receives and the longest progress line they left.
+class ProgressWatch : public QObject {
+public:
+    explicit ProgressWatch(CKorvaneView* view) : m_view(view) { view->installEventFilter(this); }
+    int events = 0;
+    int longestLine = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == m_view && event->type() == WM_CALC_PROGRESS) {
+            ++events;
+            // The filter runs before the view handles the event: look at the line afterwards.
+            QMetaObject::invokeMethod(
+                this, [this] { longestLine = std::max(longestLine, m_view->ProgressLength()); },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    CKorvaneView* m_view;
+};
+
+class CalcViewTest : public FrameTest {
+protected:
+    // Opens the example `name` through the program's open and makes its tab the active one.
+    void Open(const QString& name) {
+        Start();
+        Frame().resize(1100, 760);
+        child = app->OpenDocumentFile(ExampleCopy(name));
+        ASSERT_NE(child, nullptr);
+        Settle();
+        auto* section = dynamic_cast<CSectionFrameDoc*>(child->GetDocument());
+        ASSERT_NE(section, nullptr);
+        doc = section->Document();
+        view = qobject_cast<CKorvaneView*>(child->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(Frame().ActiveChild(), child);
+    }
+
+    // A grid of numX by numY centres over the example's own search rectangle.
+    void FineGrid(int numX, int numY) {
+        doc->m_slide.m_surface.numX = numX;
+        doc->m_slide.m_surface.numY = numY;
+    }
+
+    bool WaitForTheEnd(int ms = 120000) {
+        const bool ended = QTest::qWaitFor([this] { return !view->IsWorkerActive(); }, ms);
+        Settle();
+        return ended;
+    }
+
+    QStringList OutputLines() {
+        QStringList lines;
+        QListWidget* list = Frame().OutputWnd()->MessageList();
+        for (int i = 0; i < list->count(); ++i) lines << list->item(i)->text();
+        return lines;
+    }
+
+    bool Enabled(int id) { return Frame().CommandState(id).enabled; }
+
+    QPointer<CChildFrame> child;
+    CKorvaneDoc* doc = nullptr;
+    CKorvaneView* view = nullptr;
+};
+
+// Start, progress, the result in the output pane, the query state with its picture, and back.
+TEST_F(CalcViewTest, RunToTheEndThenQuery) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    ProgressWatch watch(view);
+    CMySlide& s = doc->m_slide;
+    ASSERT_EQ(s.m_setting.Method, CALMETHOD_BISHOP);
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_TRUE(Enabled(ID_ANALYSE_CALC));
+    EXPECT_FALSE(Enabled(ID_ANALYSE_STOP));
+    EXPECT_FALSE(Enabled(ID_QUERY_LIST));
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    QTest::qWait(50);
+    Settle();
+
+    EXPECT_EQ(s.m_result.Status.load(), CALC_DONE);
+    EXPECT_GT(watch.events, 0);
+    EXPECT_GT(watch.longestLine, 0);  // the line was drawn over the picture
+    EXPECT_TRUE(doc->IsModified());   // the queued flag arrived
+    const QStringList lines = OutputLines();
+    const qsizetype result = lines.indexOf(QStringLiteral(">>计算结果:"));
+    ASSERT_GE(result, 0) << lines.join('\n').toStdString();
+    ASSERT_LT(result + 1, lines.size());
+    EXPECT_TRUE(lines[result + 1].contains(QRegularExpression(QStringLiteral("稳定系数Fs=\\d+\\.\\d{3}。"))))
+        << lines[result + 1].toStdString();
+    EXPECT_EQ(lines.last(), QString::fromWCharArray(CCalcRun::kSeparatorLine));
+
+    // Into the query state: its lines, and the result picture.
+    s.m_result.queryCentre = true;
+    s.m_result.pickedCircles.resize(2);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    Settle();
+    EXPECT_EQ(s.m_displayState, DISP_QUERY);
+    EXPECT_FALSE(s.m_result.queryCentre);
+    EXPECT_TRUE(s.m_result.pickedCircles.empty());
+    QStringList now = OutputLines();
+    ASSERT_GE(now.size(), 2);
+    EXPECT_EQ(now[now.size() - 2], QStringLiteral(">>切换至“查询”状态"));
+    EXPECT_EQ(now.last(), QStringLiteral(">>---------------------------------"));
+    EXPECT_TRUE(Frame().CommandState(ID_QUERY_STATUS).checked.value_or(false));
+    EXPECT_TRUE(Enabled(ID_QUERY_LIST));
+    EXPECT_TRUE(Enabled(ID_QUERY_POINT));
+    EXPECT_FALSE(Enabled(ID_QUERY_CHART));  // Bishop: no thrust chart
+    EXPECT_FALSE(Enabled(ID_ANALYSE_CALC));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_VIEW_ZOOMALL));
+    const QImage picture = view->Picture();
+    EXPECT_FALSE(s.m_result.centreMarkers.empty());  // the trial centres were drawn
+    EXPECT_TRUE(picture.save(ScreenshotPath(QStringLiteral("KorvaneCalcQuery.png"))));
+
+    // Slice information: the output pane shows the slice table and is visible.
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_LIST));
+    Settle();
+    EXPECT_TRUE(s.m_result.showSliceInfo);
+    EXPECT_TRUE(Frame().OutputDock()->isVisible());
+    EXPECT_EQ(Frame().OutputWnd()->Tabs()->currentIndex(), COutputWnd::kSliceTab);
+    EXPECT_GT(Frame().OutputWnd()->SliceList()->rowCount(), 0);
+
+    // Back to the input state: the switches are reset.
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_POINT));
+    EXPECT_TRUE(s.m_result.queryCentre);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    Settle();
+    EXPECT_EQ(s.m_displayState, DISP_CALC);
+    EXPECT_FALSE(s.m_result.showSliceInfo);
+    now = OutputLines();
+    EXPECT_EQ(now[now.size() - 2], QStringLiteral(">>切换至“计算”状态"));
+}
+
+// The thrust chart needs a transfer-coefficient method and slice lines to range over.
+TEST_F(CalcViewTest, ChartOnlyForTheTransferMethods) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    CMySlide& s = doc->m_slide;
+    s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    ASSERT_TRUE(Enabled(ID_QUERY_CHART));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_CHART));
+    EXPECT_TRUE(s.m_result.showChart);
+    EXPECT_TRUE(Frame().CommandState(ID_QUERY_CHART).checked.value_or(false));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_CHART));
+    EXPECT_FALSE(s.m_result.showChart);
+    // Without slice lines the range cannot be worked out: the chart stays off.
+    s.m_result.sliceLines.resize(1);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_CHART));
+    EXPECT_FALSE(s.m_result.showChart);
+    for (int method : {CALMETHOD_SWEDISH, CALMETHOD_BISHOP}) {
+        s.m_setting.Method = method;
+        EXPECT_FALSE(Enabled(ID_QUERY_CHART)) << method;
+    }
+}
+
+// Not calculated: the switch refuses with its line and the input state stays.
+TEST_F(CalcViewTest, QueryBeforeACalculationIsRefused) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    Settle();
+    EXPECT_EQ(doc->m_slide.m_displayState, DISP_CALC);
+    const QStringList lines = OutputLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines[lines.size() - 2], QStringLiteral(">>错误：数据未计算，不能查询"));
+    EXPECT_EQ(lines.last(), QStringLiteral(">>---------------------------------"));
+    EXPECT_FALSE(doc->IsModified());
+}
+
+// A fine grid stopped after its first progress: the switch refuses during the run, the stop
+// waits for the worker, and the run ends in a final state with the interruption line.
+TEST_F(CalcViewTest, StopAfterTheFirstProgress) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    FineGrid(200, 200);
+    ProgressWatch watch(view);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.events > 0; }, 60000));
+    ASSERT_TRUE(view->IsWorkerActive()) << "the grid is too coarse to stop in time";
+    EXPECT_FALSE(Enabled(ID_ANALYSE_CALC));
+    EXPECT_TRUE(Enabled(ID_ANALYSE_STOP));
+
+    // The switch during the run: its error line goes in under the run's lock.
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    EXPECT_EQ(doc->m_slide.m_displayState, DISP_CALC);
+    MessageList mid = doc->m_slide.CopyMessages();
+    EXPECT_NE(std::find(mid.begin(), mid.end(), std::wstring(CKorvaneView::kNotCalculatedLine)), mid.end());
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_STOP));
+    EXPECT_FALSE(view->IsWorkerActive());  // the stop waited for it
+    const int status = doc->m_slide.m_result.Status.load();
+    EXPECT_TRUE(status == CALC_DONE || status == CALC_NONE) << status;
+    Settle();
+    const QStringList lines = OutputLines();
+    const QRegularExpression stopped(QStringLiteral("^>>计算到\\d+\\.\\d%，用户中断!$"));
+    EXPECT_EQ(lines.filter(stopped).size(), 1) << lines.join('\n').toStdString();
+    EXPECT_FALSE(Enabled(ID_ANALYSE_STOP));
+    EXPECT_TRUE(Enabled(ID_ANALYSE_CALC));
+
+    // A stop with the worker already ended does nothing more.
+    view->OnAnalyseStop();
+    EXPECT_EQ(doc->m_slide.m_result.Status.load(), status);
+}
+
+// Closing the tab during a run stops the worker before the document is asked about saving.
+TEST_F(CalcViewTest, ClosingTheTabDuringARunEndsCleanly) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    FineGrid(200, 200);
+    ProgressWatch watch(view);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.events > 0; }, 60000));
+    ASSERT_TRUE(view->IsWorkerActive());
+
+    bool asked = false;
+    int statusWhenAsked = 0;
+    bool activeWhenAsked = true;
+    CKorvaneDoc* document = doc;
+    CKorvaneView* shown = view;
+    auto answer = AnswerNextModal<QMessageBox>([&](QMessageBox* box) {
+        asked = true;
+        statusWhenAsked = document->m_slide.m_result.Status.load();
+        activeWhenAsked = shown->IsWorkerActive();
+        box->button(QMessageBox::No)->click();
+    });
+    child->close();
+    Settle();
+    EXPECT_TRUE(asked);  // the run marked the document modified
+    EXPECT_FALSE(activeWhenAsked);
+    EXPECT_NE(statusWhenAsked, CALC_RUNNING);
+    QTest::qWait(20);
+    Settle();
+    EXPECT_TRUE(child.isNull());
+    EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+}
+
+// Closing the program during a run: the same, for every tab.
+TEST_F(CalcViewTest, ClosingTheProgramDuringARunEndsCleanly) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    FineGrid(200, 200);
+    ProgressWatch watch(view);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.events > 0; }, 60000));
+    bool activeWhenAsked = true;
+    CKorvaneView* shown = view;
+    auto answer = AnswerNextModal<QMessageBox>([&](QMessageBox* box) {
+        activeWhenAsked = shown->IsWorkerActive();
+        box->button(QMessageBox::No)->click();
+    });
+    Quit();
+    EXPECT_FALSE(activeWhenAsked);
+    app.reset();
+    Settle();
+}
+
+}  // namespace
