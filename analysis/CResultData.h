@@ -104,6 +104,15 @@ public:
     // Any other purpose, and an index that names no trial: hidden.
     bool IsArcHidden(int index, int purpose) const;
 
+    // The hover label of a trial circle in the query picture: its arc from the entry point
+    // sweeping to the exit point, dashed, and its two radii, both black and 1 px wide, then
+    // HoverLabelText in black in the labels' font (LabelFont) with its lower-left corner at the
+    // centre.
+    static void DrawHoverLabel(Graphics& g, const CConvert& conv, const CScanArcInfo& arc, int purpose);
+    // "C(x,y) R=r Fs=f" (purpose 1: "... F=thrust"), centre in absolute coordinates, three
+    // decimals each.
+    static std::wstring HoverLabelText(const CScanArcInfo& arc, const CConvert& conv, int purpose);
+
     // Appends the picked circle of trial `index` (value by CalPurpose) to pickedCircles and drops
     // consecutive picks of the same trial. False, nothing changed, when the index names no trial.
     bool PickCircle(int index);

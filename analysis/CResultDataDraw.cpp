@@ -59,6 +59,19 @@ void FillSlicePolygons(Graphics& g, const CConvert& conv, const std::multimap<in
 
 }  // namespace
 
+std::wstring CResultData::HoverLabelText(const CScanArcInfo& arc, const CConvert& conv, int purpose) {
+    const double x = arc.centre.x + conv.DataOrigin.x;
+    const double y = arc.centre.y + conv.DataOrigin.y;
+    if (purpose == 1) return Format(L"C(%.3f,%0.3f) R=%0.3f F=%.3f", x, y, arc.r, arc.force);
+    return Format(L"C(%.3f,%0.3f) R=%0.3f Fs=%.3f", x, y, arc.r, arc.Fs);
+}
+
+void CResultData::DrawHoverLabel(Graphics& g, const CConvert& conv, const CScanArcInfo& arc, int purpose) {
+    DrawArcBetween(g, conv, Pen(kBlack, 1.0f, DashStyle::Dash), arc.centre, arc.r, arc.start, arc.end);
+    DrawRadii(g, conv, Pen(kBlack, 1.0f), arc.centre, arc.start, arc.end);
+    DrawValueAbove(g, HoverLabelText(arc, conv, purpose), LabelFont(conv), kBlack, conv.ViewPoint(arc.centre));
+}
+
 void CResultData::Draw(Graphics& g, CConvert conv, int displayState) {
     // One read of the running state: the worker may replace the critical trial, or clear the
     // trial list, at any moment after it.

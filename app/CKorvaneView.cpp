@@ -196,6 +196,13 @@ void CKorvaneView::paintEvent(QPaintEvent*) {
         painter.setPen(pen);
         painter.drawLine(QPointF(0, kProgressRow + 0.5), QPointF(m_progressLength, kProgressRow + 0.5));
     }
+    if (HoverShown()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        QtGraphics graphics(&painter);
+        const CMySlide& s = m_document->m_slide;
+        CResultData::DrawHoverLabel(graphics, s.m_convert, m_hoverArc, s.m_result.CalPurpose);
+    }
 }
 
 void CKorvaneView::OnCalcProgress(long long done, long long total) {
@@ -260,6 +267,7 @@ void CKorvaneView::mouseMoveEvent(QMouseEvent* event) {
     if (m_document) {
         if (auto* frame = qobject_cast<CMainFrame*>(window()))
             frame->SetCoordinateText(CoordinateText(m_document->m_slide.m_convert, event->position().toPoint()));
+        OnHover(event->position().toPoint());
     }
     QWidget::mouseMoveEvent(event);
 }
@@ -273,6 +281,7 @@ void CKorvaneView::mousePressEvent(QMouseEvent* event) {
         m_dragging = 1;
         m_dragStart = at;
     }
+    if (event->button() == Qt::LeftButton) OnQueryPicks(at);
     QWidget::mousePressEvent(event);
 }
 

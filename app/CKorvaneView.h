@@ -188,6 +188,15 @@ public:
     void OnQueryPoint();
     // Thrust chart on or off; it stays off when the chart's range cannot be worked out.
     void OnQueryChart();
+    // The result display filter (CDispSurfDlg); its eight values are copied back on OK.
+    void OnQuerySurface();
+
+    // The hover label: in the query state of a circular search with the centre query on, the
+    // first centre marker less than kHoverReach pixels off the mouse in x and in y shows its
+    // trial's label over the kept picture. Only a change of the marker under the mouse repaints
+    // (the picture is not rendered anew). The trial index shown, -1 none.
+    static constexpr int kHoverReach = 3;
+    int HoverIndex() const { return m_hoverIndex; }
 
     static constexpr const wchar_t* kToQueryLine = L">>切换至“查询”状态";
     static constexpr const wchar_t* kToInputLine = L">>切换至“计算”状态";
@@ -235,6 +244,11 @@ private:
     void PostUpdatePanes();
     void RefillTree();
     void CreateCalcRun();
+    void OnHover(QPoint at);
+    void ClearHover();
+    bool HoverShown() const;
+    // The query state's left click: a circle pick by the hovered centre, a slice pick.
+    void OnQueryPicks(QPoint at);
 
     QPointer<CKorvaneDoc> m_document;
     QPrinter* m_printer;
@@ -245,6 +259,12 @@ private:
     bool m_pictureStale = true;
     int m_progressLength = 0;  // the progress line over the picture; 0 none
     QMenu* m_soilMenu = nullptr;  // the soil menu while it is open
+    CScanArcInfo m_hoverArc = [] {
+        CScanArcInfo none;
+        none.id = -1;
+        return none;
+    }();  // copy of the hovered trial; id -1 none
+    int m_hoverIndex = -1;    // its index in the trial list
     // Declared last: destroyed first, so the worker is joined while the host and the view live.
     std::unique_ptr<CalcHost> m_calcHost;
     std::unique_ptr<CCalcRun> m_run;

@@ -2,7 +2,10 @@
 // the switch between the input and the query state and the query switches.
 #include <QDockWidget>
 
+#include <cmath>
+
 #include "app/AppMessages.h"
+#include "app/CDispSurfDlg.h"
 #include "app/CKorvaneView.h"
 #include "app/CMainFrame.h"
 #include "app/COutputWnd.h"
@@ -33,6 +36,8 @@ public:
 private:
     CKorvaneView* m_view;
 };
+
+constexpr int kCircular = 0;  // CSetting::SurfaceType of a circular slip surface
 
 // The main methods whose thrust chart can be drawn: the two transfer-coefficient forms.
 bool HasThrustChart(int method) {
@@ -66,6 +71,7 @@ bool CKorvaneView::OnUpdateCalcCommand(CCmdUI& ui) {
         ui.Enable(query);
         ui.SetCheck(m_document && m_document->m_slide.m_result.queryCentre);
         return true;
+    case ID_QUERY_SURFACE: ui.Enable(query); return true;
     case ID_QUERY_CHART:
         ui.Enable(query && HasThrustChart(m_document->m_slide.m_setting.Method));
         ui.SetCheck(m_document && m_document->m_slide.m_result.showChart);
@@ -82,6 +88,7 @@ bool CKorvaneView::OnCalcCommand(int id) {
     case ID_QUERY_LIST: OnQueryList(); return true;
     case ID_QUERY_POINT: OnQueryPoint(); return true;
     case ID_QUERY_CHART: OnQueryChart(); return true;
+    case ID_QUERY_SURFACE: OnQuerySurface(); return true;
     default: return false;
     }
 }
@@ -116,6 +123,7 @@ void CKorvaneView::OnQueryStatus() {
     r.showChart = false;
     r.selSlice = -1;
     r.selAnchor = -1;
+    ClearHover();
     PostUpdatePanes();
     Redraw();
 }
@@ -141,6 +149,7 @@ void CKorvaneView::OnQueryPoint() {
     if (!m_document) return;
     CResultData& r = m_document->m_slide.m_result;
     r.queryCentre = !r.queryCentre;
+    ClearHover();
     Redraw();
 }
 
@@ -150,4 +159,97 @@ void CKorvaneView::OnQueryChart() {
     if (r.showChart) r.showChart = false;
     else r.showChart = r.CalcChartRange();
     Redraw();
+}
+
+void CKorvaneView::OnQuerySurface() {
+    if (!m_document) return;
+    CMySlide& s = m_document->m_slide;
+    CResultData& r = s.m_result;
+    CDispSurfDlg dlg(this);
+    dlg.DispMinNum = r.DispMinNum;
+    dlg.DispMaxNum = r.DispMaxNum;
+    dlg.SurfaceOption = r.SurfaceOption;
+    dlg.DispCenter = r.DispCenter;
+    dlg.DispCenValue = r.DispCenValue;
+    dlg.DispArc = r.DispArc;
+    dlg.DispCenterLine = r.DispCenterLine;
+    dlg.DispMostNum = r.DispMostNum;
+    dlg.m_purpose = s.m_setting.Purpose;
+    if (dlg.exec() == QDialog::Accepted) {
+        r.DispMinNum = dlg.DispMinNum;
+        r.DispMaxNum = dlg.DispMaxNum;
+        r.SurfaceOption = dlg.SurfaceOption;
+        r.DispCenter = dlg.DispCenter;
+        r.DispCenValue = dlg.DispCenValue;
+        r.DispArc = dlg.DispArc;
+        r.DispCenterLine = dlg.DispCenterLine;
+        r.DispMostNum = dlg.DispMostNum;
+    }
+    // The markers move with the filter: a label shown for a trial now hidden must go.
+    ClearHover();
+    Redraw();
+}
+
+// ---- hover label and picks ---------------------------------------------------------------------
+
+bool CKorvaneView::HoverShown() const {
+    if (!m_document || m_hoverIndex < 0 || m_hoverArc.id == -1) return false;
+    const CMySlide& s = m_document->m_slide;
+    return s.m_displayState == DISP_QUERY && s.m_setting.SurfaceType == kCircular && s.m_result.queryCentre &&
+           s.m_result.Status.load() == CALC_DONE;
+}
+
+void CKorvaneView::ClearHover() {
+    m_hoverArc = CScanArcInfo();
+    m_hoverArc.id = -1;
+    m_hoverIndex = -1;
+}
+
+void CKorvaneView::OnHover(QPoint at) {
+    if (!m_document) return;
+    const CMySlide& s = m_document->m_slide;
+    const CResultData& r = s.m_result;
+    if (s.m_displayState != DISP_QUERY || s.m_setting.SurfaceType != kCircular || !r.queryCentre ||
+        r.Status.load() != CALC_DONE)
+        return;
+    int found = -1;
+    for (const auto& [index, pos] : r.centreMarkers) {
+        if (std::fabs(pos.x - at.x()) < kHoverReach && std::fabs(pos.y - at.y()) < kHoverReach) {
+            found = index;
+            break;
+        }
+    }
+    if (found < 0 || found >= static_cast<int>(r.scanArcs.size())) {
+        // Leaving a marker: one repaint of the kept picture takes the label away.
+        if (m_hoverArc.id != -1) {
+            ClearHover();
+            update();
+        }
+        return;
+    }
+    const CScanArcInfo& arc = r.scanArcs[static_cast<size_t>(found)];
+    if (m_hoverArc.id != -1 && arc.id == m_hoverArc.id) return;  // already shown
+    m_hoverArc = arc;
+    m_hoverIndex = found;
+    update();
+}
+
+void CKorvaneView::OnQueryPicks(QPoint at) {
+    if (!m_document) return;
+    CMySlide& s = m_document->m_slide;
+    CResultData& r = s.m_result;
+    if (s.m_displayState != DISP_QUERY || r.Status.load() != CALC_DONE) return;
+    bool changed = false;
+    if (s.m_setting.SurfaceType == kCircular && r.queryCentre && m_hoverArc.id != -1 && m_hoverIndex >= 0)
+        changed = r.PickCircle(m_hoverIndex);
+    if (r.showSliceInfo) {
+        const CConvert& c = s.m_convert;
+        const CPntStr p(at.x() * c.blc + c.Start.x, (c.Screen.h - at.y()) * c.blc + c.Start.y);
+        const int slice = r.HitTestSlice(p);
+        changed = true;
+        if (slice >= 0)
+            if (auto* frame = qobject_cast<CMainFrame*>(window()))
+                if (COutputWnd* output = frame->OutputWnd()) PostAppMessage(output, WM_SELECT_SLICE, slice);
+    }
+    if (changed) Redraw();
 }

@@ -279,3 +279,101 @@ TEST_F(CalcViewTest, ClosingTheProgramDuringARunEndsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// The hover label of a centre: drawn once, nothing more while the mouse stays on it, one repaint
+// when it leaves; picks of circles without consecutive repeats; a slice picked in the view
+// selects its row in the slice table.
+TEST_F(CalcViewTest, HoverLabelAndPicks) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    CMySlide& s = doc->m_slide;
+    CResultData& r = s.m_result;
+    ASSERT_EQ(r.Status.load(), CALC_DONE);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_VIEW_ZOOMALL));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_POINT));
+    view->Picture();
+    Settle();
+    ASSERT_GE(r.centreMarkers.size(), 2u);
+    const auto [ia, pa] = r.centreMarkers[0];
+    const auto [ib, pb] = r.centreMarkers.back();
+    const QPoint a(int(std::lround(pa.x)) + 2, int(std::lround(pa.y)) - 1);
+    const QPoint b(int(std::lround(pb.x)), int(std::lround(pb.y)));
+    ASSERT_GT(std::abs(a.x() - b.x()) + std::abs(a.y() - b.y()), 10);
+
+    PaintCount count(view);
+    QTest::mouseMove(view, a);
+    Settle();
+    EXPECT_EQ(view->HoverIndex(), ia);
+    EXPECT_EQ(count.paints, 1);
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_NE(shown, view->Picture());  // the label is over the picture
+    EXPECT_TRUE(shown.save(ScreenshotPath(QStringLiteral("KorvaneHoverLabel.png"))));
+    count.paints = 0;
+    QTest::mouseMove(view, a + QPoint(-1, 1));
+    Settle();
+    EXPECT_EQ(count.paints, 0);  // same marker: nothing drawn again
+    QTest::mouseMove(view, QPoint(3, view->height() - 3));
+    Settle();
+    EXPECT_EQ(view->HoverIndex(), -1);
+    EXPECT_EQ(count.paints, 1);
+    EXPECT_EQ(view->grab().toImage().convertToFormat(QImage::Format_ARGB32), view->Picture());
+    EXPECT_EQ(CResultData::HoverLabelText(r.scanArcs[size_t(ia)], s.m_convert, 0),
+              QString::asprintf("C(%.3f,%.3f) R=%.3f Fs=%.3f", r.scanArcs[size_t(ia)].centre.x + s.m_convert.DataOrigin.x,
+                                r.scanArcs[size_t(ia)].centre.y + s.m_convert.DataOrigin.y, r.scanArcs[size_t(ia)].r,
+                                r.scanArcs[size_t(ia)].Fs)
+                  .toStdWString());
+
+    // Picks: A, A is one circle; then B, A makes three.
+    const auto click = [&](QPoint at) {
+        QTest::mouseMove(view, at);
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+        Settle();
+    };
+    click(a);
+    click(a);
+    ASSERT_EQ(r.pickedCircles.size(), 1u);
+    EXPECT_EQ(r.pickedCircles[0].index, ia);
+    click(b);
+    click(a);
+    ASSERT_EQ(r.pickedCircles.size(), 3u);
+    EXPECT_EQ(r.pickedCircles[1].index, ib);
+    EXPECT_EQ(r.pickedCircles[2].index, ia);
+
+    // Slice information on: a click in the middle of a slice selects its row.
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_LIST));
+    Settle();
+    ASSERT_GE(r.sliceLines.size(), 6u);
+    const CTwoPntInfo& l = r.sliceLines[4];
+    const CTwoPntInfo& m = r.sliceLines[5];
+    const CPntStr mid((l.groundPoint.x + m.groundPoint.x + l.slipPoint.x + m.slipPoint.x) / 4,
+                      (l.groundPoint.y + m.groundPoint.y + l.slipPoint.y + m.slipPoint.y) / 4);
+    const int expected = r.HitTestSlice(mid);
+    r.selSlice = -1;
+    ASSERT_GE(expected, 0);
+    const CConvert& c = s.m_convert;
+    const QPoint at(int(std::lround((mid.x - c.Start.x) / c.blc)), int(std::lround(c.Screen.h - (mid.y - c.Start.y) / c.blc)));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, at);
+    Settle();
+    COutputWnd& pane = *Frame().OutputWnd();
+    EXPECT_EQ(pane.Tabs()->currentIndex(), COutputWnd::kSliceTab);
+    EXPECT_EQ(pane.SliceList()->FirstSelectedRow(), expected);
+}
+
+}  // namespace
