@@ -190,6 +190,11 @@ public:
     void OnQueryChart();
     // The result display filter (CDispSurfDlg); its eight values are copied back on OK.
     void OnQuerySurface();
+    // The critical circle's slip points (one per slice line, upslope end first whatever the
+    // direction) become the polyline slip surface's vertices, numbered from 0, own strength off
+    // (c 10, φ 15). Needs CALC_DONE and at least two slice lines. The results stay; the document
+    // is marked modified, since the section's input changed and must not be lost on closing.
+    void OnQueryTonocircle();
 
     // The hover label: in the query state of a circular search with the centre query on, the
     // first centre marker less than kHoverReach pixels off the mouse in x and in y shows its

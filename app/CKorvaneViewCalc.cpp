@@ -2,6 +2,7 @@
 // the switch between the input and the query state and the query switches.
 #include <QDockWidget>
 
+#include <algorithm>
 #include <cmath>
 
 #include "app/AppMessages.h"
@@ -38,6 +39,9 @@ private:
 };
 
 constexpr int kCircular = 0;  // CSetting::SurfaceType of a circular slip surface
+// A polyline made from a circle starts with these own strengths (not in use until switched on).
+constexpr double kPolylineCohesion = 10.0;
+constexpr double kPolylineFriction = 15.0;
 
 // The main methods whose thrust chart can be drawn: the two transfer-coefficient forms.
 bool HasThrustChart(int method) {
@@ -72,6 +76,9 @@ bool CKorvaneView::OnUpdateCalcCommand(CCmdUI& ui) {
         ui.SetCheck(m_document && m_document->m_slide.m_result.queryCentre);
         return true;
     case ID_QUERY_SURFACE: ui.Enable(query); return true;
+    case ID_QUERY_TONOCIRCLE:
+        ui.Enable(query && m_document->m_slide.m_setting.SurfaceType == kCircular);
+        return true;
     case ID_QUERY_CHART:
         ui.Enable(query && HasThrustChart(m_document->m_slide.m_setting.Method));
         ui.SetCheck(m_document && m_document->m_slide.m_result.showChart);
@@ -89,6 +96,7 @@ bool CKorvaneView::OnCalcCommand(int id) {
     case ID_QUERY_POINT: OnQueryPoint(); return true;
     case ID_QUERY_CHART: OnQueryChart(); return true;
     case ID_QUERY_SURFACE: OnQuerySurface(); return true;
+    case ID_QUERY_TONOCIRCLE: OnQueryTonocircle(); return true;
     default: return false;
     }
 }
@@ -188,6 +196,39 @@ void CKorvaneView::OnQuerySurface() {
     // The markers move with the filter: a label shown for a trial now hidden must go.
     ClearHover();
     Redraw();
+}
+
+void CKorvaneView::OnQueryTonocircle() {
+    if (!m_document) return;
+    CMySlide& s = m_document->m_slide;
+    const CResultData& r = s.m_result;
+    if (r.Status.load() != CALC_DONE || r.sliceLines.size() < 2) return;
+    std::vector<CPntStr> slip;
+    slip.reserve(r.sliceLines.size());
+    for (const CTwoPntInfo& line : r.sliceLines) slip.push_back(line.slipPoint);
+    if (s.m_setting.Direction == 0) std::reverse(slip.begin(), slip.end());
+    CSurfaceData& surface = s.m_surface;
+    surface.SurfacePoint.clear();
+    surface.SurfaceInfo.clear();
+    const CPntStr& origin = s.m_convert.DataOrigin;
+    for (size_t j = 0; j < slip.size(); ++j) {
+        const int id = static_cast<int>(j);
+        CPntStr point(slip[j].x, slip[j].y);
+        point.id = id;
+        surface.SurfacePoint.push_back(point);
+        CPlineSurfInfo vertex;
+        vertex.id = id;
+        vertex.OriginPoint = CPntStr(point.x + origin.x, point.y + origin.y);
+        vertex.OriginPoint.id = id;
+        vertex.Point = point;
+        vertex.bCustom = false;
+        vertex.c = kPolylineCohesion;
+        vertex.fi = kPolylineFriction;
+        surface.SurfaceInfo.push_back(vertex);
+    }
+    // The results stay valid (the circle was calculated, the polyline not yet), but the input
+    // changed: without the flag, closing would drop the new polyline without asking.
+    m_document->SetModifiedFlag(true);
 }
 
 // ---- hover label and picks ---------------------------------------------------------------------

@@ -377,3 +377,57 @@ TEST_F(CalcViewTest, HoverLabelAndPicks) {
 }
 
 }  // namespace
+
+namespace {
+
+// The critical circle as the polyline slip surface: slip points of the slice lines, reversed for
+// a slide to the left, ids from 0, c 10 and φ 15 with own strength off; the results stay and the
+// document is marked modified.
+TEST_F(CalcViewTest, CircleToPolyline) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    CMySlide& s = doc->m_slide;
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+    EXPECT_FALSE(Enabled(ID_QUERY_TONOCIRCLE));  // input state
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    const std::vector<CTwoPntInfo> lines = s.m_result.sliceLines;
+    ASSERT_GE(lines.size(), 2u);
+    const CPntStr origin = s.m_convert.DataOrigin;
+    for (int direction : {0, 1}) {
+        SCOPED_TRACE(direction);
+        s.m_setting.Direction = direction;
+        doc->SetModifiedFlag(false);
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_TONOCIRCLE));
+        const CSurfaceData& surface = s.m_surface;
+        ASSERT_EQ(surface.SurfaceInfo.size(), lines.size());
+        ASSERT_EQ(surface.SurfacePoint.size(), lines.size());
+        for (size_t j = 0; j < lines.size(); ++j) {
+            const CPntStr& slip = lines[direction == 0 ? lines.size() - 1 - j : j].slipPoint;
+            const CPlineSurfInfo& v = surface.SurfaceInfo[j];
+            EXPECT_EQ(v.id, int(j));
+            EXPECT_EQ(v.Point.id, int(j));
+            EXPECT_EQ(surface.SurfacePoint[j].id, int(j));
+            EXPECT_DOUBLE_EQ(v.Point.x, slip.x);
+            EXPECT_DOUBLE_EQ(v.Point.y, slip.y);
+            EXPECT_DOUBLE_EQ(surface.SurfacePoint[j].x, slip.x);
+            EXPECT_DOUBLE_EQ(v.OriginPoint.x, slip.x + origin.x);
+            EXPECT_DOUBLE_EQ(v.OriginPoint.y, slip.y + origin.y);
+            EXPECT_FALSE(v.bCustom);
+            EXPECT_EQ(v.c, 10.0);
+            EXPECT_EQ(v.fi, 15.0);
+        }
+        EXPECT_EQ(s.m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(s.m_setting.SurfaceType, 0);
+        EXPECT_TRUE(doc->IsModified());
+    }
+    // Without two slice lines nothing changes.
+    s.m_result.sliceLines.resize(1);
+    doc->SetModifiedFlag(false);
+    const size_t before = s.m_surface.SurfaceInfo.size();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_TONOCIRCLE));
+    EXPECT_EQ(s.m_surface.SurfaceInfo.size(), before);
+    EXPECT_FALSE(doc->IsModified());
+}
+
+}  // namespace
