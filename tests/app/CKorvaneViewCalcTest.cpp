@@ -61,10 +61,18 @@ protected:
         ASSERT_EQ(Frame().ActiveChild(), child);
     }
 
-    // A grid of numX by numY centres over the example's own search rectangle.
-    void FineGrid(int numX, int numY) {
-        doc->m_slide.m_surface.numX = numX;
-        doc->m_slide.m_surface.numY = numY;
+    // The example with a grid of 200 by 200 centres over its own search rectangle, started
+    // through the command table; returns once the first progress message has arrived, with the
+    // worker still running.
+    void StartFineRun() {
+        Open(QStringLiteral("homogeneous_slope.kvan"));
+        if (HasFatalFailure()) return;
+        doc->m_slide.m_surface.numX = 200;
+        doc->m_slide.m_surface.numY = 200;
+        progress = std::make_unique<ProgressWatch>(view);
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return progress->events > 0; }, 60000));
+        ASSERT_TRUE(view->IsWorkerActive()) << "the grid is too coarse to stop in time";
     }
 
     bool WaitForTheEnd(int ms = 120000) {
@@ -85,6 +93,7 @@ protected:
     QPointer<CChildFrame> child;
     CKorvaneDoc* doc = nullptr;
     CKorvaneView* view = nullptr;
+    std::unique_ptr<ProgressWatch> progress;
 };
 
 // Start, progress, the result in the output pane, the query state with its picture, and back.
@@ -197,12 +206,8 @@ TEST_F(CalcViewTest, QueryBeforeACalculationIsRefused) {
 // A fine grid stopped after its first progress: the switch refuses during the run, the stop
 // waits for the worker, and the run ends in a final state with the interruption line.
 TEST_F(CalcViewTest, StopAfterTheFirstProgress) {
-    Open(QStringLiteral("homogeneous_slope.kvan"));
-    FineGrid(200, 200);
-    ProgressWatch watch(view);
-    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.events > 0; }, 60000));
-    ASSERT_TRUE(view->IsWorkerActive()) << "the grid is too coarse to stop in time";
+    StartFineRun();
+    if (HasFatalFailure()) return;
     EXPECT_FALSE(Enabled(ID_ANALYSE_CALC));
     EXPECT_TRUE(Enabled(ID_ANALYSE_STOP));
 
@@ -230,12 +235,8 @@ TEST_F(CalcViewTest, StopAfterTheFirstProgress) {
 
 // Closing the tab during a run stops the worker before the document is asked about saving.
 TEST_F(CalcViewTest, ClosingTheTabDuringARunEndsCleanly) {
-    Open(QStringLiteral("homogeneous_slope.kvan"));
-    FineGrid(200, 200);
-    ProgressWatch watch(view);
-    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.events > 0; }, 60000));
-    ASSERT_TRUE(view->IsWorkerActive());
+    StartFineRun();
+    if (HasFatalFailure()) return;
 
     bool asked = false;
     int statusWhenAsked = 0;
@@ -261,11 +262,8 @@ TEST_F(CalcViewTest, ClosingTheTabDuringARunEndsCleanly) {
 
 // Closing the program during a run: the same, for every tab.
 TEST_F(CalcViewTest, ClosingTheProgramDuringARunEndsCleanly) {
-    Open(QStringLiteral("homogeneous_slope.kvan"));
-    FineGrid(200, 200);
-    ProgressWatch watch(view);
-    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return watch.events > 0; }, 60000));
+    StartFineRun();
+    if (HasFatalFailure()) return;
     bool activeWhenAsked = true;
     CKorvaneView* shown = view;
     auto answer = AnswerNextModal<QMessageBox>([&](QMessageBox* box) {
