@@ -3,7 +3,9 @@
 // the run followed by its posted events, the output pane read back.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDockWidget>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -12,6 +14,8 @@
 #include <atomic>
 
 #include "FrameTestSupport.h"
+#include "DialogTestSupport.h"
+#include "app/CDispSurfDlg.h"
 #include "app/CKorvaneDoc.h"
 #include "app/CKorvaneView.h"
 #include "app/CListCtrlMLine.h"
@@ -426,6 +430,45 @@ TEST_F(CalcViewTest, CircleToPolyline) {
     ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_TONOCIRCLE));
     EXPECT_EQ(s.m_surface.SurfaceInfo.size(), before);
     EXPECT_FALSE(doc->IsModified());
+}
+
+}  // namespace
+
+namespace {
+
+// The filter command hands the results block's eight values to the dialog and takes them back
+// on OK only; neither the document's flag nor the results change.
+TEST_F(CalcViewTest, FilterCopiesBackOnOkOnly) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    CResultData& r = doc->m_slide.m_result;
+    r.SurfaceOption = 1;
+    r.DispMinNum = 1.1;
+    r.DispMaxNum = 1.4;
+    r.DispMostNum = 7;
+    r.DispArc = 1;
+    int seenCount = 0;
+    auto answer = AnswerNextModal<CDispSurfDlg>([&](CDispSurfDlg* dlg) {
+        seenCount = dlg->m_editCount->text().toInt();
+        dlg->m_optionMost->setChecked(true);
+        dlg->m_editCount->setText(QStringLiteral("25"));
+        dlg->m_checkArc->setChecked(false);
+        dlg->accept();
+    });
+    view->OnQuerySurface();
+    EXPECT_EQ(seenCount, 7);
+    EXPECT_EQ(r.SurfaceOption, 2);
+    EXPECT_EQ(r.DispMostNum, 25);
+    EXPECT_EQ(r.DispArc, 0);
+    EXPECT_DOUBLE_EQ(r.DispMinNum, 1.1);
+    EXPECT_DOUBLE_EQ(r.DispMaxNum, 1.4);
+    EXPECT_FALSE(doc->IsModified());
+
+    auto cancel = AnswerNextModal<CDispSurfDlg>([](CDispSurfDlg* dlg) {
+        dlg->m_editCount->setText(QStringLiteral("3"));
+        dlg->reject();
+    });
+    view->OnQuerySurface();
+    EXPECT_EQ(r.DispMostNum, 25);
 }
 
 }  // namespace
