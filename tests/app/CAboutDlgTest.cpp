@@ -150,16 +150,16 @@ TEST_F(AboutTest, ServerThatNeverAnswersEndsAtTheDeadline) {
 TEST_F(AboutTest, ClosingTheDialogCancelsTheQuery) {
     server.SetSilent(true);
     SetWebAddress(kVersionUrlName, server.Url());
-    CAboutDlg dlg;
-    dlg.SetQueryTimeout(400);
+    CAboutDlg dlg;  // the full deadline: only the cancel ends the connection soon
     ASSERT_TRUE(ShowDialog(dlg));
     ClickButton(dlg, QStringLiteral("查询"));
     ASSERT_TRUE(dlg.IsQuerying());
     QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 15000);
+    EXPECT_EQ(server.disconnects, 0);
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(dlg.IsQuerying());
-    QTest::qWait(600);  // past the deadline: a query still running would now write its status
+    QTRY_COMPARE_WITH_TIMEOUT(server.disconnects, 1, 5000);
     EXPECT_EQ(dlg.StatusText(), QStringLiteral("点击查询软件最新版本-->"));
 }
 

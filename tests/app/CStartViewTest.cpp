@@ -97,7 +97,7 @@ TEST_F(StartViewTest, ASilentServerLeavesTheWindowWorkingUntilTheDeadline) {
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
     clock.start(10);
-    CStartView view(nullptr, 600);
+    CStartView view(nullptr, 1500);  // well past the 300 ms looked at, even on a loaded machine
     QTest::qWait(300);
     EXPECT_EQ(view.ShownPage(), CStartView::Page::None);
     EXPECT_GT(ticks, 5) << "events are handled while the probe waits";
