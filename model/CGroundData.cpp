@@ -192,9 +192,11 @@ void CGroundData::DrawAxisFrame(Graphics& g, CConvert conv) {
     const CPntStr& top3 = OutlinePoints[3];    // last surface point
 
     double s = conv.GetGridStep();
-    const double longest = std::max({right.x - left.x, top0.y - left.y, top3.y - right.y});
-    if (std::isfinite(longest))
-        while (longest / s > kMaxFrameTicks) s *= 2.0;  // ends: longest is finite
+    // Only the sides that get a scale count: one that is not a number must not hide a long one
+    // (a NaN compares false, so std::max would keep or drop it by position).
+    for (const double side : {right.x - left.x, top0.y - left.y, top3.y - right.y})
+        if (std::isfinite(side))
+            while (side / s > kMaxFrameTicks) s *= 2.0;  // ends: side is finite
     const FrameTicks ft{g, conv, Pen(kFrameColor, kFrameWidth), Brush(kFrameColor), LabelFont(conv)};
     const float t = ft.font.size / 2.0f;  // tick length, pixels
 

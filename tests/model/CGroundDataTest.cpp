@@ -421,6 +421,17 @@ TEST(CGroundData, DrawFrameOfASectionFarTooWideForTheScaleStaysBounded) {
     // The bottom scale's second tick is one step on: 10 m doubled to the first power of two
     // that fits 1e8 m in 1000 ticks, 10 * 2^14 = 163840 m.
     EXPECT_EQ(calls[4].text, L"163840");
+
+    // A side that is not a number gets no scale and must not hide the long one beside it.
+    CGroundData tall;
+    tall.Points = Pts("0 100000000, 10 0", true);
+    tall.BuildOutline();
+    tall.OutlinePoints[2].x = std::numeric_limits<double>::quiet_NaN();
+    tall.drawFrame = true;
+    RecordingGraphics tallRec;
+    tall.Draw(tallRec, c);
+    EXPECT_GT(tallRec.Calls().size(), 2u * 500u);  // the left scale is there, on the coarser grid
+    EXPECT_LE(tallRec.Calls().size(), 1u + 2u * (1000u + 1u) + 2u * 3u);
 }
 
 TEST(CGroundData, DrawMarksSelectedVerticesOnce) {
