@@ -59,8 +59,13 @@ void CMySlide::ImportArchive(CArchive& ar) {
     if (hasGround) {
         RebaseAll(msgs);
     } else {
-        if (hasSoil) RebaseSoilLines();
-        if (hasWater) RebaseWater();
+        // The steps only ever lower the bottom, so both start from the surface's own outline: a
+        // water table or soil line brought up higher must not keep the section as deep as before.
+        if (hasSoil || hasWater) {
+            if (!m_ground.Points.empty()) m_ground.BuildOutline();
+            RebaseSoilLines();
+            RebaseWater();
+        }
         if (hasPntLoad) RebasePntLoads(msgs);
         if (hasDistLoad) RebaseDistLoads(msgs);
         // Soil lines and water may have lowered the outline's bottom, which the anchors' bond

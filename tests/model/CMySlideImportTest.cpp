@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Archive.h"
@@ -253,6 +254,21 @@ TEST(CMySlideImportArchive, PartsWithoutASurfaceRebaseWhatTheyHold) {
             ExpectSamePoints(s.m_water.Points, water);
         }
         EXPECT_EQ(s.m_messages, c.lines);
+    }
+
+    // A stream that brings the water table back up raises the bottom again: the outline is
+    // rebuilt from the surface before the soil lines and water lower it.
+    CMySlide s;
+    FakeImportHost host;
+    BuildSection(s, host);
+    for (const auto& [water, bottom] : {std::pair{"1200 510, 1230 492", 91.9}, std::pair{"1200 512, 1230 499", 95.0}}) {
+        SCOPED_TRACE(water);
+        ClipStream cs;
+        cs.Polyline({}).SoilLines({}).Polyline(Pts(water)).Items({}).Items({}).Items({}).NoSlipSurface();
+        CArchive ar(cs.Bytes());
+        s.ImportArchive(ar);
+        EXPECT_DOUBLE_EQ(s.m_ground.OutlinePoints[1].y, bottom);
+        EXPECT_DOUBLE_EQ(s.m_ground.OutlinePoints[2].y, bottom);
     }
 }
 
