@@ -22,10 +22,8 @@
 
 namespace {
 
-const char kDataEntry[] = "data.xml";
 const char kResultEntry[] = "result01.xml";
 
-const char kFileVerPath[] = "Korvane.<xmlattr>.fileVer";
 const char kDisplayStatusPath[] = "Korvane.Status.<xmlattr>.displayStatus";
 const char kCalculateStatusPath[] = "Korvane.Status.<xmlattr>.calculateStatus";
 const char kSaveTimePath[] = "Korvane.Status.<xmlattr>.saveTime";
@@ -230,7 +228,7 @@ bool CKorvaneDoc::LoadCore(const QString& path) {
     ptree tree;
     boost::property_tree::read_xml(stream, tree);
 
-    const unsigned fileVer = HeaderValue(tree, kFileVerPath, kUnversionedFile);
+    const unsigned fileVer = HeaderValue(tree, kSectionFileVerPath, kUnversionedFile);
     if (fileVer > kFileVersion) {
         m_prompts->ShowMessage(QStringLiteral("错误！较高版本文件"));
         return false;
@@ -284,11 +282,11 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
     const int displayState = m_slide.m_displayState;
 
     std::vector<xfio::SaveEntry> entries;
-    entries.push_back({kDataEntry, [&](std::ostream& os) {
+    entries.push_back({kSectionDataEntry, [&](std::ostream& os) {
                            // The header first, so fileVer is the root's attribute and Status its
                            // first child.
                            ptree tree;
-                           tree.put(kFileVerPath, kFileVersion);
+                           tree.put(kSectionFileVerPath, kFileVersion);
                            tree.put(kDisplayStatusPath, displayState);
                            tree.put(kCalculateStatusPath, calculateState);
                            tree.put(kSaveTimePath, LocalTimeNow());

@@ -42,6 +42,7 @@
 #include "model/CBaseFunc.h"
 #include "model/CGeoFunc.h"
 #include "model/CMySlide.h"
+#include "model/DocumentFormat.h"
 #include "platform/Archive.h"
 
 class CKorvaneDoc : public QObject {
@@ -49,7 +50,7 @@ class CKorvaneDoc : public QObject {
 
 public:
     // The document version this program writes, and the one a file without a version has.
-    static constexpr unsigned kFileVersion = 33;
+    static constexpr unsigned kFileVersion = kSectionFileVersion;
     static constexpr unsigned kUnversionedFile = 30;
 
     // A new section with the model's defaults. `prompts` answers the document's questions and

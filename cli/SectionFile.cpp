@@ -12,9 +12,6 @@
 
 namespace {
 
-constexpr char kDataEntry[] = "data.xml";
-constexpr char kFileVerPath[] = "Korvane.<xmlattr>.fileVer";
-
 // The whole file, or false with the system's reason.
 bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
     std::ifstream in(path, std::ios::binary);
@@ -41,7 +38,7 @@ bool LooksLikeXml(const std::string& text) {
 
 bool LoadSectionFile(const std::string& path, CMySlide& slide, std::string& error) {
     std::stringstream stream;
-    if (!OpenFileXML(path.c_str(), kDataEntry, &stream)) {
+    if (!OpenFileXML(path.c_str(), kSectionDataEntry, &stream)) {
         std::string text;
         if (!ReadWholeFile(path, text, error)) return false;
         if (!LooksLikeXml(text)) {
@@ -60,7 +57,7 @@ bool LoadSectionFile(const std::string& path, CMySlide& slide, std::string& erro
         }
         // A version that is not a number throws (ptree_bad_data) and refuses the file.
         const unsigned fileVer =
-            tree.get_child_optional(kFileVerPath) ? tree.get<unsigned>(kFileVerPath) : 0;
+            tree.get_child_optional(kSectionFileVerPath) ? tree.get<unsigned>(kSectionFileVerPath) : 0;
         if (fileVer > kSectionFileVersion) {
             error = path + ": 错误！较高版本文件 (fileVer " + std::to_string(fileVer) + ")";
             return false;

@@ -6,9 +6,7 @@
 #include <string>
 
 #include "model/CMySlide.h"
-
-// The newest document version this program reads (the root element's "fileVer").
-inline constexpr unsigned kSectionFileVersion = 33;
+#include "model/DocumentFormat.h"
 
 // Reads the section at `path` into `slide`, which should be freshly built. A container is read
 // through xfio; a file that is not a container is taken as the entry's XML text when it begins
