@@ -634,7 +634,9 @@ void CSoilPolygon::TracePolygons() {
     }
     // Each face starts at its lowest point; the faces walked clockwise (the outer boundary, and the
     // boundary of every hole seen from outside) go, and so do faces whose turn cannot be told
-    // (a direction that is not a number: a point beyond the arithmetic's reach).
+    // (a direction that is not a number: a point beyond the arithmetic's reach). A sliver whose
+    // two sides at the lowest point are too close for the angles to tell them apart goes by the
+    // sign of its area: a region must enclose something, turning counter-clockwise.
     for (CPolygonInfo& r : m_polygons) RotateToLowestPoint(r.PointId);
     std::erase_if(m_polygons, [this](const CPolygonInfo& r) {
         const CPntStr& p0 = m_points.at(r.PointId.front()).point;
@@ -642,7 +644,15 @@ void CSoilPolygon::TracePolygons() {
         const CPntStr& pn = m_points.at(r.PointId.back()).point;
         const double last = DirectionAngle(p0, pn);
         const double first = DirectionAngle(p0, p1);
-        return !std::isfinite(last) || !std::isfinite(first) || last < first;
+        if (!std::isfinite(last) || !std::isfinite(first) || last < first) return true;
+        double area2 = 0.0;  // twice the signed area, over the closed ring
+        const size_t n = r.PointId.size();
+        for (size_t i = 0; i < n; ++i) {
+            const CPntStr& a = m_points.at(r.PointId[i]).point;
+            const CPntStr& b = m_points.at(r.PointId[(i + 1) % n]).point;
+            area2 += a.x * b.y - b.x * a.y;
+        }
+        return !(area2 > 0.0);
     });
     // A region's point list is closed (its first point repeated), its id is its position in the
     // list, and its points are copied out for the polygon tests and the drawing.
