@@ -8,6 +8,7 @@
 #include "app/CKorvaneApp.h"
 #include "app/CShellOpenServer.h"
 #include "app/CommandLine.h"
+#include "platform/QtClipboard.h"
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
     if (!commandLine.fileName.isEmpty() &&
         CShellOpenServer::OfferDocument(CShellOpenServer::SocketPath(), commandLine.fileName))
         return 0;
+    // The clipboard every copy and paste of the program goes through.
+    QtClipboard systemClipboard;
+    const ScopedClipboard installedClipboard(systemClipboard);
     CKorvaneApp app;
     if (!app.InitInstance(args, workingFolder)) return 1;
     const int code = QApplication::exec();
