@@ -391,3 +391,12 @@ void CKorvaneDoc::ReportFileFailure(const QString& what, const QString& path, co
     if (!reason.isEmpty()) text += QLatin1Char('\n') + reason;
     m_prompts->ShowMessage(text);
 }
+
+bool CKorvaneDoc::CheckLizhengLimits(std::vector<std::wstring>& lines) const {
+    return ::CheckLizhengLimits(m_slide, lines);
+}
+
+LizhengExportResult CKorvaneDoc::ExportLizheng(const QString& path, const QString& title) const {
+    return ::ExportLizheng(m_slide, std::filesystem::path(QFile::encodeName(path).toStdString()),
+                           title.toStdWString());
+}

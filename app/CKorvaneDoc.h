@@ -36,9 +36,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/CUserPrompts.h"
 #include "app/ModelXmlReader.h"
+#include "exchange/LizhengExport.h"
 #include "model/CBaseFunc.h"
 #include "model/CGeoFunc.h"
 #include "model/CMySlide.h"
@@ -154,6 +156,17 @@ public:
     // display as the input state leaves it, whether the user switches back or an edit ends the
     // results' validity.
     void ResetQueryDisplay();
+
+    // ---- the data file for the other vendor's program (exchange/LizhengExport.h) -------------
+
+    // The format's limits: `lines` gets the heading and one line per exceeded limit; true when
+    // the section fits.
+    bool CheckLizhengLimits(std::vector<std::wstring>& lines) const;
+    // Writes the section's data file at `path` (replaced whole or not at all); `title` is the
+    // chosen name without its folder and last extension (QFileInfo::completeBaseName,
+    // LizhengFileTitle). The result says whether it was written, the error text to show when not,
+    // and the notices for the output list when it was. Changes nothing in the document.
+    LizhengExportResult ExportLizheng(const QString& path, const QString& title) const;
 
     static constexpr const wchar_t* kUndoReadFailedLine = L">>错误：撤销数据读取失败！";
 
