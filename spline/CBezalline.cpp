@@ -1,0 +1,235 @@
+#include "spline/CBezalline.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <utility>
+
+namespace {
+
+// A fraction of the basis recursion whose denominator is smaller than this is taken as 0: the
+// two knots are the same (a repeated knot), up to rounding.
+constexpr double kMinDenominator = 1e-13;
+// The curve's length is first estimated from this many chords of equal parameter steps.
+constexpr int kLengthEstimateSteps = 19;
+
+bool IsFinite(const SplinePoint& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+bool AllFinite(const std::vector<SplinePoint>& points) {
+    return std::all_of(points.begin(), points.end(), IsFinite);
+}
+
+bool AllFinite(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
+}
+
+double Distance(const SplinePoint& a, const SplinePoint& b) { return std::hypot(b.x - a.x, b.y - a.y); }
+
+}  // namespace
+
+CBezalline::CBezalline(std::vector<SplinePoint> fitPoints) : m_fitPoints(std::move(fitPoints)) {
+    buildKnots();
+    solveControlPoints();
+}
+
+CBezalline::CBezalline(std::vector<SplinePoint> ctrlPoints, std::vector<double> knots)
+    : m_ctrlPoints(std::move(ctrlPoints)), m_knots(std::move(knots)) {}
+
+std::unique_ptr<CBezalline> CBezalline::FromFitPoints(const std::vector<SplinePoint>& fitPoints) noexcept {
+    try {
+        if (!AllFinite(fitPoints)) return nullptr;
+        // Coincident consecutive points would give a repeated knot, and with it a singular
+        // system (or 0/0 in an end row): a run of points closer than kMergeDistance to the last
+        // kept one is kept as its first point.
+        std::vector<SplinePoint> merged;
+        for (const SplinePoint& p : fitPoints) {
+            if (merged.empty() || Distance(merged.back(), p) >= kMergeDistance) merged.push_back(p);
+        }
+        if (merged.size() < 2 || merged.size() > kMaxFitPoints) return nullptr;
+        auto spline = std::make_unique<CBezalline>(std::move(merged));
+        if (spline->m_ctrlPoints.empty()) return nullptr;
+        return spline;
+    } catch (const std::exception&) {  // memory exhaustion: refused like bad input
+        return nullptr;
+    }
+}
+
+std::unique_ptr<CBezalline> CBezalline::FromControlPoints(const std::vector<SplinePoint>& ctrlPoints,
+                                                          const std::vector<double>& knots) noexcept {
+    try {
+        if (ctrlPoints.size() < 4 || ctrlPoints.size() > kMaxControlPoints) return nullptr;
+        if (knots.size() != ctrlPoints.size() + 4) return nullptr;
+        if (!AllFinite(ctrlPoints) || !AllFinite(knots)) return nullptr;
+        if (!std::is_sorted(knots.begin(), knots.end())) return nullptr;
+        return std::make_unique<CBezalline>(ctrlPoints, knots);
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+void CBezalline::buildKnots() {
+    m_knots.clear();
+    const std::size_t n = m_fitPoints.size();
+    if (n < 2) return;
+    // n + 2 control points + 4. Not normalised: the parameter of fit point j is the chord
+    // length up to it, knot[3 + j].
+    m_knots.assign(n + 6, 0.0);
+    for (std::size_t j = 1; j < n; ++j) m_knots[3 + j] = m_knots[2 + j] + Distance(m_fitPoints[j - 1], m_fitPoints[j]);
+    for (std::size_t j = n + 3; j < n + 6; ++j) m_knots[j] = m_knots[n + 2];
+}
+
+double CBezalline::basisFunction(int i, int k, double u) const {
+    const std::vector<double>& t = m_knots;
+    if (k == 1) {
+        if (u < t.back()) return t[i] <= u && u < t[i + 1] ? 1.0 : 0.0;
+        return t[i] < u && u <= t[i + 1] ? 1.0 : 0.0;  // the range's end is in the last span
+    }
+    const double da = t[i + k - 1] - t[i];
+    const double db = t[i + k] - t[i + 1];
+    const double a = std::fabs(da) < kMinDenominator ? 0.0 : (u - t[i]) / da;
+    const double b = std::fabs(db) < kMinDenominator ? 0.0 : (t[i + k] - u) / db;
+    return a * basisFunction(i, k - 1, u) + b * basisFunction(i + 1, k - 1, u);
+}
+
+bool CBezalline::solveControlPoints() {
+    m_ctrlPoints.clear();
+    const int n = static_cast<int>(m_fitPoints.size());
+    const int m = n + 2;
+    if (n < 2 || m_knots.size() != static_cast<std::size_t>(m + 4) || !AllFinite(m_knots)) return false;
+    const std::vector<double>& t = m_knots;
+
+    Eigen::MatrixXd A = Eigen::MatrixXd::Zero(m, m);
+    Eigen::MatrixXd B = Eigen::MatrixXd::Zero(m, 2);
+    for (int j = 0; j < n; ++j) {  // S(u_j) = fit point j
+        for (int i = 0; i < m; ++i) A(j, i) = basisFunction(i, m_degree + 1, t[3 + j]);
+        B(j, 0) = m_fitPoints[j].x;
+        B(j, 1) = m_fitPoints[j].y;
+    }
+    // S'' = 0 at both ends. For a clamped cubic S''(u_0) is proportional to
+    // (P2 - P1) / (t5 - t3) - (P1 - P0) / (t4 - t3), with t3 = 0 here; at the end likewise.
+    const double beta = (t[4] - t[3]) / t[5];
+    A(n, 0) = 1.0;
+    A(n, 1) = -1.0 - beta;
+    A(n, 2) = beta;
+    const double gamma = (t[m] - t[m - 1]) / (t[m] - t[m - 2]);
+    A(n + 1, m - 3) = gamma;
+    A(n + 1, m - 2) = -1.0 - gamma;
+    A(n + 1, m - 1) = 1.0;
+    if (!A.allFinite()) return false;  // 0/0 in an end row: coincident points at an end
+
+    const Eigen::FullPivLU<Eigen::MatrixXd> lu(A);
+    if (lu.rank() < m) return false;  // a repeated fit point: no unique curve
+    const Eigen::MatrixXd X = lu.solve(B);
+    if (!X.allFinite()) return false;
+    m_ctrlPoints.resize(m);
+    for (int i = 0; i < m; ++i) m_ctrlPoints[i] = {X(i, 0), X(i, 1)};
+    // The first and the last interpolation rows are exactly unit rows (the knots are clamped), so
+    // the end control points are the end fit points; taken as such, no rounding of the solve
+    // can move the curve's ends.
+    m_ctrlPoints.front() = m_fitPoints.front();
+    m_ctrlPoints.back() = m_fitPoints.back();
+    return true;
+}
+
+SplinePoint CBezalline::curvePoint(double u) const {
+    const std::vector<double>& t = m_knots;
+    const int order = m_degree + 1;
+    const int count = static_cast<int>(m_ctrlPoints.size());
+    if (t.size() != static_cast<std::size_t>(count + order)) return {0.0, 0.0};
+    // The one span of order 1 that holds u, by the same rule as basisFunction: t[s] <= u <
+    // t[s+1] below the last knot, t[s] < u <= t[s+1] at it. None: every basis function is 0.
+    std::ptrdiff_t s = -1;
+    if (u < t.back()) {
+        s = std::upper_bound(t.begin(), t.end(), u) - t.begin() - 1;
+    } else if (u == t.back()) {
+        s = std::lower_bound(t.begin(), t.end(), u) - t.begin() - 1;
+    }
+    SplinePoint p{0.0, 0.0};
+    if (s < 0) return p;
+    const int last = static_cast<int>(std::min<std::ptrdiff_t>(s, count - 1));
+    for (int i = std::max(0, static_cast<int>(s) - m_degree); i <= last; ++i) {
+        const double N = basisFunction(i, order, u);
+        p.x += N * m_ctrlPoints[i].x;
+        p.y += N * m_ctrlPoints[i].y;
+    }
+    return p;
+}
+
+bool CBezalline::Usable() const {
+    return m_ctrlPoints.size() >= 4 && m_knots.size() == m_ctrlPoints.size() + m_degree + 1;
+}
+
+std::vector<SplinePoint> CBezalline::samplePolyline() const {
+    std::vector<SplinePoint> samples;
+    if (!Usable()) return samples;
+    const double us = m_knots[m_degree];
+    const double ue = m_knots[m_knots.size() - m_degree - 1];
+
+    // Both loops advance the parameter by repeated addition and count their steps: a step below
+    // the parameter's resolution (large knots, a short range) leaves u where it is, and the
+    // count ends the loop all the same.
+    const double h = (ue - us) / kLengthEstimateSteps;
+    double length = 0.0;
+    SplinePoint previous = curvePoint(us);
+    double u = us + h;
+    for (int step = 1; step <= kLengthEstimateSteps && u < ue; ++step, u += h) {
+        const SplinePoint p = curvePoint(u);
+        length += Distance(previous, p);
+        previous = p;
+    }
+    length += Distance(previous, curvePoint(ue));
+
+    // About one drawing unit between samples; a curve too long for kMaxSamples samples gets
+    // longer steps. (A curve shorter than one unit gives a step beyond the range: its two ends.)
+    double delta = (ue - us) / length;
+    if (length > static_cast<double>(kMaxSamples - 1)) delta = (ue - us) / static_cast<double>(kMaxSamples - 1);
+    for (u = us; u < ue && samples.size() < kMaxSamples - 1; u += delta) samples.push_back(curvePoint(u));
+    samples.push_back(curvePoint(ue));
+    return samples;
+}
+
+void CBezalline::simplifyPolyline(const std::vector<SplinePoint>& p, std::size_t first, std::size_t last,
+                                  double tolerance, std::vector<SplinePoint>& result) {
+    // Ranges still to do, the next on top. Each range's first point is already in the result: a
+    // range either divides at its farthest point (left part first) or adds its last point.
+    result.push_back(p[first]);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges{{first, last}};
+    while (!ranges.empty()) {
+        const auto [f, l] = ranges.back();
+        ranges.pop_back();
+        const SplinePoint& a = p[f];
+        const SplinePoint& b = p[l];
+        const bool closed = a.x == b.x && a.y == b.y;  // no chord: distances to the common point
+        const double chord = closed ? 0.0 : Distance(a, b);
+        double dmax = 0.0;
+        std::size_t farthest = f;
+        for (std::size_t i = f + 1; i < l; ++i) {
+            const double d = closed ? Distance(a, p[i])
+                                    : std::fabs((a.y - p[i].y) * (b.x - a.x) - (a.x - p[i].x) * (b.y - a.y)) / chord;
+            if (d > dmax) {  // strictly: the first of equal distances divides
+                dmax = d;
+                farthest = i;
+            }
+        }
+        if (farthest != f && dmax > tolerance) {
+            ranges.emplace_back(farthest, l);
+            ranges.emplace_back(f, farthest);
+        } else {
+            result.push_back(b);
+        }
+    }
+}
+
+std::vector<SplinePoint> CBezalline::getPolyline(double tolerance) const {
+    try {
+        std::vector<SplinePoint> samples = samplePolyline();
+        if (samples.size() < 3) return samples;
+        std::vector<SplinePoint> result;
+        simplifyPolyline(samples, 0, samples.size() - 1, tolerance, result);
+        return result;
+    } catch (const std::exception&) {  // memory exhaustion: nothing to draw
+        return {};
+    }
+}

@@ -1,0 +1,77 @@
+// A cubic B-spline in the drawing plane, made from fit points or from control points and knots,
+// and turned into a short polyline. Drawing units.
+//
+// Invariants of a usable object (what the factories return): at least 4 control points, a
+// non-decreasing knot vector of exactly control points + 4 finite values. The curve's parameter
+// range is [knot[3], knot[size - 4]]. An object is complete when made and never changes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "spline/Bezal.h"
+
+class CBezalline final : public IBezal {
+public:
+    // Interpolates the fit points as given (no merging, no checks): builds the chord-length
+    // knots and solves the control points. The control points stay empty when there are fewer
+    // than 2 fit points or the system has no unique, finite solution.
+    explicit CBezalline(std::vector<SplinePoint> fitPoints);
+    // Takes control points and knots as they stand; no fit points.
+    CBezalline(std::vector<SplinePoint> ctrlPoints, std::vector<double> knots);
+
+    // The factories behind the library's exports: the input checks described in spline/Bezal.h,
+    // then an object, or an empty pointer. They never throw.
+    static std::unique_ptr<CBezalline> FromFitPoints(const std::vector<SplinePoint>& fitPoints) noexcept;
+    static std::unique_ptr<CBezalline> FromControlPoints(const std::vector<SplinePoint>& ctrlPoints,
+                                                         const std::vector<double>& knots) noexcept;
+
+    // The samples thinned by simplifyPolyline; see spline/Bezal.h. Never throws (empty on
+    // memory exhaustion).
+    std::vector<SplinePoint> getPolyline(double tolerance) const override;
+
+    // The curve sampled about one unit of length apart, from S(knot[3]) to S(knot[size - 4])
+    // (both always there), at most kMaxSamples points. Empty when the object is not usable.
+    std::vector<SplinePoint> samplePolyline() const;
+
+    // N(i, k, u) of the knot vector, k the order (degree + 1), by the Cox-de Boor recursion.
+    // At or beyond the last knot, the end of the range belongs to the last non-empty span.
+    double basisFunction(int i, int k, double u) const;
+    // S(u) = sum of N(i, 4, u) * P_i. Only the (at most four) basis functions whose span holds u
+    // are evaluated; the others are exactly 0.
+    SplinePoint curvePoint(double u) const;
+
+    // Douglas-Peucker: appends the kept points of p[first..last] to `result`. A point is kept
+    // where its distance from the chord of the range it falls in exceeds the tolerance; the
+    // first of equally distant points divides a range. When p[first] and p[last] coincide the
+    // distance is measured to that point. Keeps its own stack: no recursion. first < last.
+    static void simplifyPolyline(const std::vector<SplinePoint>& p, std::size_t first, std::size_t last,
+                                 double tolerance, std::vector<SplinePoint>& result);
+
+    const std::vector<SplinePoint>& FitPoints() const { return m_fitPoints; }
+    const std::vector<SplinePoint>& ControlPoints() const { return m_ctrlPoints; }
+    const std::vector<double>& Knots() const { return m_knots; }
+    int Degree() const { return m_degree; }
+
+    // Limits of the factories and of the sampling.
+    static constexpr std::size_t kMaxFitPoints = 1000;       // the fit is a dense O(n^3) solve
+    static constexpr std::size_t kMaxControlPoints = 10000;
+    static constexpr std::size_t kMaxSamples = 100000;
+    static constexpr double kMergeDistance = 1e-9;           // closer fit points count as one
+
+private:
+    // Chord-length knots from the fit points: 0 four times, the cumulative chord length at each
+    // inner fit point, the total length four times. Fewer than 2 fit points: empty.
+    void buildKnots();
+    // Interpolation rows for the fit points, and one row at each end for a zero second
+    // derivative; solved by LU with full pivoting. False, with no control points, when the
+    // system is singular or its solution not finite.
+    bool solveControlPoints();
+    bool Usable() const;
+
+    std::vector<SplinePoint> m_fitPoints;   // empty for an object made from control points
+    std::vector<SplinePoint> m_ctrlPoints;
+    std::vector<double> m_knots;
+    int m_degree = 3;
+};
