@@ -19,7 +19,7 @@ void CPntloadDlg::OnInitDialog() {
     SetUpList({{{QStringLiteral("序号"), 4}, u""},
                {{QStringLiteral("荷载位置X"), 9}, kSignedChars},
                {{QStringLiteral("荷载位置Y"), 9}, kSignedChars},
-               {{QStringLiteral("荷载Q\n(kPa)"), 7}, kSignedChars},
+               {{QStringLiteral("荷载Q\n(kN/m)"), 7}, kSignedChars},
                {{QStringLiteral("荷载角度\n(0-360度)"), 9}, kSignedChars}},
               kWidthShares);
     FillLoadTable();

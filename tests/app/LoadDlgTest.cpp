@@ -74,7 +74,8 @@ TEST(CPntloadDlg, OpensWithTheLoadsInTheirFormats) {
     EXPECT_EQ(dlg.windowTitle(), "点荷载数据");
     CListCtrlEx* list = dlg.m_list;
     ASSERT_EQ(list->columnCount(), 5);
-    const char* titles[] = {"序号", "荷载位置X", "荷载位置Y", "荷载Q\n(kPa)", "荷载角度\n(0-360度)"};
+    // A point load acts on a section one metre deep: a force per metre, as the drawing labels it.
+    const char* titles[] = {"序号", "荷载位置X", "荷载位置Y", "荷载Q\n(kN/m)", "荷载角度\n(0-360度)"};
     for (int c = 0; c < 5; ++c) EXPECT_EQ(list->horizontalHeaderItem(c)->text(), QString::fromUtf8(titles[c]));
     ASSERT_EQ(list->rowCount(), 3);
     const char* rows[3][5] = {{"1", "10.000000", "20.000000", "30.000", "90.0"},
@@ -95,6 +96,9 @@ TEST(CPntloadDlg, OpensWithTheLoadsInTheirFormats) {
     ASSERT_TRUE(ShowDialog(lines));
     EXPECT_EQ(lines.windowTitle(), "线荷载数据");
     ASSERT_EQ(lines.m_list->columnCount(), 8);
+    // A line load is a pressure along its length.
+    EXPECT_EQ(lines.m_list->horizontalHeaderItem(5)->text(), QStringLiteral("荷载Q1值\n(kPa)"));
+    EXPECT_EQ(lines.m_list->horizontalHeaderItem(6)->text(), QStringLiteral("荷载Q2值\n(kPa)"));
     const char* lineRow[8] = {"3", "0.000000", "10.000000", "6.000000", "10.000000", "10.000", "20.000", "90.0"};
     for (int c = 0; c < 8; ++c) EXPECT_EQ(Cell(lines.m_list, 0, c), QString::fromUtf8(lineRow[c])) << c;
     EXPECT_EQ(Cell(lines.m_list, 1, 0), "4");
