@@ -8,6 +8,7 @@
 #include "app/CKorvaneApp.h"
 #include "app/CShellOpenServer.h"
 #include "app/CommandLine.h"
+#include "app/QtTranslations.h"
 #include "platform/QtClipboard.h"
 
 int main(int argc, char** argv) {
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
     // The clipboard every copy and paste of the program goes through.
     QtClipboard systemClipboard;
     const ScopedClipboard installedClipboard(systemClipboard);
+    // Qt's own dialogs and buttons speak the program's language; widgets take their texts when
+    // they are made, so before the first window.
+    InstallQtTranslations(application);
     CKorvaneApp app;
     if (!app.InitInstance(args, workingFolder)) return 1;
     const int code = QApplication::exec();
