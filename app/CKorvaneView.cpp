@@ -137,6 +137,35 @@ QString CKorvaneView::CoordinateText(const CConvert& c, QPoint at) {
     return QString::fromStdString(FormatA("X=%f,Y=%f", x, y));
 }
 
+bool CKorvaneView::ShowsSection(const CConvert& c, const std::vector<CPntStr>& outline) {
+    if (outline.empty()) return true;
+    const double w = c.Screen.w, h = c.Screen.h;
+    if (!(w > 0.0 && h > 0.0)) return false;
+    double x0 = outline.front().x, x1 = x0, y0 = outline.front().y, y1 = y0;
+    for (const CPntStr& p : outline) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    const double left = c.ViewX(x0), right = c.ViewX(x1), top = c.ViewY(y1), bottom = c.ViewY(y0);
+    if (!(left >= 0.0 && top >= 0.0 && right <= w && bottom <= h)) return false;  // also catches NaN
+    return (right - left) * (bottom - top) >= kMinSectionShare * w * h;
+}
+
+void CKorvaneView::CheckStoredView() {
+    if (size().isEmpty()) return;
+    m_storedViewChecked = true;
+    if (!m_document) return;
+    CMySlide& slide = m_document->m_slide;
+    CConvert& c = slide.m_convert;
+    c.Screen.w = width();
+    c.Screen.h = height();
+    if (ShowsSection(c, slide.m_ground.OutlinePoints)) return;
+    slide.ZoomAll();
+    m_pictureStale = true;
+}
+
 void CKorvaneView::ZoomAll() {
     if (!m_document) return;
     CConvert& c = m_document->m_slide.m_convert;
@@ -159,12 +188,25 @@ void CKorvaneView::PostRedraw() {
 }
 
 const QImage& CKorvaneView::Picture() {
+    // The run's text and its progress line belong to the running state only. The last repaint a
+    // worker asked for may have been served before it set its final state.
+    if (PictureOutlivedRun()) {
+        m_pictureStale = true;
+        m_progressLength = 0;
+    }
     if (m_pictureStale || m_picture.size() != size()) Render();
     return m_picture;
 }
 
+bool CKorvaneView::PictureOutlivedRun() const {
+    return m_pictureShowsRun && !CalculationRunning();
+}
+
 void CKorvaneView::Render() {
     m_pictureStale = false;
+    // Read before drawing: a run that ends while the model draws leaves the flag set, and the
+    // next look at the picture renders it again.
+    m_pictureShowsRun = CalculationRunning();
     if (size().isEmpty()) {
         m_picture = QImage();
         return;
@@ -188,6 +230,7 @@ int CKorvaneView::ProgressLength(long long done, long long total, int width) {
 }
 
 void CKorvaneView::paintEvent(QPaintEvent*) {
+    if (!m_storedViewChecked) CheckStoredView();
     QPainter painter(this);
     painter.drawImage(0, 0, Picture());
     if (m_progressLength > 0) {
@@ -213,13 +256,18 @@ void CKorvaneView::OnCalcProgress(long long done, long long total) {
     update();
 }
 
+PagePainter CKorvaneView::PicturePage() {
+    m_printer->setResolution(logicalDpiX());
+    // A copy: the preview paints its pages later, after any number of repaints of the view.
+    return [picture = Picture()](QPainter& painter, const QRect& page) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(FitPictureToPage(picture.size(), page), picture);
+    };
+}
+
 bool CKorvaneView::PrintPicture() {
     if (!m_document || !m_printer) return false;
-    m_printer->setResolution(logicalDpiX());
-    const QImage picture = Picture();
-    return PrintDirect(*m_printer, [&picture](QPainter& painter, const QRect&) {
-        painter.drawImage(QPoint(0, 0), picture);
-    });
+    return PrintDirect(*m_printer, PicturePage());
 }
 
 // ---- events ------------------------------------------------------------------------------------
@@ -246,6 +294,9 @@ CMainFrame* CKorvaneView::FrameOfActiveView() const {
 
 void CKorvaneView::OnUpdatePanes() {
     if (!m_document) return;
+    // Every end of a run (done, failed, stopped) asks for the panes after its final state: the
+    // picture it leaves must not go on saying that it runs, in a background tab too.
+    if (PictureOutlivedRun()) Redraw();
     // The panes show the active tab's section. A background tab's request (its worker's) is
     // dropped: the tab asks again when it becomes active.
     CMainFrame* frame = FrameOfActiveView();
@@ -460,11 +511,7 @@ void CKorvaneView::OnCommand(int id) {
     case ID_FILE_PRINT:
     case ID_FILE_PRINT_PREVIEW:
         if (m_document && m_printer) {
-            m_printer->setResolution(logicalDpiX());
-            const QImage picture = Picture();
-            const PagePainter paint = [&picture](QPainter& painter, const QRect&) {
-                painter.drawImage(QPoint(0, 0), picture);
-            };
+            const PagePainter paint = PicturePage();
             if (id == ID_FILE_PRINT) PrintWithDialog(*m_printer, this, paint);
             else PrintPreview(*m_printer, this, paint);
         }

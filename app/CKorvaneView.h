@@ -7,7 +7,8 @@
 //
 // The picture. The section is rendered into a kept white ARGB32 image of the view's size; a
 // paint blits that image in one go (no erase). Overlays (the progress line) paint over it. Only a
-// change of the model or the transform renders it anew (Redraw), which also drops the overlays.
+// change of the model or the transform renders it anew (Redraw), which also drops the overlays,
+// and the end of a run, whatever way it ends: the progress text is drawn only while the run is on.
 // The model's Draw is not free of side effects: it uses up one-shot highlights and refills the
 // soil regions' hit-test areas in view pixels. So the picture is rendered for the screen only,
 // and printing reuses it instead of drawing the model a second time.
@@ -25,10 +26,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "analysis/CCalcRun.h"
 #include "app/CCommandTarget.h"
 #include "app/CKorvaneDoc.h"
+#include "app/ViewPrinting.h"
 
 class CMainFrame;
 class QMenu;
@@ -78,6 +81,16 @@ public:
     void ZoomStep(QPoint at, bool zoomIn);
     // Moves the transform so the model point under `from` lies under `to`.
     void Pan(QPoint from, QPoint to);
+    // Whether the transform `c` shows a section with the outline `outline` sensibly in its
+    // Screen: the outline's bounding box lies wholly inside the view (its edges may touch the
+    // view's) and covers at least kMinSectionShare of the view's area. True without an outline
+    // (nothing to judge) and false for a view of no area.
+    static bool ShowsSection(const CConvert& c, const std::vector<CPntStr>& outline);
+    static constexpr double kMinSectionShare = 0.1;
+    // The first paint of the view, at its real size: the transform the document brought along
+    // (a section file stores the view it was saved with, made for another window) is kept when
+    // ShowsSection holds, else the section is zoomed to all. Done once per view.
+    bool StoredViewChecked() const { return m_storedViewChecked; }
     // The status bar's text for client pixel `at`: "X=%f,Y=%f" in absolute model coordinates,
     // always with a decimal point.
     static QString CoordinateText(const CConvert& convert, QPoint at);
@@ -87,15 +100,18 @@ public:
     void Redraw();
     // Redraw from any thread (a calculation worker that keeps a better trial).
     void PostRedraw();
-    // The kept picture, rendered first when a change is pending.
+    // The kept picture, rendered first when a change is pending. A picture rendered while a
+    // calculation ran is rendered anew once the run has ended, so its progress text never
+    // outlives the run on the screen or on paper.
     const QImage& Picture();
     // The progress line's length in pixels for `done` of `total` trials across `width`; 0 when
     // total is not above 0. 64-bit arithmetic: done * width overflows 32 bits in long runs.
     static int ProgressLength(long long done, long long total, int width);
     int ProgressLength() const { return m_progressLength; }
 
-    // Prints the kept picture at the page origin, one picture pixel per printer pixel, with the
-    // printer at the view's resolution (ID_FILE_PRINT_DIRECT's road). False when no page began.
+    // Prints the kept picture on one page, as large as the printable area allows with its
+    // proportions kept, centred, the printer at the view's resolution (ID_FILE_PRINT_DIRECT's
+    // road). The picture is not drawn again for the paper. False when no page began.
     bool PrintPicture();
 
     // ---- soil choice -----------------------------------------------------------------------
@@ -180,6 +196,8 @@ public:
     void OnAnalyseStop();
     // True while the worker of the last start runs.
     bool IsWorkerActive() const { return m_run && m_run->IsWorkerActive(); }
+    // The run object of the document's model, for its test seams (set before a start).
+    CCalcRun* CalcRun() const { return m_run.get(); }
     // Switches between the input and the query state (the query state needs CALC_DONE).
     void OnQueryStatus();
     // Slice information on or off; shows and activates the output pane.
@@ -232,6 +250,11 @@ private:
     void OnRightButtonUp(QPoint at);
     void UpdateCursor();
     void Render();
+    void CheckStoredView();
+    // The printer at the view's resolution, and the page of the kept picture (PrintPicture).
+    PagePainter PicturePage();
+    // The kept picture was rendered while a calculation ran, and the run has ended since.
+    bool PictureOutlivedRun() const;
     // The main frame when this view is its active tab's, else null: the panes show that tab.
     CMainFrame* FrameOfActiveView() const;
 
@@ -262,6 +285,8 @@ private:
     QPoint m_dragStart;     // client pixel where it started
     QImage m_picture;       // the kept picture
     bool m_pictureStale = true;
+    bool m_storedViewChecked = false;  // the first paint has judged the document's stored view
+    bool m_pictureShowsRun = false;  // rendered while the results block was CALC_RUNNING
     int m_progressLength = 0;  // the progress line over the picture; 0 none
     QMenu* m_soilMenu = nullptr;  // the soil menu while it is open
     CScanArcInfo m_hoverArc = [] {

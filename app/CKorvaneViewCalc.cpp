@@ -108,6 +108,8 @@ void CKorvaneView::OnAnalyseCalc() {
 
 void CKorvaneView::OnAnalyseStop() {
     if (m_run) m_run->OnAnalyseStop();
+    // The worker has set its final state: the running text goes now, not with the next paint.
+    if (PictureOutlivedRun()) Redraw();
 }
 
 void CKorvaneView::OnQueryStatus() {

@@ -5,6 +5,16 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 
+#include <algorithm>
+
+QRectF FitPictureToPage(const QSize& picture, const QRect& page) {
+    if (picture.isEmpty() || page.isEmpty()) return {};
+    const double scale = std::min(double(page.width()) / picture.width(), double(page.height()) / picture.height());
+    const QSizeF size(picture.width() * scale, picture.height() * scale);
+    const QPointF corner(page.x() + (page.width() - size.width()) / 2.0, page.y() + (page.height() - size.height()) / 2.0);
+    return {corner, size};
+}
+
 bool PrintWithDialog(QPrinter& printer, QWidget* parent, const PagePainter& paint) {
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted) return false;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 
 #include <functional>
 
@@ -17,6 +18,10 @@ class QWidget;
 
 // Paints one page: `page` is the printable area in the painter's device pixels.
 using PagePainter = std::function<void(QPainter& painter, const QRect& page)>;
+
+// Where a picture of `picture` pixels goes in the printable area `page`: as large as fits, its
+// proportions kept, centred in the other direction. Empty when either has no area.
+QRectF FitPictureToPage(const QSize& picture, const QRect& page);
 
 // The print dialog over `parent`; prints when it is accepted. True when a page was printed.
 bool PrintWithDialog(QPrinter& printer, QWidget* parent, const PagePainter& paint);

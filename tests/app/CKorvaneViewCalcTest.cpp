@@ -12,6 +12,9 @@
 #include <QTest>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 #include "FrameTestSupport.h"
 #include "DialogTestSupport.h"
@@ -34,18 +37,33 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_view && event->type() == WM_CALC_PROGRESS) {
-            ++events;
-            // The filter runs before the view handles the event: look at the line afterwards.
-            QMetaObject::invokeMethod(
-                this, [this] { longestLine = std::max(longestLine, m_view->ProgressLength()); },
-                Qt::QueuedConnection);
-        }
-        return false;
+        if (watched != m_view || event->type() != WM_CALC_PROGRESS || m_handing) return false;
+        ++events;
+        // The filter runs before the view: hand the message to the view now and look at the line
+        // it leaves (the end of a fast run renders the picture anew right after its messages).
+        m_handing = true;
+        QCoreApplication::sendEvent(m_view, event);
+        m_handing = false;
+        longestLine = std::max(longestLine, m_view->ProgressLength());
+        return true;
     }
 
 private:
     CKorvaneView* m_view;
+    bool m_handing = false;
+};
+
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
 };
 
 class CalcViewTest : public FrameTest {
@@ -237,6 +255,80 @@ TEST_F(CalcViewTest, StopAfterTheFirstProgress) {
     EXPECT_EQ(doc->m_slide.m_result.Status.load(), status);
 }
 
+// Dark pixels where the running state writes its progress text: a 12 pt line from row 3 at the
+// left edge. Nothing else of a section in the input state is drawn there.
+int RunningTextPixels(const QImage& picture) {
+    const QRect strip = QRect(0, 0, 480, 24).intersected(picture.rect());
+    int dark = 0;
+    for (int y = strip.top(); y <= strip.bottom(); ++y)
+        for (int x = strip.left(); x <= strip.right(); ++x)
+            if (qGray(picture.pixel(x, y)) < 128) ++dark;
+    return dark;
+}
+
+// A run's end, whatever it is, takes the running text out of the view's picture and repaints
+// the screen. The worker's last repaint request is served before its final state, as on a busy
+// machine: the run is held at its first trial while the view paints, and the requests it posted
+// are dropped once it has ended. Only the end itself may then render the picture anew.
+TEST_F(CalcViewTest, NoRunningTextAfterTheRunEnds) {
+    enum class End { Done, Failed, Stopped };
+    struct Case {
+        const char* name;
+        End end;
+        int status;
+    };
+    constexpr int kEitherFinalState = -1;  // a stop keeps the best trial found, if any
+    const Case cases[] = {{"done", End::Done, CALC_DONE},
+                          {"every trial failed", End::Failed, CALC_NONE},
+                          {"stopped", End::Stopped, kEitherFinalState}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(QStringLiteral("homogeneous_slope.kvan"));
+        if (HasFatalFailure()) return;
+        CMySlide& s = doc->m_slide;
+        if (c.end == End::Stopped) {
+            // A real grid, fine enough to be stopped midway.
+            s.m_surface.numX = 200;
+            s.m_surface.numY = 200;
+        }
+        auto entered = std::make_shared<std::atomic<int>>(0);
+        auto open = std::make_shared<std::atomic<bool>>(false);
+        const bool fail = c.end == End::Failed;
+        view->CalcRun()->SetTrialEvaluator(
+            [entered, open, fail](const CMySlide& slide, CScanArcInfo& a, CCalcRun::TrialLists& l, bool thrust) {
+                ++*entered;
+                while (!open->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                return fail ? RET_FAILED : CCalcRun::EvaluateTrial(slide, a, l, thrust);
+            });
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return entered->load() > 0; }, 30000));
+        view->repaint();
+        ASSERT_EQ(s.m_result.Status.load(), CALC_RUNNING);
+        ASSERT_GT(RunningTextPixels(view->Picture()), 0) << "the running state shows its text";
+        ASSERT_TRUE(view->Picture().save(ScreenshotPath(QStringLiteral("KorvaneRunning.png"))));
+
+        open->store(true);
+        if (c.end == End::Stopped) {
+            ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_STOP));
+        } else {
+            // The worker only posts to this thread: waiting without serving events is safe.
+            while (view->IsWorkerActive()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_FALSE(view->IsWorkerActive());
+        if (c.status == kEitherFinalState) ASSERT_NE(s.m_result.Status.load(), CALC_RUNNING);
+        else ASSERT_EQ(s.m_result.Status.load(), c.status);
+        QCoreApplication::removePostedEvents(view, QEvent::MetaCall);  // the worker's repaints
+        PaintCount paints(view);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return paints.paints > 0; }, 5000)) << "the screen keeps the run";
+        Settle();
+        EXPECT_EQ(view->ProgressLength(), 0);
+        EXPECT_EQ(RunningTextPixels(view->Picture()), 0);
+        if (c.end == End::Done) {
+            EXPECT_TRUE(view->Picture().save(ScreenshotPath(QStringLiteral("KorvaneRunDone.png"))));
+        }
+    }
+}
+
 // Closing the tab during a run stops the worker before the document is asked about saving.
 TEST_F(CalcViewTest, ClosingTheTabDuringARunEndsCleanly) {
     StartFineRun();
@@ -284,18 +376,6 @@ TEST_F(CalcViewTest, ClosingTheProgramDuringARunEndsCleanly) {
 
 namespace {
 
-// Counts the paints of a widget.
-class PaintCount : public QObject {
-public:
-    explicit PaintCount(QWidget* w) { w->installEventFilter(this); }
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
 
 // The hover label of a centre: drawn once, nothing more while the mouse stays on it, one repaint
 // when it leaves; picks of circles without consecutive repeats; a slice picked in the view

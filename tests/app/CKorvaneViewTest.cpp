@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
@@ -22,6 +24,7 @@
 #include "app/COutputWnd.h"
 #include "app/CSectionFrameDoc.h"
 #include "app/CommandTable.h"
+#include "app/ViewPrinting.h"
 #include "platform/SettingsStore.h"
 #include "tests/TempFolder.h"
 
@@ -297,6 +300,42 @@ TEST_F(SectionViewTest, ZoomAllAndResize) {
     EXPECT_NE(Convert().blc, 0.7);
 }
 
+// Whether a transform shows a section sensibly: the outline's box wholly in the view and at least
+// a tenth of the view's area. A view of 1000 x 400 pixels (a tenth: 40000 square pixels) and a
+// section box of 200 m x 200 m from (0, 0); areas worked out by hand.
+TEST(SectionViewStoredView, ShowsSectionWhenWhollyInsideAndLargeEnough) {
+    const std::vector<CPntStr> box = {CPntStr(0, 0), CPntStr(200, 0), CPntStr(200, 200), CPntStr(0, 200), CPntStr(0, 0)};
+    struct Case {
+        const char* name;
+        int w, h;
+        double blc, startX, startY;
+        bool shows;
+    };
+    const Case cases[] = {
+        {"exactly a tenth, inside", 1000, 400, 1.0, -10.0, -10.0, true},       // 200 x 200 px
+        {"a little less than a tenth", 1000, 400, 1.01, -10.0, -10.0, false},  // 198 x 198 px
+        {"large, touching the top edge", 1000, 400, 0.5, -50.0, 0.0, true},   // 400 x 400 px, rows 0..400
+        {"cut by the right edge", 1000, 400, 1.0, -900.0, -10.0, false},      // columns 900..1100
+        {"cut by the left edge", 1000, 400, 1.0, 10.0, -10.0, false},
+        {"cut by the top edge", 1000, 400, 1.0, -10.0, -210.0, false},        // rows -10..190
+        {"cut by the bottom edge", 1000, 400, 1.0, -10.0, 10.0, false},
+        {"tiny in the lower left", 1000, 400, 2.5, -5.0, -5.0, false},        // 80 x 80 px
+        {"view of no area", 0, 400, 1.0, -10.0, -10.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CConvert conv;
+        conv.Screen.w = c.w;
+        conv.Screen.h = c.h;
+        conv.blc = c.blc;
+        conv.Start.x = c.startX;
+        conv.Start.y = c.startY;
+        EXPECT_EQ(CKorvaneView::ShowsSection(conv, box), c.shows);
+    }
+    CConvert conv;
+    EXPECT_TRUE(CKorvaneView::ShowsSection(conv, {})) << "nothing to judge without an outline";
+}
+
 // The status bar's text: absolute coordinates, a decimal point whatever the locale.
 TEST(SectionViewCoordinates, TextOfAPixel) {
     CConvert c;
@@ -494,6 +533,83 @@ TEST_F(SectionViewTest, PrintsThePictureOnOnePage) {
     ASSERT_TRUE(info.waitForFinished(10000));
     const QString out = QString::fromUtf8(info.readAllStandardOutput());
     EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << out.toStdString();
+}
+
+// Printing fits the kept picture to the printable area of the page: as wide as a view of a whole
+// window is, a picture printed at one pixel per printer pixel loses its right third on portrait
+// A4. The page is rendered to an image at the printer's resolution and the picture found on it.
+TEST_F(SectionViewTest, PrintFitsThePictureToThePage) {
+    view->resize(1070, 475);  // the section view of a main window of 1280 x 800
+    QApplication::processEvents();
+    // Deep inside the lower soil: the whole picture is that soil's colour, so its edges show on
+    // the page.
+    const CPntStr inside = Convert().FromEntered(130.0, 202.0);
+    const double blc = 0.0005;
+    SetTransform(blc, inside.x - 535 * blc, inside.y - 237 * blc);
+    view->Redraw();
+    const QImage picture = view->Picture();
+    for (const QPoint corner : {QPoint(0, 0), QPoint(1069, 0), QPoint(0, 474), QPoint(1069, 474)})
+        ASSERT_NE(picture.pixel(corner), 0xFFFFFFFFu) << corner.x() << "," << corner.y();
+
+    TempFolder folder{"korvane-print"};
+    const QString pdf = QPath(folder.Path() / "page.pdf");
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    ASSERT_TRUE(view->PrintPicture());
+    const int dpi = view->logicalDpiX();
+    ASSERT_EQ(printer.resolution(), dpi);
+
+    const QString png = QPath(folder.Path() / "page");
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-png"),
+                                              QStringLiteral("-singlefile"), pdf, png});
+    ASSERT_TRUE(render.waitForFinished(20000));
+    const QImage page(png + QStringLiteral(".png"));
+    ASSERT_FALSE(page.isNull());
+    page.save(ScreenshotPath(QStringLiteral("section-view-printed.png")));
+    QRect drawn;  // what is not white on the page
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 250) drawn |= QRect(x, y, 1, 1);
+
+    // The printable area as the page layout gives it, in page pixels; the picture spans its
+    // width and is centred in its height. Two pixels for the rounding of the page to whole
+    // pixels and the image's smoothed edge.
+    const QRect printable = printer.pageLayout().paintRectPixels(dpi);
+    ASSERT_GT(printable.width(), 600);
+    const double scale = double(printable.width()) / 1070.0;
+    const double height = 475.0 * scale;
+    const double top = printable.top() + (printable.height() - height) / 2.0;
+    EXPECT_TRUE(printable.adjusted(-2, -2, 2, 2).contains(drawn)) << drawn.x() << "," << drawn.y() << " "
+                                                                  << drawn.width() << "x" << drawn.height();
+    EXPECT_NEAR(drawn.left(), printable.left(), 2.0);
+    EXPECT_NEAR(drawn.right() + 1, printable.right() + 1, 2.0);  // the right edge on the page
+    EXPECT_NEAR(drawn.top(), top, 2.0);
+    EXPECT_NEAR(drawn.bottom() + 1, top + height, 2.0);  // the bottom edge on the page
+}
+
+// The place of a picture on a page: the larger scale that fits, the other direction centred.
+TEST(ViewPrinting, PictureFitsThePageCentred) {
+    struct Case {
+        const char* name;
+        QSize picture;
+        QRect page;
+        QRectF expected;
+    };
+    const Case cases[] = {
+        {"wide picture, tall page: full width", {1000, 500}, {0, 0, 700, 1000}, {0, 325, 700, 350}},
+        {"tall picture, wide page: full height", {300, 600}, {0, 0, 1000, 400}, {400, 0, 200, 400}},
+        {"small picture grows", {100, 50}, {10, 20, 400, 400}, {10, 120, 400, 200}},
+        {"same proportions: the page", {200, 100}, {5, 5, 400, 200}, {5, 5, 400, 200}},
+        {"empty picture", {0, 0}, {0, 0, 400, 200}, {}},
+        {"empty page", {200, 100}, {0, 0, 0, 0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FitPictureToPage(c.picture, c.page), c.expected);
+    }
 }
 
 // WM_UPDATE_PANES refills the panes from the active tab's document, and the mouse position goes

@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "FrameTestSupport.h"
+#include "app/CKorvaneView.h"
 #include "app/CRecentFileList.h"
 #include "app/CShellOpenServer.h"
 #include "platform/SettingsStore.h"
@@ -238,6 +239,14 @@ TEST_F(ShellOpenTest, ASecondStartHandsItsDocumentOverAndEnds) {
     EXPECT_EQ(Frame().ActiveChild()->GetDocument()->GetPathName(), document);
     EXPECT_FALSE(Frame().isMinimized());
     EXPECT_TRUE(SaveScreenshot(Frame(), QStringLiteral("ShellOpenHandedDocument.png")));
+    // Its stored view (one metre a pixel from the origin: small, in the lower left) gave way to
+    // zoom to all.
+    auto* view = qobject_cast<CKorvaneView*>(Frame().ActiveChild()->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    QTRY_VERIFY(view->StoredViewChecked());
+    const CMySlide& handed = view->GetDocument()->m_slide;
+    EXPECT_NE(handed.m_convert.blc, 1.0);
+    EXPECT_TRUE(CKorvaneView::ShowsSection(handed.m_convert, handed.m_ground.OutlinePoints));
 
     Frame().ActivateChild(Frame().ChildFrames().front());  // the start page
     Settle();
