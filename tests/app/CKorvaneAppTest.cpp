@@ -10,12 +10,16 @@
 #include <QPageSetupDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QTest>
+
+#include <algorithm>
 
 #include "FrameTestSupport.h"
 #include "app/CAppMenu.h"
 #include "app/CBarButton.h"
 #include "app/CCommandBar.h"
 #include "app/CKorvaneDoc.h"
+#include "app/CKorvaneView.h"
 #include "app/CRecentFileList.h"
 #include "app/CommandLine.h"
 #include "platform/SettingsStore.h"
@@ -190,6 +194,59 @@ TEST_F(StartupTest, TheCommandLineDocumentOpensAfterTheStartPage) {
         EXPECT_EQ(ActiveTitle(), QStringLiteral("two_soils.kvan"));
         EXPECT_EQ(Frame().windowTitle().remove(QStringLiteral("[*]")), QStringLiteral("two_soils.kvan - Korvane"));
         EXPECT_EQ(app->RecentFiles().Paths().value(0), path);
+        Quit();
+    }
+}
+
+// A section file stores the view it was saved with, made for another window. Opened in a window
+// of 1600 x 1000, a stored view that shows the section small in a corner (one metre a pixel from
+// the origin) gives way to zoom to all at the view's size; every example, saved with a view for
+// the default window, opens there with its stored view unchanged.
+TEST_F(StartupTest, ASectionOpensFittedUnlessItsStoredViewShowsItWell) {
+    Start();
+    Frame().resize(1600, 1000);
+    Settle();
+    CChildFrame* child = app->OpenDocumentFile(SectionCopy());
+    ASSERT_NE(child, nullptr);
+    auto* view = qobject_cast<CKorvaneView*>(child->GetActiveView());
+    ASSERT_NE(view, nullptr);
+    QTRY_VERIFY(view->StoredViewChecked());
+    const CConvert& c = view->GetDocument()->m_slide.m_convert;
+    EXPECT_EQ(c.Screen.w, view->width());
+    EXPECT_EQ(c.Screen.h, view->height());
+    // Zoom to all by hand: the outline runs from x 100 to 160 (surface points 1 and 3: 100 and
+    // 160) and from y 95 up to 120, so the extents are x 70 to 205 and y 95 to 132.5, fitted into
+    // the view less 40 pixels each way, with 40 pixels' worth below and left of them.
+    const double blc = std::max(135.0 / (view->width() - 40), 37.5 / (view->height() - 40));
+    EXPECT_DOUBLE_EQ(c.blc, blc);
+    EXPECT_DOUBLE_EQ(c.blcFull, blc);
+    EXPECT_DOUBLE_EQ(c.Start.x, 70.0 - 40.0 * blc);
+    EXPECT_DOUBLE_EQ(c.Start.y, 95.0 - 40.0 * blc);
+    const QImage shot = Frame().grab().toImage();
+    EXPECT_TRUE(shot.save(ScreenshotPath(QStringLiteral("KorvaneOpened1600.png"))));
+    Quit();
+
+    for (const char* name : {"two_layer_slope", "homogeneous_slope", "three_layer_water", "loads_anchor_seismic",
+                             "weak_layer_polyline"}) {
+        SCOPED_TRACE(name);
+        Start();
+        Frame().resize(1280, 800);
+        Settle();
+        const QString copy = ExampleCopy(QString::fromLatin1(name) + QStringLiteral(".kvan"));
+        CChildFrame* example = app->OpenDocumentFile(copy);
+        ASSERT_NE(example, nullptr);
+        auto* shown = qobject_cast<CKorvaneView*>(example->GetActiveView());
+        ASSERT_NE(shown, nullptr);
+        // The transform as stored.
+        CKorvaneDoc file;
+        ASSERT_TRUE(file.OnOpenDocument(copy));
+        const CConvert& stored = file.m_slide.m_convert;
+        QTRY_VERIFY(shown->StoredViewChecked());
+        const CConvert& now = shown->GetDocument()->m_slide.m_convert;
+        EXPECT_EQ(now.blc, stored.blc);
+        EXPECT_EQ(now.Start.x, stored.Start.x);
+        EXPECT_EQ(now.Start.y, stored.Start.y);
+        EXPECT_TRUE(CKorvaneView::ShowsSection(now, shown->GetDocument()->m_slide.m_ground.OutlinePoints));
         Quit();
     }
 }

@@ -6,6 +6,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 #include <cmath>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -48,6 +49,23 @@ TEST(Examples, EveryExampleLoadsThroughTheContainer) {
         s.RebaseAll(msgs);
         EXPECT_EQ(XmlText(s), stored);
         EXPECT_TRUE(s.PrepareSlopeGeo());
+
+        // The soils as the soil table keeps them: the table and the soil menu find a soil by its
+        // id, which is its key; orders 0, 1, 2, ...; one colour per soil, so the layers can be
+        // told apart; a saturated unit weight no lower than the natural one.
+        std::set<int> orders;
+        std::set<int> colours;
+        for (const auto& [key, soil] : s.m_soil.SoilList) {
+            SCOPED_TRACE(key);
+            EXPECT_EQ(soil.id, key);
+            orders.insert(soil.order);
+            colours.insert(soil.color);
+            EXPECT_GE(soil.rsat, soil.r);
+        }
+        EXPECT_EQ(orders.size(), s.m_soil.SoilList.size());
+        EXPECT_EQ(*orders.begin(), 0);
+        EXPECT_EQ(*orders.rbegin(), static_cast<int>(orders.size()) - 1);
+        EXPECT_EQ(colours.size(), s.m_soil.SoilList.size());
     }
 }
 
