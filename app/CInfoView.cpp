@@ -367,9 +367,7 @@ void CInfoView::FillInfo(CKorvaneDoc* doc) {
 
     QTreeWidgetItem* soils = AddItem(root, Q(Format(L"岩土层（%d）", int(s.m_soil.SoilList.size()))), kImageSoil,
                                      InfoItemCode(kSoils, 0, 0));
-    std::vector<CSoilInfo> ordered;
-    for (const auto& [key, soil] : s.m_soil.SoilList) ordered.push_back(soil);
-    std::stable_sort(ordered.begin(), ordered.end(), LessSoilOrder);
+    const std::vector<CSoilInfo> ordered = s.m_soil.OrderedSoils();
     for (size_t i = 0; i < ordered.size(); ++i)
         AddItem(soils, Q(ordered[i].name), kImageSoil, InfoItemCode(kSoils, unsigned(i + 1), 0));
 

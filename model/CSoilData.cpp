@@ -244,11 +244,7 @@ void CSoilData::Draw(Graphics& g, CConvert conv) {
         const Font font(L"Arial", 12.0f, FontUnit::Point, FontStyleRegular);
         const StringFormat leftAligned;  // near, near: from the anchor rightwards and downwards, no width limit
         g.DrawString(L"岩土层图例", font, Brush(kBlack), {kLegendLeft, kLegendTitleTop}, leftAligned);
-        std::vector<CSoilInfo> soils;
-        soils.reserve(SoilList.size());
-        for (const auto& [key, soil] : SoilList) soils.push_back(soil);
-        // Stable, so soils of equal order stay in key order.
-        std::stable_sort(soils.begin(), soils.end(), LessSoilOrder);
+        const std::vector<CSoilInfo> soils = OrderedSoils();
         const Pen outline(kBlack, 2.0f);
         const Brush text(kRed);
         float y = kLegendRowTop;
@@ -280,4 +276,13 @@ void CSoilData::Draw(Graphics& g, CConvert conv) {
         }
         selectedLine = -1;  // the highlight shows in one paint only
     }
+}
+
+std::vector<CSoilInfo> CSoilData::OrderedSoils() const {
+    std::vector<CSoilInfo> soils;
+    soils.reserve(SoilList.size());
+    for (const auto& [key, soil] : SoilList) soils.push_back(soil);
+    // Stable: the map hands them over in key order, and soils of equal order keep it.
+    std::stable_sort(soils.begin(), soils.end(), LessSoilOrder);
+    return soils;
 }

@@ -85,6 +85,10 @@ public:
     // relative points.
     void ToRelative(double x0, double y0);
 
+    // The soils in the one order every list of them uses (the project tree, the legend, the
+    // calculation report): by order value (LessSoilOrder), soils of equal order in key order.
+    std::vector<CSoilInfo> OrderedSoils() const;
+
     std::map<int, CSoilPntInfo> SoilPntLists;  // soil boundary lines by line key
     std::map<int, CSoilInfo> SoilList;         // soil table by soil key
     bool showSoilLine = false;                 // draw the soil lines

@@ -636,6 +636,29 @@ TEST(CSoilData, LegendTextDropsTrailingZeros) {
 
 // The legend stands at fixed pixels whatever the transform; rows follow the soils' order, not
 // their keys; each box is outlined first and then filled with the soil's opaque colour.
+// Many soils of few order values, inserted out of key order: a sort that is not stable would
+// reorder the equal ones (std::sort does so beyond 16 elements).
+TEST(CSoilData, OrderedSoilsKeepKeyOrderWithinEqualOrders) {
+    CSoilData data;
+    const int keys[] = {40, 3, 17, 25, 8, 31, 12, 1, 36, 22, 5, 28, 14, 39, 9, 33, 19, 2, 27, 11, 38, 6, 24, 15};
+    for (int key : keys) {
+        CSoilInfo soil;
+        soil.id = key;
+        soil.order = key % 3 == 0 ? 5 : (key % 3 == 1 ? -1 : 2);
+        data.SoilList[key] = soil;
+    }
+    const std::vector<CSoilInfo> ordered = data.OrderedSoils();
+    ASSERT_EQ(ordered.size(), std::size(keys));
+    for (size_t i = 1; i < ordered.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CSoilInfo& a = ordered[i - 1];
+        const CSoilInfo& b = ordered[i];
+        EXPECT_TRUE(a.order < b.order || (a.order == b.order && a.id < b.id));
+    }
+    EXPECT_EQ(ordered.front().id, 1);  // order -1 first, smallest key of it
+    EXPECT_EQ(ordered.back().id, 39);  // order 5 last, largest key of it
+}
+
 TEST(CSoilData, LegendRowsFollowOrderAtFixedPixels) {
     CSoilData d;
     d.SoilList[0] = Soil(1, 2, L"杂填土", 18, 10, 15, 0x00FF8000);    // COLORREF blue 0xFF, green 0x80
