@@ -400,3 +400,11 @@ LizhengExportResult CKorvaneDoc::ExportLizheng(const QString& path, const QStrin
     return ::ExportLizheng(m_slide, std::filesystem::path(QFile::encodeName(path).toStdString()),
                            title.toStdWString());
 }
+
+QString CKorvaneDoc::WriteReportFile(const QString& path) const {
+    const std::wstring failure = Report().WriteReportFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
+    if (failure.empty()) return {};
+    if (failure == CCalcReport::kIncompleteResult) return QString::fromWCharArray(CCalcReport::kIncompleteResult);
+    // The path as the person chose it, whatever bytes the file system holds it in.
+    return QString::fromStdWString(Format(CCalcReport::kWriteFailed, path.toStdWString().c_str()));
+}

@@ -41,6 +41,7 @@
 #include "app/CUserPrompts.h"
 #include "app/ModelXmlReader.h"
 #include "exchange/LizhengExport.h"
+#include "exchange/CCalcReport.h"
 #include "model/CBaseFunc.h"
 #include "model/CGeoFunc.h"
 #include "model/CMySlide.h"
@@ -170,6 +171,23 @@ public:
 
     static constexpr const wchar_t* kUndoReadFailedLine = L">>错误：撤销数据读取失败！";
 
+    // ---- calculation report (exchange/CCalcReport.h) ---------------------------------------
+    //
+    // The report is read from the model and its results, with the time from m_reportClock; it
+    // changes nothing in the document. Head, then rows, then the closing text
+    // (CCalcReport::kClosingText). Head and rows are false, with nothing written, for a result
+    // the report cannot be made from (not calculated, or lacking what its rows index), and false
+    // when the archive fails.
+    [[nodiscard]] bool WriteReportHead(CArchive& ar) const { return Report().WriteReportHead(ar); }
+    [[nodiscard]] bool WriteReportBody(CArchive& ar) const { return Report().WriteReportBody(ar); }
+    static void WriteUtf8(CArchive& ar, const std::wstring& text) { CCalcReport::WriteUtf8(ar, text); }
+    static std::wstring EscapeXml(const std::wstring& text) { return CCalcReport::EscapeXml(text); }
+    // The whole report at `path`, replacing a file there only once it is complete. Empty on
+    // success, otherwise the message to show: CCalcReport::kIncompleteResult, or
+    // CCalcReport::kWriteFailed with the path (the file at `path` is then as it was).
+    QString WriteReportFile(const QString& path) const;
+    CCalcReport::Clock m_reportClock = CCalcReport::SystemClock;  // the report's time; tests fix it
+
     CMySlide m_slide;      // the section model, results, undo stacks and output lines
     CBaseFunc m_baseFunc;  // geometry helpers of the report writers
     CGeoFunc m_geoFunc;
@@ -192,6 +210,7 @@ protected:
     virtual void WriteResultTree(ptree& tree);
 
 private:
+    CCalcReport Report() const { return CCalcReport(m_slide, m_reportClock); }
     // ReadWriteFile with every exception reported as `failure` with the path and the reason.
     bool GuardedReadWriteFile(const QString& path, bool bLoad, const QString& failure);
     bool LoadCore(const QString& path);
