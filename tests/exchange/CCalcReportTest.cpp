@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -70,6 +71,15 @@ TEST_F(CCalcReportTest, DrySwedishReportMatchesTheGoldenFileByteForByte) {
     EXPECT_EQ(sliceHeader->size(), 11u);
     EXPECT_EQ(sliceHeader->back().data, "稳定&#10;系数Fs");
     EXPECT_STRICT(got);
+}
+
+// A comma-decimal locale, as Qt leaves the process in some regions, changes no byte.
+TEST_F(CCalcReportTest, LocaleChangesNoByte) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/setup generates this locale";
+    const std::string got = ReportBytes(s);
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(got, Golden("swedish_dry.xml"));
 }
 
 // Slice polygons in the results add the area columns: above water whenever there are any,
