@@ -56,8 +56,9 @@ bool ForceIntegrals(const CSliceForceInfo& s, double F, double A3, const SliceTr
     auto mean = [&](double CMorgenRecord::*y) { return WidthMean(prev->*y, prev->b, r.*y, r.b); };
 
     const double horizontal = s.Qh - s.Ph - s.AFh / F;  // toward the slide
-    const double p = std::sin(r.phim - r.alpha) * r.W - tr.sinPm * r.U / tr.cosA +
-                     tr.cosPm * r.b * r.cm / tr.cosA - std::cos(r.phim - r.alpha) * horizontal;
+    const double sinPmA = std::sin(r.phim - r.alpha), cosPmA = std::cos(r.phim - r.alpha);
+    const double p = sinPmA * r.W - tr.sinPm * r.U / tr.cosA + tr.cosPm * r.b * r.cm / tr.cosA -
+                     cosPmA * horizontal;
 
     r.tau = std::tan(A3);
     r.E = prev ? prev->E + mean(&CMorgenRecord::tau) * (r.theta - prev->theta) : r.theta * r.tau;
@@ -93,8 +94,14 @@ bool ForceIntegrals(const CSliceForceInfo& s, double F, double A3, const SliceTr
         r.H2 = r.h * r.tm * r.theta;
     }
 
+    // The anchor forces enter mobilised like the strength (AFv / F in W, AFh / F against the
+    // slide), so p also holds F outside phim and cm: its part A / F, A = sin(phim - alpha) AFv +
+    // cos(phim - alpha) AFh, adds -A / F^2 to dp/dF. Left out, a strong anchor turns the
+    // correction the wrong way.
+    const double anchor = sinPmA * s.AFv + cosPmA * s.AFh;
+
     out.ps = sv * p;
-    out.qps = -tr.cosPm * X * sv / (F * tr.cosA3);
+    out.qps = -(tr.cosPm * X / tr.cosA3 + anchor / F) * sv / F;
     return true;
 }
 
@@ -234,7 +241,10 @@ CalReturnCode CMorgen::EquilibriumSums(const std::vector<CSliceForceInfo>& slice
     SliceTermsAt(slices, F, lambda);
     step = CMorgenStep{};
     std::vector<CMorgenRecord>& w = m_work;
-    double Me = 0.0, Hc = 0.0;
+    // The external moments: of the loads and seismic forces as they stand, and of the anchors
+    // divided by F like the anchor forces themselves (the moment about the base midpoint of
+    // AFv / F and AFh / F acting where the anchor crosses the base).
+    double Me = 0.0, anchorMoment = 0.0, Hc = 0.0;
     for (size_t i = 0; i < slices.size(); ++i) {
         const CSliceForceInfo& s = slices[i];
         CMorgenRecord& r = w[i];
@@ -242,7 +252,8 @@ CalReturnCode CMorgen::EquilibriumSums(const std::vector<CSliceForceInfo>& slice
 
         const double A3 = r.phim - r.alpha + r.theta;
         if (TurnsOver(A3, r.theta)) return RET_FAILED;
-        Me += s.MQhn - s.MPhn - s.AMnn;
+        Me += s.MQhn - s.MPhn;
+        anchorMoment += s.AMnn;
 
         const SliceTrig tr{std::cos(r.alpha), std::sin(r.phim), std::cos(r.phim),
                            std::cos(r.theta), std::sin(r.theta), std::cos(A3)};
@@ -260,6 +271,9 @@ CalReturnCode CMorgen::EquilibriumSums(const std::vector<CSliceForceInfo>& slice
         step.GLjump -= (r.J1 + w[0].j) * f.ps;
         step.HLjump -= r.J2 * f.ps;
     }
+    if (forceOnly) return RET_OK;
+    Me -= anchorMoment / F;
+    step.HF -= anchorMoment / (F * F);
     if (std::fabs(Hc) > kMaxMoment || std::fabs(step.HF) > kMaxMoment) return RET_FAILED;
     step.H = Hc - Me;
     return RET_OK;

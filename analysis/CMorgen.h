@@ -8,7 +8,8 @@
 // Equilibrium is written in integral form over the slices (upslope end first):
 //   force   G = sum p_i s_i = 0,   moment  H = sum p_i s_i t_i - Me = 0,
 // p the net force term of a slice, s an exponential transfer factor, t an integrated lever term,
-// Me the sum of the external moment terms about the base midpoints. F and lambda are found
+// Me the sum of the external moment terms about the base midpoints. Anchor forces are mobilised
+// like the strength: AFv, AFh and their moment AMnn enter divided by F. F and lambda are found
 // together by Newton corrections on (G, H).
 //
 // Stateless between solves: callers create one right before the check methods and delete it
@@ -52,7 +53,7 @@ struct CMorgenRecord {
 
 // Sums of one Newton step at (F, lambda) and the correction they give.
 struct CMorgenStep {
-    double G = 0.0, H = 0.0;        // force and moment conditions
+    double G = 0.0, H = 0.0;        // force and moment conditions (H 0 in a force-only step)
     double GF = 0.0, GL = 0.0;      // dG/dF, dG/dlambda
     double HF = 0.0, HL = 0.0;      // dH/dF, dH/dlambda
     double GLjump = 0.0;            // the parts of GL and HL that come from jumps of phim

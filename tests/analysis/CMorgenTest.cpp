@@ -157,10 +157,12 @@ double ForceSum(const CutSlices& cs, double F, double th) {
 
 // A horizontal force acting L above the base midpoint adds -L H to the moment of the slice's
 // external forces about the centre, so the interslice sum must balance sum(L H) = sum(MQhn -
-// MPhn): the terms appear here with the sign that moves them to the other side.
+// MPhn): the terms appear here with the sign that moves them to the other side. An anchor's
+// moment about the base midpoint (AMnn) is the moment of its force, mobilised like the force:
+// divided by F.
 double MomentSum(const CutSlices& cs, double F, double th) {
     double sum = 0.0;
-    for (const CSliceForceInfo& s : cs.s) sum += s.MQhn - s.MPhn;
+    for (const CSliceForceInfo& s : cs.s) sum += s.MQhn - s.MPhn - s.AMnn / F;
     for (size_t i = 0; i < cs.s.size(); ++i)
         sum += TextbookQ(cs.s[i], F, th) *
                ((cs.xm[i] - cs.xc) * std::sin(th) - (cs.ym[i] - cs.yc) * std::cos(th));
@@ -427,6 +429,21 @@ TEST(CMorgen, AnchorForcesAreDividedByF) {
     EXPECT_NEAR(loaded.lambda, anchored.lambda, 1e-9);
 }
 
+// An anchor that crosses a base away from its midpoint adds the moment of its force about the
+// midpoint, AMnn; the force enters divided by F, and so must its moment, or the moment
+// condition holds a part of the anchor at full value and a part mobilised. The anchors of the
+// test above, each crossing its base 1.5 m from the midpoint (AMnn = 1.5 AFh); counted whole,
+// the moment moves Spencer by 4e-3. Tolerance 1e-3 as there.
+TEST(CMorgen, AnchorMomentAboutTheBaseIsDividedByF) {
+    CutSlices cs = CutCircle(TwoLayersWet(), kToeCircle, 30);
+    for (size_t i = 10; i < 20; ++i) {
+        cs.s[i].AFv = 20.0;
+        cs.s[i].AFh = 40.0;
+        cs.s[i].AMnn = 1.5 * 40.0;
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectTextbookSpencerAndCorps(cs));
+}
+
 // On a circle, moment equilibrium dominates and the simplified Bishop method (moment equilibrium,
 // interslice shear neglected) is known to lie close to the rigorous methods: the comparisons in
 // the literature (Fredlund and Krahn 1977 among them) put it within about 1 % of Spencer and
@@ -542,6 +559,62 @@ TEST(CMorgen, LambdaDerivativesMatchFiniteDifferencesAcrossLayerJumps) {
         }
         EXPECT_LT(errG[1], errG[0] / 2);
         EXPECT_LT(errH[1], errH[0] / 2);
+    }
+}
+
+// The F-derivatives against central differences of G and H, with and without anchor forces.
+// The anchor forces and their moment enter divided by F (AFv / F, AFh / F, AMnn / F), so the
+// derivatives carry -AF / F^2 terms beside those through phim and cm; left out, they are wrong
+// by 40 % here (the moment term by 2 to 3 %) and a strong anchor turns the correction the wrong
+// way. G_F differentiates every
+// term of the discrete force sum as it stands, so it meets the differences to their own error
+// (steps of 1e-6 on sums of 1e3..1e5: about 1e-9 relative; 1e-7 allowed). H_F also, where the
+// soil has no friction; with friction it carries the lever terms' F-dependence through the
+// integral of t dH1, a first-order approximation: below 5e-3 on these 30 slices with or without
+// anchors, 1e-2 allowed.
+TEST(CMorgen, FDerivativesMatchFiniteDifferencesWithAnchorForces) {
+    const Soil clay{19.0, 20.0, 30.0, 0.0};
+    struct Anchors { const char* name; double AFv, AFh, AMnn; };
+    const Anchors anchors[] = {
+        {"no anchors", 0, 0, 0},
+        {"anchors pulling against the slide", 0, 300, 0},
+        {"anchors inclined downward", 150, 260, 0},
+        {"anchors crossing off the base midpoints", 150, 260, 120},
+    };
+    struct Soils { const char* name; Section sec; double tolH; };
+    const Soils soils[] = {
+        {"two layers with water", TwoLayersWet(), 1e-2},
+        {"clay without friction", Section{{{100.0, clay}}, false}, 1e-7},
+    };
+    for (const Soils& so : soils) {
+        for (const Anchors& a : anchors) {
+            SCOPED_TRACE(testing::Message() << so.name << ", " << a.name);
+            CutSlices cs = CutCircle(so.sec, kToeCircle, 30);
+            for (size_t i = 8; i < 20; i += 3) {
+                cs.s[i].AFv = a.AFv;
+                cs.s[i].AFh = a.AFh;
+                cs.s[i].AMnn = a.AMnn;
+            }
+            for (int method : {CALMETHOD_CORPS, CALMETHOD_SPENCER, CALMETHOD_MORGENSTERN}) {
+                const bool forceOnly = method == CALMETHOD_CORPS;
+                for (double F : {1.2, 2.0, 3.5}) {
+                    for (double lambda : {-0.2, 0.3}) {
+                        SCOPED_TRACE(testing::Message() << "method " << method << " F " << F << " lambda " << lambda);
+                        CMorgen solver;
+                        solver.PrepareWork(method, cs.s);
+                        CMorgenStep at, up, down;
+                        const double e = 1e-6;
+                        ASSERT_EQ(solver.NewtonStep(cs.s, F, lambda, forceOnly, at), RET_OK);
+                        ASSERT_EQ(solver.NewtonStep(cs.s, F + e, lambda, forceOnly, up), RET_OK);
+                        ASSERT_EQ(solver.NewtonStep(cs.s, F - e, lambda, forceOnly, down), RET_OK);
+                        EXPECT_NEAR(at.GF / ((up.G - down.G) / (2 * e)), 1.0, 1e-7);
+                        if (!forceOnly) {
+                            EXPECT_NEAR(at.HF / ((up.H - down.H) / (2 * e)), 1.0, so.tolH);
+                        }
+                    }
+                }
+            }
+        }
     }
 }
 
