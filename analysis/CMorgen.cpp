@@ -4,7 +4,11 @@
 #include "model/KorvaneCodes.h"
 
 #include <algorithm>
+#include <array>
+#include <chrono>
 #include <cmath>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -20,6 +24,15 @@ constexpr double kMaxExponent = 30.0;        // -E above this: exp(-E) overflows
 constexpr double kMaxMoment = 1e20;          // |Hc| or |dH/dF| above this: the moment sums overflowed
 constexpr double kMinDeterminant = 0.001;    // Newton system singular below this
 constexpr double kPhimJump = 0.005;          // phim changes by more than this (rad): a layer boundary
+
+// The search where the plain corrections fail.
+constexpr double kSearchThetaStep = 0.05;    // outward steps of atan(lambda) from its start (rad)
+constexpr double kSearchFRatio = 1.25;       // outward steps of F, as a ratio, to bracket a root in F
+constexpr double kSearchFRange = 1000.0;     // a root in F lies within this ratio of its guess
+constexpr double kSearchTolerance = 1e-10;   // relative width at which a bracket is a root
+constexpr int kMaxRefineSteps = 100;         // evaluations to narrow one bracket
+constexpr int kMaxRootCorrections = 8;       // Newton corrections from the search's root
+constexpr int kClockEvery = 64;              // sums between two looks at the clock
 
 // Width-weighted mean of a quantity at the boundary between slices i-1 and i.
 inline double WidthMean(double yPrev, double bPrev, double y, double b) {
@@ -141,6 +154,95 @@ void LambdaIntegrals(const SliceTrig& tr, double dAlphaNext, CMorgenRecord& r,
     }
     r.J1 = prev->J1 + jump;
     r.J2 = prev->J2 + jump * r.tm;
+}
+
+// A function of one variable that may be undefined (outside the guards, or once the search has
+// spent its bounds).
+using PartialFn = std::function<std::optional<double>(double)>;
+
+// The root of g between a and b, where g(a) = ga and g(b) = gb have opposite signs: regula falsi
+// with the Illinois halving, and a bisection whenever three steps have not halved the bracket.
+// Undefined when g is undefined on the way, or when the bracket closes on a pole rather than a
+// root (|g| there not below its smaller value at the bracket's ends).
+std::optional<double> RefineBracket(const PartialFn& g, double a, double ga, double b, double gb) {
+    const double bound = std::min(std::fabs(ga), std::fabs(gb));
+    double c = 0.5 * (a + b);
+    int retained = 0;  // +1: a kept its place in the last step, -1: b did
+    double width = std::fabs(b - a);
+    bool bisect = false;
+    for (int k = 0; k < kMaxRefineSteps; ++k) {
+        if (std::fabs(b - a) <= kSearchTolerance * std::max(std::fabs(a), std::fabs(b))) break;
+        c = bisect ? 0.5 * (a + b) : (a * gb - b * ga) / (gb - ga);
+        if (!(c > std::min(a, b) && c < std::max(a, b))) c = 0.5 * (a + b);
+        const std::optional<double> gc = g(c);
+        if (!gc) return std::nullopt;
+        if (*gc == 0.0) return c;
+        if ((*gc > 0.0) == (ga > 0.0)) {
+            a = c;
+            ga = *gc;
+            if (retained == -1) gb *= 0.5;
+            retained = -1;
+        } else {
+            b = c;
+            gb = *gc;
+            if (retained == 1) ga *= 0.5;
+            retained = 1;
+        }
+        bisect = false;
+        if (k % 3 == 2) {
+            bisect = std::fabs(b - a) > 0.5 * width;
+            width = std::fabs(b - a);
+        }
+    }
+    c = 0.5 * (a + b);
+    const std::optional<double> gc = g(c);
+    if (!gc || !(std::fabs(*gc) <= bound)) return std::nullopt;
+    return c;
+}
+
+// What a root search in F at one lambda found.
+struct RootInF {
+    bool formed = false;          // the sums could be formed at the guess
+    std::optional<double> root;   // the root nearest the guess, if one was bracketed
+};
+
+// The root of g in F nearest the guess: F stepped outward from the guess by the ratio
+// kSearchFRatio on both sides in turn, within kSearchFRange of it, a side ending where g is
+// undefined; the first change of sign is narrowed by RefineBracket.
+RootInF FindRootInF(const PartialFn& g, double guess) {
+    RootInF out;
+    const std::optional<double> g0 = g(guess);
+    if (!g0) return out;
+    out.formed = true;
+    if (*g0 == 0.0) {
+        out.root = guess;
+        return out;
+    }
+    struct Side {
+        double F, g, ratio;
+        bool open;
+    };
+    Side sides[2] = {{guess, *g0, kSearchFRatio, true}, {guess, *g0, 1.0 / kSearchFRatio, true}};
+    while (sides[0].open || sides[1].open) {
+        for (Side& side : sides) {
+            if (!side.open) continue;
+            const double F = side.F * side.ratio;
+            const std::optional<double> gF = F > guess * kSearchFRange || F < guess / kSearchFRange
+                                                 ? std::nullopt
+                                                 : g(F);
+            if (!gF) {
+                side.open = false;
+                continue;
+            }
+            if ((*gF > 0.0) != (side.g > 0.0)) {
+                out.root = RefineBracket(g, side.F, side.g, F, *gF);
+                if (out.root) return out;
+            }
+            side.F = F;
+            side.g = *gF;
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -303,11 +405,121 @@ CalReturnCode CMorgen::NewtonStep(const std::vector<CSliceForceInfo>& slices, do
     return NewtonCorrection(forceOnly, step);
 }
 
+// The search. Over t = atan(lambda), stepped outward from the start on both sides in turn, it
+// follows two curves: F_G(t), the F at which the force sum G vanishes, and F_H(t), the F at which
+// the moment sum H does, each found in F from its value at the last step. Where F_G - F_H
+// changes sign between two neighbouring steps, the t of the crossing is narrowed the same way,
+// and Newton corrections from (F, lambda) there must meet the plain path's stop test. A side
+// ends where the sums cannot be formed (a guard: the region beyond belongs to no solution that
+// the start leads to) or at |t| = 1.5, steeper than the interslice force may stand; the whole
+// search ends with the first root accepted or when its bounds are spent.
+CalReturnCode CMorgen::SearchRoot(const std::vector<CSliceForceInfo>& slices, double F0,
+                                  double lambda0, double* F, double* lambda) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point started = Clock::now();
+    bool spent = false;
+    CMorgenStep step;
+    // Sum k (0: G, 1: H) at (F, lambda); undefined where a guard refuses it or the bounds are
+    // spent.
+    auto sum = [&](int k, double f, double l) -> std::optional<double> {
+        if (spent) return std::nullopt;
+        if (++m_searchSums >= kMaxSearchSums ||
+            (m_searchSums % kClockEvery == 0 &&
+             std::chrono::duration<double>(Clock::now() - started).count() > kMaxSearchSeconds)) {
+            spent = true;
+            return std::nullopt;
+        }
+        if (!(f > 0.0) || EquilibriumSums(slices, f, l, false, step) != RET_OK) return std::nullopt;
+        const double v = k == 0 ? step.G : step.H;
+        return std::isfinite(v) ? std::optional<double>(v) : std::nullopt;
+    };
+
+    // One point of the curves: the two roots in F at t, from their guesses.
+    struct Point {
+        double t = 0.0;
+        bool formed = false;  // the sums could be formed at the guesses
+        std::optional<double> FG, FH;
+        std::optional<double> Gap() const {
+            return FG && FH ? std::optional<double>(*FG - *FH) : std::nullopt;
+        }
+    };
+    auto pointAt = [&](double t, double guessG, double guessH) {
+        Point p;
+        p.t = t;
+        const double l = std::tan(t);
+        const RootInF g = FindRootInF([&](double f) { return sum(0, f, l); }, guessG);
+        const RootInF h = FindRootInF([&](double f) { return sum(1, f, l); }, guessH);
+        p.formed = g.formed && h.formed;
+        p.FG = g.root;
+        p.FH = h.root;
+        return p;
+    };
+
+    // Newton corrections from a root of the search, accepted as the plain path accepts them.
+    auto correct = [&](double f, double l) {
+        for (int k = 0; k < kMaxRootCorrections; ++k) {
+            if (EquilibriumSums(slices, f, l, false, step) != RET_OK ||
+                NewtonCorrection(false, step) != RET_OK)
+                return false;
+            f += step.dF;
+            l += step.dLambda;
+            ++m_corrections;
+            if (SmallFCorrection(step.dF, f) && std::fabs(step.dLambda) <= kStopLambda) {
+                *F = f;
+                *lambda = l;
+                return true;
+            }
+        }
+        return false;
+    };
+
+    // The crossing of the two curves between two points of one side.
+    auto crossing = [&](const Point& a, const Point& b) {
+        Point last = a;  // the roots at the last t evaluated: the guesses of the next
+        const PartialFn gap = [&](double t) -> std::optional<double> {
+            const Point p = pointAt(t, *last.FG, *last.FH);
+            if (!p.Gap()) return std::nullopt;
+            last = p;
+            return p.Gap();
+        };
+        const std::optional<double> t = RefineBracket(gap, a.t, *a.Gap(), b.t, *b.Gap());
+        return t && correct(0.5 * (*last.FG + *last.FH), std::tan(*t));
+    };
+
+    const double guess = F0 > 0.0 && std::isfinite(F0) ? F0 : kStartF;
+    const double t0 = std::atan(lambda0);
+    const Point start = pointAt(t0, guess, guess);
+    if (!start.formed) return RET_FAILED;
+    Point last[2] = {start, start};  // the last point of each side: t rising, t falling
+    bool open[2] = {true, true};
+    for (int k = 1; (open[0] || open[1]) && !spent; ++k) {
+        for (int side = 0; side < 2; ++side) {
+            if (!open[side]) continue;
+            const double t = t0 + (side == 0 ? k : -k) * kSearchThetaStep;
+            if (std::fabs(t) >= kMaxTheta) {
+                open[side] = false;
+                continue;
+            }
+            const Point& prev = last[side];
+            const Point p = pointAt(t, prev.FG.value_or(guess), prev.FH.value_or(guess));
+            if (!p.formed) {
+                open[side] = false;
+                continue;
+            }
+            const std::optional<double> g0 = prev.Gap(), g1 = p.Gap();
+            if (g0 && g1 && (*g0 > 0.0) != (*g1 > 0.0) && crossing(prev, p)) return RET_OK;
+            last[side] = p;
+        }
+    }
+    return RET_FAILED;
+}
+
 CalReturnCode CMorgen::Solve(int stressMethod, int method, std::vector<CSliceForceInfo> slices,
                              double* fs) {
     m_work.clear();
     m_lambda = 0.0;
     m_corrections = 0;
+    m_searchSums = 0;
     if (slices.size() < 2) return RET_FAILED;
     if (method != CALMETHOD_CORPS && method != CALMETHOD_SPENCER && method != CALMETHOD_MORGENSTERN)
         return RET_FAILED;
@@ -317,16 +529,29 @@ CalReturnCode CMorgen::Solve(int stressMethod, int method, std::vector<CSliceFor
     if (StartValue(stressMethod, slices) == RET_OK && std::isfinite(slices.back().dFs))
         F = slices.back().dFs;
 
-    double lambda = PrepareWork(method, slices);
+    const double F0 = F;
+    const double lambda0 = PrepareWork(method, slices);
+    double lambda = lambda0;
     m_lambda = lambda;
 
+    // The plain corrections; where they fail, Spencer and Morgenstern-Price search.
+    const CalReturnCode rc = PlainNewton(slices, forceOnly, F, lambda);
+    if (rc == RET_OK || forceOnly) {
+        if (rc == RET_OK && fs) *fs = F;
+        return rc;
+    }
+    if (SearchRoot(slices, F0, lambda0, &F, &lambda) != RET_OK) return RET_FAILED;
+    m_lambda = lambda;
+    if (fs) *fs = F;
+    return RET_OK;
+}
+
+CalReturnCode CMorgen::PlainNewton(const std::vector<CSliceForceInfo>& slices, bool forceOnly,
+                                   double& F, double& lambda) {
     double dF = 1.0, dLambda = 0.0;
     for (int k = 0;; ++k) {
         const bool settled = SmallFCorrection(dF, F) && std::fabs(dLambda) <= kStopLambda;
-        if (settled) {
-            if (fs) *fs = F;
-            return RET_OK;
-        }
+        if (settled) return RET_OK;
         CMorgenStep step;
         if (const CalReturnCode rc = EquilibriumSums(slices, F, lambda, forceOnly, step); rc != RET_OK)
             return rc;
@@ -336,10 +561,7 @@ CalReturnCode CMorgen::Solve(int stressMethod, int method, std::vector<CSliceFor
         // stepping would refuse a surface whose factor is known.
         const bool startMeetsBoth = SmallFCorrection(step.G / step.GF, F) &&
                                     (forceOnly || SmallFCorrection(step.H / step.HF, F));
-        if (k == 0 && startMeetsBoth) {
-            if (fs) *fs = F;
-            return RET_OK;
-        }
+        if (k == 0 && startMeetsBoth) return RET_OK;
         if (const CalReturnCode rc = NewtonCorrection(forceOnly, step); rc != RET_OK) return rc;
         dF = step.dF;
         dLambda = step.dLambda;

@@ -12,8 +12,15 @@
 // like the strength: AFv, AFh and their moment AMnn enter divided by F. F and lambda are found
 // together by Newton corrections on (G, H).
 //
+// Spencer and Morgenstern-Price first take up to 21 plain Newton corrections. Where those fail
+// (a guard, a singular system, no settling), a safeguarded search looks for the root instead:
+// lambda stepped outward from its start, at each lambda the F of force equilibrium and the F of
+// moment equilibrium found by bracketing, the lambda where the two agree bracketed in turn, and
+// Newton corrections from there until the same stop test holds. A surface whose sums have no
+// root within the guards still fails. Corps keeps the plain path.
+//
 // Stateless between solves: callers create one right before the check methods and delete it
-// after. The work array and the two diagnostics below describe the last solve only.
+// after. The work array and the diagnostics below describe the last solve only.
 #pragma once
 
 #include "analysis/CSliceForceInfo.h"
@@ -71,11 +78,13 @@ public:
     // only on RET_OK: when a correction brings |dF| <= 1e-4 (and <= 1e-4 F below F = 1) and
     // |dLambda| <= 0.001, or when at the start each sum by itself asks F for no more than that
     // (|G / dG/dF| and, unless Corps, |H / dH/dF|), which keeps the start as it stands.
-    // RET_FAILED with fewer than 2 slices, an unknown method, an angle guard (phim - alpha +
-    // theta above 1.5 or within 1.5..1.65 in magnitude, theta above 1.5), an exponent guard (-E
-    // above 30), a moment sum or its F-derivative above 1e20 in magnitude (Spencer and
-    // Morgenstern-Price: Corps forms no moment sums), a Newton determinant below 0.001 in
-    // magnitude, a correction that is not finite, or when 21 corrections do not settle.
+    // RET_FAILED with fewer than 2 slices or an unknown method. A correction fails on an angle
+    // guard (phim - alpha + theta above 1.5 or within 1.5..1.65 in magnitude, theta above 1.5),
+    // the exponent guard (-E above 30), a moment sum or its F-derivative above 1e20 in magnitude
+    // (Spencer and Morgenstern-Price: Corps forms no moment sums), a Newton determinant below
+    // 0.001 in magnitude or a correction that is not finite; so does a run of 21 corrections
+    // that do not settle. Corps then returns RET_FAILED; Spencer and Morgenstern-Price return
+    // what the search finds (RET_FAILED when it finds no root that passes the stop test).
     [[nodiscard]] CalReturnCode Solve(int stressMethod, int method,
                                       std::vector<CSliceForceInfo> slices, double* fs);
 
@@ -99,7 +108,15 @@ public:
 
     const std::vector<CMorgenRecord>& Work() const { return m_work; }
     double Lambda() const { return m_lambda; }        // lambda at the end of the last solve
-    int Corrections() const { return m_corrections; } // corrections applied in the last solve
+    // Newton corrections applied in the last solve: the plain ones, and after them those the
+    // search took from its root.
+    int Corrections() const { return m_corrections; }
+    // Sums the search evaluated in the last solve; 0 when the plain corrections settled.
+    int SearchSums() const { return m_searchSums; }
+
+    // Bounds of the search: sums evaluated, and seconds of wall time.
+    static constexpr int kMaxSearchSums = 20000;
+    static constexpr double kMaxSearchSeconds = 2.0;
 
 private:
     // The parts of NewtonStep: the slice terms at (F, lambda); the sums with their guards (which
@@ -108,8 +125,17 @@ private:
     [[nodiscard]] CalReturnCode EquilibriumSums(const std::vector<CSliceForceInfo>& slices, double F,
                                                 double lambda, bool forceOnly, CMorgenStep& step);
     [[nodiscard]] static CalReturnCode NewtonCorrection(bool forceOnly, CMorgenStep& step);
+    // Up to 21 Newton corrections from F and lambda (lambda kept for the force-only step), with
+    // the stop test and the failures listed at Solve; F and lambda end where they stopped.
+    [[nodiscard]] CalReturnCode PlainNewton(const std::vector<CSliceForceInfo>& slices,
+                                            bool forceOnly, double& F, double& lambda);
+    // The search where the plain corrections failed, from the start F and lambda; writes F and
+    // lambda of the root it accepts. RET_OK or RET_FAILED.
+    [[nodiscard]] CalReturnCode SearchRoot(const std::vector<CSliceForceInfo>& slices, double F0,
+                                           double lambda0, double* F, double* lambda);
 
     std::vector<CMorgenRecord> m_work;
     double m_lambda = 0.0;
     int m_corrections = 0;
+    int m_searchSums = 0;
 };

@@ -618,6 +618,69 @@ TEST(CMorgen, FDerivativesMatchFiniteDifferencesWithAnchorForces) {
     }
 }
 
+// A start estimate far from the root (the tangential anchor term AFtr enters only the start,
+// here as 30 times the slices' resistance, or as -0.9 times it, which makes the start negative):
+// the plain Newton corrections fail from there, and Spencer and Morgenstern-Price search for the
+// root instead. Spencer lands on the textbook root, Morgenstern-Price on the root it finds from
+// its ordinary start; both within 1e-4, the stop test on F (the corrections after the search
+// start within 1e-9 of the root, so far less is left). Corps keeps the plain path and fails.
+TEST(CMorgen, SearchFindsTheRootWherePlainCorrectionsFail) {
+    const Soil clay{19.0, 20.0, 30.0, 0.0};
+    struct Case { const char* name; Section sec; Circle cir; double startPush; };
+    const Case cases[] = {
+        {"clay without friction, start far above", Section{{{100.0, clay}}, false}, kToeCircle, 30},
+        {"two layers, start far above", TwoLayersWet(), kDeepCircle, 30},
+        {"three layers, negative start", ThreeLayersWet(), kToeCircle, -0.9},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CutSlices plain = CutCircle(c.sec, c.cir, 30);
+        CutSlices pushed = plain;
+        double resistance = 0.0;
+        for (const CSliceForceInfo& x : plain.s)
+            resistance += x.c * x.dl + x.w * std::cos(std::atan(x.alf)) * std::tan(DegToRad(x.fi));
+        pushed.s[0].AFtr = c.startPush * resistance;
+
+        const SpencerRoot tb = TextbookSpencer(pushed);
+        ASSERT_TRUE(std::isfinite(tb.F));
+        CMorgen spencer;
+        double fs = -1.0;
+        ASSERT_EQ(spencer.Solve(1, CALMETHOD_SPENCER, pushed.s, &fs), RET_OK);
+        EXPECT_GT(spencer.SearchSums(), 0);
+        EXPECT_NEAR(fs, tb.F, 1e-4);
+
+        double ordinary = -1.0;
+        ASSERT_EQ(CMorgen().Solve(1, CALMETHOD_MORGENSTERN, plain.s, &ordinary), RET_OK);
+        CMorgen mp;
+        fs = -1.0;
+        ASSERT_EQ(mp.Solve(1, CALMETHOD_MORGENSTERN, pushed.s, &fs), RET_OK);
+        EXPECT_GT(mp.SearchSums(), 0);
+        EXPECT_NEAR(fs, ordinary, 1e-4);
+
+        CMorgen corps;
+        fs = -1.0;
+        EXPECT_EQ(corps.Solve(1, CALMETHOD_CORPS, pushed.s, &fs), RET_FAILED);
+        EXPECT_EQ(corps.SearchSums(), 0);
+    }
+}
+
+// Where the plain corrections settle, nothing is searched: the ordinary surfaces of the tests
+// above cost what they cost before.
+TEST(CMorgen, NoSearchWherePlainCorrectionsSettle) {
+    const CutSlices sets[] = {
+        CutCircle(TwoLayersWet(), kToeCircle, 12), CutCircle(ThreeLayersWet(), kDeepCircle, 80),
+        WithSeismic(CutCircle(TwoLayersWet(), kToeCircle, 30), 0.15), CutCircle(Homogeneous(), kDeepCircle, 30)};
+    for (const CutSlices& cs : sets) {
+        for (int method : {CALMETHOD_CORPS, CALMETHOD_SPENCER, CALMETHOD_MORGENSTERN}) {
+            SCOPED_TRACE(testing::Message() << cs.s.size() << " slices, method " << method);
+            CMorgen solver;
+            double fs = -1.0;
+            ASSERT_EQ(solver.Solve(1, method, cs.s, &fs), RET_OK);
+            EXPECT_EQ(solver.SearchSums(), 0);
+        }
+    }
+}
+
 // The caller's slices come back untouched whatever the method and outcome.
 TEST(CMorgen, CallerSlicesUnchanged) {
     const CutSlices cs = CutCircle(TwoLayersWet(), kToeCircle, 20);

@@ -442,6 +442,40 @@ struct Interslice {
         *F = ForceF(*lambda);
         return std::isfinite(*lambda) && std::isfinite(*F);
     }
+    // The smallest over the slices of the factor that solving a slice's two equations divides
+    // by: m = cos(α + θ) + sin(α + θ) tan φ / F, θ the inclination the slice passes on. Where it
+    // reaches 0 the base normal force has a pole; beyond it the base pushes the slice away
+    // from the slip surface, and an apparent equilibrium there is not a solution of the method.
+    double LeastNormalFactor(double F, double lambda) const {
+        double least = std::numeric_limits<double>::infinity();
+        for (size_t i = 0; i < sl.size(); ++i) {
+            const Slice& x = sl[i];
+            const double xi = s.slide > 0 ? x.xr : x.xl;
+            const double theta = i + 1 < sl.size() ? std::atan(lambda * f(xi)) : 0.0;
+            least = std::min(least, std::cos(x.alpha + theta) + std::sin(x.alpha + theta) * x.tanPhi / F);
+        }
+        return least;
+    }
+    // λ and F meeting both conditions on the regular branch: the range of λ around 0 (in steps of
+    // 0.01, |λ| up to 10, an interslice force steeper than 84° being no solution either) where
+    // every slice's factor m stays positive (at F = guess; without friction m does not depend
+    // on F), the two factors agreeing within that range (intervals of 0.05 as in Solve), and m
+    // positive at the root. False when they do not: the method then has no solution on this
+    // surface (Solve may still report a crossing beyond a pole, where the force factor swings
+    // wildly with λ and with the number of slices).
+    bool SolveRegular(double* F, double* lambda) const {
+        const auto regular = [&](double l) { return LeastNormalFactor(guess, l) > 0; };
+        double lo = 0, hi = 0;
+        if (!regular(0)) return false;
+        while (hi < 10 && regular(hi + 0.01)) hi += 0.01;
+        while (lo > -10 && regular(lo - 0.01)) lo -= 0.01;
+        *lambda = Root(0.0, 0.05, lo, [&](double l) {
+            return l > hi || l < lo ? kNone : ForceF(l) - MomentF(l);
+        });
+        if (!std::isfinite(*lambda)) return false;
+        *F = ForceF(*lambda);
+        return std::isfinite(*F) && LeastNormalFactor(*F, *lambda) > 0;
+    }
     // The root of g nearest to `start`: intervals of `step` are tried outward on both sides (not
     // below `lowest`), the first with a change of sign is bisected, and the point is taken when g
     // vanishes there; a change of sign across a pole (the base normal force blows up where the
