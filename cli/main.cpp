@@ -4,12 +4,17 @@
 //
 // Reads the section (a .kvan document, or its "data.xml" text), runs its search as the desktop
 // program's start command does, and prints the output lines of the run, the critical surface with
-// its factor of safety or residual thrust, the number of trials and the elapsed time. Writes no
-// file. Exit status: 0 after a calculated run; 1 when the run is refused or fails (the output's
+// its factor of safety or residual thrust (four decimals, one more than the output lines), the
+// number of trials (entries of the trial list: one grid centre, one pair of entry and exit
+// points, or the polyline), the number of circles evaluated (every circle whose factor or thrust
+// the search computed, failed ones included: a trial scans many radii; 1 for the polyline) and
+// the elapsed time. Writes no file. Exit status: 0 after a calculated run; 1 when the run is refused or fails (the output's
 // error line says why); 2 for a command line or a file that cannot be used.
 #include <tbb/global_control.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -99,14 +104,18 @@ std::string Entered(const CMySlide& s, const CPntStr& p) {
     return Utf8FromWide(Format(L"(%.3f, %.3f)", p.x + s.m_convert.DataOrigin.x, p.y + s.m_convert.DataOrigin.y));
 }
 
-// The critical surface after a calculated run.
+// The critical surface after a calculated run, its factor and thrust to four decimals.
 void PrintCritical(const CMySlide& s) {
     const CResultData& r = s.m_result;
     const bool thrust = r.CalPurpose == 1;
     if (s.m_setting.SurfaceType == 1) {
+        // The run keeps the polyline's factor with its one trial, and its thrust in the slices.
         const std::vector<CPntStr>& p = s.m_surface.SurfacePoint;
-        std::printf("critical surface: polyline of %zu points from %s to %s\n", p.size(),
-                    Entered(s, p.front()).c_str(), Entered(s, p.back()).c_str());
+        const std::wstring value =
+            thrust ? Format(L"F=%.4f kN/m", r.slices.empty() ? 0.0 : r.slices.back().dF)
+                   : Format(L"Fs=%.4f", r.scanArcs.empty() ? 0.0 : r.scanArcs.front().Fs);
+        std::printf("critical surface: polyline of %zu points from %s to %s, %s\n", p.size(),
+                    Entered(s, p.front()).c_str(), Entered(s, p.back()).c_str(), Utf8FromWide(value).c_str());
         return;
     }
     const int k = r.GetCritical();
@@ -114,8 +123,8 @@ void PrintCritical(const CMySlide& s) {
     const CScanArcInfo& a = r.scanArcs[k];
     std::printf("critical circle: centre %s, radius %.3f, from %s to %s, %s\n", Entered(s, a.centre).c_str(),
                 a.r, Entered(s, a.start).c_str(), Entered(s, a.end).c_str(),
-                thrust ? Utf8FromWide(Format(L"F=%.3f kN/m (Fs=%.3f)", a.force, a.Fs)).c_str()
-                       : Utf8FromWide(Format(L"Fs=%.3f", a.Fs)).c_str());
+                thrust ? Utf8FromWide(Format(L"F=%.4f kN/m (Fs=%.4f)", a.force, a.Fs)).c_str()
+                       : Utf8FromWide(Format(L"Fs=%.4f", a.Fs)).c_str());
 }
 
 }  // namespace
@@ -148,10 +157,20 @@ int main(int argc, char** argv) {
     if (o.threads > 1)
         limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, o.threads);
     const auto start = std::chrono::steady_clock::now();
+    std::atomic<std::uint64_t> circles{0};
+    bool ran = false;
     {
         CCalcRun run(&slide, nullptr, o.threads == 1 ? ParallelMode::Serial : ParallelMode::Tbb);
+        // Each trial counts the circles it evaluates on its own thread.
+        run.SetTrialEvaluator([&circles](const CMySlide& s, CScanArcInfo& a, CCalcRun::TrialLists& lists, bool thrust) {
+            const std::uint64_t before = CMySlide::ThreadCircleCount();
+            const CalReturnCode rc = CCalcRun::EvaluateTrial(s, a, lists, thrust);
+            circles += CMySlide::ThreadCircleCount() - before;
+            return rc;
+        });
         run.OnAnalyseCalc();
         run.WaitForWorker();
+        ran = run.WorkerExitCode() == 0;
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -161,6 +180,9 @@ int main(int argc, char** argv) {
     if (done) PrintCritical(slide);
     const size_t trials = slide.m_setting.SurfaceType == 1 ? 1 : slide.m_result.scanArcs.size();
     std::printf("trials evaluated: %zu\n", trials);
+    // The polyline is evaluated once by a worker that runs to its end; it passes no trial list.
+    const std::uint64_t evaluated = slide.m_setting.SurfaceType == 1 ? (ran ? 1 : 0) : circles.load();
+    std::printf("circles evaluated: %llu\n", static_cast<unsigned long long>(evaluated));
     std::printf("elapsed: %.3f s\n", seconds);
     return done ? kExitDone : kExitRunFailed;
 }

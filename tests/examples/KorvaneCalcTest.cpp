@@ -11,6 +11,9 @@
 #include <iterator>
 #include <string>
 
+#include "analysis/CCalcRun.h"
+#include "cli/SectionFile.h"
+#include "model/CMySlide.h"
 #include "tests/TempFolder.h"
 #include "tests/examples/ExampleSections.h"
 
@@ -18,6 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using example_sections::ExamplePath;
+using example_sections::ExampleXmlPath;
 
 struct Result {
     int status = -1;
@@ -87,6 +91,125 @@ TEST(KorvaneCalc, RunsEachExample) {
             EXPECT_NEAR(NumberAfter(r.out.substr(r.out.find(c.critical)), "Fs="), fs, 0.0005);
         }
     }
+}
+
+// What the runner's figures must show for a section, found in this process: each trial of the
+// section's search evaluated in turn, the circles each one evaluates counted on this thread, and
+// the critical factor or thrust picked as the run picks it (the lowest Fs above 0; the largest
+// thrust).
+struct SerialSearch {
+    size_t trials = 0;
+    std::uint64_t circles = 0;
+    double fs = 0, thrust = -1e300;
+};
+SerialSearch SearchSerially(CMySlide& s) {
+    SerialSearch out;
+    EXPECT_TRUE(s.PrepareSlopeGeo());
+    std::vector<CScanArcInfo> trials;
+    out.trials = static_cast<size_t>(std::max(s.BuildTrialArcs(trials), 0));
+    const bool thrust = s.m_setting.Purpose == 1;
+    CCalcRun::TrialLists lists;
+    double best = 1e300;
+    for (CScanArcInfo& a : trials) {
+        const std::uint64_t before = CMySlide::ThreadCircleCount();
+        const CalReturnCode rc = CCalcRun::EvaluateTrial(s, a, lists, thrust);
+        out.circles += CMySlide::ThreadCircleCount() - before;
+        if (rc != RET_OK) continue;
+        if (thrust && a.force > out.thrust) {
+            out.thrust = a.force;
+            out.fs = a.Fs;
+        } else if (!thrust && a.Fs > 0 && a.Fs < best) {
+            best = a.Fs;
+            out.fs = a.Fs;
+        }
+    }
+    return out;
+}
+
+// The figure after `key` on its line, as printed.
+std::string FigureAfter(const std::string& text, const std::string& key) {
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return "";
+    const size_t from = at + key.size();
+    return text.substr(from, text.find_first_not_of("-0123456789.", from) - from);
+}
+
+// The runner counts the circles the search evaluated, on as many threads as it is given, and
+// prints the critical factor (and thrust) to four decimals; the trials line stays. Each trial of
+// a centre grid scans many radii, so the circles outnumber the trials. The thrust case is the
+// anchored example with its purpose switched to the residual thrust in its entry text.
+TEST(KorvaneCalc, CountsCirclesAndPrintsTheCriticalFactorToFourDecimals) {
+    const TempFolder dir;
+    std::string xml;
+    {
+        std::ifstream in(ExampleXmlPath("loads_anchor_seismic"), std::ios::binary);
+        xml.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t purpose = xml.find("<Purpose>0</Purpose>");
+    ASSERT_NE(purpose, std::string::npos);
+    xml.replace(purpose, 20, "<Purpose>1</Purpose>");
+    const std::string thrustFile = (dir / "thrust.xml").string();
+    std::ofstream(thrustFile, std::ios::binary) << xml;
+
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<std::string> options;
+        int method;  // 0: the section's own
+    };
+    const Case cases[] = {
+        {"homogeneous slope, every core", ExamplePath("homogeneous_slope"), {}, 0},
+        {"three layers, three threads", ExamplePath("three_layer_water"), {"--threads", "3"}, 0},
+        {"residual thrust, serial", thrustFile, {"--method", "8", "--threads", "1"}, CALMETHOD_TRF_IMPLICIT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{c.file};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result r = RunCalc(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+
+        CMySlide s;
+        std::string error;
+        ASSERT_TRUE(LoadSectionFile(c.file, s, error)) << error;
+        if (c.method != 0) s.m_setting.CMethod = c.method;
+        s.m_setting.SelectMethods();
+        const SerialSearch expected = SearchSerially(s);
+        EXPECT_GT(expected.circles, expected.trials);
+        EXPECT_NE(r.out.find("trials evaluated: " + std::to_string(expected.trials) + "\n"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("circles evaluated: " + std::to_string(expected.circles) + "\n"), std::string::npos) << r.out;
+
+        const size_t line = r.out.find("critical circle: ");
+        ASSERT_NE(line, std::string::npos);
+        const std::string critical = r.out.substr(line, r.out.find('\n', line) - line);
+        const std::string fs = FigureAfter(critical, "Fs=");
+        ASSERT_EQ(fs.size() - fs.find('.'), 5u) << critical;  // four decimals
+        EXPECT_NEAR(std::stod(fs), expected.fs, 5e-5 + 1e-12) << critical;
+        if (s.m_setting.Purpose == 1) {
+            const std::string thrust = FigureAfter(critical, "F=");
+            ASSERT_EQ(thrust.size() - thrust.find('.'), 5u) << critical;
+            EXPECT_NEAR(std::stod(thrust), expected.thrust, 5e-5 + 1e-9) << critical;
+        }
+    }
+
+    // The given polyline is the one surface evaluated.
+    const Result r = RunCalc({ExamplePath("weak_layer_polyline")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("trials evaluated: 1\ncircles evaluated: 1\n"), std::string::npos) << r.out;
+    CMySlide s;
+    std::string error;
+    ASSERT_TRUE(LoadSectionFile(ExamplePath("weak_layer_polyline"), s, error)) << error;
+    ASSERT_TRUE(s.PrepareSlopeGeo());
+    std::vector<CSliceForceInfo> records;
+    std::vector<CPntStr> points;
+    std::vector<CAnchorResultInfo> anchors;
+    double expected = 0;
+    ASSERT_EQ(s.EvaluatePline(&records, &points, &anchors, &expected), RET_OK);
+    const size_t line = r.out.find("critical surface: polyline");
+    ASSERT_NE(line, std::string::npos);
+    const std::string fs = FigureAfter(r.out.substr(line, r.out.find('\n', line) - line), "Fs=");
+    ASSERT_EQ(fs.size() - fs.find('.'), 5u) << r.out;
+    EXPECT_NEAR(std::stod(fs), expected, 5e-5 + 1e-12);
 }
 
 TEST(KorvaneCalc, RefusedRunEndsWithTheOutputsErrorLine) {
