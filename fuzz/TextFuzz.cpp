@@ -38,6 +38,8 @@ void Gbk(const std::string& bytes) {
     const std::wstring w = WideFromGbk(bytes);
     CheckScalarValues(w, "WideFromGbk");
     if (WideFromGbk(GbkFromWide(w)) != w) Finding("GBK text does not convert back to itself");
+    std::wstring strict;
+    if (WideFromGbkStrict(bytes, strict) && strict != w) Finding("strict GBK disagrees with the lenient conversion");
 }
 
 // Wide text of any code units, as a broken string could hand it over.

@@ -195,6 +195,27 @@ std::string GbkFromWide(const std::wstring& s) {
 
 std::wstring WideFromGbk(const std::string& s) { return WideFromBytes(Iconv(kWide, kGbk, s.data(), s.size())); }
 
+bool WideFromGbkStrict(std::string_view s, std::wstring& out) {
+    iconv_t cd = iconv_open(kWide.name, kGbk.name);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+    std::string bytes;
+    std::vector<char> buf(4 * s.size() + 16);  // a GBK byte never gives more than one character
+    char* in = const_cast<char*>(s.data());
+    size_t inLeft = s.size();
+    bool ok = true;
+    while (ok && inLeft > 0) {
+        char* o = buf.data();
+        size_t oLeft = buf.size();
+        const size_t rc = iconv(cd, &in, &inLeft, &o, &oLeft);
+        const int err = errno;
+        bytes.append(buf.data(), buf.size() - oLeft);
+        ok = rc != static_cast<size_t>(-1) || err == E2BIG;
+    }
+    iconv_close(cd);
+    if (ok) out = WideFromBytes(bytes);
+    return ok;
+}
+
 std::string FormatFixed(double v) { return FormatA("%f", v); }
 
 std::string FormatFixedCut(double v, int keep) {

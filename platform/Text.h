@@ -39,3 +39,7 @@ std::u16string Utf16FromWide(const std::wstring& s);
 std::wstring WideFromUtf16(const std::u16string& s);
 std::string GbkFromWide(const std::wstring& s);   // the Chinese ANSI code page (936)
 std::wstring WideFromGbk(const std::string& s);
+// Strict GBK: false, with `out` unchanged, when `s` holds a byte sequence that is not GBK or one
+// cut short at its end; nothing is replaced. For texts where a '?' in place of a character would
+// be a silent change of data (names read from old documents).
+bool WideFromGbkStrict(std::string_view s, std::wstring& out);

@@ -63,6 +63,33 @@ TEST(Text, ReplacesWhatCannotBeConverted) {
     EXPECT_EQ(WideFromGbk("\xD1"), L"?");
 }
 
+// The strict form converts what GBK holds and refuses, leaving its output alone, what it does
+// not: an invalid pair, a lead byte with a trail byte outside GBK's range, a pair cut short at the
+// end. The bytes of the Chinese names were written by iconv(1), not by this code.
+TEST(Text, StrictGbkRefusesInvalidBytes) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool ok;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"Chinese name", "\xB7\xDB\xD6\xCA\xF0\xA4\xCD\xC1", true, L"粉质黏土"},
+        {"ASCII and blanks", "Name A 1", true, L"Name A 1"},
+        {"empty", "", true, L""},
+        {"invalid pair", "a\xFF\xFE" "b", false, L""},
+        {"trail byte out of range", "\x81\x30", false, L""},
+        {"cut short at the end", "\xC4\xB3\xB9", false, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::wstring out = L"untouched";
+        EXPECT_EQ(WideFromGbkStrict(c.bytes, out), c.ok);
+        EXPECT_EQ(out, c.ok ? c.text : L"untouched");
+        if (c.ok) { EXPECT_EQ(WideFromGbk(c.bytes), c.text); }  // where both convert they agree
+    }
+}
+
 // The number texts of the data file. Expected texts are worked by hand from the definitions:
 // "%f" rounds to six decimals, the cut form then drops all but three, "%.17g" keeps 17
 // significant digits.
