@@ -24,10 +24,6 @@ namespace {
 
 const char kResultEntry[] = "result01.xml";
 
-const char kDisplayStatusPath[] = "Korvane.Status.<xmlattr>.displayStatus";
-const char kCalculateStatusPath[] = "Korvane.Status.<xmlattr>.calculateStatus";
-const char kSaveTimePath[] = "Korvane.Status.<xmlattr>.saveTime";
-
 QString SystemError(int err) { return QString::fromStdString(std::generic_category().message(err)); }
 
 // Both entries: one tab per level, declared encoding "utf-8".
@@ -233,8 +229,8 @@ bool CKorvaneDoc::LoadCore(const QString& path) {
         m_prompts->ShowMessage(QStringLiteral("错误！较高版本文件"));
         return false;
     }
-    int displayState = HeaderValue<int>(tree, kDisplayStatusPath, DISP_CALC);
-    int calculateState = HeaderValue<int>(tree, kCalculateStatusPath, CALC_NONE);
+    int displayState = HeaderValue<int>(tree, kSectionDisplayStatusPath, DISP_CALC);
+    int calculateState = HeaderValue<int>(tree, kSectionCalculateStatusPath, CALC_NONE);
     if (!IsDisplayState(displayState)) displayState = DISP_CALC;
     if (!IsCalculateState(calculateState) || calculateState == CALC_RUNNING) calculateState = CALC_NONE;
 
@@ -287,9 +283,9 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
                            // first child.
                            ptree tree;
                            tree.put(kSectionFileVerPath, kFileVersion);
-                           tree.put(kDisplayStatusPath, displayState);
-                           tree.put(kCalculateStatusPath, calculateState);
-                           tree.put(kSaveTimePath, LocalTimeNow());
+                           tree.put(kSectionDisplayStatusPath, displayState);
+                           tree.put(kSectionCalculateStatusPath, calculateState);
+                           tree.put(kSectionSaveTimePath, LocalTimeNow());
                            WriteModelTree(tree);
                            return WriteXmlText(os, tree);
                        }});

@@ -1,5 +1,6 @@
-// What the desktop program's documents and the command-line runner agree on about a .kvan file:
-// the entry that holds the section and the version stamped on its root element.
+// What the desktop program's documents, the command-line runner and the previous-version reader
+// agree on about a .kvan file: the entry that holds the section, the version stamped on its root
+// element and the header that stands before the model's sections.
 #pragma once
 
 // The newest document version this program writes and reads (the root element's "fileVer").
@@ -8,3 +9,8 @@ inline constexpr unsigned kSectionFileVersion = 33;
 inline constexpr char kSectionDataEntry[] = "data.xml";
 // Where the version stands in that tree.
 inline constexpr char kSectionFileVerPath[] = "Korvane.<xmlattr>.fileVer";
+// The header's element Status, the root's first child: the display and the calculation state,
+// and the local time of the save.
+inline constexpr char kSectionDisplayStatusPath[] = "Korvane.Status.<xmlattr>.displayStatus";
+inline constexpr char kSectionCalculateStatusPath[] = "Korvane.Status.<xmlattr>.calculateStatus";
+inline constexpr char kSectionSaveTimePath[] = "Korvane.Status.<xmlattr>.saveTime";
