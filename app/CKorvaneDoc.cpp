@@ -219,7 +219,8 @@ void CKorvaneDoc::WriteResultTree(ptree& tree) { m_slide.m_result.ReadWriteXml(t
 
 bool CKorvaneDoc::LoadCore(const QString& path) {
     std::stringstream stream;
-    if (!ReadModelXml(path, stream, PrevReaderTexts::ForOpen(), *m_prompts, m_prevReaderLibrary)) return false;
+    const PrevReaderTexts texts = PrevReaderTexts::ForOpen().WithPath(path);
+    if (!ReadModelXml(path, stream, texts, *m_prompts, m_prevReaderLibrary)) return false;
     stream.seekg(0);
     ptree tree;
     boost::property_tree::read_xml(stream, tree);

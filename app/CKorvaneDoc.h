@@ -95,7 +95,8 @@ public:
 
     // The load (bLoad true) or save core. Load: the model XML through ReadModelXml, the version
     // rules, the model's sections, the states and the results; false after its own message
-    // ("错误！较高版本文件", or one of the previous-version reader's), exceptions of the XML
+    // ("错误！较高版本文件", or one of the previous-version reader's with the path on a second
+    // line), exceptions of the XML
     // reading pass to the caller. Save: "data.xml" and, in the done state, "result01.xml" in one
     // container write; false after "保存文件失败！代码I12" (the model entry or the container
     // failed) or "保存计算结果失败！" (the results entry failed).

@@ -20,6 +20,11 @@ PrevReaderTexts PrevReaderTexts::ForImport() {
             QStringLiteral("导入文件失败！代码O02")};
 }
 
+PrevReaderTexts PrevReaderTexts::WithPath(const QString& path) const {
+    const QString line = QLatin1Char('\n') + path;
+    return {notFound + line, noExport + line, failed + line};
+}
+
 bool ReadModelXml(const QString& path, std::stringstream& stream, const PrevReaderTexts& texts,
                   CUserPrompts& prompts, const std::string& readerLibrary) {
     stream.str(std::string());

@@ -30,6 +30,9 @@ struct PrevReaderTexts {
     static PrevReaderTexts ForOpen();
     // The same library text, "导入文件失败！代码I11", "导入文件失败！代码O02"
     static PrevReaderTexts ForImport();
+    // These texts, each followed by a line with `path`: which file could not be read, when
+    // several are opened at once (the command line, a drop, a hand-over).
+    PrevReaderTexts WithPath(const QString& path) const;
 };
 
 // Empties `stream` and clears its state, then reads the model XML of the document at `path`

@@ -433,6 +433,8 @@ TEST_F(DocTest, OldDocumentsGoThroughThePreviousVersionReader) {
     const fs::path notZip = dir_ / "text.kvan";
     WriteBytes(notZip, "KORVANE 2.0\n");
 
+    // The open names the file under each of the reader's texts.
+    auto says = [](const char* text, const fs::path& file) { return QStringList{QString::fromUtf8(text) + "\n" + QPath(file)}; };
     struct Case {
         const char* name;
         fs::path file;
@@ -441,12 +443,11 @@ TEST_F(DocTest, OldDocumentsGoThroughThePreviousVersionReader) {
     };
     const Case cases[] = {
         {"translates", oldFile, KORVANE_FAKE_PXFIO_XML, {}},
-        {"refuses", oldFile, KORVANE_FAKE_PXFIO_FALSE, {QStringLiteral("打开文件失败！代码O02")}},
-        {"no export", oldFile, KORVANE_FAKE_PXFIO_NOEXPORT, {QStringLiteral("打开文件失败！代码I11")}},
-        {"throws", oldFile, KORVANE_FAKE_PXFIO_THROWS, {QStringLiteral("打开文件失败！代码O02")}},
-        {"none beside the program", oldFile, kNoReader, {QStringLiteral("错误！无法找到libpxfio.so文件")}},
-        {"not a container, translating reader", notZip, KORVANE_FAKE_PXFIO_XML,
-         {QStringLiteral("打开文件失败！代码O02")}},
+        {"refuses", oldFile, KORVANE_FAKE_PXFIO_FALSE, says("打开文件失败！代码O02", oldFile)},
+        {"no export", oldFile, KORVANE_FAKE_PXFIO_NOEXPORT, says("打开文件失败！代码I11", oldFile)},
+        {"throws", oldFile, KORVANE_FAKE_PXFIO_THROWS, says("打开文件失败！代码O02", oldFile)},
+        {"none beside the program", oldFile, kNoReader, says("错误！无法找到libpxfio.so文件", oldFile)},
+        {"not a container, translating reader", notZip, KORVANE_FAKE_PXFIO_XML, says("打开文件失败！代码O02", notZip)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
