@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +20,19 @@ inline std::string ReadBytes(const std::filesystem::path& path) {
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// `n` bytes of a fixed pseudo-random sequence (xorshift32 from a non-zero `seed`): a file of no
+// format, the same in every run.
+inline std::string NoiseBytes(size_t n, uint32_t seed) {
+    std::string bytes(n, '\0');
+    for (char& b : bytes) {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        b = static_cast<char>(seed);
+    }
+    return bytes;
 }
 
 // The names of the entries of a folder (files, links, folders, hidden ones included).

@@ -252,7 +252,8 @@ TEST_F(StartupTest, ASectionOpensFittedUnlessItsStoredViewShowsItWell) {
 }
 
 // A document that cannot be opened says so; the start page stays and the program runs on. (A
-// file that is no container is handed to the previous-version reader, which this build has not.)
+// file that is no container is handed to the previous-version reader beside the program, which
+// cannot convert it either.)
 TEST_F(StartupTest, ADocumentThatCannotBeOpenedLeavesTheStartPage) {
     const QString notADocument = QString::fromStdString((documents / "notes.kvan").string());
     QFile text(notADocument);
@@ -265,7 +266,7 @@ TEST_F(StartupTest, ADocumentThatCannotBeOpenedLeavesTheStartPage) {
         QString says;
     };
     const Case cases[] = {{missing, QStringLiteral("打开文档失败。")},
-                          {notADocument, QStringLiteral("错误！无法找到libpxfio.so文件")}};
+                          {notADocument, QStringLiteral("打开文件失败！代码O02\n") + notADocument}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         SeenBox box;

@@ -26,6 +26,7 @@
 #include "app/ModelXmlReader.h"
 #include "platform/Text.h"
 #include "tests/FileTestSupport.h"
+#include "tests/OldDocumentText.h"
 #include "tests/TempFolder.h"
 #include "tests/app/DocTestSupport.h"
 #include "tests/xfio/XfioTestSupport.h"
@@ -461,6 +462,71 @@ TEST_F(DocTest, OldDocumentsGoThroughThePreviousVersionReader) {
         EXPECT_EQ(doc->m_slide.m_messages[1], L">>打开的是3.1低版本文件，不导入计算结果，请重新计算。");
         EXPECT_EQ(doc->m_slide.m_displayState, DISP_CALC);
         EXPECT_EQ(doc->m_slide.m_result.Status, CALC_NONE);
+    }
+}
+
+// A document of the earlier version, its text built here, opens through the reader built beside
+// the program: the section as the old text gives it, in the input state without results and with
+// the low-version line, whatever states the old file kept.
+TEST_F(DocTest, OldDocumentOpensThroughTheBuiltReader) {
+    const fs::path oldFile = dir_ / "old.kvan";
+    WriteContainer(oldFile, {{"data.in", SampleOldText().Text()}});  // fileVer 31, states 2002 and 1013
+
+    auto doc = Open(oldFile, kPrevReaderLibrary);
+    ASSERT_TRUE(opened_) << prompts_.messages.join("|").toStdString();
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+    const CMySlide& s = doc->m_slide;
+    ASSERT_EQ(s.m_messages.size(), 2u);
+    EXPECT_EQ(s.m_messages[1], L">>打开的是3.1低版本文件，不导入计算结果，请重新计算。");
+    EXPECT_EQ(s.m_displayState, DISP_CALC);
+    EXPECT_EQ(s.m_result.Status, CALC_NONE);
+    EXPECT_TRUE(s.m_result.scanArcs.empty());
+
+    EXPECT_EQ(s.m_setting.Name, L"某工程 A 剖面");
+    EXPECT_EQ(s.m_setting.GetSurface, 1);
+    EXPECT_EQ(s.m_setting.Fst, 1.25);
+    EXPECT_TRUE(s.m_setting.SetZero);  // not in the old format: the program's default
+    ASSERT_EQ(s.m_soil.SoilList.size(), 2u);
+    EXPECT_EQ(s.m_soil.SoilList.at(1).name, L"粉质黏土");
+    EXPECT_EQ(s.m_soil.SoilList.at(2).name, L"Clay");
+    EXPECT_EQ(s.m_soil.SoilList.at(2).fisat, 10.125);
+    ASSERT_EQ(s.m_soil.SoilPntLists.size(), 1u);
+    EXPECT_EQ(s.m_soil.SoilPntLists.at(1).Points.size(), 2u);
+    ASSERT_EQ(s.m_soilPolygon.m_polygons.size(), 2u);
+    EXPECT_EQ(s.m_soilPolygon.m_polygons[1].points.size(), 5u);
+    ASSERT_EQ(s.m_ground.OriginPoints.size(), 4u);
+    EXPECT_EQ(s.m_ground.OriginPoints[3].x, 170.0);
+    EXPECT_EQ(s.m_ground.OutlinePoints.size(), 7u);
+    EXPECT_EQ(s.m_water.outWH, -4.5);
+    EXPECT_EQ(s.m_surface.Radius, 35.5);
+    EXPECT_EQ(s.m_surface.SurfaceInfo.size(), 2u);
+    EXPECT_EQ(s.m_pntLoad.PntLoadListOrigin.at(1).x, 130.0);
+    EXPECT_EQ(s.m_distLoad.DrawSideArrow.size(), 1u);
+    EXPECT_EQ(s.m_anchor.AnchorPointOrigin.at(2).length, 10.0);
+    EXPECT_EQ(s.m_anchor.AnchorPoint.at(2).end.y, 2.77);
+    EXPECT_EQ(s.m_seismic.seismicFh, 0.1);
+    EXPECT_EQ(s.m_convert.DataOrigin.x, 100.0);
+}
+
+// With the reader beside the program, a file that is no document at all is one the reader cannot
+// convert: the open says so with the file's path, never that a library is missing.
+TEST_F(DocTest, NoDocumentAtAllIsReportedWithItsPath) {
+    const fs::path empty = dir_ / "empty.kvan";
+    WriteBytes(empty, "");
+    const fs::path noise = dir_ / "noise.kvan";
+    WriteBytes(noise, NoiseBytes(2048, 88172645u));
+    const fs::path whole = dir_ / "whole.kvan";
+    WriteContainer(whole, {{"data.xml", SmallSectionDataXml(dir_.Path())}});
+    const std::string container = ReadBytes(whole);
+    const fs::path cut = dir_ / "cut.kvan";
+    WriteBytes(cut, container.substr(0, container.size() / 2));
+
+    for (const fs::path& file : {empty, noise, cut}) {
+        SCOPED_TRACE(file.filename().string());
+        prompts_.messages.clear();
+        auto doc = Open(file, kPrevReaderLibrary);
+        EXPECT_FALSE(opened_);
+        EXPECT_EQ(prompts_.messages, QStringList{QStringLiteral("打开文件失败！代码O02\n") + QPath(file)});
     }
 }
 

@@ -17,6 +17,8 @@
 #include "app/CStartView.h"
 #include "app/CommandTable.h"
 #include "app/QtTranslations.h"
+#include "tests/OldDocumentText.h"
+#include "xfio/xfio.h"
 
 namespace {
 
@@ -58,6 +60,19 @@ TEST_F(WindowScreenshotTest, SectionDocument) {
         for (int x = 0; x < picture.width(); x += 2)
             if (picture.pixel(x, y) != qRgb(255, 255, 255)) ++coloured;
     EXPECT_GT(coloured, 100);
+}
+
+// A document of the earlier version, opened from the command line through the reader beside the
+// program: its tab, its section, and the low-version line in the output pane.
+TEST_F(WindowScreenshotTest, OldDocument) {
+    const std::filesystem::path file = documents / "old.kvan";
+    ASSERT_TRUE(xfio::SaveFileEntries(file.string(), {xfio::SaveEntry::Text("data.in", SampleOldText().Text())}).ok);
+    Start({QString::fromStdString(file.string())});
+    Frame().resize(1280, 800);
+    Settle();
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "old.kvan"}));
+    EXPECT_EQ(ActiveTitle(), QStringLiteral("old.kvan"));
+    ASSERT_TRUE(Frame().grab().save(ScreenshotPath(QStringLiteral("KorvaneOldDocument.png"))));
 }
 
 // Each look the bar offers, for a person to check that every text stays readable.
