@@ -1,0 +1,147 @@
+// The reader of geometry copied in a CAD program, for the paste commands of the section view.
+//
+// A paste asks for the polylines of one paste type (a CadPasteType, model/KorvaneCodes.h). The
+// clipboard may hold the copy in three forms, taken in this order, the first one present wins:
+//   1. an entities text (exchange/CadEntities.h) as the clipboard's 8-bit text: a text whose root
+//      element is "entities";
+//   2. DXF bytes under kDxfMime or kDxfMimeAlt (platform/ClipboardFormats.h);
+//   3. a kUriListMime list naming exactly one local ".dxf" file (a copy in a file manager).
+// A form that is present is taken: the clipboard is emptied, so that one copy serves one paste.
+// A clipboard without any of them is left as it is (it holds the user's copy of something else).
+//
+// The entities read are then prepared for the paste type (PrepareEntities): splines become
+// polylines through the spline library, every polyline is cleaned (coincident points merged,
+// degenerate ones dropped, each turned to run from left to right), and the paste type decides
+// what follows:
+//
+//   CAD_PASTE_GROUND, CAD_PASTE_WATER, CAD_PASTE_PLINE   join, then keep the longest
+//   CAD_PASTE_SOIL                                       join
+//   CAD_PASTE_PNTLOAD, CAD_PASTE_ANCHOR                  keep two-point polylines
+//   CAD_PASTE_DISTLOAD, any other value                  nothing more
+//   CAD_PASTE_ARC                                        the greatest circle as (centre), (radius, 0)
+//   CAD_PASTE_CENTRE                                     join, then the bounding box of the first
+//                                                        polyline of 3 points or more
+//   CAD_PASTE_CIRCLEOUT                                  keep two-point polylines; 2 needed
+//
+// Report lines, each appended to the caller's list, and the result is false:
+//   kNoCadData         nothing of the three forms, or a DXF (bytes or file) that cannot be read
+//   kEmptyCadData      the copy holds no entity at all
+//   kUnsupportedCad    an entities text that is not well-formed, whose root is not "entities"
+//                      or whose version is too new, or entities of which none is a polyline of
+//                      2 points or more, a circle or a spline that gives a polyline
+//   kNeedTwoSegments   CAD_PASTE_CIRCLEOUT with fewer than two two-point polylines
+//   kNothingLeft       nothing left after the preparation
+//
+// Splines. libBezal32.so is loaded for each spline that has data for it (3 fit points or more,
+// or 3 control points and 3 knots or more) and freed after it. When it cannot be loaded, the
+// error box shows kSplineLibraryMissing and that spline yields nothing, once for each such
+// spline; the paste goes on. A missing factory costs its spline without a message.
+//
+// UI thread only (the system clipboard, the error box). Never throws, except std::bad_alloc.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "exchange/CadEntities.h"
+#include "model/CPntStr.h"
+#include "model/PersistKit.h"
+#include "spline/Bezal.h"
+
+class Clipboard;
+
+class CCadData {
+public:
+    // Shows a message in a modal error box and returns when the user has closed it.
+    using ErrorBox = std::function<void(const std::wstring& text)>;
+
+    // `errorBox` shows the spline library's missing message (none: not shown). `splineLibrary`
+    // is the spline library's absolute path; empty: libBezal32.so beside the program.
+    explicit CCadData(ErrorBox errorBox = {}, std::filesystem::path splineLibrary = {});
+    virtual ~CCadData() = default;
+
+    // Reads the system clipboard (SystemClipboard()) and prepares its entities for the paste type
+    // `type`. `polylines` receives the result (it is emptied first); report lines are appended to
+    // `msgs`. True when at least one polyline resulted; every point has id −1.
+    bool ReadCadClipboard(int type, std::vector<CPolyline>& polylines, MessageList& msgs);
+    // The same from `clipboard`.
+    bool ReadCadClipboard(Clipboard& clipboard, int type, std::vector<CPolyline>& polylines, MessageList& msgs);
+
+    // The preparation of `entities`, read already, for the paste type: everything after the
+    // clipboard, with its report lines (kUnsupportedCad and after).
+    bool PrepareEntities(int type, const CadEntities& entities, std::vector<CPolyline>& polylines,
+                         MessageList& msgs);
+
+    // One spline through the spline library (see above); empty when it yields nothing.
+    std::vector<CPntStr> ConvertSpline(const CadSpline& spline);
+
+    // ---- the steps of the preparation ----------------------------------------------------------
+
+    // Two points coincide when both |dx| and |dy| are below kTolerance. Per polyline, in order:
+    // a two-point polyline whose points coincide goes; of a run of points coinciding with the
+    // last one kept only the first stays; a polyline left with fewer than 2 points goes; one whose
+    // first point lies more than kTolerance right of its last is reversed.
+    static void CleanUp(std::vector<CPolyline>& polylines);
+    // Chains polylines end to start. Each polyline still unchained, in order, starts a chain; the
+    // polylines behind it are visited in order, and one whose first point coincides with the
+    // chain's last point is appended (without that point), else one whose last point coincides
+    // with the chain's first point is put in front (without that point); attached polylines
+    // leave the list. The visit is repeated while it attached something, so the order in which
+    // the pieces stand does not matter. Overlapping polylines are not merged.
+    static void Join(std::vector<CPolyline>& polylines);
+    // With two polylines or more, keeps the longest (sum of segment lengths; the first of equals).
+    static void KeepLongest(std::vector<CPolyline>& polylines);
+    // Keeps the polylines of exactly two points.
+    static void KeepTwoPointLines(std::vector<CPolyline>& polylines);
+    // The circle of the greatest radius (the first of equals) as {(centre), (radius, 0)}; empty
+    // when there is none or its radius is below kMinCircleRadius.
+    static std::vector<CPolyline> CircleRecord(const std::vector<CadArc>& circles);
+    // The first polyline of 3 points or more as {(min x, min y), (max x, max y)}; empty when
+    // there is none.
+    static std::vector<CPolyline> BoundingBox(const std::vector<CPolyline>& polylines);
+
+    static constexpr double kTolerance = 0.001;         // drawing units: coincident points
+    static constexpr double kSplineTolerance = 0.01;    // the spline library's thinning
+    static constexpr double kMinCircleRadius = 0.1;     // a smaller circle is no slip circle
+
+    static constexpr const wchar_t* kNoCadData = L">>未复制CAD数据";
+    static constexpr const wchar_t* kEmptyCadData = L">>获取CAD数据失败";
+    static constexpr const wchar_t* kUnsupportedCad = L">>复制的CAD图块类型不支持";
+    static constexpr const wchar_t* kNeedTwoSegments = L">>必须同时获取两条线段";
+    static constexpr const wchar_t* kNothingLeft = L">>获取数据失败";
+    static constexpr const wchar_t* kSplineLibraryMissing = L"错误！无法找到libBezal32.so文件";
+
+private:
+    ErrorBox m_errorBox;
+    std::filesystem::path m_splineLibrary;
+};
+
+// The spline library's two factories as one conversion sees them; null when the library lacks
+// one.
+struct SplineFactories {
+    CreateSpline1Fn* fromFitPoints = nullptr;
+    CreateSpline2Fn* fromCtrlPoints = nullptr;
+};
+
+// True when `spline` has data the library can be called with: 3 fit points or more, or 3 control
+// points and 3 knots or more.
+bool SplineHasData(const CadSpline& spline);
+
+// One spline as a polyline (ids −1), sampled with CCadData::kSplineTolerance. Which data:
+// - without a tangent: the fit points when there are 3 or more, else the control points and knots;
+// - with a start or end tangent: the fit points alone would lose the tangent, so the control
+//   points and knots are tried first, and the fit points when the library refuses those (or
+//   they are too few).
+// Empty when the chosen factories are missing or refuse, or a spline gives no point. Every
+// object the library made is deleted before this returns.
+std::vector<CPntStr> SampleSpline(const CadSpline& spline, const SplineFactories& factories);
+
+// The one local file a "text/uri-list" names, when it names exactly one (comment lines, starting
+// with '#', and blank lines aside) as a "file:" URI of this host ("file:///path",
+// "file://localhost/path" or "file:/path") whose name ends in ".dxf" in any case. Percent escapes
+// are decoded; one that is not two hex digits, or that decodes to NUL, refuses the list.
+std::optional<std::filesystem::path> DxfFileFromUriList(std::string_view uriList);

@@ -1,0 +1,251 @@
+#include "exchange/CadEntities.h"
+
+#include <boost/property_tree/ptree.hpp>
+#include <boost/property_tree/xml_parser.hpp>
+#include <cmath>
+#include <sstream>
+
+#include "platform/Text.h"
+
+using boost::property_tree::ptree;
+
+namespace {
+
+constexpr std::string_view kRoot = "entities";
+constexpr char kAttr[] = "<xmlattr>";
+
+bool StartsWith(std::string_view t, size_t at, std::string_view prefix) {
+    return t.compare(at, prefix.size(), prefix) == 0;
+}
+
+// Position just past the first `close` at or after `from`; npos when there is none.
+size_t Past(std::string_view t, size_t from, std::string_view close) {
+    const size_t at = t.find(close, from);
+    return at == std::string_view::npos ? at : at + close.size();
+}
+
+// Position just past the '>' ending the start tag that begins at `from`, quotes respected; npos
+// when the text ends first. `selfClosing` tells whether the tag ends with "/>".
+size_t PastStartTag(std::string_view t, size_t from, bool& selfClosing) {
+    char quote = 0;
+    for (size_t i = from; i < t.size(); ++i) {
+        const char c = t[i];
+        if (quote) {
+            if (c == quote) quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            selfClosing = i > from && t[i - 1] == '/';
+            return i + 1;
+        }
+    }
+    return std::string_view::npos;
+}
+
+// Markup that holds no element: "<?…?>", "<!--…-->", "<![CDATA[…]]>", "<!…>". Returns the position
+// past it, `at` itself when no such markup starts there, npos when it runs to the end.
+size_t PastNonElement(std::string_view t, size_t at) {
+    if (StartsWith(t, at, "<?")) return Past(t, at + 2, "?>");
+    if (StartsWith(t, at, "<!--")) return Past(t, at + 4, "-->");
+    if (StartsWith(t, at, "<![CDATA[")) return Past(t, at + 9, "]]>");
+    if (StartsWith(t, at, "<!")) return Past(t, at + 2, ">");
+    return at;
+}
+
+// The deepest nesting of elements, counted the way the parser nests them. It may count too deep
+// for a text the parser refuses anyway, never too shallow for one it would descend into.
+int MaxElementDepth(std::string_view t) {
+    int depth = 0;
+    int deepest = 0;
+    size_t i = 0;
+    while ((i = t.find('<', i)) != std::string_view::npos) {
+        if (const size_t past = PastNonElement(t, i); past != i) {
+            i = past;
+        } else if (StartsWith(t, i, "</")) {
+            --depth;
+            i = Past(t, i, ">");
+        } else {
+            bool selfClosing = false;
+            i = PastStartTag(t, i + 1, selfClosing);
+            if (!selfClosing) deepest = std::max(deepest, ++depth);
+        }
+        if (i == std::string_view::npos) break;
+    }
+    return deepest;
+}
+
+bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; }
+
+double NumberOr0(const std::string& text) {
+    double v = 0.0;
+    return ParseDouble(text, v) ? v : 0.0;
+}
+
+double Attribute(const ptree& element, const char* name) {
+    const auto attrs = element.get_child_optional(kAttr);
+    if (!attrs) return 0.0;
+    const auto value = attrs->get_optional<std::string>(name);
+    return value ? NumberOr0(*value) : 0.0;
+}
+
+CadPoint PointAttributes(const ptree& element, const char* xName, const char* yName) {
+    return {Attribute(element, xName), Attribute(element, yName)};
+}
+
+CadPolyline ReadPolyline(const ptree& element, bool line) {
+    CadPolyline p;
+    p.line = line;
+    for (const auto& [name, child] : element)
+        if (name == "Point") p.points.push_back(PointAttributes(child, "x", "y"));
+    return p;
+}
+
+CadSpline ReadSpline(const ptree& element) {
+    CadSpline s;
+    for (const auto& [name, child] : element) {
+        if (name == "FitPoint") s.fitPoints.push_back(PointAttributes(child, "x", "y"));
+        else if (name == "CtrlPoint") s.ctrlPoints.push_back(PointAttributes(child, "x", "y"));
+        else if (name == "Knot") s.knots.push_back(NumberOr0(child.data()));
+        else if (name == "StartTangent") s.startTangent = PointAttributes(child, "x", "y");
+        else if (name == "EndTangent") s.endTangent = PointAttributes(child, "x", "y");
+    }
+    return s;
+}
+
+CadArc ReadArc(const ptree& element, bool circle) {
+    CadArc a;
+    a.circle = circle;
+    for (const auto& [name, child] : element) {
+        if (name == "Center") a.centre = PointAttributes(child, "x0", "y0");
+        else if (name == "Radius") a.radius = NumberOr0(child.data());
+        else if (name == "Start") a.start = PointAttributes(child, "x", "y");
+        else if (name == "End") a.end = PointAttributes(child, "x", "y");
+        else if (name == "Startangle") a.startAngle = NumberOr0(child.data());
+        else if (name == "Endangle") a.endAngle = NumberOr0(child.data());
+        else if (name == "Text") a.text = WideFromUtf8(child.data());
+    }
+    return a;
+}
+
+CadText ReadText(const ptree& element) {
+    CadText t;
+    for (const auto& [name, child] : element) {
+        if (name == "Point") t.at = PointAttributes(child, "x", "y");
+        else if (name == "Text") t.text = WideFromUtf8(child.data());
+    }
+    return t;
+}
+
+// ---- writer ----
+
+void PutPoint(ptree& parent, const char* name, const CadPoint& p, const char* xName = "x",
+              const char* yName = "y") {
+    ptree& e = parent.add_child(name, ptree());
+    e.put(std::string(kAttr) + "." + xName, FormatFixed(p.x));
+    e.put(std::string(kAttr) + "." + yName, FormatFixed(p.y));
+}
+
+void PutTangent(ptree& parent, const char* name, const CadPoint& p) {
+    ptree& e = parent.add_child(name, ptree());
+    e.put(std::string(kAttr) + ".x", FormatFixed(p.x));
+    e.put(std::string(kAttr) + ".y", FormatFixed(p.y));
+    e.put(std::string(kAttr) + ".z", FormatFixed(0.0));
+}
+
+struct EntityWriter {
+    ptree& root;
+    void operator()(const CadPolyline& p) const {
+        ptree& e = root.add_child(p.line ? "line" : "polyline", ptree());
+        for (const CadPoint& q : p.points) PutPoint(e, "Point", q);
+    }
+    void operator()(const CadSpline& s) const {
+        ptree& e = root.add_child("spline", ptree());
+        for (const CadPoint& q : s.fitPoints) PutPoint(e, "FitPoint", q);
+        for (const CadPoint& q : s.ctrlPoints) PutPoint(e, "CtrlPoint", q);
+        for (double k : s.knots) e.add("Knot", FormatFixed(k));
+        if (s.startTangent) PutTangent(e, "StartTangent", *s.startTangent);
+        if (s.endTangent) PutTangent(e, "EndTangent", *s.endTangent);
+    }
+    void operator()(const CadArc& a) const {
+        ptree& e = root.add_child(a.circle ? "circle" : "arc", ptree());
+        PutPoint(e, "Center", a.centre, "x0", "y0");
+        e.add("Radius", FormatFixed(a.radius));
+        if (a.circle) return;
+        PutPoint(e, "Start", a.start);
+        PutPoint(e, "End", a.end);
+        e.add("Startangle", FormatFixed(a.startAngle));
+        e.add("Endangle", FormatFixed(a.endAngle));
+        if (!a.text.empty()) e.add("Text", Utf8FromWide(a.text));
+    }
+    void operator()(const CadText& t) const {
+        ptree& e = root.add_child("text", ptree());
+        PutPoint(e, "Point", t.at);
+        e.add("Text", Utf8FromWide(t.text));
+    }
+};
+
+}  // namespace
+
+bool IsEntitiesText(std::string_view text) {
+    size_t i = 0;
+    if (StartsWith(text, 0, "\xEF\xBB\xBF")) i = 3;
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+            ++i;
+        } else if (c != '<') {
+            return false;
+        } else if (const size_t past = PastNonElement(text, i); past != i) {
+            i = past;
+        } else {
+            return StartsWith(text, i + 1, kRoot) &&
+                   (i + 1 + kRoot.size() == text.size() || IsNameEnd(text[i + 1 + kRoot.size()]));
+        }
+    }
+    return false;
+}
+
+EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out) {
+    out.clear();
+    if (MaxElementDepth(text) > kEntitiesTextMaxDepth) return EntitiesTextStatus::NotXml;
+    ptree doc;
+    try {
+        std::istringstream in{std::string(text)};
+        boost::property_tree::read_xml(in, doc);
+    } catch (const boost::property_tree::ptree_error&) {
+        return EntitiesTextStatus::NotXml;
+    }
+    const ptree* root = nullptr;
+    for (const auto& [name, child] : doc)
+        if (name != "<xmlcomment>") {
+            if (name == kRoot) root = &child;
+            break;
+        }
+    if (!root) return EntitiesTextStatus::NoEntities;
+
+    double version = 1.0;  // an absent or unreadable version counts as the first one
+    if (const auto attrs = root->get_child_optional(kAttr))
+        if (const auto v = attrs->get_optional<std::string>("version")) ParseDouble(*v, version);
+    if (version > kEntitiesTextMaxVersion) return EntitiesTextStatus::VersionTooNew;
+
+    for (const auto& [name, child] : *root) {
+        if (name == "polyline" || name == "line") out.emplace_back(ReadPolyline(child, name == "line"));
+        else if (name == "spline") out.emplace_back(ReadSpline(child));
+        else if (name == "arc" || name == "circle") out.emplace_back(ReadArc(child, name == "circle"));
+        else if (name == "text") out.emplace_back(ReadText(child));
+    }
+    return EntitiesTextStatus::Ok;
+}
+
+std::string WriteEntitiesText(const CadEntities& entities) {
+    ptree root;
+    root.put(std::string(kAttr) + ".version", "1.0");
+    const EntityWriter writer{root};
+    for (const CadEntity& e : entities) std::visit(writer, e);
+    ptree doc;
+    doc.add_child(std::string(kRoot), root);
+    std::ostringstream out;
+    boost::property_tree::write_xml(out, doc,
+                                    boost::property_tree::xml_writer_make_settings<std::string>('\t', 1, "utf-8"));
+    return out.str();
+}

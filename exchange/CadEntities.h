@@ -1,0 +1,123 @@
+// Plain CAD geometry as the program exchanges it with CAD programs: entity records, and the
+// "entities" text, the XML form of a list of them.
+//
+// The records are a faithful image of what a source holds; they judge nothing. Whoever uses
+// them applies its own rules (the paste, for instance, takes a polyline only from 2 points up).
+// Readers of other forms (exchange/DxfReader.h) produce the same records, so a drawing read from
+// any source is handled by one code path, and a writer of any form starts from them.
+//
+// The entities text:
+//
+//     <?xml version="1.0" encoding="utf-8"?>
+//     <entities version="1.0">
+//         <polyline><Point x="0.000000" y="0.000000"/><Point x="10.000000" y="5.000000"/></polyline>
+//         <line><Point x="…" y="…"/><Point x="…" y="…"/></line>
+//         <spline><FitPoint x y/>… <CtrlPoint x y/>… <Knot>0.5</Knot>…
+//                 <StartTangent x y z/> <EndTangent x y z/></spline>
+//         <arc><Center x0 y0/><Radius>r</Radius><Start x y/><End x y/>
+//              <Startangle>rad</Startangle><Endangle>rad</Endangle><Text>1.234</Text></arc>
+//         <circle><Center x0 y0/><Radius>r</Radius></circle>
+//         <text><Point x y/><Text>label</Text></text>
+//     </entities>
+//
+// Element and attribute names are case-sensitive; numbers are decimal text with a point.
+// Drawing units; angles in radians, counter-clockwise from +x.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+struct CadPoint {
+    double x = 0.0;
+    double y = 0.0;
+    bool operator==(const CadPoint&) const = default;
+};
+
+// "polyline" or "line": points in drawing order. A closed figure repeats its first point at the
+// end; the record has no closed flag.
+struct CadPolyline {
+    std::vector<CadPoint> points;
+    bool line = false;  // written as "line" (two points by convention), else "polyline"
+    bool operator==(const CadPolyline&) const = default;
+};
+
+// "spline": what a CAD program knows of one spline. Either list may be empty. A tangent that the
+// source does not give is absent (not a zero vector).
+struct CadSpline {
+    std::vector<CadPoint> fitPoints;
+    std::vector<CadPoint> ctrlPoints;
+    std::vector<double> knots;
+    std::optional<CadPoint> startTangent;
+    std::optional<CadPoint> endTangent;
+    bool operator==(const CadSpline&) const = default;
+};
+
+// "arc" or "circle". Readers of the paste use the centre and the radius only: an arc counts as
+// its full circle. For an arc, the start and end points and angles describe the drawn part,
+// counter-clockwise from start to end, angles in [0, 2π).
+struct CadArc {
+    CadPoint centre;
+    double radius = 0.0;
+    bool circle = false;        // written as "circle" (centre and radius only), else "arc"
+    CadPoint start;
+    CadPoint end;
+    double startAngle = 0.0;    // radians
+    double endAngle = 0.0;
+    std::wstring text;          // an arc's label ("Text"); empty: none written
+    bool operator==(const CadArc&) const = default;
+};
+
+// "text": a label at an insertion point.
+struct CadText {
+    CadPoint at;
+    std::wstring text;
+    bool operator==(const CadText&) const = default;
+};
+
+using CadEntity = std::variant<CadPolyline, CadSpline, CadArc, CadText>;
+// The entities of one drawing or one copy, in the order their source holds them.
+using CadEntities = std::vector<CadEntity>;
+
+// The highest "version" attribute the reader accepts; the writer writes "1.0".
+inline constexpr double kEntitiesTextMaxVersion = 1.01;
+
+enum class EntitiesTextStatus {
+    Ok,
+    NotXml,          // not well-formed XML, or nested deeper than kEntitiesTextMaxDepth
+    NoEntities,      // well-formed, but the root element is not "entities"
+    VersionTooNew,   // "version" above kEntitiesTextMaxVersion
+};
+
+// Elements nested deeper than this are refused before the XML parser sees the text: the parser
+// recurses once per level and a text of a few hundred kilobytes of open tags would overflow the
+// stack. The text itself needs 3 levels.
+inline constexpr int kEntitiesTextMaxDepth = 64;
+
+// True when the first element of `text` (after an optional byte-order mark, white space, the XML
+// declaration, processing instructions, comments and a document type) is named "entities". Says
+// nothing of the rest of the text: a cheap test of what a text wants to be.
+bool IsEntitiesText(std::string_view text);
+
+// Reads an entities text (UTF-8) into `out`, which is emptied first; on a status other than Ok
+// it stays empty. Reading rules:
+// - the root element must be "entities"; its "version" reads as a number, 1.0 when absent or not
+//   a number, and the text is refused above kEntitiesTextMaxVersion;
+// - every child element of the root named in the table above becomes one record, in document
+//   order; any other element, attribute or content is ignored;
+// - "polyline" and "line" keep all their "Point" children (none, one or many); a "spline" its
+//   "FitPoint", "CtrlPoint", "Knot", "StartTangent" and "EndTangent" children in any order (the
+//   last tangent element of a kind wins; "z" is ignored); "arc" and "circle" their "Center",
+//   "Radius", "Start", "End", "Startangle", "Endangle" and "Text"; "text" its "Point" and "Text";
+// - a number that is absent, not a number, or not finite reads as 0.
+// Never throws, except std::bad_alloc.
+EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out);
+
+// The entities text of `entities`: UTF-8, declaration with encoding "utf-8", one tab per level,
+// root "entities" with version "1.0", every number "%f" (six decimals, a point whatever the
+// locale). An arc's children are written in the order Center, Radius, Start, End, Startangle,
+// Endangle and, when it has one, Text; a circle writes Center and Radius only; a spline writes
+// its fit points, control points, knots, then the tangents it has (z="0.000000").
+std::string WriteEntitiesText(const CadEntities& entities);

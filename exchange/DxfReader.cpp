@@ -1,0 +1,369 @@
+#include "exchange/DxfReader.h"
+
+#include <cmath>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "platform/Text.h"
+
+namespace {
+
+constexpr std::string_view kBinarySentinel = "AutoCAD Binary DXF";
+constexpr int kFirstVersion = 1009;  // AC1009, R12
+constexpr int kLastVersion = 1032;   // AC1032, 2018
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+
+std::string_view Trim(std::string_view t) {
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\r')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r')) t.remove_suffix(1);
+    return t;
+}
+
+struct Group {
+    int code = 0;
+    std::string_view value;
+};
+using Groups = std::vector<Group>;
+
+// The file as a sequence of groups: a code line and a value line each.
+class GroupReader {
+public:
+    explicit GroupReader(std::string_view bytes) : bytes_(bytes) {}
+
+    // The next group; false at the end of the text or on a fault (then Fault() says which).
+    bool Next(Group& g) {
+        std::string_view codeLine;
+        if (!NextLine(codeLine)) return false;
+        std::string_view valueLine;
+        if (!NextLine(valueLine)) return Fail(DxfStatus::CutShort);
+        if (!ParseInt(Trim(codeLine), g.code)) return Fail(DxfStatus::Malformed);
+        g.value = valueLine;
+        return true;
+    }
+    // The next group that is not a comment (999).
+    bool NextData(Group& g) {
+        while (Next(g))
+            if (g.code != 999) return true;
+        return false;
+    }
+    const std::optional<DxfStatus>& Fault() const { return fault_; }
+    bool Fail(DxfStatus s) {
+        if (!fault_) fault_ = s;
+        return false;
+    }
+
+private:
+    // A line without its LF and the CR before it; the last line may lack its LF.
+    bool NextLine(std::string_view& line) {
+        if (pos_ >= bytes_.size()) return false;
+        const size_t lf = bytes_.find('\n', pos_);
+        const size_t end = lf == std::string_view::npos ? bytes_.size() : lf;
+        line = bytes_.substr(pos_, end - pos_);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        pos_ = lf == std::string_view::npos ? bytes_.size() : lf + 1;
+        return true;
+    }
+
+    std::string_view bytes_;
+    size_t pos_ = 0;
+    std::optional<DxfStatus> fault_;
+};
+
+// Values of one entity's groups. A number that does not parse marks the file malformed.
+class EntityValues {
+public:
+    EntityValues(const Groups& groups, bool& malformed) : groups_(groups), malformed_(malformed) {}
+
+    double Number(const Group& g) const {
+        double v = 0.0;
+        if (!ParseDouble(g.value, v)) malformed_ = true;
+        return v;
+    }
+    int Integer(const Group& g) const {
+        int v = 0;
+        if (!ParseInt(g.value, v)) malformed_ = true;
+        return v;
+    }
+    // The last value of a code, `def` when absent.
+    double NumberOf(int code, double def) const {
+        for (auto it = groups_.rbegin(); it != groups_.rend(); ++it)
+            if (it->code == code) return Number(*it);
+        return def;
+    }
+    int IntegerOf(int code, int def) const {
+        for (auto it = groups_.rbegin(); it != groups_.rend(); ++it)
+            if (it->code == code) return Integer(*it);
+        return def;
+    }
+    bool InPaperSpace() const { return IntegerOf(67, 0) == 1; }
+
+    // How the entity's own plane lies in the drawing: +1 the drawing plane, −1 the drawing plane
+    // seen from below (x negated), 0 tilted out of it.
+    int PlaneSide() const {
+        const double x = NumberOf(210, 0.0), y = NumberOf(220, 0.0), z = NumberOf(230, 1.0);
+        const double length = std::sqrt(x * x + y * y + z * z);
+        if (!(length > 0.0) || !std::isfinite(length)) return 0;
+        // Writers put the unit normal's exact zeros; 1e-9 absorbs a rounded normalisation.
+        constexpr double kFlat = 1e-9;
+        if (std::fabs(x / length) > kFlat || std::fabs(y / length) > kFlat) return 0;
+        return z > 0.0 ? 1 : -1;
+    }
+
+    const Groups& groups() const { return groups_; }
+
+private:
+    const Groups& groups_;
+    bool& malformed_;
+};
+
+double NormalAngle(double a) {
+    a = std::fmod(a, kTwoPi);
+    if (a < 0.0) a += kTwoPi;
+    return a >= kTwoPi ? 0.0 : a;
+}
+
+void CloseFigure(std::vector<CadPoint>& points) {
+    if (points.size() >= 2) points.push_back(points.front());
+}
+
+// Collects 10/20 (or another x and y code) pairs: each x code starts a point.
+void CollectPoints(const EntityValues& v, int xCode, int yCode, std::vector<CadPoint>& out) {
+    for (const Group& g : v.groups()) {
+        if (g.code == xCode) out.push_back({v.Number(g), 0.0});
+        else if (g.code == yCode && !out.empty()) out.back().y = v.Number(g);
+    }
+}
+
+std::optional<CadPoint> OptionalPoint(const EntityValues& v, int xCode, int yCode) {
+    std::optional<CadPoint> p;
+    for (const Group& g : v.groups()) {
+        if (g.code == xCode) p = CadPoint{v.Number(g), p ? p->y : 0.0};
+        else if (g.code == yCode) p = CadPoint{p ? p->x : 0.0, v.Number(g)};
+    }
+    return p;
+}
+
+void ReadLine(const EntityValues& v, CadEntities& out) {
+    CadPolyline p;
+    p.line = true;
+    p.points = {{v.NumberOf(10, 0.0), v.NumberOf(20, 0.0)}, {v.NumberOf(11, 0.0), v.NumberOf(21, 0.0)}};
+    out.emplace_back(std::move(p));
+}
+
+void ReadLwPolyline(const EntityValues& v, CadEntities& out) {
+    const int side = v.PlaneSide();
+    if (side == 0) return;
+    CadPolyline p;
+    CollectPoints(v, 10, 20, p.points);
+    if (side < 0)
+        for (CadPoint& q : p.points) q.x = -q.x;
+    if (v.IntegerOf(70, 0) & 1) CloseFigure(p.points);
+    out.emplace_back(std::move(p));
+}
+
+void ReadArc(const EntityValues& v, bool circle, CadEntities& out) {
+    const int side = v.PlaneSide();
+    if (side == 0) return;
+    CadArc a;
+    a.circle = circle;
+    a.centre = {side * v.NumberOf(10, 0.0), v.NumberOf(20, 0.0)};
+    a.radius = v.NumberOf(40, 0.0);
+    if (!circle) {
+        const double start = v.NumberOf(50, 0.0) * kPi / 180.0;
+        const double end = v.NumberOf(51, 0.0) * kPi / 180.0;
+        // Seen from below, counter-clockwise turns clockwise: the mirrored end is the new start.
+        a.startAngle = NormalAngle(side > 0 ? start : kPi - end);
+        a.endAngle = NormalAngle(side > 0 ? end : kPi - start);
+        a.start = {a.centre.x + a.radius * std::cos(a.startAngle), a.centre.y + a.radius * std::sin(a.startAngle)};
+        a.end = {a.centre.x + a.radius * std::cos(a.endAngle), a.centre.y + a.radius * std::sin(a.endAngle)};
+    }
+    out.emplace_back(std::move(a));
+}
+
+void ReadSpline(const EntityValues& v, CadEntities& out) {
+    CadSpline s;
+    CollectPoints(v, 11, 21, s.fitPoints);
+    s.startTangent = OptionalPoint(v, 12, 22);
+    s.endTangent = OptionalPoint(v, 13, 23);
+    const int flags = v.IntegerOf(70, 0);
+    bool cubicPolynomial = v.IntegerOf(71, 3) == 3;
+    for (const Group& g : v.groups())
+        if (g.code == 41 && v.Number(g) != 1.0) cubicPolynomial = false;  // a rational spline
+    if (cubicPolynomial) {
+        CollectPoints(v, 10, 20, s.ctrlPoints);
+        for (const Group& g : v.groups())
+            if (g.code == 40) s.knots.push_back(v.Number(g));
+    }
+    if (flags & 1) CloseFigure(s.fitPoints);
+    out.emplace_back(std::move(s));
+}
+
+// A POLYLINE and its VERTEX entities, gathered until SEQEND.
+class PolylineBuilder {
+public:
+    void Start(const EntityValues& header) {
+        active_ = true;
+        const int flags = header.IntegerOf(70, 0);
+        const bool mesh = (flags & (16 | 64)) != 0;
+        const bool is3d = (flags & 8) != 0;
+        side_ = is3d ? 1 : header.PlaneSide();
+        skip_ = mesh || header.InPaperSpace() || side_ == 0;
+        closed_ = (flags & 1) != 0;
+        points_.clear();
+    }
+    void Vertex(const EntityValues& v) {
+        if (!active_ || skip_) return;
+        if (v.IntegerOf(70, 0) & 16) return;  // a spline's frame point, not on the curve
+        points_.push_back({side_ * v.NumberOf(10, 0.0), v.NumberOf(20, 0.0)});
+    }
+    void Finish(CadEntities& out) {
+        if (!active_) return;
+        active_ = false;
+        if (skip_) return;
+        CadPolyline p;
+        p.points = std::move(points_);
+        if (closed_) CloseFigure(p.points);
+        out.emplace_back(std::move(p));
+    }
+
+private:
+    bool active_ = false;
+    bool skip_ = false;
+    bool closed_ = false;
+    int side_ = 1;
+    std::vector<CadPoint> points_;
+};
+
+// One entity whose groups are complete. False when a number of it did not parse.
+bool TakeEntity(std::string_view type, const Groups& groups, PolylineBuilder& polyline, CadEntities& out) {
+    bool malformed = false;
+    const EntityValues v(groups, malformed);
+    if (type == "VERTEX") {
+        polyline.Vertex(v);
+    } else if (type == "SEQEND") {
+        polyline.Finish(out);
+    } else {
+        polyline.Finish(out);  // a POLYLINE without SEQEND ends at the next entity
+        if (type == "POLYLINE") {
+            polyline.Start(v);
+        } else if (!v.InPaperSpace()) {
+            if (type == "LINE") ReadLine(v, out);
+            else if (type == "LWPOLYLINE") ReadLwPolyline(v, out);
+            else if (type == "SPLINE") ReadSpline(v, out);
+            else if (type == "ARC") ReadArc(v, false, out);
+            else if (type == "CIRCLE") ReadArc(v, true, out);
+        }
+    }
+    return !malformed;
+}
+
+// The body of the ENTITIES section, through its ENDSEC.
+bool ReadEntities(GroupReader& in, CadEntities& out) {
+    PolylineBuilder polyline;
+    std::string_view type;  // empty before the first entity
+    Groups groups;
+    int appGroupDepth = 0;  // inside "102 {NAME … 102 }": another application's data
+    Group g;
+    while (in.NextData(g)) {
+        if (g.code == 0) {
+            if (!type.empty() && !TakeEntity(type, groups, polyline, out)) return in.Fail(DxfStatus::Malformed);
+            type = Trim(g.value);
+            groups.clear();
+            appGroupDepth = 0;
+            if (type == "ENDSEC") {
+                polyline.Finish(out);
+                return true;
+            }
+            if (type == "SECTION" || type == "EOF") return in.Fail(DxfStatus::Malformed);
+        } else if (g.code == 102) {
+            const std::string_view v = Trim(g.value);
+            if (!v.empty() && v.front() == '{') ++appGroupDepth;
+            else if (v == "}" && appGroupDepth > 0) --appGroupDepth;
+        } else if (appGroupDepth == 0) {
+            groups.push_back(g);
+        }
+    }
+    return in.Fail(DxfStatus::CutShort);
+}
+
+// A section other than ENTITIES, through its ENDSEC; notes the HEADER's $ACADVER.
+bool SkipSection(GroupReader& in, std::optional<std::string_view>& version) {
+    bool versionNext = false;
+    Group g;
+    while (in.NextData(g)) {
+        if (g.code == 0) {
+            const std::string_view name = Trim(g.value);
+            if (name == "ENDSEC") return true;
+            if (name == "SECTION" || name == "EOF") return in.Fail(DxfStatus::Malformed);
+        }
+        if (versionNext && g.code == 1) version = Trim(g.value);
+        versionNext = g.code == 9 && Trim(g.value) == "$ACADVER";
+    }
+    return in.Fail(DxfStatus::CutShort);
+}
+
+bool KnownVersion(std::string_view v) {
+    int number = 0;
+    return v.size() == 6 && v.substr(0, 2) == "AC" && ParseInt(v.substr(2), number) && v[2] != '+' &&
+           number >= kFirstVersion && number <= kLastVersion;
+}
+
+}  // namespace
+
+DxfStatus ReadDxf(std::string_view bytes, CadEntities& out) {
+    out.clear();
+    if (bytes.size() > kDxfMaxBytes) return DxfStatus::TooLarge;
+    if (bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel) return DxfStatus::Binary;
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+
+    CadEntities entities;
+    GroupReader in(bytes);
+    std::optional<std::string_view> version;
+    bool eof = false;
+    Group g;
+    while (!eof && in.NextData(g)) {
+        const std::string_view name = Trim(g.value);
+        if (g.code != 0) return DxfStatus::Malformed;
+        if (name == "EOF") {
+            eof = true;  // whatever follows (padding, a ^Z) is not read
+        } else if (name == "SECTION") {
+            Group section;
+            if (!in.NextData(section)) return in.Fault().value_or(DxfStatus::CutShort);
+            if (section.code != 2) return DxfStatus::Malformed;
+            const bool ok = Trim(section.value) == "ENTITIES" ? ReadEntities(in, entities) : SkipSection(in, version);
+            if (!ok) return in.Fault().value_or(DxfStatus::Malformed);
+        } else {
+            return DxfStatus::Malformed;
+        }
+    }
+    if (in.Fault()) return *in.Fault();
+    if (!eof) return DxfStatus::CutShort;
+    if (version && !KnownVersion(*version)) return DxfStatus::BadVersion;
+    out = std::move(entities);
+    return DxfStatus::Ok;
+}
+
+DxfStatus ReadDxfFile(const std::filesystem::path& path, CadEntities& out) {
+    out.clear();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return DxfStatus::NotAFile;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec) return DxfStatus::NotAFile;
+    if (size > kDxfMaxBytes) return DxfStatus::TooLarge;
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return DxfStatus::NotAFile;
+    // Read to the end but no further than one chunk past the limit: a file that grew since its
+    // size was taken is refused by ReadDxf.
+    std::string bytes;
+    std::vector<char> chunk(1 << 16);
+    while (file && bytes.size() <= kDxfMaxBytes) {
+        file.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+        bytes.append(chunk.data(), static_cast<size_t>(file.gcount()));
+    }
+    if (file.bad()) return DxfStatus::NotAFile;
+    return ReadDxf(bytes, out);
+}

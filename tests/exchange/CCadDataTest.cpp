@@ -1,0 +1,404 @@
+// The CAD paste: entities texts through the whole preparation by paste type, the forms a copy can
+// take on the clipboard and when the clipboard is emptied, and splines through the spline
+// library.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "exchange/CCadData.h"
+#include "model/KorvaneCodes.h"
+#include "platform/ClipboardFormats.h"
+#include "tests/FileTestSupport.h"
+#include "tests/exchange/CadTestSupport.h"
+
+namespace {
+
+using namespace cad_test;
+
+const std::wstring kNoCad = CCadData::kNoCadData;
+const std::wstring kEmpty = CCadData::kEmptyCadData;
+const std::wstring kUnsupported = CCadData::kUnsupportedCad;
+const std::wstring kTwoSegments = CCadData::kNeedTwoSegments;
+const std::wstring kNothing = CCadData::kNothingLeft;
+
+// Expected polylines were worked out by hand from the steps: clean-up (0.001), orientation,
+// join, then the paste type's own step.
+TEST(CCadData, PreparesEachPasteType) {
+    struct Case {
+        const char* name;
+        int type;
+        std::string text;
+        bool ok;
+        std::vector<std::string> lines;
+        MessageList msgs;
+    };
+    const Case cases[] = {
+        // Lines oriented left to right: the top one turns round; the join then chains the three
+        // others end to start and the longest chain (20 against 10) is kept.
+        {"rectangle of four lines as slope surface", CAD_PASTE_GROUND,
+         Entities(Line("0 0, 10 0") + Line("10 0, 10 5") + Line("10 5, 0 5") + Line("0 5, 0 0")), true,
+         {"0 5, 0 0, 10 0, 10 5"}, {}},
+        // The pieces stand A (0 to 1), C (2 to 3), B (1 to 2): one visit chains A and B only.
+        {"pieces out of order join into one surface", CAD_PASTE_GROUND,
+         Entities(Line("0 0, 1 0") + Line("2 0, 3 0") + Line("1 0, 2 0")), true, {"0 0, 1 0, 2 0, 3 0"}, {}},
+        {"pieces out of order join into one soil line", CAD_PASTE_SOIL,
+         Entities(Line("0 0, 1 0") + Line("2 0, 3 0") + Line("1 0, 2 0")), true, {"0 0, 1 0, 2 0, 3 0"}, {}},
+        {"two copies of one soil line both stay", CAD_PASTE_SOIL,
+         Entities(Polyline("0 0, 5 1, 10 0") + Polyline("0 0, 5 1, 10 0")), true,
+         {"0 0, 5 1, 10 0", "0 0, 5 1, 10 0"}, {}},
+        {"a polyline drawn right to left comes back reversed", CAD_PASTE_SOIL, Entities(Polyline("10 0, 5 2, 0 1")),
+         true, {"0 1, 5 2, 10 0"}, {}},
+        {"absent coordinates read 0", CAD_PASTE_SOIL,
+         Entities(R"(<polyline><Point x="1"/><Point y="2"/></polyline>)"), true, {"0 2, 1 0"}, {}},
+        // 0.0005 and 0.0009 apart: one point; 0.002: two. A run merges into its first point;
+        // x falling by 0.0005 only is no reversal.
+        {"clean-up of short lines and runs of points", CAD_PASTE_DISTLOAD,
+         Entities(Line("1 1, 1.0005 1.0009") + Line("1 1, 1.002 1") +
+                  Polyline("0 0, 0.0004 0.0004, 0.0008 0.0008, 5 5") + Polyline("5 0, 4.9995 3")),
+         true, {"1 1, 1.002 1", "0 0, 5 5", "5 0, 4.9995 3"}, {}},
+        {"a paste type without its own step", 32, Entities(Polyline("3 0, 0 0") + Line("0 1, 1 1")), true,
+         {"0 0, 3 0", "0 1, 1 1"}, {}},
+        {"water table: the longest", CAD_PASTE_WATER, Entities(Polyline("0 0, 1 0") + Polyline("5 5, 20 5")), true,
+         {"5 5, 20 5"}, {}},
+        {"polyline slip surface: the first of equal lengths", CAD_PASTE_PLINE,
+         Entities(Polyline("0 0, 3 4") + Polyline("10 0, 15 0")), true, {"0 0, 3 4"}, {}},
+        {"point loads keep two-point lines", CAD_PASTE_PNTLOAD,
+         Entities(Line("0 0, 0 -2") + Polyline("1 0, 2 0, 3 0") + Line("4 0, 4 -1")), true,
+         {"0 0, 0 -2", "4 0, 4 -1"}, {}},
+        {"anchors without a two-point line", CAD_PASTE_ANCHOR, Entities(Polyline("1 0, 2 0, 3 0")), false, {},
+         {kNothing}},
+        {"circles of radius 0.05 only", CAD_PASTE_ARC, Entities(Circle("1", "1", "0.05") + Circle("2", "2", "0.05")),
+         false, {}, {kNothing}},
+        {"a circle of radius 0.1 is enough", CAD_PASTE_ARC, Entities(Circle("4", "5", "0.1")), true, {"4 5, 0.1 0"},
+         {}},
+        {"equal greatest radii: the first in the text", CAD_PASTE_ARC,
+         Entities(Circle("1", "2", "3") + Circle("4", "5", "3") + Circle("7", "8", "1")), true, {"1 2, 3 0"}, {}},
+        {"an arc counts as its full circle", CAD_PASTE_ARC,
+         Entities(Polyline("0 0, 9 9") + Circle("1", "2", "1") + Circle("4", "5", "2.5", "arc")), true, {"4 5, 2.5 0"},
+         {}},
+        {"given circle from lines only", CAD_PASTE_ARC, Entities(Polyline("0 0, 9 9")), false, {}, {kNothing}},
+        {"a circle pasted as slope surface", CAD_PASTE_GROUND, Entities(Circle("0", "0", "5")), false, {}, {kNothing}},
+        {"centre range from the first polyline of three points", CAD_PASTE_CENTRE,
+         Entities(Line("0 0, 1 1") + Polyline("2 5, 6 1, 4 9") + Polyline("0 0, 100 100, 50 50")), true,
+         {"2 1, 6 9"}, {}},
+        {"centre range from lines that join into three points", CAD_PASTE_CENTRE,
+         Entities(Line("0 0, 1 1") + Line("1 1, 2 0")), true, {"0 0, 2 1"}, {}},
+        {"centre range from two-point lines only", CAD_PASTE_CENTRE, Entities(Line("0 0, 1 1") + Line("5 5, 6 7")),
+         false, {}, {kNothing}},
+        {"entry and exit with one segment", CAD_PASTE_CIRCLEOUT, Entities(Line("0 0, 1 1")), false, {},
+         {kTwoSegments}},
+        {"entry and exit with three segments: all three", CAD_PASTE_CIRCLEOUT,
+         Entities(Line("0 0, 1 1") + Polyline("2 0, 3 0, 4 1") + Line("6 1, 5 0") + Line("8 0, 9 1")), true,
+         {"0 0, 1 1", "5 0, 6 1", "8 0, 9 1"}, {}},
+        {"version 1.01", CAD_PASTE_GROUND, Entities(Polyline("0 0, 10 0"), "1.01"), true, {"0 0, 10 0"}, {}},
+        {"version 1.02", CAD_PASTE_GROUND, Entities(Polyline("0 0, 10 0"), "1.02"), false, {}, {kUnsupported}},
+        {"no version", CAD_PASTE_GROUND, Entities(Polyline("0 0, 10 0"), nullptr), true, {"0 0, 10 0"}, {}},
+        {"a one-point polyline only", CAD_PASTE_GROUND, Entities(Polyline("1 1")), false, {}, {kUnsupported}},
+        {"a one-point polyline beside a line", CAD_PASTE_SOIL, Entities(Polyline("1 1") + Line("0 0, 2 2")), true,
+         {"0 0, 2 2"}, {}},
+        {"a two-point polyline that shrinks to nothing", CAD_PASTE_GROUND, Entities(Line("1 1, 1.0001 1")), false, {},
+         {kNothing}},
+        {"text only", CAD_PASTE_GROUND, Entities(R"(<text><Point x="1" y="1"/><Text>1.234</Text></text>)"), false, {},
+         {kUnsupported}},
+        {"no entity at all", CAD_PASTE_GROUND, Entities(""), false, {}, {kEmpty}},
+        {"not well-formed", CAD_PASTE_GROUND, "<entities version=\"1.0\"><polyline>", false, {}, {kUnsupported}},
+        {"another root", CAD_PASTE_GROUND, "<drawing>" + Polyline("0 0, 1 1") + "</drawing>", false, {}, {kNoCad}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PasteResult r = PasteText(c.text, c.type);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(Show(r.polylines), c.lines);
+        EXPECT_EQ(r.msgs, c.msgs);
+        EXPECT_TRUE(r.boxes.empty());
+    }
+}
+
+// A copy made in a file manager: text/uri-list, as file managers write it.
+std::vector<std::uint8_t> UriList(const std::string& lines) { return {lines.begin(), lines.end()}; }
+std::vector<std::uint8_t> Bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+const std::string kDxfLine =
+    "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n20\n0\n11\n10\n21\n5\n0\nENDSEC\n0\nEOF\n";
+const std::string kDxfTextOnly = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n10\n0\n20\n0\n1\nlabel\n0\nENDSEC\n0\nEOF\n";
+const std::string kBinaryDxf = std::string("AutoCAD Binary DXF\r\n\x1a\0", 22);
+
+TEST(CCadData, TakesTheFirstFormPresentAndEmptiesTheClipboardOnlyThen) {
+    TempFolder dir;
+    WriteBytes(dir / "line.dxf", kDxfLine);
+    WriteBytes(dir / "broken.dxf", kBinaryDxf);
+    WriteBytes(dir / "notes.txt", kDxfLine);
+    const std::string lineUri = "file://" + (dir / "line.dxf").string();
+    struct Case {
+        const char* name;
+        std::function<void(MemoryClipboard&)> fill;
+        bool ok;
+        std::vector<std::string> lines;
+        MessageList msgs;
+        bool taken;  // the clipboard was emptied
+    };
+    const Case cases[] = {
+        {"nothing", [](MemoryClipboard&) {}, false, {}, {kNoCad}, false},
+        {"an unrelated text", [](MemoryClipboard& c) { c.SetText8("hello"); }, false, {}, {kNoCad}, false},
+        {"an entities text", [](MemoryClipboard& c) { c.SetText8(Entities(Line("0 0, 10 5"))); }, true,
+         {"0 0, 10 5"}, {}, true},
+        {"DXF bytes", [](MemoryClipboard& c) { c.SetData(kDxfMime, Bytes(kDxfLine)); }, true, {"0 0, 10 5"}, {}, true},
+        {"DXF bytes of the other type", [](MemoryClipboard& c) { c.SetData(kDxfMimeAlt, Bytes(kDxfLine)); }, true,
+         {"0 0, 10 5"}, {}, true},
+        {"binary DXF bytes", [](MemoryClipboard& c) { c.SetData(kDxfMime, Bytes(kBinaryDxf)); }, false, {}, {kNoCad},
+         true},
+        {"DXF bytes beside an unrelated text",
+         [](MemoryClipboard& c) {
+             ClipboardContent content;
+             content.Add(kDxfMime, Bytes(kDxfLine)).text = L"hello";
+             c.SetContent(content);
+         },
+         true, {"0 0, 10 5"}, {}, true},
+        {"an entities text comes before DXF bytes",
+         [](MemoryClipboard& c) {
+             ClipboardContent content;
+             content.Add(kDxfMime, Bytes(kDxfLine)).text = WideFromUtf8(Entities(Line("1 1, 2 2")));
+             c.SetContent(content);
+         },
+         true, {"1 1, 2 2"}, {}, true},
+        {"a copied .dxf file", [&](MemoryClipboard& c) { c.SetData(kUriListMime, UriList(lineUri + "\r\n")); }, true,
+         {"0 0, 10 5"}, {}, true},
+        {"two copied files",
+         [&](MemoryClipboard& c) { c.SetData(kUriListMime, UriList(lineUri + "\r\n" + lineUri + "\r\n")); }, false,
+         {}, {kNoCad}, false},
+        {"a copied file that is no .dxf",
+         [&](MemoryClipboard& c) {
+             c.SetData(kUriListMime, UriList("file://" + (dir / "notes.txt").string() + "\r\n"));
+         },
+         false, {}, {kNoCad}, false},
+        {"a copied .dxf that cannot be read",
+         [&](MemoryClipboard& c) {
+             c.SetData(kUriListMime, UriList("file://" + (dir / "broken.dxf").string() + "\r\n"));
+         },
+         false, {}, {kNoCad}, true},
+        {"a copied .dxf that is gone",
+         [&](MemoryClipboard& c) {
+             c.SetData(kUriListMime, UriList("file://" + (dir / "gone.dxf").string() + "\r\n"));
+         },
+         false, {}, {kNoCad}, true},
+        {"an entities text without entities", [](MemoryClipboard& c) { c.SetText8(Entities("")); }, false, {},
+         {kEmpty}, true},
+        {"DXF without entities of model space", [](MemoryClipboard& c) { c.SetData(kDxfMime, Bytes(kDxfTextOnly)); },
+         false, {}, {kEmpty}, true},
+        {"an entities text that is not well-formed", [](MemoryClipboard& c) { c.SetText8("<entities><polyline>"); },
+         false, {}, {kUnsupported}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryClipboard clipboard;
+        c.fill(clipboard);
+        const std::vector<std::string> before = clipboard.Formats();
+        const PasteResult r = Paste(clipboard, CAD_PASTE_SOIL);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(Show(r.polylines), c.lines);
+        EXPECT_EQ(r.msgs, c.msgs);
+        EXPECT_EQ(clipboard.ClearCount(), c.taken ? 1 : 0);
+        EXPECT_EQ(clipboard.Formats(), c.taken ? std::vector<std::string>{} : before);
+    }
+}
+
+TEST(CCadData, NamesTheOneDxfFileOfAUriList) {
+    struct Case {
+        const char* list;
+        const char* path;  // null: none
+    };
+    const Case cases[] = {
+        {"file:///tmp/a.dxf\r\n", "/tmp/a.dxf"},
+        {"file:///tmp/a.dxf", "/tmp/a.dxf"},
+        {"file://localhost/tmp/A.DXF\n", "/tmp/A.DXF"},
+        {"FILE:/tmp/a.Dxf", "/tmp/a.Dxf"},
+        {"# copied\r\n\r\nfile:///tmp/%E5%9C%9F%20a.dxf\r\n", "/tmp/土 a.dxf"},
+        {"file://server/tmp/a.dxf", nullptr},
+        {"file:///tmp/a.dxf\r\nfile:///tmp/b.dxf\r\n", nullptr},
+        {"file:///tmp/a.dxf\r\nfile:///tmp/b.txt\r\n", nullptr},
+        {"http://example.org/a.dxf", nullptr},
+        {"file:///tmp/a.txt", nullptr},
+        {"file:///tmp/a.dxf.bak", nullptr},
+        {"file:///tmp/.dxf", nullptr},
+        {"file:///tmp/a%2", nullptr},
+        {"file:///tmp/a%zz.dxf", nullptr},
+        {"file:///tmp/a%00.dxf", nullptr},
+        {"file:tmp/a.dxf", nullptr},
+        {"file://", nullptr},
+        {"", nullptr},
+        {"# only a comment\r\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        const std::optional<std::filesystem::path> file = DxfFileFromUriList(c.list);
+        if (c.path) {
+            ASSERT_TRUE(file.has_value());
+            EXPECT_EQ(file->string(), c.path);
+        } else {
+            EXPECT_FALSE(file.has_value()) << file->string();
+        }
+    }
+}
+
+// ---- splines -------------------------------------------------------------------------------
+
+// Stand-ins for the library's factories: which one was asked, what it answered, and whether
+// every object it made was deleted.
+struct FakeLibrary {
+    static inline int fitCalls = 0, ctrlCalls = 0, alive = 0;
+    static inline bool refuseFit = false, refuseCtrl = false;
+    static void Reset(bool noFit, bool noCtrl) {
+        fitCalls = ctrlCalls = alive = 0;
+        refuseFit = noFit;
+        refuseCtrl = noCtrl;
+    }
+};
+class FakeCurve : public IBezal {
+public:
+    explicit FakeCurve(double tag) : tag_(tag) { ++FakeLibrary::alive; }
+    ~FakeCurve() override { --FakeLibrary::alive; }
+    std::vector<SplinePoint> getPolyline(double tolerance) const override {
+        EXPECT_EQ(tolerance, 0.01);
+        return {{tag_, 0}, {tag_, 1}};
+    }
+
+private:
+    double tag_;
+};
+std::unique_ptr<IBezal> FakeFit(const std::vector<SplinePoint>&) {
+    ++FakeLibrary::fitCalls;
+    return FakeLibrary::refuseFit ? nullptr : std::make_unique<FakeCurve>(1.0);
+}
+std::unique_ptr<IBezal> FakeCtrl(const std::vector<SplinePoint>&, const std::vector<double>&) {
+    ++FakeLibrary::ctrlCalls;
+    return FakeLibrary::refuseCtrl ? nullptr : std::make_unique<FakeCurve>(2.0);
+}
+
+CadSpline MakeSpline(int fit, int ctrl, int knots, std::optional<CadPoint> start = {},
+                     std::optional<CadPoint> end = {}) {
+    CadSpline s;
+    for (int i = 0; i < fit; ++i) s.fitPoints.push_back({double(i), 0});
+    for (int i = 0; i < ctrl; ++i) s.ctrlPoints.push_back({double(i), 1});
+    for (int i = 0; i < knots; ++i) s.knots.push_back(i);
+    s.startTangent = start;
+    s.endTangent = end;
+    return s;
+}
+
+// Which data a spline is made from. Without a tangent, fit points come first; with one, the
+// control points and knots, which carry it, and the fit points when those are refused. The
+// tangent's direction plays no part.
+TEST(CCadData, ChoosesTheSplineDataByWhatItCarries) {
+    struct Case {
+        const char* name;
+        CadSpline spline;
+        bool refuseFit, refuseCtrl, noFitFactory, noCtrlFactory;
+        const char* from;  // "fit", "ctrl" or "none"
+        int fitCalls, ctrlCalls;
+    };
+    const CadPoint left{-1, 0}, right{1, 0};
+    const Case cases[] = {
+        {"fit points first", MakeSpline(3, 4, 8), false, false, false, false, "fit", 1, 0},
+        {"too few fit points: control points", MakeSpline(2, 4, 8), false, false, false, false, "ctrl", 0, 1},
+        {"refused fit points without a tangent: nothing", MakeSpline(3, 4, 8), true, false, false, false, "none", 1, 0},
+        {"start tangent (-1, 0), fit points only", MakeSpline(3, 0, 0, left), false, false, false, false, "fit", 1, 0},
+        {"start tangent (1, 0), fit points only", MakeSpline(3, 0, 0, right), false, false, false, false, "fit", 1, 0},
+        {"end tangent with control points", MakeSpline(3, 4, 8, {}, right), false, false, false, false, "ctrl", 0, 1},
+        {"tangent, control points refused", MakeSpline(3, 4, 8, left), false, true, false, false, "fit", 1, 1},
+        {"tangent, control points refused, 2 fit points", MakeSpline(2, 4, 8, left), false, true, false, false,
+         "none", 0, 1},
+        {"too little of both", MakeSpline(2, 2, 8), false, false, false, false, "none", 0, 0},
+        {"control points with 2 knots", MakeSpline(0, 4, 2), false, false, false, false, "none", 0, 0},
+        {"no fit factory", MakeSpline(3, 4, 8), false, false, true, false, "none", 0, 0},
+        {"tangent, no control factory", MakeSpline(3, 4, 8, left), false, false, false, true, "fit", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLibrary::Reset(c.refuseFit, c.refuseCtrl);
+        const SplineFactories factories{c.noFitFactory ? nullptr : &FakeFit, c.noCtrlFactory ? nullptr : &FakeCtrl};
+        const std::vector<CPntStr> points = SampleSpline(c.spline, factories);
+        const std::string from = points.empty() ? "none" : points[0].x == 1.0 ? "fit" : "ctrl";
+        EXPECT_EQ(from, c.from);
+        EXPECT_EQ(FakeLibrary::fitCalls, c.fitCalls);
+        EXPECT_EQ(FakeLibrary::ctrlCalls, c.ctrlCalls);
+        EXPECT_EQ(FakeLibrary::alive, 0);
+        EXPECT_EQ(SplineHasData(c.spline), c.spline.fitPoints.size() >= 3 ||
+                                               (c.spline.ctrlPoints.size() >= 3 && c.spline.knots.size() >= 3));
+    }
+}
+
+std::string Spline(const std::string& fit, const std::string& ctrl = "", const std::string& knots = "",
+                   const std::string& tangents = "") {
+    std::string out = "<spline>" + Points(fit, "FitPoint") + (ctrl.empty() ? "" : Points(ctrl, "CtrlPoint"));
+    std::stringstream all(knots);
+    std::string k;
+    while (all >> k) out += "<Knot>" + k + "</Knot>";
+    return out + tangents + "</spline>";
+}
+
+// Through the built library: a curve through fit points starts and ends exactly at the first and
+// last of them, a clamped cubic from control points at the first and last control point.
+TEST(CCadData, SplinesBecomePolylinesThroughTheLibrary) {
+    const std::string bezier = "0 30, 2 34, 6 34, 8 30";
+    const std::string clamped = "0 0 0 0 1 1 1 1";
+    const std::string start = R"(<StartTangent x="-1" y="0" z="0"/>)";
+    const std::string text = Entities(
+        Spline("0 0, 5 3, 10 0, 15 2", "", "", start) +
+        Spline("0 10, 5 13, 10 10, 15 12", "", "", R"(<StartTangent x="1" y="0" z="0"/>)") +
+        Spline("0 20, 5 23, 10 20, 15 22") +
+        Spline("100 100, 105 103, 110 100", bezier, clamped, start) +
+        Spline("100 200, 105 203, 110 200", bezier, clamped) +
+        Spline("0 50, 5 53, 10 50", bezier, "0 0 0 0 1", start));  // 5 knots: refused, fit points then
+    const PasteResult r = PasteText(text, CAD_PASTE_SOIL);
+    ASSERT_TRUE(r.ok);
+    EXPECT_TRUE(r.msgs.empty());
+    EXPECT_TRUE(r.boxes.empty());
+    const std::vector<std::pair<CPntStr, CPntStr>> ends = {
+        {{0, 0}, {15, 2}},     {{0, 10}, {15, 12}},    {{0, 20}, {15, 22}},
+        {{0, 30}, {8, 30}},    {{100, 200}, {110, 200}}, {{0, 50}, {10, 50}},
+    };
+    ASSERT_EQ(r.polylines.size(), ends.size());
+    for (size_t i = 0; i < ends.size(); ++i) {
+        SCOPED_TRACE(i);
+        const CPolyline& p = r.polylines[i];
+        ASSERT_GE(p.size(), 3u);  // a curve, not its chord
+        // The ends are the library's own start and end evaluations: exact up to rounding.
+        EXPECT_NEAR(p.front().x, ends[i].first.x, 1e-9);
+        EXPECT_NEAR(p.front().y, ends[i].first.y, 1e-9);
+        EXPECT_NEAR(p.back().x, ends[i].second.x, 1e-9);
+        EXPECT_NEAR(p.back().y, ends[i].second.y, 1e-9);
+    }
+}
+
+TEST(CCadData, MissingLibraryShowsOneBoxPerSplineAndPastesTheRest) {
+    const std::string text = Entities(Spline("0 0, 5 3, 10 0, 15 2") + Polyline("0 -5, 10 -5") +
+                                      Spline("0 9, 5 9") +  // two fit points: nothing to load the library for
+                                      Spline("0 0, 5 3, 10 0", "0 0, 2 4, 6 4, 8 0", "0 0 0 0 1 1 1 1",
+                                             R"(<EndTangent x="1" y="0" z="0"/>)"));
+    const PasteResult r = PasteText(text, CAD_PASTE_SOIL, kNoBezal);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(Show(r.polylines), std::vector<std::string>{"0 -5, 10 -5"});
+    EXPECT_TRUE(r.msgs.empty());
+    EXPECT_EQ(r.boxes, (std::vector<std::wstring>{L"错误！无法找到libBezal32.so文件", L"错误！无法找到libBezal32.so文件"}));
+
+    // Splines only: nothing is left of the copy.
+    const PasteResult alone = PasteText(Entities(Spline("0 0, 5 3, 10 0")), CAD_PASTE_GROUND, kNoBezal);
+    EXPECT_FALSE(alone.ok);
+    EXPECT_EQ(alone.msgs, MessageList{kUnsupported});
+    EXPECT_EQ(alone.boxes.size(), 1u);
+}
+
+TEST(CCadData, LibraryWithoutTheFactoriesCostsTheSplineSilently) {
+    const PasteResult r = PasteText(Entities(Spline("0 0, 5 3, 10 0") + Line("0 0, 1 0")), CAD_PASTE_SOIL,
+                                    KORVANE_LIBRARY_WITHOUT_FACTORIES);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(Show(r.polylines), std::vector<std::string>{"0 0, 1 0"});
+    EXPECT_TRUE(r.boxes.empty());
+    EXPECT_TRUE(r.msgs.empty());
+}
+
+}  // namespace

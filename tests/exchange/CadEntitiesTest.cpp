@@ -1,0 +1,205 @@
+// The entities text: what its reader makes of each element, what it refuses, and the text its
+// writer lays out.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "exchange/CadEntities.h"
+#include "tests/exchange/CadTestSupport.h"
+
+namespace {
+
+using namespace cad_test;
+
+TEST(EntitiesText, ReaderMakesOneRecordPerElementInDocumentOrder) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"a line of three points is read like a polyline", Line("0 0, 1 1, 2 0"), {"line: 0 0, 1 1, 2 0"}},
+        // The records keep what the text holds; the paste drops a polyline below two points.
+        {"one point", Polyline("1 1"), {"polyline: 1 1"}},
+        {"no point", "<polyline/>", {"polyline: "}},
+        {"absent, unreadable and non-finite numbers read 0",
+         R"(<polyline><Point x="1"/><Point y="2"/><Point x="1,5" y="inf"/><Point x="nan" y=" 3 "/></polyline>)",
+         {"polyline: 1 0, 0 2, 0 0, 0 3"}},
+        {"spline children in any order; the last tangent of a kind wins; z ignored",
+         R"(<spline><Knot>0</Knot><CtrlPoint x="0" y="0"/><FitPoint x="1" y="2"/><Knot>x</Knot>)"
+         R"(<StartTangent x="9" y="9" z="9"/><FitPoint x="3" y="4"/><StartTangent x="-1" y="0.5" z="7"/>)"
+         R"(<CtrlPoint x="5" y="6"/><EndTangent x="0" y="1"/></spline>)",
+         {"spline: fit 1 2, 3 4; ctrl 0 0, 5 6; knots 0 0; start -1 0.5; end 0 1"}},
+        {"a spline without tangents has none", "<spline><FitPoint x=\"1\" y=\"1\"/></spline>",
+         {"spline: fit 1 1; ctrl ; knots"}},
+        {"arc with everything the writer gives",
+         R"(<arc><Center x0="1" y0="2"/><Radius>3</Radius><Start x="1" y="-1"/><End x="4" y="2"/>)"
+         R"(<Startangle>4.712389</Startangle><Endangle>0</Endangle><Text>1.234</Text></arc>)",
+         {"arc: 1 2 r 3 from 4.71239 to 0 (1 -1) (4 2) '1.234'"}},
+        {"circle; an absent radius reads 0", Circle("5", "6", "2") + "<circle><Center x0=\"1\"/></circle>",
+         {"circle: 5 6 r 2", "circle: 1 0 r 0"}},
+        {"text", R"(<text><Point x="7" y="8"/><Text>土层 1</Text></text>)", {"text: 7 8 '土层 1'"}},
+        {"other elements, attributes and content are ignored",
+         R"(<layer name="x"/><polyline colour="red"><Vertex x="9" y="9"/>words<Point x="1" y="1" z="5"/>)"
+         R"(<Point x="2" y="2"/></polyline><ellipse/>)",
+         {"polyline: 1 1, 2 2"}},
+        {"order kept across kinds", Circle("0", "0", "1") + Polyline("0 0, 1 1") + Line("2 2, 3 3"),
+         {"circle: 0 0 r 1", "polyline: 0 0, 1 1", "line: 2 2, 3 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CadEntities records;
+        ASSERT_EQ(ReadEntitiesText(Entities(c.body), records), EntitiesTextStatus::Ok);
+        EXPECT_EQ(Describe(records), c.records);
+    }
+}
+
+TEST(EntitiesText, ReaderChecksRootAndVersion) {
+    struct Case {
+        const char* name;
+        std::string text;
+        EntitiesTextStatus status;
+    };
+    const std::string body = Polyline("0 0, 1 1");
+    const Case cases[] = {
+        {"1.0", Entities(body, "1.0"), EntitiesTextStatus::Ok},
+        {"1.01, the highest accepted", Entities(body, "1.01"), EntitiesTextStatus::Ok},
+        {"1.010", Entities(body, "1.010"), EntitiesTextStatus::Ok},
+        {"1.02", Entities(body, "1.02"), EntitiesTextStatus::VersionTooNew},
+        {"2", Entities(body, "2"), EntitiesTextStatus::VersionTooNew},
+        {"no version reads 1.0", Entities(body, nullptr), EntitiesTextStatus::Ok},
+        {"an unreadable version reads 1.0", Entities(body, "v2"), EntitiesTextStatus::Ok},
+        {"a comment before the root", "<!-- copied --><entities>" + body + "</entities>", EntitiesTextStatus::Ok},
+        {"another root", "<drawing>" + body + "</drawing>", EntitiesTextStatus::NoEntities},
+        {"root named in another case", "<Entities>" + body + "</Entities>", EntitiesTextStatus::NoEntities},
+        {"cut short", "<entities version=\"1.0\"><polyline><Point", EntitiesTextStatus::NotXml},
+        {"not XML at all", "0\nSECTION\n", EntitiesTextStatus::NotXml},
+        {"empty", "", EntitiesTextStatus::NoEntities},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CadEntities records{CadText{}};  // emptied whatever the outcome
+        EXPECT_EQ(ReadEntitiesText(c.text, records), c.status);
+        EXPECT_EQ(records.size(), c.status == EntitiesTextStatus::Ok ? 1u : 0u);
+    }
+}
+
+// The XML parser descends once per level; a few hundred kilobytes of open tags took the stack
+// and the program with it before the depth was checked.
+TEST(EntitiesText, DeepNestingIsRefusedNotFollowed) {
+    auto nested = [](int levels) {
+        std::string t = "<entities>";
+        for (int i = 1; i < levels; ++i) t += "<a x='>'>";  // a '>' in a value opens no level
+        for (int i = 1; i < levels; ++i) t += "</a>";
+        return t + Polyline("0 0, 1 1") + "</entities>";
+    };
+    CadEntities records;
+    EXPECT_EQ(ReadEntitiesText(nested(kEntitiesTextMaxDepth), records), EntitiesTextStatus::Ok);
+    EXPECT_EQ(ReadEntitiesText(nested(kEntitiesTextMaxDepth + 1), records), EntitiesTextStatus::NotXml);
+    std::string flood = "<entities>";
+    for (int i = 0; i < 300000; ++i) flood += "<a>";
+    EXPECT_EQ(ReadEntitiesText(flood, records), EntitiesTextStatus::NotXml);
+    // Self-closed elements, comments and CDATA open no level.
+    std::string flat = "<entities>";
+    for (int i = 0; i < 1000; ++i) flat += "<a/><!-- <b> --><![CDATA[<c>]]>";
+    EXPECT_EQ(ReadEntitiesText(flat + "</entities>", records), EntitiesTextStatus::Ok);
+}
+
+TEST(EntitiesText, RecognisedByItsFirstElement) {
+    struct Case {
+        const char* text;
+        bool entities;
+    };
+    const Case cases[] = {
+        {"<entities version=\"1.0\"></entities>", true},
+        {"\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<!-- x --><!DOCTYPE entities>\n\t<entities>", true},
+        {"  <entities/>", true},
+        {"<entities", true},  // what it wants to be; the reader then refuses it
+        {"<entitiesX/>", false},
+        {"<drawing><entities/></drawing>", false},
+        {"entities", false},
+        {"hello", false},
+        {"<?xml version=\"1.0\"?>", false},
+        {"<!-- <entities> -->", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(IsEntitiesText(c.text), c.entities);
+    }
+}
+
+// The layout written by hand from the format: declaration with "utf-8", one tab a level, every
+// number with six decimals and a point (under a comma-decimal locale too).
+TEST(EntitiesText, WriterLaysOutTheText) {
+    CadArc arc;
+    arc.centre = {1, 2};
+    arc.radius = 3;
+    arc.start = {1, -1};
+    arc.end = {4, 2};
+    arc.startAngle = 4.71238898038469;
+    arc.endAngle = 0;
+    arc.text = L"1.234";
+    CadSpline spline;
+    spline.fitPoints = {{0, 0}};
+    spline.knots = {0.5};
+    spline.endTangent = CadPoint{1, -1};
+    const CadEntities records = {CadPolyline{{{0, 0}, {10.5, -2}}, false}, CadPolyline{{{1, 1}, {1, 0}}, true},
+                                 CadText{{3, 4}, L"2"}, arc, CadArc{{5, 6}, 0.25, true, {}, {}, 0, 0, L""}, spline};
+    const std::string expected =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+        "<entities version=\"1.0\">\n"
+        "\t<polyline>\n"
+        "\t\t<Point x=\"0.000000\" y=\"0.000000\"/>\n"
+        "\t\t<Point x=\"10.500000\" y=\"-2.000000\"/>\n"
+        "\t</polyline>\n"
+        "\t<line>\n"
+        "\t\t<Point x=\"1.000000\" y=\"1.000000\"/>\n"
+        "\t\t<Point x=\"1.000000\" y=\"0.000000\"/>\n"
+        "\t</line>\n"
+        "\t<text>\n"
+        "\t\t<Point x=\"3.000000\" y=\"4.000000\"/>\n"
+        "\t\t<Text>2</Text>\n"
+        "\t</text>\n"
+        "\t<arc>\n"
+        "\t\t<Center x0=\"1.000000\" y0=\"2.000000\"/>\n"
+        "\t\t<Radius>3.000000</Radius>\n"
+        "\t\t<Start x=\"1.000000\" y=\"-1.000000\"/>\n"
+        "\t\t<End x=\"4.000000\" y=\"2.000000\"/>\n"
+        "\t\t<Startangle>4.712389</Startangle>\n"
+        "\t\t<Endangle>0.000000</Endangle>\n"
+        "\t\t<Text>1.234</Text>\n"
+        "\t</arc>\n"
+        "\t<circle>\n"
+        "\t\t<Center x0=\"5.000000\" y0=\"6.000000\"/>\n"
+        "\t\t<Radius>0.250000</Radius>\n"
+        "\t</circle>\n"
+        "\t<spline>\n"
+        "\t\t<FitPoint x=\"0.000000\" y=\"0.000000\"/>\n"
+        "\t\t<Knot>0.500000</Knot>\n"
+        "\t\t<EndTangent x=\"1.000000\" y=\"-1.000000\" z=\"0.000000\"/>\n"
+        "\t</spline>\n"
+        "</entities>\n";
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);
+    const std::string text = WriteEntitiesText(records);
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(text, expected);
+
+    // Read back, every record comes again: values of six decimals or fewer survive "%f" exactly.
+    CadEntities again;
+    ASSERT_EQ(ReadEntitiesText(text, again), EntitiesTextStatus::Ok);
+    ASSERT_EQ(again.size(), records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        SCOPED_TRACE(i);
+        if (i == 3) {  // the angle was written with six decimals
+            EXPECT_EQ(Describe(again[i]), Describe(records[i]));
+        } else {
+            EXPECT_EQ(again[i], records[i]);
+        }
+    }
+}
+
+}  // namespace
