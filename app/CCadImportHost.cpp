@@ -1,0 +1,18 @@
+#include "app/CCadImportHost.h"
+
+#include <QMessageBox>
+#include <QString>
+
+#include "app/CDialogPrompts.h"
+#include "exchange/CCadData.h"
+
+bool CCadImportHost::ReadCadClipboard(int type, std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) {
+    CCadData reader([this](const std::wstring& text) { ShowErrorBox(text); }, m_splineLibrary);
+    return reader.ReadCadClipboard(type, polylines, msgs);
+}
+
+void CCadImportHost::ShowErrorBox(const std::wstring& text) {
+    QMessageBox box(QMessageBox::Critical, CDialogPrompts::BoxTitle(), QString::fromStdWString(text),
+                    QMessageBox::Ok, m_parent);
+    box.exec();
+}
