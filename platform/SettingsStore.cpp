@@ -272,6 +272,18 @@ bool SettingsStore::CreateKey(const std::wstring& key) {
     return Modify([&](Keys& keys) { return keys.try_emplace(key).second; });
 }
 
+bool SettingsStore::DeleteKey(const std::wstring& key) {
+    const std::wstring below = LowerAscii(key) + L"\\";
+    return Modify([&](Keys& keys) {
+        const size_t before = keys.size();
+        std::erase_if(keys, [&](const auto& entry) {
+            const std::wstring name = LowerAscii(entry.first);
+            return name == LowerAscii(key) || name.compare(0, below.size(), below) == 0;
+        });
+        return keys.size() != before;
+    });
+}
+
 SettingsValue SettingsStore::Query(const std::wstring& key, const std::wstring& name) const {
     std::lock_guard lock(mutex_);
     RefreshLocked();

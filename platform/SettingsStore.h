@@ -70,6 +70,10 @@ public:
     bool KeyExists(const std::wstring& key) const;
     // Creates the key when missing. False when it had to be written and the write failed.
     bool CreateKey(const std::wstring& key);
+    // Removes the key with its values and every key below it. True when none of them is left
+    // afterwards (also when there was none); false, with nothing changed, when the file cannot
+    // be written.
+    bool DeleteKey(const std::wstring& key);
     // The value, or type None when the key or value is missing.
     SettingsValue Query(const std::wstring& key, const std::wstring& name) const;
     // Sets a value, replacing one of any type. False, with nothing changed, when the file cannot

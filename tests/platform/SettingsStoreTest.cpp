@@ -171,6 +171,36 @@ TEST(SettingsStore, SettersReplaceAnyTypeAndDeleteRemoves) {
     EXPECT_EQ(key.Query(L"SliceNum").type, SettingsType::None);
 }
 
+// Removing a key takes its values and every key below it, whatever the case of the path, and
+// leaves its parent, its siblings and keys that only begin with the same letters.
+TEST(SettingsStore, DeleteKeyRemovesTheKeyAndEverythingBelowIt) {
+    const TempFolder folder{"korvane-store"};
+    const fs::path& dir = folder.Path();
+    SettingsStore store(dir);
+    const std::wstring apps = L"Software\\Cad\\R1\\Applications";
+    ASSERT_TRUE(store.SetDword(apps + L"\\Korvane", L"LOADCTRLS", 2));
+    ASSERT_TRUE(store.SetString(apps + L"\\Korvane\\Commands", L"kvn", L"kvn"));
+    ASSERT_TRUE(store.SetDword(apps + L"\\KorvaneX", L"LOADCTRLS", 2));  // same first letters
+    ASSERT_TRUE(store.SetDword(apps + L"\\Other", L"LOADCTRLS", 14));
+    ASSERT_TRUE(store.SetDword(apps, L"Kept", 1));
+
+    EXPECT_TRUE(store.DeleteKey(apps + L"\\KORVANE"));
+    SettingsStore restarted(dir);
+    EXPECT_FALSE(restarted.KeyExists(apps + L"\\Korvane"));
+    EXPECT_FALSE(restarted.KeyExists(apps + L"\\Korvane\\Commands"));
+    EXPECT_EQ(restarted.Query(apps + L"\\Korvane", L"LOADCTRLS").type, SettingsType::None);
+    EXPECT_EQ(restarted.Query(apps + L"\\KorvaneX", L"LOADCTRLS").dword, 2u);
+    EXPECT_EQ(restarted.Query(apps + L"\\Other", L"LOADCTRLS").dword, 14u);
+    EXPECT_EQ(restarted.Query(apps, L"Kept").dword, 1u);
+
+    // A key that is not there is gone already; nothing is written for it.
+    const std::string before = ReadFile(dir);
+    EXPECT_TRUE(store.DeleteKey(apps + L"\\Korvane"));
+    EXPECT_EQ(ReadFile(dir), before);
+    // A store whose folder cannot be made reports the failure.
+    EXPECT_FALSE(SettingsStore(dir / SettingsStore::kFileName / "sub").DeleteKey(apps));
+}
+
 // A change made by another process (here another store on the same file) is seen at once,
 // without a reload, and the other process's values survive this store's next write.
 TEST(SettingsStore, SeesAndKeepsChangesOfAnotherProcess) {
