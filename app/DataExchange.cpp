@@ -9,15 +9,8 @@
 
 #include <cmath>
 
+#include "platform/FieldMessages.h"
 #include "platform/Text.h"
-
-namespace {
-
-const char16_t* const kNotANumber = u"请输入一个数。";
-const char16_t* const kNumberRange = u"请输入介于%1和%2之间的数。";
-const char16_t* const kIntegerRange = u"请输入介于%1和%2之间的整数。";
-
-}  // namespace
 
 QString FieldText(double value) {
     return QString::fromStdWString(Format(L"%.15g", value));
@@ -26,11 +19,11 @@ QString FieldText(double value) {
 namespace {
 
 QString NumberRangeMessage(double minVal, double maxVal) {
-    return QString::fromUtf16(kNumberRange).arg(FieldText(minVal), FieldText(maxVal));
+    return QString::fromUtf16(kNumberRangeText).arg(FieldText(minVal), FieldText(maxVal));
 }
 
 QString IntegerRangeMessage(int minVal, int maxVal) {
-    return QString::fromUtf16(kIntegerRange).arg(minVal).arg(maxVal);
+    return QString::fromUtf16(kIntegerRangeText).arg(minVal).arg(maxVal);
 }
 
 }  // namespace
@@ -59,7 +52,7 @@ void CDataExchange::Text(QLineEdit* edit, double& value, double minVal, double m
         return;
     }
     double v = 0.0;
-    if (!ParseDouble(edit->text().toStdString(), v)) return Fail(edit, QString::fromUtf16(kNotANumber));
+    if (!ParseDouble(edit->text().toStdString(), v)) return Fail(edit, QString::fromUtf16(kNotANumberText));
     if (v < minVal || v > maxVal) return Fail(edit, NumberRangeMessage(minVal, maxVal));
     value = v;
 }
@@ -71,7 +64,7 @@ void CDataExchange::Text(QLineEdit* edit, int& value) {
         return;
     }
     int v = 0;
-    if (!ParseInt(edit->text().toStdString(), v)) return Fail(edit, QString::fromUtf16(kNotANumber));
+    if (!ParseInt(edit->text().toStdString(), v)) return Fail(edit, QString::fromUtf16(kNotANumberText));
     value = v;
 }
 
@@ -81,17 +74,11 @@ void CDataExchange::Text(QLineEdit* edit, int& value, int minVal, int maxVal) {
         edit->setText(QString::number(value));
         return;
     }
-    const std::string text = edit->text().toStdString();
-    int v = 0;
-    if (ParseInt(text, v)) {
-        if (v < minVal || v > maxVal) return Fail(edit, IntegerRangeMessage(minVal, maxVal));
-        value = v;
-        return;
+    switch (ReadIntField(edit->text().toStdString(), minVal, maxVal, value)) {
+    case IntField::Ok: return;
+    case IntField::OutOfRange: return Fail(edit, IntegerRangeMessage(minVal, maxVal));
+    case IntField::NotANumber: return Fail(edit, QString::fromUtf16(kNotANumberText));
     }
-    // A number that is not whole (or too large for an int) is told the whole-number range.
-    double d = 0.0;
-    if (ParseDouble(text, d)) return Fail(edit, IntegerRangeMessage(minVal, maxVal));
-    Fail(edit, QString::fromUtf16(kNotANumber));
 }
 
 void CDataExchange::Text(QLineEdit* edit, QString& value) {
