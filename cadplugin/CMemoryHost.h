@@ -2,14 +2,27 @@
 // Drawings are opened, switched and closed by the test, which the host reports to its reactors
 // as a CAD program does; everything the plug-in asks of the host is recorded in order.
 //
+// Entities live in the drawing they were added to and go with it. Curves are straight-segment
+// paths (a fitted polyline or a spline is given as the dense polyline of its curve, parameters
+// counting its vertices), circles and arcs exact. Prompts take their answers from queues the test
+// fills beforehand, one queue per kind of prompt; a prompt whose queue is empty is cancelled, as
+// a user pressing Esc would.
+//
 //     CMemoryHost host;
 //     CDocDataManager records(host);
 //     const DocumentId a = host.OpenDocument();          // current: a
 //     records.DocData()->SetItemData(host, pts, ITEM_GROUND, 0);
 //     host.CloseDocument(a);                              // a's record goes with it
 //     host.Calls();                                       // Print, PostCommandPrompt, ...
+//
+//     const EntityId line = host.AddLine({0, 0}, {10, 5});  // into the current drawing
+//     host.AnswerEntSel(RTNORM, line);                     // the next entity prompt picks it
+//     host.AnswerPoint(3, 4);                              // the next point prompt: (3, 4)
 #pragma once
 
+#include <deque>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,11 +33,40 @@ namespace harvil {
 class CMemoryHost final : public IHost {
 public:
     struct Call {
-        enum class Op { Print, PostCommandPrompt, ErrorBox, LockDocument, UnlockDocument, Angle };
+        enum class Op {
+            Print, PostCommandPrompt, ErrorBox, LockDocument, UnlockDocument, Angle,
+            InitGet, EntSel, GetPoint, GetInt, GrDraw, FocusDrawingView, GetVar, OpenEntity, CloseEntity,
+            MessageBox,
+        };
         Op op;
-        std::wstring text;            // Print, ErrorBox
-        DocumentId doc = kNoDocument; // LockDocument, UnlockDocument
+        // Print, ErrorBox, MessageBox: the text; EntSel, GetPoint, GetInt: the prompt; GetVar:
+        // the variable's name; InitGet: the keywords.
+        std::wstring text{};
+        DocumentId doc = kNoDocument;  // LockDocument, UnlockDocument
+        // EntSel, GetPoint, GetInt, GetVar: the result returned; InitGet: the flags; GrDraw: the
+        // colour; OpenEntity: 1 opened, 0 refused.
+        int number = 0;
+        EntityId entity = kNoEntity;   // EntSel's answer, OpenEntity, CloseEntity
+        bool hasBase = false;          // GetPoint: asked with a base point (`from`)
+        HostPoint from{};              // GetPoint: the base point; GrDraw: the start
+        HostPoint to{};                // GetPoint: the point answered; GrDraw: the end
+        int highlight = 0;             // GrDraw
         bool operator==(const Call&) const = default;
+    };
+
+    // An entity of a drawing, as the test describes it.
+    struct Entity {
+        EntityClass cls = EntityClass::Other;
+        // LwPolyline, Polyline2d, Polyline3d: the vertices (of a fitted one, the dense polyline
+        // of its curve); Line: its two ends; Spline: the dense polyline of its curve.
+        std::vector<HostPoint> points{};
+        bool closed = false;   // the path returns to its first point
+        bool fitted = false;   // Polyline2d, Polyline3d: fitted or spline-fitted
+        HostPoint centre{};    // Circle, Arc
+        double radius = 0.0;
+        double startAngle = 0.0;  // Arc: radians, anticlockwise from start to end
+        double endAngle = 0.0;
+        bool openable = true;     // false: OpenEntity refuses it
     };
 
     CMemoryHost() = default;
@@ -48,11 +90,45 @@ public:
     void RefuseLocks(bool refuse) { refuseLocks_ = refuse; }
     int ReactorCount() const { return int(reactors_.size()); }
 
+    // Adds an entity to the current drawing; kNoEntity when no drawing is open.
+    EntityId AddEntity(Entity entity);
+    EntityId AddLwPolyline(std::vector<HostPoint> vertices, bool closed = false);
+    EntityId AddPolyline2d(std::vector<HostPoint> vertices, bool closed = false, bool fitted = false);
+    EntityId AddPolyline3d(std::vector<HostPoint> vertices, bool closed = false, bool fitted = false);
+    EntityId AddLine(HostPoint start, HostPoint end);
+    EntityId AddSpline(std::vector<HostPoint> curve);
+    EntityId AddCircle(HostPoint centre, double radius);
+    EntityId AddArc(HostPoint centre, double radius, double startAngle, double endAngle);
+    // An entity of a class the plug-in does not read (a text, a hatch).
+    EntityId AddOtherEntity();
+    // Entities opened and not yet closed.
+    int OpenEntityCount() const { return openEntities_; }
+
+    // Answers for the next prompts of each kind, in order.
+    void AnswerEntSel(int result, EntityId entity = kNoEntity);
+    void AnswerPoint(int result, HostPoint point = {});
+    void AnswerPoint(double x, double y) { AnswerPoint(RTNORM, HostPoint{x, y, 0.0}); }
+    void AnswerInt(int result, int value = 0);
+    // Answers not yet taken by a prompt.
+    int PendingAnswers() const { return int(entSels_.size() + points_.size() + ints_.size()); }
+    void ClearAnswers() {
+        entSels_.clear();
+        points_.clear();
+        ints_.clear();
+    }
+
+    // System variables GetVar answers; "WORLDUCS" starts at 1.
+    void SetVar(const std::wstring& name, int value) { vars_[name] = value; }
+    void SetUserProductRootKey(std::wstring key) { productRootKey_ = std::move(key); }
+
     const std::vector<Call>& Calls() const { return calls_; }
     void ClearCalls() { calls_.clear(); }
+    // The calls of one kind, in order.
+    std::vector<Call> Calls(Call::Op op) const;
     // Everything printed on the command line, joined in order.
     std::wstring CommandLine() const;
     std::vector<std::wstring> ErrorBoxes() const;
+    std::vector<std::wstring> MessageBoxes() const;
 
     // ---- IHost
     DocumentId CurrentDocument() const override { return current_; }
@@ -63,14 +139,34 @@ public:
     void RemoveReactor(IDocumentReactor* reactor) override;
     void Print(const std::wstring& text) override;
     void PostCommandPrompt() override;
+    void InitGet(int flags, const std::wstring& keywords) override;
+    int EntSel(const std::wstring& prompt, EntityId& entity) override;
+    int GetPoint(const HostPoint* base, const std::wstring& prompt, HostPoint& point) override;
+    int GetInt(const std::wstring& prompt, int& value) override;
+    void GrDraw(const HostPoint& from, const HostPoint& to, int colour, int highlight) override;
+    void FocusDrawingView() override;
+    int GetVar(const std::wstring& name, int& value) override;
+    std::unique_ptr<IEntity> OpenEntity(EntityId entity) override;
+    std::wstring UserProductRootKey() const override { return productRootKey_; }
     void ErrorBox(const std::wstring& text) override;
+    void MessageBox(const std::wstring& text) override;
     double Angle(const CPntStr& from, const CPntStr& to) const override;
 
 private:
+    class EntityView;
     struct Document {
         DocumentId id;
         int locks = 0;
+        std::map<EntityId, Entity> entities{};
     };
+    struct Answer {
+        int result = RTCAN;
+        EntityId entity = kNoEntity;
+        HostPoint point;
+        int value = 0;
+    };
+    static Answer Next(std::deque<Answer>& queue);
+    void EntityClosed(EntityId entity);
     Document* Find(DocumentId doc);
     const Document* Find(DocumentId doc) const;
     // Reactors may add or remove reactors while they are told: each notice goes to a copy.
@@ -82,6 +178,11 @@ private:
     DocumentId lastId_ = kNoDocument;
     std::vector<IDocumentReactor*> reactors_;
     bool refuseLocks_ = false;
+    EntityId lastEntity_ = kNoEntity;
+    int openEntities_ = 0;
+    std::deque<Answer> entSels_, points_, ints_;
+    std::map<std::wstring, int> vars_{{L"WORLDUCS", 1}};
+    std::wstring productRootKey_ = L"Software\\MemoryCAD\\R1\\User";
     mutable std::vector<Call> calls_;  // Angle is const in the interface and recorded too
 };
 

@@ -9,8 +9,12 @@ CDocumentLock::CDocumentLock(IHost& host) : host_(host), doc_(host.CurrentDocume
     locked_ = doc_ != kNoDocument && host_.LockDocument(doc_);
 }
 
-CDocumentLock::~CDocumentLock() {
-    if (locked_) host_.UnlockDocument(doc_);
+CDocumentLock::~CDocumentLock() { Unlock(); }
+
+void CDocumentLock::Unlock() {
+    if (!locked_) return;
+    locked_ = false;
+    host_.UnlockDocument(doc_);
 }
 
 }  // namespace harvil

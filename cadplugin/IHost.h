@@ -3,12 +3,13 @@
 // logic runs against the in-memory host (CMemoryHost) as it would against a binding into a real
 // CAD program. Everything is called on the host's user-interface thread; no member throws.
 //
-// The interface grows with what the plug-in asks of the host (prompts for points and entities,
-// the entities of a drawing, menus); a binding implements all of it.
+// The interface grows with what the plug-in asks of the host; a binding implements all of it.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "cadplugin/CPntStr.h"
 
@@ -18,6 +19,75 @@ namespace harvil {
 // host runs.
 using DocumentId = std::uint64_t;
 inline constexpr DocumentId kNoDocument = 0;
+
+// A point of the host's drawing: drawing units, y upwards. The plug-in drops z.
+struct HostPoint {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    bool operator==(const HostPoint&) const = default;
+};
+
+// The results of the host's prompts.
+enum PromptResult : int {
+    RTNORM = 5100,    // answered
+    RTNONE = 5000,    // Enter without input
+    RTERROR = -5001,  // nothing found (an entity prompt with nothing under the pick box)
+    RTCAN = -5002,    // cancelled (Esc)
+};
+
+// An entity of a drawing, as the entity prompt names it. 0 names none.
+using EntityId = std::uint64_t;
+inline constexpr EntityId kNoEntity = 0;
+
+// The classes of entity the plug-in reads. An entity of a class derived from one of them reports
+// that class (a helix is a spline); every other entity is Other.
+enum class EntityClass {
+    LwPolyline,  // lightweight polyline
+    Polyline2d,
+    Polyline3d,
+    Line,
+    Spline,
+    Circle,
+    Arc,
+    Other,
+};
+
+// An entity opened for reading. Destroying the object closes the entity. The curve operations
+// answer for every class but Other; the others for the classes named at each group, and with
+// false, 0 or nothing for the rest. A member that returns bool says whether the host could
+// answer; the out value is left alone when it could not.
+class IEntity {
+public:
+    virtual ~IEntity() = default;
+    virtual EntityClass Class() const = 0;
+
+    // ---- curves. Parameters run from StartParam to EndParam along the curve; a closed curve
+    // ends where it starts. Distances are measured along the curve from its start.
+    virtual bool IsClosed() const = 0;
+    virtual bool GetStartParam(double& param) const = 0;
+    virtual bool GetEndParam(double& param) const = 0;
+    virtual bool GetDistAtParam(double param, double& dist) const = 0;
+    virtual bool GetStartPoint(HostPoint& p) const = 0;
+    virtual bool GetEndPoint(HostPoint& p) const = 0;
+    virtual bool GetPointAtDist(double dist, HostPoint& p) const = 0;
+
+    // ---- LwPolyline: its vertices, 0 to NumVerts() - 1 (arc segments show only their ends).
+    virtual int NumVerts() const = 0;
+    virtual bool GetPointAt(int vertex, HostPoint& p) const = 0;
+
+    // ---- Polyline2d, Polyline3d: fitted or spline-fitted (not simple), and the positions of
+    // its vertices in order (a vertex the host cannot open is left out).
+    virtual bool IsFitted() const = 0;
+    virtual std::vector<HostPoint> VertexPositions() const = 0;
+
+    // ---- Circle, Arc: centre and radius; an arc runs anticlockwise from its start angle to its
+    // end angle, both radians in [0, 2π).
+    virtual HostPoint Center() const = 0;
+    virtual double Radius() const = 0;
+    virtual double StartAngle() const = 0;
+    virtual double EndAngle() const = 0;
+};
 
 // Notices of the host's document manager. The default members do nothing.
 class IDocumentReactor {
@@ -54,9 +124,41 @@ public:
     // Shows the command prompt again after the plug-in's output.
     virtual void PostCommandPrompt() = 0;
 
+    // ---- prompts. Each runs the host's own prompt on the command line and returns a
+    // PromptResult; out values are written on RTNORM only.
+    // Sets the options of the next prompt (flags and keywords; the plug-in asks for none).
+    virtual void InitGet(int flags, const std::wstring& keywords) = 0;
+    // Asks the user to pick one entity of the current drawing. RTERROR: nothing at the pick box.
+    virtual int EntSel(const std::wstring& prompt, EntityId& entity) = 0;
+    // Asks for a point; with a base point the host draws a rubber band from it. Enter and a
+    // right click end the prompt without a point (RTNONE).
+    virtual int GetPoint(const HostPoint* base, const std::wstring& prompt, HostPoint& point) = 0;
+    // Asks for an integer; Enter answers RTNONE and leaves `value` as it was.
+    virtual int GetInt(const std::wstring& prompt, int& value) = 0;
+    // Draws a temporary vector on the screen (gone at the next redraw) in a colour of the host's
+    // palette; highlight non-zero draws it highlighted.
+    virtual void GrDraw(const HostPoint& from, const HostPoint& to, int colour, int highlight) = 0;
+    // Gives the keyboard focus to the drawing's view, so that prompts can be answered there.
+    virtual void FocusDrawingView() = 0;
+    // Reads an integer system variable ("WORLDUCS": 1 while the user coordinate system is the
+    // world system). RTNORM, or RTERROR for a variable the host lacks.
+    virtual int GetVar(const std::wstring& name, int& value) = 0;
+
+    // ---- entities
+    // Opens an entity of an open drawing for reading; nullptr when it cannot be opened (erased,
+    // of a closed drawing, locked by another reader, no entity).
+    virtual std::unique_ptr<IEntity> OpenEntity(EntityId entity) = 0;
+
+    // ---- the host's registry
+    // The host's per-user product key below the user's settings root, where its demand-load
+    // entries live ("Software\Maker\CAD\R18.0\..."), without a trailing backslash.
+    virtual std::wstring UserProductRootKey() const = 0;
+
     // ---- messages
     // A modal message box with the error icon and an OK button.
     virtual void ErrorBox(const std::wstring& text) = 0;
+    // A modal message box with an OK button and no icon.
+    virtual void MessageBox(const std::wstring& text) = 0;
 
     // ---- geometry
     // The direction of the line from `from` to `to` against the x axis, anticlockwise, in
@@ -76,6 +178,8 @@ public:
     // False when there was no current drawing or the host refused the lock.
     bool IsLocked() const { return locked_; }
     DocumentId Document() const { return doc_; }
+    // Releases the lock now (before the scope ends); nothing when not locked.
+    void Unlock();
 
 private:
     IHost& host_;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -144,6 +146,162 @@ TEST(CMemoryHost, AngleOfTwoPoints) {
         EXPECT_LT(a, 2 * pi);
     }
     EXPECT_NEAR(host.Angle({0, 0}, {3, -4}), 5.3559, 5e-5);  // the figure given to four decimals
+}
+
+// The curve operations of each class, against lengths and points worked out by hand.
+TEST(CMemoryHost, EntitiesAnswerAsCurves) {
+    CMemoryHost host;
+    host.OpenDocument();
+    constexpr double pi = std::numbers::pi;
+    struct Case {
+        const char* name;
+        EntityId id;
+        bool closed;
+        double length;
+        HostPoint start, end, atHalf;  // atHalf: the point half the length along
+    };
+    const Case cases[] = {
+        {"line", host.AddLine({0, 0, 1}, {6, 8, 1}), false, 10, {0, 0, 1}, {6, 8, 1}, {3, 4, 1}},
+        {"open lightweight polyline", host.AddLwPolyline({{0, 0}, {4, 0}, {4, 3}}), false, 7, {0, 0}, {4, 3},
+         {3.5, 0}},
+        {"closed lightweight polyline", host.AddLwPolyline({{0, 0}, {4, 0}, {4, 3}}, true), true, 12, {0, 0},
+         {0, 0}, {4, 2}},
+        {"fitted 3D polyline", host.AddPolyline3d({{0, 0, 0}, {0, 0, 5}}, false, true), false, 5, {0, 0, 0},
+         {0, 0, 5}, {0, 0, 2.5}},
+        {"circle", host.AddCircle({1, 1}, 2), true, 4 * pi, {3, 1}, {3, 1}, {-1, 1}},
+        {"arc across the x axis", host.AddArc({0, 0}, 3, 1.5 * pi, 0.5 * pi), false, 3 * pi, {0, -3}, {0, 3},
+         {3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::unique_ptr<IEntity> e = host.OpenEntity(c.id);
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->IsClosed(), c.closed);
+        double s = 0, t = 0, ds = 0, dt = 0;
+        ASSERT_TRUE(e->GetStartParam(s) && e->GetEndParam(t) && e->GetDistAtParam(s, ds) && e->GetDistAtParam(t, dt));
+        EXPECT_NEAR(dt - ds, c.length, 1e-12);  // sums and products of a few doubles
+        HostPoint p;
+        auto near = [](const HostPoint& a, const HostPoint& b) {
+            EXPECT_NEAR(a.x, b.x, 1e-12);
+            EXPECT_NEAR(a.y, b.y, 1e-12);
+            EXPECT_NEAR(a.z, b.z, 1e-12);
+        };
+        ASSERT_TRUE(e->GetStartPoint(p));
+        near(p, c.start);
+        ASSERT_TRUE(e->GetEndPoint(p));
+        near(p, c.end);
+        ASSERT_TRUE(e->GetPointAtDist(c.length / 2, p));
+        near(p, c.atHalf);
+        EXPECT_FALSE(e->GetPointAtDist(c.length + 1, p));  // beyond the end
+        EXPECT_FALSE(e->GetDistAtParam(t + 1, ds));
+    }
+    EXPECT_EQ(host.OpenEntityCount(), 0);
+    EXPECT_EQ(host.Calls(CMemoryHost::Call::Op::CloseEntity).size(), std::size(cases));
+}
+
+// What an entity of each class tells beyond the curve.
+TEST(CMemoryHost, EntitiesTellTheirClassAndMembers) {
+    CMemoryHost host;
+    EXPECT_EQ(host.AddLine({0, 0}, {1, 1}), kNoEntity);  // no drawing to add it to
+    const DocumentId a = host.OpenDocument();
+    const EntityId lw = host.AddLwPolyline({{1, 2, 3}, {4, 5, 3}});
+    const EntityId heavy = host.AddPolyline2d({{0, 0}, {1, 0}, {1, 1}}, false, true);
+    const EntityId arc = host.AddArc({5, 6, 7}, 2, 0.5, 0.25);
+    const EntityId text = host.AddOtherEntity();
+    CMemoryHost::Entity locked{EntityClass::Line, {{0, 0}, {1, 0}}};
+    locked.openable = false;
+    const EntityId unopenable = host.AddEntity(locked);
+
+    {
+        const auto e = host.OpenEntity(lw);
+        EXPECT_EQ(e->Class(), EntityClass::LwPolyline);
+        EXPECT_EQ(e->NumVerts(), 2);
+        HostPoint p;
+        EXPECT_TRUE(e->GetPointAt(1, p));
+        EXPECT_EQ(p, (HostPoint{4, 5, 3}));
+        EXPECT_FALSE(e->GetPointAt(2, p));
+        EXPECT_TRUE(e->VertexPositions().empty());
+        EXPECT_EQ(host.OpenEntityCount(), 1);
+    }
+    {
+        const auto e = host.OpenEntity(heavy);
+        EXPECT_EQ(e->Class(), EntityClass::Polyline2d);
+        EXPECT_TRUE(e->IsFitted());
+        EXPECT_EQ(e->VertexPositions().size(), 3u);
+        EXPECT_EQ(e->NumVerts(), 0);
+    }
+    {
+        const auto e = host.OpenEntity(arc);
+        EXPECT_EQ(e->Class(), EntityClass::Arc);
+        EXPECT_EQ(e->Center(), (HostPoint{5, 6, 7}));
+        EXPECT_EQ(e->Radius(), 2);
+        EXPECT_EQ(e->StartAngle(), 0.5);
+        EXPECT_EQ(e->EndAngle(), 0.25);
+        double end = 0;
+        EXPECT_TRUE(e->GetEndParam(end));
+        EXPECT_EQ(end, 0.25 + 2 * std::numbers::pi);  // the end lies a turn on from the start
+    }
+    {
+        const auto e = host.OpenEntity(text);
+        EXPECT_EQ(e->Class(), EntityClass::Other);
+        double param = 0;
+        EXPECT_FALSE(e->GetStartParam(param));
+    }
+    EXPECT_EQ(host.OpenEntity(unopenable), nullptr);
+    EXPECT_EQ(host.OpenEntity(999), nullptr);
+    host.CloseDocument(a);  // its entities go with it
+    EXPECT_EQ(host.OpenEntity(lw), nullptr);
+    EXPECT_EQ(host.OpenEntityCount(), 0);
+}
+
+// Prompts answer from their own queues in order; an empty queue answers as Esc does. Out values
+// change on RTNORM only.
+TEST(CMemoryHost, PromptsTakeTheScriptedAnswers) {
+    CMemoryHost host;
+    host.OpenDocument();
+    const EntityId line = host.AddLine({0, 0}, {1, 1});
+    host.AnswerPoint(1, 2);
+    host.AnswerEntSel(RTNORM, line);
+    host.AnswerPoint(RTNONE);
+    host.AnswerInt(RTNONE);
+    host.AnswerInt(RTNORM, 42);
+    EXPECT_EQ(host.PendingAnswers(), 5);
+
+    EntityId e = kNoEntity;
+    EXPECT_EQ(host.EntSel(L"pick", e), RTNORM);
+    EXPECT_EQ(e, line);
+    EXPECT_EQ(host.EntSel(L"again", e), RTCAN);
+    HostPoint p{9, 9, 9};
+    EXPECT_EQ(host.GetPoint(nullptr, L"first", p), RTNORM);
+    EXPECT_EQ(p, (HostPoint{1, 2, 0}));
+    const HostPoint base = p;
+    EXPECT_EQ(host.GetPoint(&base, L"next", p), RTNONE);
+    EXPECT_EQ(p, (HostPoint{1, 2, 0}));
+    int n = 10;
+    EXPECT_EQ(host.GetInt(L"count", n), RTNONE);
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(host.GetInt(L"count", n), RTNORM);
+    EXPECT_EQ(n, 42);
+    EXPECT_EQ(host.PendingAnswers(), 0);
+
+    int v = 0;
+    EXPECT_EQ(host.GetVar(L"WORLDUCS", v), RTNORM);
+    EXPECT_EQ(v, 1);
+    host.SetVar(L"WORLDUCS", 0);
+    EXPECT_EQ(host.GetVar(L"WORLDUCS", v), RTNORM);
+    EXPECT_EQ(v, 0);
+    EXPECT_EQ(host.GetVar(L"NOSUCHVAR", v), RTERROR);
+
+    using Op = CMemoryHost::Call::Op;
+    const auto points = host.Calls(Op::GetPoint);
+    ASSERT_EQ(points.size(), 2u);
+    EXPECT_FALSE(points[0].hasBase);
+    EXPECT_TRUE(points[1].hasBase);
+    EXPECT_EQ(points[1].from, base);
+    EXPECT_EQ(points[1].text, L"next");
+    host.MessageBox(L"图件不是世界坐标系");
+    EXPECT_EQ(host.MessageBoxes(), std::vector<std::wstring>{L"图件不是世界坐标系"});
+    EXPECT_TRUE(host.ErrorBoxes().empty());
 }
 
 }  // namespace
