@@ -16,14 +16,13 @@
 #include "cadplugin/CSoilData.h"
 #include "cadplugin/CSurfaceData.h"
 #include "cadplugin/CWaterData.h"
+#include "cadplugin/IHost.h"
 
 class CArchive;
 class Clipboard;
 class Graphics;
 
 namespace harvil {
-
-class IHost;
 
 // The version at the head of both clipboard streams between the plug-in and the program.
 inline constexpr int CLIP_DATA_VERSION = 30;
@@ -45,6 +44,27 @@ public:
     // the first two, a point load the first. An anchor's angle is the host's direction of its
     // two points in degrees.
     bool SetItemData(const IHost& host, std::vector<CPntStr> points, int code, int index);
+
+    // Picks one entity of the current drawing for the item (category, index) and stores what it
+    // gives: the slope surface, water table, slip polyline, search box and soil lines take the
+    // entity's points; the given slip circle (ITEM_ARC) takes a circle or an arc, and a circle
+    // picked for any of them becomes the given slip circle. Only those six categories are picked
+    // this way; any other (-1: nothing selected) does nothing. The drawing is write-locked while
+    // the host prompts, and released on every way out; the command line says what was taken
+    // (cancelled, nothing at the pick box, the count of points, too few to store). Afterwards
+    // the preview is refitted.
+    void PickEntity(IHost& host, int category, int index);
+    // Lets the user click points for the item: one for a point load, two for the search box
+    // (its diagonal), the entry and exit segments, a line load and an anchor (head first), any
+    // number ended with Enter or a right click for the rest. Points 0.001 apart or less in both
+    // x and y count once; lines are turned to run from left to right, except an anchor. Only the
+    // categories SetItemData takes are picked this way; any other does nothing.
+    void PickPoints(IHost& host, int category, int index);
+    // The conversion of one picked entity: its points by class (vertices; fitted polylines,
+    // splines and an arc for the slip polyline sampled at a segment count the user gives), or
+    // the circle or arc into `surface`; then the command line's count and the store. The entity
+    // is closed on every way out.
+    void EntityToPoints(IHost& host, EntityId entity, int category, int index);
 
     // ---- the preview's fit
     // Fits `convert` to the extents of all data, unless `fitted` says it already is. Without
