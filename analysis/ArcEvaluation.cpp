@@ -33,10 +33,6 @@ CalReturnCode SliceArc(const CMySlide& s, const CScanArcInfo& a,
     return s.MakeSliceForceInfos(sliceInfos, s.m_setting.Direction, &slices);
 }
 
-bool IsTrfMethod(int method) {
-    return method == CALMETHOD_TRF_EXPLICIT || method == CALMETHOD_TRF_IMPLICIT;
-}
-
 // The solvers' iteration trace, which nobody reads; kept per thread so that its lines reuse
 // their storage from one circle to the next.
 std::vector<std::wstring>& ThrowAwayTrace() {
@@ -68,8 +64,8 @@ CalReturnCode CMySlide::EvaluateArcFs(CScanArcInfo& a, std::vector<CSliceForceIn
                  ? solver.SolveSwedish(slices)
                  : solver.SolveBishop(m_anchor.DifferenCode, slices, ThrowAwayTrace());
         a.Fs = slices.back().dFs;
-    } else if (IsTrfMethod(method)) {
-        double fs = kFsNotSolved;
+    } else if (IsTransferMethod(method)) {
+        double fs = kNoFactor;
         rc = SolveTrfMain(slices, false, &fs);
         a.Fs = fs;
         a.force = slices.back().dF;
@@ -87,11 +83,11 @@ CalReturnCode CMySlide::EvaluateArcThrust(CScanArcInfo& a, std::vector<CSliceFor
     if (const CalReturnCode rc = SliceArc(*this, a, slices, slipLine, anchors, mode); rc != RET_OK)
         return rc;
     const int method = m_setting.Method;
-    if (!IsTrfMethod(method)) return RET_FAILED;  // only the transfer forms give a thrust
+    if (!IsTransferMethod(method)) return RET_FAILED;  // only the transfer forms give a thrust
 
-    // A failed factor-of-safety solve leaves kFsNotSolved, which the run reports as such; the
+    // A failed factor-of-safety solve leaves kNoFactor, which the run reports as such; the
     // thrust at the design factor is still computed, and its code is the evaluation's.
-    double fs = kFsNotSolved;
+    double fs = kNoFactor;
     const CalReturnCode rc = SolveTrfMain(slices, true, &fs);
     TakeSlipLineEnds(a, slipLine);
     a.Fs = fs;

@@ -15,7 +15,6 @@ namespace {
 
 using trial_scan::Candidate;
 
-constexpr double kNoThrust = -1000.0;  // thrust best-so-far before any circle counts
 
 // Lists of one circle: the solvers' slices, the slip line (slice boundaries), anchor results.
 struct CircleLists {
@@ -24,9 +23,9 @@ struct CircleLists {
     std::vector<CAnchorResultInfo>& anchors;
 };
 
-// What a scan looks for. The factor of safety: the lowest above 0 and below kFsNotSolved.
+// What a scan looks for. The factor of safety: the lowest above 0 and below kNoFactor.
 struct FsTarget {
-    static constexpr double kStart = CMySlide::kFsNotSolved;
+    static constexpr double kStart = kNoFactor;
     static CalReturnCode Evaluate(const CMySlide& s, CScanArcInfo& a, CircleLists l, int mode) {
         return s.EvaluateArcFs(a, l.slices, l.slipLine, l.anchors, mode);
     }
@@ -128,7 +127,7 @@ CalReturnCode ScanChord(const CMySlide& s, CScanArcInfo& e, CircleLists out) {
     const CPntStr from = e.start, to = e.end;  // e changes as better circles are found
     const double half = s.m_baseFunc.GetDistance(from, to) * 0.5;
     // The automatic search has its own step, which its dialog edits.
-    const double configured = s.m_setting.GetSurface == 3 ? s.m_surface.AutoCircleRadiusStep
+    const double configured = s.m_setting.GetSurface == SEARCH_AUTOMATIC ? s.m_surface.AutoCircleRadiusStep
                                                           : s.m_surface.CircleOutRadiusStep;
     const double first = trial_scan::UsableStep(configured);
     const double step = trial_scan::CoarseStep(first, half - first);

@@ -10,11 +10,6 @@
 
 namespace {
 
-// Best values before any trial: no factor of safety reaches the first, every thrust passes the
-// second.
-constexpr double kStartFs = 1000.0;
-constexpr double kStartThrust = -1000.0;
-
 // The stop request as it leaves a loop body: the number of trials finished when it was seen.
 struct StopRequest {
     int done;
@@ -41,10 +36,10 @@ std::wstring MethodPrefix(int method, bool thrustOnly) {
 }
 
 // The factor-of-safety lines of a residual-thrust result: Fs beside Fst, the notice when Fs
-// exceeds Fst. A factor that could not be solved (the evaluation's kFsNotSolved) is said so
+// exceeds Fst. A factor that could not be solved (the evaluation's kNoFactor) is said so
 // instead of being shown as 1000.000.
 void AppendFsBesideFst(MessageList& lines, double fs, double fst) {
-    if (fs == CMySlide::kFsNotSolved) {
+    if (fs == kNoFactor) {
         lines.push_back(Format(CCalcRun::kFsFailedLine, fst));
         return;
     }
@@ -67,11 +62,11 @@ int CCalcRun::CheckInput() const {
     if (s.m_ground.Points.size() < 2) return RET_NO_GROUND;
     if (s.m_soilPolygon.m_polygons.empty()) return RET_NO_SOIL;
     const CSurfaceData& in = s.m_surface;
-    if (s.m_setting.SurfaceType != 0) return in.SurfaceInfo.size() < 2 ? RET_NO_PLINE : 0;
+    if (s.m_setting.SurfaceType != SURFACE_CIRCULAR) return in.SurfaceInfo.size() < 2 ? RET_NO_PLINE : 0;
     switch (s.m_setting.GetSurface) {
-        case 0: return in.CircleData == 0 ? RET_NO_ARC : 0;
-        case 1: return in.ScanCentreData ? 0 : RET_NO_CENTRE_RANGE;
-        case 2: return in.nCircleOutRight == 0 || in.nCircleOutLeft == 0 ? RET_NO_CIRCLE_OUT : 0;
+        case SEARCH_GIVEN_CIRCLE: return in.CircleData == 0 ? RET_NO_ARC : 0;
+        case SEARCH_CENTRE_GRID: return in.ScanCentreData ? 0 : RET_NO_CENTRE_RANGE;
+        case SEARCH_ENTRY_EXIT: return in.nCircleOutRight == 0 || in.nCircleOutLeft == 0 ? RET_NO_CIRCLE_OUT : 0;
         default: return 0;  // the automatic search needs nothing entered
     }
 }
@@ -84,12 +79,13 @@ void CCalcRun::OnAnalyseCalc() {
 
     auto refuse = [&](const std::wstring& line) {
         result.Status = CALC_NONE;
-        s.AppendMessage(line);
+        s.m_messages.Append(line);
         m_host->PostUpdatePanes();
     };
     if (const int code = CheckInput(); code != 0) return refuse(CMySlide::GetStatusText(code));
     const int type = s.m_setting.SurfaceType, purpose = s.m_setting.Purpose;
-    if ((type != 0 && type != 1) || (purpose != 0 && purpose != 1)) return refuse(kUnknownCalcType);
+    if ((type != SURFACE_CIRCULAR && type != SURFACE_POLYLINE) || (purpose != PURPOSE_FS && purpose != PURPOSE_THRUST))
+        return refuse(kUnknownCalcType);
 
     if (!s.PrepareSlopeGeo()) return;
 
@@ -102,9 +98,9 @@ void CCalcRun::OnAnalyseCalc() {
     m_stop.Reset();
     result.CalPurpose = purpose;
 
-    int (CCalcRun::*procedure)() = type == 1     ? &CCalcRun::CalcPlineThread
-                                   : purpose == 0 ? &CCalcRun::CalcArcFsThread
-                                                  : &CCalcRun::CalcArcThrustThread;
+    int (CCalcRun::*procedure)() = type == SURFACE_POLYLINE ? &CCalcRun::CalcPlineThread
+                                   : purpose == PURPOSE_FS  ? &CCalcRun::CalcArcFsThread
+                                                            : &CCalcRun::CalcArcThrustThread;
     // Marked before the worker starts, so that the host sees it before anything the worker posts
     // (the run changes the document's results in any case, even when no thread can be made).
     m_host->SetModified();
@@ -131,7 +127,7 @@ int CCalcRun::Guarded(int (CCalcRun::*procedure)()) {
         // instead of the program.
     }
     try {
-        m_slide->AppendMessage(CMySlide::GetStatusText(RET_FAILED));
+        m_slide->m_messages.Append(CMySlide::GetStatusText(RET_FAILED));
         Finish(CALC_NONE);
     } catch (...) {
         m_slide->m_result.Status = CALC_NONE;  // the state must not stay CALC_RUNNING
@@ -140,7 +136,7 @@ int CCalcRun::Guarded(int (CCalcRun::*procedure)()) {
 }
 
 void CCalcRun::Finish(int status) {
-    m_slide->AppendMessage(kSeparatorLine);
+    m_slide->m_messages.Append(kSeparatorLine);
     m_slide->m_result.Status = status;
     m_host->PostUpdatePanes();
 }
@@ -151,14 +147,14 @@ double CCalcRun::ElapsedSeconds(std::int64_t startMs) const {
 
 CalReturnCode CCalcRun::EvaluateTrial(const CMySlide& s, CScanArcInfo& a, TrialLists& l, bool thrust) {
     switch (s.m_setting.GetSurface) {
-        case 0:
+        case SEARCH_GIVEN_CIRCLE:
             return thrust ? s.EvaluateArcThrust(a, l.slices, l.slipLine, l.anchors, ARCSPAN_HAS_MID)
                           : s.EvaluateArcFs(a, l.slices, l.slipLine, l.anchors, ARCSPAN_HAS_MID);
-        case 1:
+        case SEARCH_CENTRE_GRID:
             return thrust ? s.ScanRadiusThrust(a, l.slices, l.slipLine, l.anchors)
                           : s.ScanRadiusFs(a, l.slices, l.slipLine, l.anchors);
-        case 2:
-        case 3:
+        case SEARCH_ENTRY_EXIT:
+        case SEARCH_AUTOMATIC:
             return thrust ? s.ScanChordThrust(a, l.slices, l.slipLine, l.anchors)
                           : s.ScanChordFs(a, l.slices, l.slipLine, l.anchors);
         default: return RET_FAILED;
@@ -171,7 +167,7 @@ CCalcRun::Search CCalcRun::SearchTrials(bool thrust) {
     result.Reset();
     const int n = s.BuildTrialArcs(result.scanArcs);
     if (n <= 0) {
-        m_slide->AppendMessage(kNoTrialsLine);
+        m_slide->m_messages.Append(kNoTrialsLine);
         result.Status = CALC_NONE;
         m_host->PostUpdatePanes();
         return Search{false, false, 0.0};
@@ -182,7 +178,7 @@ CCalcRun::Search CCalcRun::SearchTrials(bool thrust) {
         thrust ? L">>计算中，剩余下滑力F=%.3f（%d/%d）" : L">>计算中，稳定系数Fs=%.3f（%d/%d）";
 
     std::mutex lock;  // the run's one lock; see the header
-    double best = thrust ? kStartThrust : kStartFs;
+    double best = thrust ? kNoThrust : kNoFactor;
     bool found = false;
     int since = 0;
     const double step = n / 100.0;
@@ -217,7 +213,7 @@ CCalcRun::Search CCalcRun::SearchTrials(bool thrust) {
         });
     } catch (const StopRequest& stop) {
         std::lock_guard<std::mutex> guard(lock);
-        m_slide->AppendMessage(Format(L">>计算到%.1f%%，用户中断!", stop.done * 100.0 / n));
+        m_slide->m_messages.Append(Format(L">>计算到%.1f%%，用户中断!", stop.done * 100.0 / n));
     }
     return Search{true, found, ElapsedSeconds(start)};
 }
@@ -250,7 +246,7 @@ int CCalcRun::CalcArcFsThread() {
     } else {
         lines.push_back(kFailedLine);
     }
-    s.AppendMessages(lines);
+    s.m_messages.Append(lines);
     Finish(status);
     return 0;
 }
@@ -286,11 +282,11 @@ int CCalcRun::CalcArcThrustThread() {
         (void)s.BuildResultGeometry(result.slipLine, set.Direction, &result.sliceLines,
                                     &result.upWaterPolys, &result.downWaterPolys);
         RankTrials(result.scanArcs, 1);
-        if (set.Purpose == 1) s.CheckThrust(lines);
+        if (set.Purpose == PURPOSE_THRUST) s.CheckThrust(lines);
         if (!result.anchorResults.empty()) s.CheckThrustNoAnchor(lines);
         status = CALC_DONE;
     }
-    s.AppendMessages(lines);
+    s.m_messages.Append(lines);
     Finish(status);
     return 0;
 }
@@ -303,8 +299,8 @@ int CCalcRun::CalcPlineThread() {
     result.Reset();
     result.scanArcs.assign(1, CScanArcInfo());
 
-    s.AppendMessage(L">>计算结果:");
-    double fs = kStartFs;
+    s.m_messages.Append(L">>计算结果:");
+    double fs = kNoFactor;
     const std::int64_t start = m_clock();
     m_host->PostCalcProgress(1, 3);
     std::vector<CPntStr> slipLine;
@@ -318,7 +314,7 @@ int CCalcRun::CalcPlineThread() {
         result.anchorResults = anchors;
         result.slipLine = slipLine;
         std::wstring text;
-        if (set.Purpose == 0) {
+        if (set.Purpose == PURPOSE_FS) {
             text = Format(L"稳定系数Fs=%.3f。耗时%.1f秒。", fs, elapsed);
             result.scanArcs[0].Fs = fs;
         } else {
@@ -336,24 +332,24 @@ int CCalcRun::CalcPlineThread() {
         result.SetStatusText(text);
         lines.push_back(text);
     }
-    if (c == RET_OK && set.Purpose == 1 && !result.slices.empty() && result.slices.back().dF < 0.0) {
+    if (c == RET_OK && set.Purpose == PURPOSE_THRUST && !result.slices.empty() && result.slices.back().dF < 0.0) {
         c = RET_FAILED;
         lines.push_back(L">>计算失败：可能安全系数设置太小或方向错误，导致剩余下滑力为负数");
     }
-    s.AppendMessages(lines);
+    s.m_messages.Append(lines);
     lines.clear();
     m_host->InvalidateView();
     m_host->PostCalcProgress(2, 3);
 
     if (c == RET_OK) {
-        if (set.Purpose == 0) {
+        if (set.Purpose == PURPOSE_FS) {
             s.CheckFs(lines);
             if (!result.anchorResults.empty()) s.CheckFsNoAnchor(lines);
         } else {
             s.CheckThrust(lines);
             if (!result.anchorResults.empty()) s.CheckThrustNoAnchor(lines);
         }
-        s.AppendMessages(lines);
+        s.m_messages.Append(lines);
     }
     m_host->PostCalcProgress(3, 3);
     Finish(c == RET_OK ? CALC_DONE : CALC_NONE);

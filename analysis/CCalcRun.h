@@ -14,11 +14,11 @@
 //
 // Threads. OnAnalyseCalc, OnAnalyseStop and the destructor run on the UI thread. The worker and
 // the loop's pool threads write the results block's running state only through its guarded
-// accessors (status text, critical index and trial), the output list only through
-// CMySlide::AppendMessage(s), and report through the host. The loop bodies share one lock per
-// run; it guards the best value, the copies of the best trial's lists into the results block,
-// the running state, the progress count and the host calls made with them. The stop flag is
-// polled without a lock, and the count of finished trials is atomic.
+// accessors (status text, critical index and trial), append to the output lines (which lock
+// themselves) and report through the host. The loop bodies share one lock per run; it guards
+// the best value, the copies of the best trial's lists into the results block, the running
+// state, the progress count and the host calls made with them. The stop flag is polled without
+// a lock, and the count of finished trials is atomic.
 #pragma once
 
 #include <functional>

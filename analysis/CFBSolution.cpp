@@ -9,7 +9,6 @@
 namespace {
 
 constexpr double kVanishingDrive = 1e-5;       // |T| below this: no driving force (kN/m)
-constexpr double kNoDriveFs = 1000.0;          // factor reported where the driving sum vanishes
 constexpr double kVanishingM = 1e-5;           // |m-alpha| below this: the normal force blows up
 constexpr double kStopTolerance = 1e-4;        // successive factors this close: converged
 constexpr int kMaxIterations = 1000;
@@ -37,7 +36,7 @@ inline double DrivingForce(const CSliceForceInfo& s, const SliceTerms& t) {
 }
 
 inline double RunningFs(double R, double T) {
-    return std::fabs(T) < kVanishingDrive ? kNoDriveFs : R / T;
+    return std::fabs(T) < kVanishingDrive ? kNoFactor : R / T;
 }
 
 }  // namespace
@@ -91,8 +90,8 @@ CalReturnCode CFBSolution::BishopPass(int anchorMode, double F,
         s.R = R;
         s.T = T;
         if (std::fabs(T) < kVanishingDrive) {
-            s.dFs = kNoDriveFs;
-            q = kNoDriveFs;
+            s.dFs = kNoFactor;
+            q = kNoFactor;
         } else {
             s.dFs = R / T;
             q = D / T;

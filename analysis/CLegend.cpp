@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "model/KorvaneCodes.h"
 #include "platform/Text.h"
 
 namespace {
@@ -39,7 +40,7 @@ void CLegend::SetRange(double min, double max, bool descending) {
 }
 
 uint32_t CLegend::GetColor(double v, int purpose) const {
-    if (purpose == 1) {
+    if (purpose == PURPOSE_THRUST) {
         for (int k = 1; k < kColorCount; ++k)
             if (v > breaks[k]) return colors[k - 1];
         return colors[kColorCount - 1];

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "model/CScanArcInfo.h"
+#include "model/KorvaneCodes.h"
 #include "platform/Text.h"
 
 class COnePointResulte {
@@ -17,7 +18,7 @@ public:
         : index(index), cx(arc.centre.x), cy(arc.centre.y), left(arc.centre.x - arc.r),
           top(arc.centre.y + arc.r), right(arc.centre.x + arc.r), bottom(arc.centre.y - arc.r),
           sx(arc.start.x), sy(arc.start.y), ex(arc.end.x), ey(arc.end.y),
-          value(Format(L"%.3f", purpose == 1 ? arc.force : arc.Fs)) {}
+          value(Format(L"%.3f", purpose == PURPOSE_THRUST ? arc.force : arc.Fs)) {}
     COnePointResulte(const COnePointResulte&) = default;
     COnePointResulte& operator=(const COnePointResulte&) = default;
     virtual ~COnePointResulte() = default;

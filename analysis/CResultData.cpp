@@ -205,7 +205,7 @@ void CResultData::Reset() {
     bf.ReadRegDword(key, sd::DispCenterLine.name, &DispCenterLine);
 }
 
-bool CResultData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CResultData::ReadWriteXml(ptree& tree, bool bLoad) {
     int critical = kNoCritical;
     if (bLoad) {
         XmlScalar(tree, true, "Result.Info.Time", runTime, 0);
@@ -238,13 +238,12 @@ bool CResultData::ReadWriteXml(ptree& tree, bool bLoad) {
     PolygonsXml(tree, bLoad, "Result.UpWaterPolyList", upWaterPolys);
     PolygonsXml(tree, bLoad, "Result.DownWaterPolyList", downWaterPolys);
     if (bLoad) UpdateLegend();
-    return true;
 }
 
 void CResultData::UpdateLegend() {
     if (GetCritical() < 0) return;
-    const bool thrust = CalPurpose == 1;
-    if (CalPurpose != 0 && !thrust) return;
+    const bool thrust = CalPurpose == PURPOSE_THRUST;
+    if (CalPurpose != PURPOSE_FS && !thrust) return;
     double lo = 0.0, hi = 0.0;
     bool any = false;
     for (const CScanArcInfo& a : scanArcs) {
@@ -268,11 +267,11 @@ bool CResultData::IsArcHidden(int index, int purpose) const {
     // Ranking positions count from 0, so the DispMostNum best are positions 0 .. DispMostNum - 1.
     const bool beyondBest = SurfaceOption == 2 && a.order >= DispMostNum;
     switch (purpose) {
-    case 0:
+    case PURPOSE_FS:
         if (!(a.Fs >= 0.0 && a.Fs <= kMaxShownFs)) return true;
         if (SurfaceOption == 1) return a.Fs > DispMaxNum || a.Fs < DispMinNum;
         return beyondBest;
-    case 1:
+    case PURPOSE_THRUST:
         if (!(a.force > kShownThrust)) return true;
         return beyondBest;
     default:

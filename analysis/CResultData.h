@@ -80,7 +80,7 @@ public:
     void Reset();
 
     // The tree of "result01.xml" (root "Result"): the Info values, then the lists ScanArcList,
-    // SliceList, AnchorList, SliceLine, UpWaterPolyList, DownWaterPolyList. Always true.
+    // SliceList, AnchorList, SliceLine, UpWaterPolyList, DownWaterPolyList.
     // Writing (bLoad false) adds to the tree as it is, so write into a fresh tree. Reading takes
     // each missing value's read default; a missing list node throws
     // boost::property_tree::ptree_bad_path to the caller, with the values read up to then kept.
@@ -89,7 +89,7 @@ public:
     // can never make the drawing index past the list. After the lists the legend is updated.
     // Not stored: picked circles, selection, slip line, centre markers, chart ranges, DispMinNum
     // and DispMaxNum.
-    bool ReadWriteXml(ptree& tree, bool bLoad);
+    void ReadWriteXml(ptree& tree, bool bLoad);
 
     // The legend's range from the trials, when there is a critical trial. Purpose 0: over the
     // factors of safety within [0, 999], ascending; purpose 1: over the thrusts of at least 1e-4,

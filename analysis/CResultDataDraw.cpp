@@ -62,7 +62,7 @@ void FillSlicePolygons(Graphics& g, const CConvert& conv, const std::multimap<in
 std::wstring CResultData::HoverLabelText(const CScanArcInfo& arc, const CConvert& conv, int purpose) {
     const double x = arc.centre.x + conv.DataOrigin.x;
     const double y = arc.centre.y + conv.DataOrigin.y;
-    if (purpose == 1) return Format(L"C(%.3f,%0.3f) R=%0.3f F=%.3f", x, y, arc.r, arc.force);
+    if (purpose == PURPOSE_THRUST) return Format(L"C(%.3f,%0.3f) R=%0.3f F=%.3f", x, y, arc.r, arc.force);
     return Format(L"C(%.3f,%0.3f) R=%0.3f Fs=%.3f", x, y, arc.r, arc.Fs);
 }
 
@@ -115,13 +115,13 @@ void CResultData::DrawResult(Graphics& g, const CConvert& conv) {
     if (critical >= 0 && size_t(critical) < scanArcs.size()) {
         const CScanArcInfo& arc = scanArcs[size_t(critical)];
         DrawRadii(g, conv, red, arc.centre, arc.start, arc.end);
-        if (CalPurpose == 0 || CalPurpose == 1) {
-            const double v = CalPurpose == 1 ? arc.force : arc.Fs;
+        if (CalPurpose == PURPOSE_FS || CalPurpose == PURPOSE_THRUST) {
+            const double v = CalPurpose == PURPOSE_THRUST ? arc.force : arc.Fs;
             DrawValueAbove(g, Format(L"%.3f", v), font, kRed, conv.ViewPoint(arc.centre));
         }
         if (scanArcs.size() > 1) legend.Draw(g, float(conv.Screen.w) - kLegendFromRight);
 
-        auto valueOf = [&](const CScanArcInfo& a) { return CalPurpose == 1 ? a.force : a.Fs; };
+        auto valueOf = [&](const CScanArcInfo& a) { return CalPurpose == PURPOSE_THRUST ? a.force : a.Fs; };
         centreMarkers.clear();
         const bool markCentres = DispCenter || DispCenValue;
         const bool drawArcs = DispArc || DispCenterLine;

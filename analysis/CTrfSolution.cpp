@@ -7,12 +7,11 @@
 namespace {
 
 constexpr double kNoDriving = 1e-5;         // smaller driving sums count as none
-constexpr double kNoDrivingFs = 1000.0;     // stability coefficient reported without driving force
-constexpr double kNoThrust = 1e-5;          // a smaller thrust passed on restarts the running sums
+constexpr double kTinyThrust = 1e-5;        // a smaller thrust passed on restarts the running sums
 
 double TanFi(const CSliceForceInfo& f) { return std::tan(DegToRad(f.fi)); }
 
-double RatioOr1000(double r, double t) { return std::fabs(t) < kNoDriving ? kNoDrivingFs : r / t; }
+double RatioOr1000(double r, double t) { return std::fabs(t) < kNoDriving ? kNoFactor : r / t; }
 
 // The explicit form's first slice: no thrust enters it, its anchors resist at full value.
 void FirstSliceExplicit(double K, CSliceForceInfo& first) {
@@ -95,7 +94,7 @@ void CTrfSolution::PassExplicit(double K, std::vector<CSliceForceInfo>& s, doubl
             f.T = psi * prev.T;
             f.dF = psi * prev.dF + f.dT - f.dR - A;
         }
-        if (SetZero && prev.dF < kNoThrust) {
+        if (SetZero && prev.dF < kTinyThrust) {
             f.R = f.dR + A;
             f.T = f.dT;
         }
@@ -115,7 +114,7 @@ void CTrfSolution::PassImplicit(double K, std::vector<CSliceForceInfo>& s, doubl
     first.T = first.dT;
     first.dF = first.dT - first.dR / K - B0;
     first.dFs = std::fabs(first.dT) < kNoDriving
-                    ? kNoDrivingFs
+                    ? kNoFactor
                     : (first.AFnr / K + first.dR + first.AFtr) / first.dT;
     first.psi = 0.0;
     D = first.dR / K2;
@@ -132,7 +131,7 @@ void CTrfSolution::PassImplicit(double K, std::vector<CSliceForceInfo>& s, doubl
         f.R = psi * prev.R + f.dR / K + B;
         f.T = psi * prev.T + f.dT;
         f.dF = psi * prev.dF + f.dT - f.dR / K - B;
-        if (SetZero && prev.dF < kNoThrust) {
+        if (SetZero && prev.dF < kTinyThrust) {
             f.R = f.dR / K + B;
             f.T = f.dT;
         }
@@ -141,7 +140,7 @@ void CTrfSolution::PassImplicit(double K, std::vector<CSliceForceInfo>& s, doubl
         // force left, reported like a vanishing S rather than as an infinite coefficient.
         const double S = psi * prev.dF + f.dT;
         const double divisor = S - f.AFnr / K - f.AFtr;
-        f.dFs = (std::fabs(S) < kNoDriving || std::fabs(divisor) < kNoDriving) ? kNoDrivingFs
+        f.dFs = (std::fabs(S) < kNoDriving || std::fabs(divisor) < kNoDriving) ? kNoFactor
                                                                               : f.dR / divisor;
         D = std::max(D, 0.0) * (cosD + tanFiSinD / K2) + f.dR / K2;
         f.psi = 0.0;

@@ -56,7 +56,7 @@ public:
 
     // The factor of safety by `lines.method` and its line.
     void Fs(const MethodLines& lines) {
-        double fs = CMySlide::kFsNotSolved;  // a solver writes the factor only on success
+        double fs = kNoFactor;  // a solver writes the factor only on success
         CalReturnCode rc = RET_FAILED;
         m_trace.clear();
         switch (lines.method) {
@@ -127,4 +127,29 @@ void CMySlide::CheckThrustNoAnchor(MessageList& out) const {
     CheckRun run(*this, false, out);
     for (const MethodLines& lines : kThrustLines)
         if (m_setting.Method == lines.method) run.Thrust(lines);
+}
+
+// The forms without a list append their lines in one go.
+void CMySlide::CheckFs() {
+    MessageList lines;
+    CheckFs(lines);
+    m_messages.Append(lines);
+}
+
+void CMySlide::CheckThrust() {
+    MessageList lines;
+    CheckThrust(lines);
+    m_messages.Append(lines);
+}
+
+void CMySlide::CheckFsNoAnchor() {
+    MessageList lines;
+    CheckFsNoAnchor(lines);
+    m_messages.Append(lines);
+}
+
+void CMySlide::CheckThrustNoAnchor() {
+    MessageList lines;
+    CheckThrustNoAnchor(lines);
+    m_messages.Append(lines);
 }

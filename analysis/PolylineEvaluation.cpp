@@ -16,7 +16,7 @@ CTrfSolution CMySlide::MakeTrfSolution() const {
 CalReturnCode CMySlide::SolveTrfMain(std::vector<CSliceForceInfo>& s, bool thrust,
                                      double* Fs) const {
     const int method = m_setting.Method;
-    if (!Fs || (method != CALMETHOD_TRF_EXPLICIT && method != CALMETHOD_TRF_IMPLICIT))
+    if (!Fs || !IsTransferMethod(method))
         return RET_FAILED;
     const bool isExplicit = method == CALMETHOD_TRF_EXPLICIT;
 
@@ -25,7 +25,7 @@ CalReturnCode CMySlide::SolveTrfMain(std::vector<CSliceForceInfo>& s, bool thrus
     trace.clear();
     CalReturnCode rc = isExplicit ? trf.SolveFsExplicit(s, Fs, trace)
                                   : trf.SolveFsImplicit(s, Fs, trace);
-    if (rc != RET_OK) *Fs = kFsNotSolved;
+    if (rc != RET_OK) *Fs = kNoFactor;
     if (!thrust) return rc;
 
     // dP keeps the thrusts of the Fs pass beside those at the design factor.
@@ -48,5 +48,5 @@ CalReturnCode CMySlide::EvaluatePline(std::vector<CSliceForceInfo>* out,
         return rc;
     if (const CalReturnCode rc = MakeSliceForceInfos(slices, m_setting.Direction, out); rc != RET_OK)
         return rc;
-    return SolveTrfMain(*out, m_setting.Purpose == 1, Fs);
+    return SolveTrfMain(*out, m_setting.Purpose == PURPOSE_THRUST, Fs);
 }

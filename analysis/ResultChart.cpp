@@ -41,7 +41,7 @@ bool CResultData::CalcChartRange() {
         any = true;
     };
     for (const CSliceForceInfo& s : slices) take(s.dF);
-    if (CalPurpose == 1) {
+    if (CalPurpose == PURPOSE_THRUST) {
         // The thrust run's lower bound also covers the factor-of-safety pass; its upper bound
         // stays with dF.
         const double keepMax = fMax;
@@ -121,5 +121,5 @@ void CResultData::DrawChart(Graphics& g, const CConvert& conv) const {
         g.DrawLines(Pen(colour, 2.0f), pts);
     };
     curve(kDfColour, &CSliceForceInfo::dF);
-    if (CalPurpose == 1) curve(kDpColour, &CSliceForceInfo::dP);
+    if (CalPurpose == PURPOSE_THRUST) curve(kDpColour, &CSliceForceInfo::dP);
 }

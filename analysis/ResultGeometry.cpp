@@ -35,3 +35,14 @@ CalReturnCode CMySlide::BuildResultGeometry(std::vector<CPntStr> points, int dir
     }
     return RET_OK;
 }
+
+bool CMySlide::CircleToPolyline() {
+    const CResultData& r = m_result;
+    if (r.Status.load() != CALC_DONE || r.sliceLines.size() < 2) return false;
+    std::vector<CPntStr> slip;
+    slip.reserve(r.sliceLines.size());
+    for (const CTwoPntInfo& line : r.sliceLines) slip.push_back(line.slipPoint);
+    if (m_setting.Direction == 0) std::reverse(slip.begin(), slip.end());
+    m_surface.SetPolyline(slip, m_convert.DataOrigin);
+    return true;
+}

@@ -25,7 +25,7 @@ CalReturnCode CMySlide::CalcSliceProperties(const std::vector<CPntStr>& points,
 
     // A polyline's vertex with its own strength gives it to the slices over the segment that ends
     // at it; the vertices run in increasing x.
-    if (m_setting.SurfaceType == 1) {
+    if (m_setting.SurfaceType == SURFACE_POLYLINE) {
         const std::vector<CPlineSurfInfo>& vertices = m_surface.SurfaceInfo;
         for (CSliceInfo& sl : *slices) {
             const auto v = std::lower_bound(
@@ -94,7 +94,7 @@ CalReturnCode CMySlide::CalcSliceSoilAreas(const std::vector<CPntStr>& points,
         if (s.c < 0 || s.fi < 0) return RET_SURFACE_OUT_OF_SOIL;  // base midpoint in no soil
 
     if (seismic) {
-        const bool aboutCentre = m_setting.SurfaceType == 0 && R > 0;
+        const bool aboutCentre = m_setting.SurfaceType == SURFACE_CIRCULAR && R > 0;
         for (CSliceInfo& s : *slices) {
             s.Qv = s.w * m_seismic.seismicFv;
             s.Qh = s.w * m_seismic.seismicFh;

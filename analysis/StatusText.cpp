@@ -17,18 +17,3 @@ std::wstring CMySlide::GetStatusText(int code) {
         default: return L">>错误：未知错误";  // RET_OK and RET_NO_INTERSECTION among them
     }
 }
-
-void CMySlide::AppendMessage(const std::wstring& line) {
-    std::lock_guard<std::mutex> lock(m_messagesMutex);
-    m_messages.push_back(line);
-}
-
-void CMySlide::AppendMessages(const MessageList& lines) {
-    std::lock_guard<std::mutex> lock(m_messagesMutex);
-    m_messages.insert(m_messages.end(), lines.begin(), lines.end());
-}
-
-MessageList CMySlide::CopyMessages() const {
-    std::lock_guard<std::mutex> lock(m_messagesMutex);
-    return m_messages;
-}

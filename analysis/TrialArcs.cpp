@@ -20,19 +20,19 @@ constexpr double kMinPairDistance = 0.2;  // an entry and exit this close in x a
 std::uint64_t EntryCount(const CSetting& setting, const CSurfaceData& in) {
     constexpr std::uint64_t kIntMax = INT_MAX;
     switch (setting.GetSurface) {
-    case 0:
+    case SEARCH_GIVEN_CIRCLE:
         return in.bCalArc ? 1 : 0;
-    case 1: {
+    case SEARCH_CENTRE_GRID: {
         const std::uint64_t nx = static_cast<std::uint64_t>(std::max(in.numX, 1));
         const std::uint64_t ny = static_cast<std::uint64_t>(std::max(in.numY, 1));
         return (nx + 1) * (ny + 1);
     }
-    case 2: {
+    case SEARCH_ENTRY_EXIT: {
         const std::uint64_t l = in.LeftDivisionSet.size(), r = in.RightDivisionSet.size();
         if (l > kIntMax || r > kIntMax) return kIntMax + 1;  // the product cannot fit either
         return l * r;
     }
-    case 3: {
+    case SEARCH_AUTOMATIC: {
         const std::uint64_t n = in.AutoDivisionSet.size();
         if (n > kIntMax) return kIntMax + 1;
         return n < 2 ? 0 : n * (n - 1) / 2;
@@ -77,7 +77,7 @@ int CMySlide::BuildTrialArcs(std::vector<CScanArcInfo>& arcs) const {
     }
 
     switch (m_setting.GetSurface) {
-    case 0: {
+    case SEARCH_GIVEN_CIRCLE: {
         CScanArcInfo e = Entry(0);
         e.centre = CPntStr(in.CentrePoint.x, in.CentrePoint.y);
         e.centre.id = -1;
@@ -87,7 +87,7 @@ int CMySlide::BuildTrialArcs(std::vector<CScanArcInfo>& arcs) const {
         arcs.push_back(e);
         break;
     }
-    case 1: {
+    case SEARCH_CENTRE_GRID: {
         // A grid needs at least one division each way; fewer would divide by 0 or by a negative.
         const int nx = std::max(in.numX, 1), ny = std::max(in.numY, 1);
         const double dx = std::fabs(in.RTPoint.x - in.LBPoint.x) / nx;
@@ -102,7 +102,7 @@ int CMySlide::BuildTrialArcs(std::vector<CScanArcInfo>& arcs) const {
         }
         break;
     }
-    case 2:
+    case SEARCH_ENTRY_EXIT:
         for (const CPntStr& l : in.LeftDivisionSet) {
             for (const CPntStr& r : in.RightDivisionSet) {
                 if (std::fabs(l.x - r.x) < kMinPairDistance && std::fabs(l.y - r.y) < kMinPairDistance)
@@ -111,7 +111,7 @@ int CMySlide::BuildTrialArcs(std::vector<CScanArcInfo>& arcs) const {
             }
         }
         break;
-    case 3: {
+    case SEARCH_AUTOMATIC: {
         const std::vector<CPntStr>& p = in.AutoDivisionSet;
         for (size_t i = 0; i + 1 < p.size(); ++i)
             for (size_t j = i + 1; j < p.size(); ++j) AddPair(arcs, p[j], p[i]);

@@ -17,6 +17,7 @@
 
 #include "app/DataExchange.h"
 #include "app/DialogButtons.h"
+#include "model/KorvaneCodes.h"
 #include "model/StoredDefaults.h"
 #include "platform/Text.h"
 
@@ -128,7 +129,7 @@ void CDispSurfDlg::OnInitDialog() {
     CDataDialog::OnInitDialog();
     ShowNumbers();
     // A residual-thrust run ranks by thrust: a range of safety factors means nothing there.
-    const bool range = m_purpose != 1;
+    const bool range = m_purpose != PURPOSE_THRUST;
     m_optionRange->setEnabled(range);
     m_editMin->setEnabled(range);
     m_editMax->setEnabled(range);

@@ -320,8 +320,8 @@ QTreeWidgetItem* CInfoView::AddItem(QTreeWidgetItem* parent, const QString& text
 void CInfoView::FillInfo(CKorvaneDoc* doc) {
     if (!doc) return;
     SetDocument(doc);
-    CMySlide& s = doc->m_slide;
-    CSetting& set = s.m_setting;
+    const CMySlide& s = doc->m_slide;
+    const CSetting& set = s.m_setting;
     m_tree->setUpdatesEnabled(false);
     m_tree->clear();
 
@@ -332,37 +332,39 @@ void CInfoView::FillInfo(CKorvaneDoc* doc) {
 
     QTreeWidgetItem* project = AddItem(root, QStringLiteral("工程设置"), kImageProject, InfoItemCode(kProject, 0, 0));
     AddItem(project, QStringLiteral("名称：") + Q(set.Name), kImageProject, InfoItemCode(kProject, 1, 0));
-    const QString purpose = set.Purpose == 0   ? QStringLiteral("目标：计算稳定系数")
-                            : set.Purpose == 1 ? QStringLiteral("目标：计算剩余下滑力")
-                                               : QStringLiteral("目标：未指定");
+    const QString purpose = set.Purpose == PURPOSE_FS       ? QStringLiteral("目标：计算稳定系数")
+                            : set.Purpose == PURPOSE_THRUST ? QStringLiteral("目标：计算剩余下滑力")
+                                                            : QStringLiteral("目标：未指定");
     QTreeWidgetItem* target = AddItem(project, purpose, kImageProject, InfoItemCode(kProject, 2, 0));
-    if (set.Purpose == 1) AddItem(target, Q(Format(L"安全系数Fst=%.3f", set.Fst)), kImageProject, InfoItemCode(kProject, 2, 1));
+    if (set.Purpose == PURPOSE_THRUST)
+        AddItem(target, Q(Format(L"安全系数Fst=%.3f", set.Fst)), kImageProject, InfoItemCode(kProject, 2, 1));
     const QString stress = set.AnalysisMethod == 0   ? QStringLiteral("应力：总应力法")
                            : set.AnalysisMethod == 1 ? QStringLiteral("应力：有效应力法")
                                                      : QStringLiteral("应力：未指定");
     AddItem(project, stress, kImageProject, InfoItemCode(kProject, 3, 0));
     QString method;
     switch (set.Method) {
-    case 1: method = QStringLiteral("计算：瑞典条分法"); break;
-    case 2: method = QStringLiteral("计算：简化bishop"); break;
-    case 4: method = QStringLiteral("计算：传递系数法KT显式解"); break;
-    case 8: method = QStringLiteral("计算：传递系数法R/K隐式解"); break;
+    case CALMETHOD_SWEDISH: method = QStringLiteral("计算：瑞典条分法"); break;
+    case CALMETHOD_BISHOP: method = QStringLiteral("计算：简化bishop"); break;
+    case CALMETHOD_TRF_EXPLICIT: method = QStringLiteral("计算：传递系数法KT显式解"); break;
+    case CALMETHOD_TRF_IMPLICIT: method = QStringLiteral("计算：传递系数法R/K隐式解"); break;
     default: method = QStringLiteral("计算：未指定"); break;
     }
     AddItem(project, method, kImageProject, InfoItemCode(kProject, 4, 0));
     AddItem(project, set.Direction == 0 ? QStringLiteral("方向：<-向左") : QStringLiteral("方向：向右->"), kImageProject,
             InfoItemCode(kProject, 5, 0));
-    // Unknown surface types and search modes are shown, and kept, as the first of their kind.
-    if (set.SurfaceType != 0 && set.SurfaceType != 1) set.SurfaceType = 0;
+    // Reading a section makes unknown surface types and search modes the first of their kind
+    // (CSetting); a value set otherwise is shown so, and the pane changes nothing.
     QTreeWidgetItem* surface = nullptr;
-    if (set.SurfaceType == 1) {
+    if (set.SurfaceType == SURFACE_POLYLINE) {
         surface = AddItem(project, QStringLiteral("滑面：指定折线滑面"), kImageProject, InfoItemCode(kProject, 7, 0));
     } else {
         surface = AddItem(project, QStringLiteral("滑面：圆弧滑面"), kImageProject, InfoItemCode(kProject, 6, 0));
-        if (set.GetSurface < 0 || set.GetSurface > 3) set.GetSurface = 0;
+        const int mode = set.GetSurface >= SEARCH_GIVEN_CIRCLE && set.GetSurface <= SEARCH_AUTOMATIC
+                             ? set.GetSurface
+                             : SEARCH_GIVEN_CIRCLE;
         static const char* const kModes[] = {"指定圆心与半径", "指定圆心搜索范围", "指定圆弧出口与入口范围", "全自动搜索"};
-        AddItem(surface, QString::fromUtf8(kModes[set.GetSurface]), kImageSearch,
-                InfoItemCode(kProject, 6, 1 + unsigned(set.GetSurface)));
+        AddItem(surface, QString::fromUtf8(kModes[mode]), kImageSearch, InfoItemCode(kProject, 6, 1 + unsigned(mode)));
     }
 
     QTreeWidgetItem* soils = AddItem(root, Q(Format(L"岩土层（%d）", int(s.m_soil.SoilList.size()))), kImageSoil,
@@ -385,16 +387,10 @@ void CInfoView::FillInfo(CKorvaneDoc* doc) {
             InfoItemCode(kGeometry, 3, 0));
 
     QTreeWidgetItem* loads = AddItem(root, QStringLiteral("边坡外荷载"), kImageGroup, InfoItemCode(kLoads, 0, 0));
-    QString seismic;
-    switch (s.m_seismic.seismic) {
-    case 0: seismic = QStringLiteral("地震：不考虑"); break;
-    case 10: seismic = QStringLiteral("地震：7度0.1g"); break;
-    case 15: seismic = QStringLiteral("地震：7度0.15g"); break;
-    case 20: seismic = QStringLiteral("地震：8度0.2g"); break;
-    case 25: seismic = QStringLiteral("地震：8度0.3g"); break;
-    case 30: seismic = QStringLiteral("地震：9度0.4g"); break;
-    default: seismic = QStringLiteral("地震：未指定"); break;
-    }
+    const int intensity = CSeismicData::IntensityIndex(s.m_seismic.seismic);
+    const QString seismic =
+        QStringLiteral("地震：") + (intensity < 0 ? QStringLiteral("未指定")
+                                                : Q(CSeismicData::kIntensities[size_t(intensity)].shortName));
     AddItem(loads, seismic, kImageSeismic, InfoItemCode(kLoads, 1, 0));
     QTreeWidgetItem* pntLoads = AddItem(loads, Q(Format(L"点荷载（%d个）", int(s.m_pntLoad.PntLoadList.size()))),
                                         kImagePntLoad, InfoItemCode(kLoads, 2, 0));
@@ -425,13 +421,13 @@ void CInfoView::FillInfo(CKorvaneDoc* doc) {
 void CInfoView::FillResults(QTreeWidgetItem* results) {
     const CMySlide& s = m_pDoc->m_slide;
     const CResultData& r = s.m_result;
-    const bool safetyFactor = s.m_setting.Purpose == 0;
+    const bool safetyFactor = s.m_setting.Purpose == PURPOSE_FS;
     // The thrust's angle is the base inclination of the last slice of the critical surface.
     const auto angleLine = [&](QTreeWidgetItem* parent) {
         if (!r.slices.empty())
             AddItem(parent, Q(Format(L"作用力角度α=%.1f度", r.slices.back().dalf)), kImageResult, 0);
     };
-    if (s.m_setting.SurfaceType == 1) {
+    if (s.m_setting.SurfaceType == SURFACE_POLYLINE) {
         // A results block without trials or slices (a damaged file) shows no value rather than
         // reading past its lists.
         if (safetyFactor) {
@@ -473,9 +469,8 @@ void CInfoView::RepaintView() const { ::RepaintView(ActiveView()); }
 
 bool CInfoView::Accepts(unsigned code) const {
     if (code <= kInfoNoData || !m_pDoc || !ActiveView()) return false;
-    const CMySlide& s = m_pDoc->m_slide;
     // A calculation reads the section without a lock while it runs: the tree stays still then.
-    return s.m_displayState == DISP_CALC && s.m_result.Status.load() != CALC_RUNNING;
+    return m_pDoc->m_slide.m_displayState == DISP_CALC && m_pDoc->MayChangeSection();
 }
 
 void CInfoView::OnTreeNotify(int notification, unsigned code) {
@@ -543,64 +538,59 @@ void CInfoView::OnTreeModify(unsigned code) {
 void CInfoView::OnTreeDelete(unsigned code) {
     if (!Accepts(code)) return;
     CKorvaneDoc& doc = *m_pDoc;
-    CMySlide& s = doc.m_slide;
+    const CMySlide& s = doc.m_slide;
     const unsigned category = InfoCategory(code), sub = InfoSubItem(code);
     const int index = int(InfoIndex(code));
     // Which data set, the mask of what its re-basing chain can change, whether the item is
-    // still there to remove, and the removal with the chain.
+    // still there to remove, and the removal with the chain. The soil and water chains report
+    // as their edits do; the loads' and anchors' fitting lines are not shown.
     int mask = 0;
     bool present = false;
-    std::function<void()> remove;
-    MessageList lines;
-    bool keepLines = false;  // the soil and water chains report as their edits do
+    CKorvaneDoc::EditChange remove;
     if (category == kGeometry && sub == 2 && index > 0) {
         mask = CMySlide::kSoilLineChainMask;
         present = s.m_soil.SoilPntLists.count(index) != 0;
-        remove = [&] {
-            s.m_soil.SoilPntLists.erase(index);
-            s.RebaseSoilLineChain(lines);
+        remove = [index](CMySlide& m, MessageList& lines) {
+            m.m_soil.SoilPntLists.erase(index);
+            m.RebaseSoilLineChain(lines);
         };
-        keepLines = true;
     } else if (category == kGeometry && sub == 3) {
         mask = CMySlide::kWaterChainMask;
         present = !s.m_water.OriginPoints.empty();
-        remove = [&] {
-            s.m_water.OriginPoints.clear();
-            s.RebaseWaterChain(lines);
+        remove = [](CMySlide& m, MessageList& lines) {
+            m.m_water.OriginPoints.clear();
+            m.RebaseWaterChain(lines);
         };
-        keepLines = true;
     } else if (category == kLoads && sub == 2 && index > 0) {
         mask = UNDO_PNTLOAD;
         present = s.m_pntLoad.PntLoadListOrigin.count(index) != 0;
-        remove = [&] {
-            s.m_pntLoad.PntLoadListOrigin.erase(index);
-            s.RebasePntLoads(lines);
+        remove = [index](CMySlide& m, MessageList&) {
+            m.m_pntLoad.PntLoadListOrigin.erase(index);
+            MessageList unshown;
+            m.RebasePntLoads(unshown);
         };
     } else if (category == kLoads && sub == 3 && index > 0) {
         mask = UNDO_DISTLOAD;
         present = s.m_distLoad.DistLoadListOrigin.count(index) != 0;
-        remove = [&] {
-            s.m_distLoad.DistLoadListOrigin.erase(index);
-            s.RebaseDistLoads(lines);
+        remove = [index](CMySlide& m, MessageList&) {
+            m.m_distLoad.DistLoadListOrigin.erase(index);
+            MessageList unshown;
+            m.RebaseDistLoads(unshown);
         };
     } else if (category == kLoads && sub == 4 && index > 0) {
         mask = UNDO_ANCHOR;
         present = s.m_anchor.AnchorPointOrigin.count(index) != 0;
-        remove = [&] {
-            s.m_anchor.AnchorPointOrigin.erase(index);
-            s.RebaseAnchors(lines);
+        remove = [index](CMySlide& m, MessageList&) {
+            m.m_anchor.AnchorPointOrigin.erase(index);
+            MessageList unshown;
+            m.RebaseAnchors(unshown);
         };
     } else {
         return;
     }
-    if (present) {
-        // A removal is an edit like any other: undoable, and the results no longer belong to
-        // the section.
-        doc.SaveUndo(mask);
-        remove();
-        if (keepLines) s.AppendMessages(lines);
-        doc.SaveUndo(mask);
-        doc.MarkSectionChanged();
+    // A removal is an edit like any other: undoable, and the results no longer belong to the
+    // section.
+    if (present && doc.Edit(mask, remove).outcome != CKorvaneDoc::EditOutcome::Refused) {
         if (CMainFrame* frame = Frame(); frame && frame->OutputWnd()) frame->OutputWnd()->UpdateOutput(&doc);
     }
     FillInfo(&doc);

@@ -8,8 +8,8 @@
 // The pane shows one document, the one it was last filled from (the active tab's: the section
 // view refills it on WM_UPDATE_PANES). It holds that document through a QPointer and empties
 // itself when the document is destroyed. Its handlers act only while that document is the
-// active tab's, in the input state and not during a calculation: the worker reads the section
-// without a lock.
+// active tab's, in the input state and its section may change (the document's MayChangeSection:
+// no calculation reads it); a removal is the document's Edit.
 //
 // UI thread only.
 #pragma once
@@ -96,9 +96,9 @@ public:
     QAction* ToolBarAction() const { return m_toolAction; }
     CKorvaneDoc* Document() const;
 
-    // Rebuilds the whole tree from `doc` and remembers it; null changes nothing. A SurfaceType
-    // other than 0 and 1, and a GetSurface outside 0..3, are written back to the settings as 0
-    // (what the tree then shows).
+    // Rebuilds the whole tree from `doc` and remembers it; null changes nothing. Reads the
+    // section only (it may run while a calculation reads it too); a surface type or search mode
+    // outside the known codes shows as the first of its kind.
     void FillInfo(CKorvaneDoc* doc);
     // Empties the tree and forgets the document (the start page, a closed document).
     void ClearInfo();

@@ -89,16 +89,6 @@ bool CheckWritable(const QString& path, QString& reason) {
     return reason.isEmpty();
 }
 
-// A header value: `def` when it is missing; a text that does not convert throws
-// boost::property_tree::ptree_bad_data, and the open fails.
-template <class T>
-T HeaderValue(const ptree& tree, const char* path, T def) {
-    return tree.get_child_optional(path) ? tree.get<T>(path) : def;
-}
-
-bool IsDisplayState(int v) { return v == DISP_CALC || v == DISP_QUERY; }
-bool IsCalculateState(int v) { return v == CALC_NONE || v == CALC_RUNNING || v == CALC_DONE; }
-
 }  // namespace
 
 CKorvaneDoc::CKorvaneDoc(CUserPrompts* prompts, QObject* parent) : QObject(parent) {
@@ -222,30 +212,16 @@ bool CKorvaneDoc::LoadCore(const QString& path) {
     const PrevReaderTexts texts = PrevReaderTexts::ForOpen().WithPath(path);
     if (!ReadModelXml(path, stream, texts, *m_prompts, m_prevReaderLibrary)) return false;
     stream.seekg(0);
-    ptree tree;
-    boost::property_tree::read_xml(stream, tree);
-
-    const unsigned fileVer = HeaderValue(tree, kSectionFileVerPath, kUnversionedFile);
-    if (fileVer > kFileVersion) {
-        m_prompts->ShowMessage(QStringLiteral("错误！较高版本文件"));
+    const SectionReadResult read = ReadSectionXml(stream, m_slide);
+    if (read.refusal == SectionRefusal::NewerVersion) {
+        m_prompts->ShowMessage(QString::fromUtf8(read.reason.c_str()));
         return false;
     }
-    int displayState = HeaderValue<int>(tree, kSectionDisplayStatusPath, DISP_CALC);
-    int calculateState = HeaderValue<int>(tree, kSectionCalculateStatusPath, CALC_NONE);
-    if (!IsDisplayState(displayState)) displayState = DISP_CALC;
-    if (!IsCalculateState(calculateState) || calculateState == CALC_RUNNING) calculateState = CALC_NONE;
-
-    m_slide.ReadWriteXml(tree, true);  // missing values take their defaults; missing lists throw
-
-    if (fileVer < kFileVersion) {
-        m_slide.m_messages.push_back(
-            Format(kLowVersionLine, static_cast<int>(fileVer / 10), static_cast<int>(fileVer % 10)));
-        displayState = DISP_CALC;
-        calculateState = CALC_NONE;
+    if (!read.Ok()) {
+        ReportFileFailure(QStringLiteral("打开文档失败。"), path, QString::fromUtf8(read.reason.c_str()));
+        return false;
     }
-    m_slide.m_displayState = displayState;
-    m_slide.m_result.Status = calculateState;
-    if (calculateState != CALC_DONE) return true;
+    if (m_slide.m_result.Status.load() != CALC_DONE) return true;
 
     if (ReadResults(QFile::encodeName(path), stream)) {
         m_slide.m_result.Status = CALC_DONE;  // the model's header decides, not the results' copy
@@ -254,7 +230,7 @@ bool CKorvaneDoc::LoadCore(const QString& path) {
     m_slide.m_result.Reset();
     m_slide.m_result.Status = CALC_NONE;
     m_slide.m_displayState = DISP_CALC;
-    m_slide.m_messages.push_back(kResultsUnreadLine);
+    m_slide.m_messages.Append(kResultsUnreadLine);
     return true;
 }
 
@@ -283,7 +259,7 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
                            // The header first, so fileVer is the root's attribute and Status its
                            // first child.
                            ptree tree;
-                           tree.put(kSectionFileVerPath, kFileVersion);
+                           tree.put(kSectionFileVerPath, kSectionFileVersion);
                            tree.put(kSectionDisplayStatusPath, displayState);
                            tree.put(kSectionCalculateStatusPath, calculateState);
                            tree.put(kSectionSaveTimePath, LocalTimeNow());
@@ -306,7 +282,6 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
 
 void CKorvaneDoc::EndUndoHistory() {
     m_slide.m_undoRedo.Clear();
-    m_dropNextUndo = false;
     if (!m_undoFile.IsOpen()) return;
     // By path: the file is the document's own, made exclusively in the temporary folder. A
     // failure ends the history all the same; the next records are written from position 0.
@@ -314,58 +289,122 @@ void CKorvaneDoc::EndUndoHistory() {
     std::filesystem::resize_file(m_undoFile.GetFilePath(), 0, ec);
 }
 
-// ---- undo and redo --------------------------------------------------------------------------
+// ---- the gate, the edit, undo and redo --------------------------------------------------------
 
-void CKorvaneDoc::SaveUndo(int mask) {
-    CUndoRedo& stacks = m_slide.m_undoRedo;
-    if (m_dropNextUndo) {
-        m_dropNextUndo = false;  // this is the "after" call of an edit whose "before" is missing
-        return;
-    }
-    // Records come in pairs and move in pairs, so an even undo stack means this call stores an
-    // edit's "before" snapshots.
-    const bool before = stacks.UndoStack().size() % 2 == 0;
-    if (m_undoFile.IsOpen() || m_undoFile.CreateTemporary("kvn", ".tmp")) {
-        try {
-            const uint64_t start = stacks.NextStart();
-            const uint64_t end = m_slide.ReadWriteUndo(m_undoFile, mask, start, false);
-            stacks.Push({mask, start, end});
-            return;
-        } catch (const std::exception&) {
-            // A failed write (disk full, a file-size limit): handled below like a missing file.
-        }
-    }
-    stacks.Clear();
-    m_dropNextUndo = before;
+bool CKorvaneDoc::MayChangeSection() const { return m_slide.m_result.Status.load() != CALC_RUNNING; }
+
+void CKorvaneDoc::LoseUndoHistory() {
+    // The file past the failed record is undefined, and a lone record would pair every later
+    // undo with the wrong snapshots: the history ends here.
+    m_slide.m_undoRedo.Clear();
+    m_slide.m_messages.Append(kUndoWriteFailedLine);
 }
 
-bool CKorvaneDoc::LoadUndo(bool bUndo) {
-    if (m_slide.m_result.Status.load() == CALC_RUNNING) return false;
-    CUndoRedo& stacks = m_slide.m_undoRedo;
-    UndoRecord r;
-    if (bUndo) {
-        r = stacks.StepUndo();  // the edit's "after" goes to the redo stack; r is its "before"
-        stacks.StepUndo();
-    } else {
-        stacks.StepRedo();
-        r = stacks.StepRedo();  // the edit's "after"
+bool CKorvaneDoc::StoreSnapshots(int mask, uint64_t start, uint64_t& end) {
+    if (!m_undoFile.IsOpen() && !m_undoFile.CreateTemporary("kvn", ".tmp")) return false;
+    try {
+        end = m_slide.ReadWriteUndo(m_undoFile, mask, start, false);
+        return true;
+    } catch (const std::exception&) {
+        return false;  // a write error, a file-size limit
     }
-    if (r.mask <= 0 || !m_undoFile.IsOpen()) return false;
+}
 
+bool CKorvaneDoc::LoadSnapshots(const UndoRecord& r) {
+    if (!m_undoFile.IsOpen()) return false;
     // The stored screen size is the one of the window at the time; the view's is current.
     const CConvert::ScreenSize screen = m_slide.m_convert.Screen;
     try {
-        m_slide.ReadWriteUndo(m_undoFile, r.mask, r.start, true);
+        m_slide.ReadWriteUndo(m_undoFile, r.mask, r.start, true);  // all or nothing
     } catch (const std::exception&) {
-        // The load is all or nothing, so no data set changed. The stacks no longer describe the
-        // file: emptied, or the next undo would load snapshots of another record.
-        m_slide.m_messages.push_back(kUndoReadFailedLine);
-        stacks.Clear();
         return false;
     }
     m_slide.m_convert.Screen = screen;
-    MarkSectionChanged();
     return true;
+}
+
+CKorvaneDoc::EditResult CKorvaneDoc::Edit(int mask, const EditChange& change, EditResults results) {
+    EditResult out;
+    if (!MayChangeSection()) return out;
+    CUndoRedo& stacks = m_slide.m_undoRedo;
+    const size_t linesBefore = m_slide.m_messages.Size();
+
+    // Past every record, the undone ones included: they must survive a change that fails.
+    UndoRecord before{mask, stacks.FreeStart(), 0};
+    const bool fileReady = m_undoFile.IsOpen() || m_undoFile.CreateTemporary("kvn", ".tmp");
+    bool protectedChange = fileReady && StoreSnapshots(mask, before.start, before.end);
+    if (fileReady && !protectedChange) LoseUndoHistory();
+
+    MessageList lines;
+    bool failed = false;
+    try {
+        change(m_slide, lines);
+    } catch (...) {
+        failed = true;  // a map lookup in a chain, an allocation: the section is half-changed
+    }
+    if (failed) {
+        out.outcome = EditOutcome::Failed;
+        out.newLines = true;
+        if (protectedChange && LoadSnapshots(before)) {
+            m_slide.m_messages.Append(kEditFailedLine);
+            return out;
+        }
+        // Nothing to go back to: the section may hold part of the change, its history no
+        // longer leads here, and its results cannot be trusted.
+        stacks.Clear();
+        m_slide.m_messages.Append(kEditNotRestoredLine);
+        MarkSectionChanged();
+        return out;
+    }
+
+    if (protectedChange) {
+        UndoRecord after{mask, before.end, 0};
+        if (StoreSnapshots(mask, after.start, after.end)) {
+            before.keepResults = after.keepResults = results == EditResults::Keep;
+            stacks.PushEdit(before, after);
+        } else {
+            LoseUndoHistory();
+        }
+    }
+    m_slide.m_messages.Append(lines);
+    if (results == EditResults::Drop) MarkSectionChanged();
+    else SetModifiedFlag(true);
+    out.outcome = EditOutcome::Edited;
+    out.newLines = m_slide.m_messages.Size() != linesBefore;
+    return out;
+}
+
+CKorvaneDoc::EditResult CKorvaneDoc::LoadUndo(bool bUndo) {
+    EditResult out;
+    CUndoRedo& stacks = m_slide.m_undoRedo;
+    if (!MayChangeSection() || !(bUndo ? stacks.CanUndo() : stacks.CanRedo())) return out;
+    UndoRecord r;
+    UndoRecord partner;  // the other record of the pair
+    if (bUndo) {
+        r = stacks.StepUndo();  // the edit's "after" goes to the redo stack; r is its "before"
+        stacks.StepUndo();
+        partner = stacks.RedoStack().size() >= 2 ? stacks.RedoStack().end()[-2] : UndoRecord{};
+    } else {
+        stacks.StepRedo();
+        r = stacks.StepRedo();  // the edit's "after"
+        partner = stacks.UndoStack().size() >= 2 ? stacks.UndoStack().end()[-2] : UndoRecord{};
+    }
+    const UndoRole wanted = bUndo ? UndoRole::Before : UndoRole::After;
+    const UndoRole other = bUndo ? UndoRole::After : UndoRole::Before;
+    out.outcome = EditOutcome::Failed;
+    out.newLines = true;
+    if (r.role != wanted || partner.role != other || !LoadSnapshots(r)) {
+        // No data set changed. The stacks no longer describe the file: emptied, or the next
+        // undo would load snapshots of another record.
+        m_slide.m_messages.Append(kUndoReadFailedLine);
+        stacks.Clear();
+        return out;
+    }
+    out.outcome = EditOutcome::Edited;
+    out.newLines = false;
+    if (r.keepResults) SetModifiedFlag(true);
+    else MarkSectionChanged();
+    return out;
 }
 
 void CKorvaneDoc::MarkSectionChanged() {

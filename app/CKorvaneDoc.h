@@ -5,18 +5,17 @@
 //     "data.xml"      the model tree: root Korvane with the attribute fileVer (33) and, as its
 //                     first child, Status with displayStatus, calculateStatus and saveTime
 //                     (local time, "%Y-%m-%d/%H:%M:%S"), then the model's sections
+//                     (model/DocumentFormat.h)
 //     "result01.xml"  the results tree (root Result), only when the calculation state is done
 // both written by the property tree's XML writer with one tab per level and the declared
 // encoding "utf-8". A file whose "data.xml" cannot be read is handed to the previous-version
 // reader (app/ModelXmlReader.h).
 //
-// Version rules on opening: no fileVer reads as 30; above 33 the open is refused; below 33 the
-// model opens in the input state without results, with the low-version line in the output.
-// Reading the states: 1012 (running) counts as 1011, since no calculation runs in a document
-// just opened and a running state would refuse every edit; a state outside its known values
-// counts as its default. A done state whose results cannot be read (entry missing, no XML, a
-// missing list) opens the model in the input state, not calculated, results reset, with a line
-// saying so: the intact model is not lost for the sake of its results.
+// Opening reads "data.xml" with the section reader the command-line runner uses too
+// (model/SectionReader.h: the version rules, the states, the refusals and the low-version
+// line). A done state whose results cannot be read (entry missing, no XML, a missing list)
+// opens the model in the input state, not calculated, results reset, with a line saying so:
+// the intact model is not lost for the sake of its results.
 //
 // Saving writes the whole container in one step, replacing the old file only once every entry
 // is written, so a failed save leaves the old file as it was and nothing at a new path. Before
@@ -33,6 +32,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -46,16 +46,13 @@
 #include "model/CGeoFunc.h"
 #include "model/CMySlide.h"
 #include "model/DocumentFormat.h"
+#include "model/SectionReader.h"
 #include "platform/Archive.h"
 
 class CKorvaneDoc : public QObject {
     Q_OBJECT
 
 public:
-    // The document version this program writes, and the one a file without a version has.
-    static constexpr unsigned kFileVersion = kSectionFileVersion;
-    static constexpr unsigned kUnversionedFile = 30;
-
     // A new section with the model's defaults. `prompts` answers the document's questions and
     // must outlive it; null: real dialogs with no parent window.
     explicit CKorvaneDoc(CUserPrompts* prompts = nullptr, QObject* parent = nullptr);
@@ -93,13 +90,13 @@ public:
     // Cancel keeps it open. True when the document may close.
     bool SaveModified();
 
-    // The load (bLoad true) or save core. Load: the model XML through ReadModelXml, the version
-    // rules, the model's sections, the states and the results; false after its own message
-    // ("错误！较高版本文件", or one of the previous-version reader's with the path on a second
-    // line), exceptions of the XML
-    // reading pass to the caller. Save: "data.xml" and, in the done state, "result01.xml" in one
-    // container write; false after "保存文件失败！代码I12" (the model entry or the container
-    // failed) or "保存计算结果失败！" (the results entry failed).
+    // The load (bLoad true) or save core. Load: the model XML through ReadModelXml, then the
+    // section reader, then the results; false after its own message: "错误！较高版本文件" for a
+    // newer version, one of the previous-version reader's (with the path on a second line), or
+    // for any other refusal of the reader "打开文档失败。" with the path and the reader's reason;
+    // the reader itself throws nothing. Save: "data.xml" and, in the done state, "result01.xml" in one container write;
+    // false after "保存文件失败！代码I12" (the model entry or the container failed) or
+    // "保存计算结果失败！" (the results entry failed).
     virtual bool ReadWriteFile(const QString& path, bool bLoad);
 
     // ---- path, title, modified flag ---------------------------------------------------------
@@ -114,42 +111,82 @@ public:
 
     CUserPrompts& Prompts() { return *m_prompts; }
 
-    // ---- undo and redo ----------------------------------------------------------------------
+    // ---- changing the section: the gate, the edit, undo and redo -----------------------------
     //
-    // Undo works on whole data sets. Every edit calls SaveUndo(mask) before the change and again
-    // with the same mask after it; the mask (UndoDataMask) must name every data set the change
-    // and the re-basing chain it runs can touch, since loading re-bases nothing (the chains'
-    // masks are listed in model/CMySlide.h). Each call stores the snapshots into the document's
-    // undo file, right after the undo stack's top record, and pushes one record; an edit thus
-    // leaves a "before" record under an "after" record, and undo and redo move them in pairs.
+    // A calculation reads the section without a lock from its start until its last line is
+    // written (CALC_RUNNING), so nothing may change the section meanwhile. MayChangeSection is
+    // the one answer to that: Edit and LoadUndo refuse through it, and the commands that would
+    // open a dialog or a menu first ask it.
     //
-    // The undo file is made by the first SaveUndo, exclusively, in the system temporary folder
+    // Undo works on whole data sets. Edit stores the snapshots of its mask (UndoDataMask) before
+    // and after the change into the document's undo file and pushes the two records as one pair,
+    // each with its role (model/CUndoRedo.h); undo and redo move them in pairs. The mask must
+    // name every data set the change and the re-basing chain it runs can touch, since loading
+    // re-bases nothing (the chains' masks are listed in model/CMySlide.h).
+    //
+    // The undo file is made by the first edit, exclusively, in the system temporary folder
     // ("kvn", random, ".tmp"), and stays open for the document's life; a successful save cuts it
     // to length 0 with both stacks emptied, and the document's destruction removes it. When it
-    // cannot be made, editing goes on without history.
+    // cannot be made, editing goes on without history, silently.
 
-    // Stores the snapshots of `mask` as one record and empties the redo stack. Records nothing
-    // when the undo file cannot be made. A store that fails (a write error) empties both stacks:
-    // the file past the record's start is undefined then, and a lone record would pair every
-    // later undo with the wrong snapshots; for the same reason the "after" call of an edit
-    // whose "before" call recorded nothing records nothing either.
-    void SaveUndo(int mask);
+    // False while a calculation runs.
+    bool MayChangeSection() const;
+
+    // How an edit, an undo or a redo ended, for its caller's refresh.
+    enum class EditOutcome {
+        Edited,   // the section changed (recorded, unless the history was lost on the way)
+        Refused,  // nothing changed, nothing was said: a calculation runs, or no history to step
+        Failed,   // the change failed; a line in the output says so and what the section is
+    };
+    struct EditResult {
+        EditOutcome outcome = EditOutcome::Refused;
+        bool newLines = false;  // lines were appended to the output list: refresh it
+        bool Edited() const { return outcome == EditOutcome::Edited; }
+    };
+    // What an edit does to the results of the last calculation.
+    enum class EditResults {
+        Drop,  // the results belong to other data now (MarkSectionChanged); every data edit
+        Keep,  // the change is input the results were not calculated from: only modified
+    };
+    // The change of an edit: it changes the section, runs the re-basing chain it needs and puts
+    // that chain's lines into the list it gets. It may throw; it may also append to the output
+    // lines itself (an import reports so), which counts as new lines.
+    using EditChange = std::function<void(CMySlide& slide, MessageList& lines)>;
+
+    // One edit of the section, the only road for changing its data:
+    //  1. refused while a calculation runs;
+    //  2. the snapshots of `mask` stored past every record either stack holds (so an edit that
+    //     fails keeps the redo stack);
+    //  3. `change`; when it throws, the stored snapshots are loaded back, the stacks stay as they
+    //     were, the lines of its list are dropped and kEditFailedLine is appended: Failed, the
+    //     section as before (results and modified flag included). Without stored snapshots (no undo file), or when loading them
+    //     fails, kEditNotRestoredLine is appended, the history ends and the section counts as
+    //     changed (results dropped, modified): Failed;
+    //  4. the snapshots of `mask` stored again; the pair pushed and the redo stack emptied;
+    //  5. the change's lines appended, then the results dropped or kept as `results` says and the
+    //     document modified: Edited.
+    // A snapshot that cannot be written (a write error, a full disk) ends the history: both
+    // stacks emptied, kUndoWriteFailedLine appended, and the edit goes on (a failed "before"
+    // store leaves the change without protection).
+    EditResult Edit(int mask, const EditChange& change, EditResults results = EditResults::Drop);
+
     // Undo (bUndo true: the "before" record of the latest edit) or redo (false: the "after"
-    // record of the latest undone edit). The records move between the stacks even when nothing
-    // can be loaded, so undo and redo stay paired. A record that loads restores its data sets
-    // exactly as stored, except that the view keeps its current screen size, and ends like an
-    // edit (MarkSectionChanged). A record that cannot be read changes no data set: the line
-    // kUndoReadFailedLine goes to the output and both stacks are emptied. While a calculation
-    // runs (CALC_RUNNING) nothing changes, stacks included: the calculation reads the model
-    // without a lock. True when data sets were restored.
-    bool LoadUndo(bool bUndo);
+    // record of the latest undone edit). Refused while a calculation runs or without a record
+    // to step to. The records move between the stacks even when nothing can be loaded, so undo
+    // and redo stay paired. A record that loads restores its data sets exactly as stored, except
+    // that the view keeps its current screen size, and ends like its edit: the results dropped
+    // (MarkSectionChanged) or, for an edit that kept them, only the modified flag: Edited. A
+    // record that cannot be read, or a pair whose roles do not match, changes no data set:
+    // kUndoReadFailedLine is appended and both stacks are emptied: Failed.
+    EditResult LoadUndo(bool bUndo);
     // Whether the undo and the redo command are offered (in both display states).
     bool CanUndo() const { return m_slide.m_undoRedo.CanUndo(); }
     bool CanRedo() const { return m_slide.m_undoRedo.CanRedo(); }
     // The undo file's path; empty until the first record.
     const std::string& UndoFilePath() const { return m_undoFile.GetFilePath(); }
 
-    // What every change of the section's data ends with: the results no longer belong to it
+    // What a change of the section's data ends with (Edit and LoadUndo call it): the results
+    // no longer belong to it
     // (CALC_NONE), the input display state with the query display's slice information, chart and
     // selections off, and the modified flag. Otherwise the tree, the tables, the picture and the
     // exports would show results of other data.
@@ -171,6 +208,9 @@ public:
     LizhengExportResult ExportLizheng(const QString& path, const QString& title) const;
 
     static constexpr const wchar_t* kUndoReadFailedLine = L">>错误：撤销数据读取失败！";
+    static constexpr const wchar_t* kUndoWriteFailedLine = L">>错误：撤销数据保存失败，已清除撤销记录！";
+    static constexpr const wchar_t* kEditFailedLine = L">>错误：修改失败，已恢复修改前的数据！";
+    static constexpr const wchar_t* kEditNotRestoredLine = L">>错误：修改失败，数据可能不完整，请检查！";
 
     // ---- calculation report (exchange/CCalcReport.h) ---------------------------------------
     //
@@ -195,9 +235,7 @@ public:
     // The previous-version reader beside the program; tests name a reader of their own.
     std::string m_prevReaderLibrary = kPrevReaderLibrary;
 
-    // Output lines the open adds: the old version (major and minor digit of fileVer), and
-    // results that could not be read.
-    static constexpr const wchar_t* kLowVersionLine = L">>打开的是%d.%d低版本文件，不导入计算结果，请重新计算。";
+    // The output line of results that could not be read (the reader adds the low-version line).
     static constexpr const wchar_t* kResultsUnreadLine = L">>注意：未能读取计算结果，请重新计算。";
 
 Q_SIGNALS:
@@ -221,13 +259,20 @@ private:
     bool ReadResults(const QByteArray& nativePath, std::stringstream& stream);
     // A save ended the undo history: the undo file is cut to length 0 and both stacks emptied.
     void EndUndoHistory();
+    // The history is lost (a snapshot could not be written): both stacks emptied, the line said.
+    void LoseUndoHistory();
+    // The snapshots of `mask` stored from `start`; false (and nothing else) when the undo file
+    // cannot be made or the write fails.
+    bool StoreSnapshots(int mask, uint64_t start, uint64_t& end);
+    // The snapshots of `r` loaded, the view keeping its screen size; false when they cannot be
+    // read (nothing changed then).
+    bool LoadSnapshots(const UndoRecord& r);
     // The title, or "无标题" for a document that has none.
     QString TitleOrUntitled() const;
     // "打开文档失败。" and the like, with the path and why.
     void ReportFileFailure(const QString& what, const QString& path, const QString& reason);
 
-    CArchiveFile m_undoFile;      // not open until the first SaveUndo; removed with the document
-    bool m_dropNextUndo = false;  // the "before" snapshot of the current edit was not recorded
+    CArchiveFile m_undoFile;  // not open until the first edit; removed with the document
     std::unique_ptr<CUserPrompts> m_ownPrompts;
     CUserPrompts* m_prompts = nullptr;
     QString m_pathName;  // absolute; empty until opened from or saved to a file

@@ -101,27 +101,23 @@ void CKorvaneView::UpdateCursor() {
 void CKorvaneView::ZoomStep(QPoint at, bool zoomIn) {
     if (!m_document) return;
     CConvert& c = m_document->m_slide.m_convert;
+    const double next = zoomIn ? c.blc * kZoomFactor : c.blc / kZoomFactor;
+    if (zoomIn && next < kMinScale) {
+        c.blc = std::min(c.blc, kMinScale);
+        return;
+    }
+    if (!zoomIn && next > kMaxScale) {
+        c.blc = std::max(c.blc, kMaxScale);
+        return;
+    }
+    // The model point under `at` is at * blc + Start before and after the step, so Start moves
+    // by the pixel offset times the change of scale.
     const double px = at.x();
     const double up = c.Screen.h - at.y();  // pixels above the lower edge
-    if (zoomIn) {
-        const double next = c.blc * kZoomFactor;
-        if (next < kMinScale) {
-            c.blc = std::min(c.blc, kMinScale);
-            return;
-        }
-        c.blc = next;
-        c.Start.x += px * next / 3.0;
-        c.Start.y += up * next / 3.0;
-    } else {
-        const double next = c.blc / kZoomFactor;
-        if (next > kMaxScale) {
-            c.blc = std::max(c.blc, kMaxScale);
-            return;
-        }
-        c.blc = next;
-        c.Start.x -= 0.25 * px * next;
-        c.Start.y -= 0.25 * up * next;
-    }
+    const double change = c.blc - next;
+    c.blc = next;
+    c.Start.x += px * change;
+    c.Start.y += up * change;
 }
 
 void CKorvaneView::Pan(QPoint from, QPoint to) {
@@ -415,7 +411,7 @@ void CKorvaneView::OnRightButtonUp(QPoint at) {
         return;
     }
     // The calculation reads the regions without a lock: no soil changes while it runs.
-    if (CalculationRunning()) return;
+    if (!m_document->MayChangeSection()) return;
     Picture();  // the hit-test areas are those of the picture on the screen
     CSoilPolygon& regions = m_document->m_slide.m_soilPolygon;
     regions.m_selected = regions.HitTest(static_cast<float>(at.x()), static_cast<float>(at.y()));
@@ -433,7 +429,7 @@ void CKorvaneView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CKorvaneView::ShowSoilMenu(QPoint at) {
-    if (!m_document || !InInputState() || CalculationRunning() || m_soilMenu) return;
+    if (!CanEditData() || m_soilMenu) return;
     const CMySlide& slide = m_document->m_slide;
     if (slide.m_soil.SoilList.empty()) return;
     std::vector<CSoilInfo> soils;
@@ -458,18 +454,20 @@ void CKorvaneView::ShowSoilMenu(QPoint at) {
 }
 
 void CKorvaneView::ApplySoilChoice(int soilId) {
-    if (!m_document || !InInputState() || CalculationRunning()) return;
-    CMySlide& slide = m_document->m_slide;
+    if (!CanEditData()) return;
+    const CMySlide& slide = m_document->m_slide;
     if (!slide.m_soil.SoilList.count(soilId)) return;  // the soil went away meanwhile
-    auto region = std::find_if(slide.m_soilPolygon.m_polygons.begin(), slide.m_soilPolygon.m_polygons.end(),
-                               [&](const CPolygonInfo& p) { return p.id == slide.m_soilPolygon.m_selected; });
+    const CSoilPolygon& regions = slide.m_soilPolygon;
     // Nothing to assign: no edit, so the results and the modified flag stay as they are.
-    if (region == slide.m_soilPolygon.m_polygons.end()) return;
-    m_document->SaveUndo(UNDO_SOIL);
-    region->idSoil = soilId;
-    m_document->SaveUndo(UNDO_SOIL);
-    m_document->MarkSectionChanged();
-    Redraw();
+    if (std::none_of(regions.m_polygons.begin(), regions.m_polygons.end(),
+                     [&](const CPolygonInfo& p) { return p.id == regions.m_selected; }))
+        return;
+    ApplyEdit(UNDO_SOIL, [soilId](CMySlide& s, MessageList&) {
+        std::vector<CPolygonInfo>& list = s.m_soilPolygon.m_polygons;
+        const auto region = std::find_if(list.begin(), list.end(),
+                                         [&](const CPolygonInfo& p) { return p.id == s.m_soilPolygon.m_selected; });
+        if (region != list.end()) region->idSoil = soilId;
+    }, PaneRefresh::Picture);
 }
 
 // ---- commands ----------------------------------------------------------------------------------

@@ -121,8 +121,8 @@ public:
     void ShowSoilMenu(QPoint at);
     // The menu while it is open (tests answer it), else null.
     QMenu* SoilMenu() const { return m_soilMenu; }
-    // Gives the selected soil region the soil `soilId` as an undoable edit that makes the
-    // results obsolete (two undo records, CALC_NONE, modified, repaint). Nothing at all without a
+    // Gives the selected soil region the soil `soilId` as an edit of UNDO_SOIL (the document's
+    // Edit: two undo records, CALC_NONE, modified), then a repaint. Nothing at all without a
     // selected region, for a soil no longer in the table, outside the input state or during a
     // run: an edit that changes nothing must not throw the results away.
     void ApplySoilChoice(int soilId);
@@ -144,22 +144,23 @@ public:
     // ---- data commands, undo and redo (app/CKorvaneViewEdit.cpp) ---------------------------
     //
     // Each data command opens its dialog with copies of the model's values and, on OK, edits the
-    // section: an undo record of every data set the edit and its re-basing chain can change, the
-    // values copied back (lists emptied, then filled), the chain with a fresh list of fitting
-    // lines, a second record of the same data sets, the lines appended to the output list, the
-    // results dropped (CALC_NONE) and the document modified, then the panes refreshed and the
-    // picture rendered anew. Cancel changes nothing.
+    // section through the document's Edit (app/CKorvaneDoc.h) with the mask of every data set
+    // the edit and its re-basing chain can change: the values copied back (lists emptied, then
+    // filled), the chain with a fresh list of fitting lines, the lines appended to the output
+    // list, the results dropped (CALC_NONE) and the document modified; then the panes refreshed
+    // and the picture rendered anew. Cancel changes nothing.
     //
     // The calculation reads the model without a lock, so nothing here changes it while one
-    // runs: the data commands need the input state and no run, undo and redo their stack and no
-    // run (in both display states). The handlers check the same rules as the enabling, since
-    // the project tree sends its commands straight to the view.
+    // runs (the document's MayChangeSection): the data commands need the input state and that
+    // gate open, undo and redo their stack and the gate (in both display states). The handlers
+    // check the same rules as the enabling, since the project tree sends its commands straight
+    // to the view.
 
     // The update rule of the data commands, ID_EDIT_UNDO and ID_EDIT_REDO; false for other ids.
     bool OnUpdateEditCommand(CCmdUI& ui);
     // Runs one of those commands; false for other ids.
     bool OnEditCommand(int id);
-    // A document in the input state and no calculation running.
+    // A document in the input state whose section may change (no calculation running).
     bool CanEditData() const;
 
     void OnSetProj();       // project settings
@@ -208,10 +209,12 @@ public:
     void OnQueryChart();
     // The result display filter (CDispSurfDlg); its eight values are copied back on OK.
     void OnQuerySurface();
-    // The critical circle's slip points (one per slice line, upslope end first whatever the
-    // direction) become the polyline slip surface's vertices, numbered from 0, own strength off
-    // (c 10, φ 15). Needs CALC_DONE and at least two slice lines. The results stay; the document
-    // is marked modified, since the section's input changed and must not be lost on closing.
+    // The critical circle becomes the polyline slip surface (CMySlide::CircleToPolyline), as an
+    // edit of the slip-surface input (UNDO_SURFACE) that keeps the results: undo and redo bring
+    // back the polyline before and after, and the document is marked modified, since the
+    // section's input changed and must not be lost on closing. Needs CALC_DONE and at least two
+    // slice lines; no pane refresh, no repaint (the polyline is not drawn for a circular
+    // surface).
     void OnQueryTonocircle();
 
     // The hover label: in the query state of a circular search with the centre query on, the
@@ -258,17 +261,19 @@ private:
     // The main frame when this view is its active tab's, else null: the panes show that tab.
     CMainFrame* FrameOfActiveView() const;
 
-    // How a confirmed edit refreshes the panes.
+    // How an edit refreshes the panes. Whichever it is, an edit that added output lines posts
+    // WM_UPDATE_PANES, so its lines (a chain's warnings, a failure) reach the output list.
     enum class PaneRefresh {
-        Panes,            // WM_UPDATE_PANES: output list and project tree
-        Tree,             // the project tree directly; the output list is left as it is
-        TreeUnlessLines,  // the tree directly, or both panes when the edit added output lines
+        Panes,    // WM_UPDATE_PANES: output list and project tree
+        Tree,     // the project tree directly
+        Picture,  // neither pane
     };
-    // The edit road after OK: record `mask`, `change` (copy back and chain, its lines into the
-    // list it gets), record `mask` again, the lines appended when `appendLines`, the results
-    // dropped, modified, the panes refreshed, the picture rendered anew.
-    void ApplyEdit(int mask, const std::function<void(CMySlide&, MessageList&)>& change, bool appendLines,
-                   PaneRefresh refresh);
+    // The edit road after OK: the document's Edit with `mask` and `change` (copy back and
+    // chain, its lines into the list it gets), then the refresh.
+    void ApplyEdit(int mask, const CKorvaneDoc::EditChange& change, PaneRefresh refresh);
+    // The panes as `refresh` says and the picture rendered anew, after an edit, an undo or a
+    // redo that did not refuse.
+    void RefreshAfterEdit(const CKorvaneDoc::EditResult& done, PaneRefresh refresh);
     void PostUpdatePanes();
     void RefillTree();
     void CreateCalcRun();

@@ -38,16 +38,6 @@ private:
     CKorvaneView* m_view;
 };
 
-constexpr int kCircular = 0;  // CSetting::SurfaceType of a circular slip surface
-// A polyline made from a circle starts with these own strengths (not in use until switched on).
-constexpr double kPolylineCohesion = 10.0;
-constexpr double kPolylineFriction = 15.0;
-
-// The main methods whose thrust chart can be drawn: the two transfer-coefficient forms.
-bool HasThrustChart(int method) {
-    return method == CALMETHOD_TRF_EXPLICIT || method == CALMETHOD_TRF_IMPLICIT;
-}
-
 }  // namespace
 
 void CKorvaneView::CreateCalcRun() {
@@ -77,10 +67,10 @@ bool CKorvaneView::OnUpdateCalcCommand(CCmdUI& ui) {
         return true;
     case ID_QUERY_SURFACE: ui.Enable(query); return true;
     case ID_QUERY_TONOCIRCLE:
-        ui.Enable(query && m_document->m_slide.m_setting.SurfaceType == kCircular);
+        ui.Enable(query && m_document->m_slide.m_setting.SurfaceType == SURFACE_CIRCULAR);
         return true;
     case ID_QUERY_CHART:
-        ui.Enable(query && HasThrustChart(m_document->m_slide.m_setting.Method));
+        ui.Enable(query && IsTransferMethod(m_document->m_slide.m_setting.Method));
         ui.SetCheck(m_document && m_document->m_slide.m_result.showChart);
         return true;
     default: return false;
@@ -116,18 +106,17 @@ void CKorvaneView::OnQueryStatus() {
     if (!m_document) return;
     CMySlide& s = m_document->m_slide;
     CResultData& r = s.m_result;
-    // A worker may be appending: the UI's own lines take the list's lock too.
     if (s.m_displayState == DISP_QUERY) {
         s.m_displayState = DISP_CALC;
-        s.AppendMessages({kToInputLine, CCalcRun::kSeparatorLine});
+        s.m_messages.Append(MessageList{kToInputLine, CCalcRun::kSeparatorLine});
     } else if (r.Status.load() == CALC_DONE) {
         s.m_displayState = DISP_QUERY;
-        s.AppendMessages({kToQueryLine, CCalcRun::kSeparatorLine});
+        s.m_messages.Append(MessageList{kToQueryLine, CCalcRun::kSeparatorLine});
         r.UpdateLegend();
         r.queryCentre = false;
         r.pickedCircles.clear();
     } else {
-        s.AppendMessages({kNotCalculatedLine, CCalcRun::kSeparatorLine});
+        s.m_messages.Append(MessageList{kNotCalculatedLine, CCalcRun::kSeparatorLine});
     }
     r.showSliceInfo = false;
     r.showChart = false;
@@ -202,35 +191,12 @@ void CKorvaneView::OnQuerySurface() {
 
 void CKorvaneView::OnQueryTonocircle() {
     if (!m_document) return;
-    CMySlide& s = m_document->m_slide;
-    const CResultData& r = s.m_result;
+    const CResultData& r = m_document->m_slide.m_result;
     if (r.Status.load() != CALC_DONE || r.sliceLines.size() < 2) return;
-    std::vector<CPntStr> slip;
-    slip.reserve(r.sliceLines.size());
-    for (const CTwoPntInfo& line : r.sliceLines) slip.push_back(line.slipPoint);
-    if (s.m_setting.Direction == 0) std::reverse(slip.begin(), slip.end());
-    CSurfaceData& surface = s.m_surface;
-    surface.SurfacePoint.clear();
-    surface.SurfaceInfo.clear();
-    const CPntStr& origin = s.m_convert.DataOrigin;
-    for (size_t j = 0; j < slip.size(); ++j) {
-        const int id = static_cast<int>(j);
-        CPntStr point(slip[j].x, slip[j].y);
-        point.id = id;
-        surface.SurfacePoint.push_back(point);
-        CPlineSurfInfo vertex;
-        vertex.id = id;
-        vertex.OriginPoint = CPntStr(point.x + origin.x, point.y + origin.y);
-        vertex.OriginPoint.id = id;
-        vertex.Point = point;
-        vertex.bCustom = false;
-        vertex.c = kPolylineCohesion;
-        vertex.fi = kPolylineFriction;
-        surface.SurfaceInfo.push_back(vertex);
-    }
-    // The results stay valid (the circle was calculated, the polyline not yet), but the input
-    // changed: without the flag, closing would drop the new polyline without asking.
-    m_document->SetModifiedFlag(true);
+    // An edit of the slip-surface input that the results, which are the circle's, survive.
+    const CKorvaneDoc::EditResult done = m_document->Edit(
+        UNDO_SURFACE, [](CMySlide& s, MessageList&) { s.CircleToPolyline(); }, CKorvaneDoc::EditResults::Keep);
+    if (done.newLines) PostUpdatePanes();
 }
 
 // ---- hover label and picks ---------------------------------------------------------------------
@@ -238,7 +204,7 @@ void CKorvaneView::OnQueryTonocircle() {
 bool CKorvaneView::HoverShown() const {
     if (!m_document || m_hoverIndex < 0 || m_hoverArc.id == -1) return false;
     const CMySlide& s = m_document->m_slide;
-    return s.m_displayState == DISP_QUERY && s.m_setting.SurfaceType == kCircular && s.m_result.queryCentre &&
+    return s.m_displayState == DISP_QUERY && s.m_setting.SurfaceType == SURFACE_CIRCULAR && s.m_result.queryCentre &&
            s.m_result.Status.load() == CALC_DONE;
 }
 
@@ -252,7 +218,7 @@ void CKorvaneView::OnHover(QPoint at) {
     if (!m_document) return;
     const CMySlide& s = m_document->m_slide;
     const CResultData& r = s.m_result;
-    if (s.m_displayState != DISP_QUERY || s.m_setting.SurfaceType != kCircular || !r.queryCentre ||
+    if (s.m_displayState != DISP_QUERY || s.m_setting.SurfaceType != SURFACE_CIRCULAR || !r.queryCentre ||
         r.Status.load() != CALC_DONE)
         return;
     int found = -1;
@@ -283,7 +249,7 @@ void CKorvaneView::OnQueryPicks(QPoint at) {
     CResultData& r = s.m_result;
     if (s.m_displayState != DISP_QUERY || r.Status.load() != CALC_DONE) return;
     bool changed = false;
-    if (s.m_setting.SurfaceType == kCircular && r.queryCentre && m_hoverArc.id != -1 && m_hoverIndex >= 0)
+    if (s.m_setting.SurfaceType == SURFACE_CIRCULAR && r.queryCentre && m_hoverArc.id != -1 && m_hoverIndex >= 0)
         changed = r.PickCircle(m_hoverIndex);
     if (r.showSliceInfo) {
         const CConvert& c = s.m_convert;

@@ -25,15 +25,6 @@
 
 namespace {
 
-// Search modes of a circular slip surface (CSetting::GetSurface).
-constexpr int kGivenCircle = 0;
-constexpr int kCentreGrid = 1;
-constexpr int kEntryExitRanges = 2;
-constexpr int kAutomaticSearch = 3;
-
-constexpr int kCircularSurface = 0;  // CSetting::SurfaceType
-constexpr int kPolylineSurface = 1;
-
 // Every region whose soil is no longer in the table takes the soil of the smallest id, with one
 // line per region naming it. Regions without a slope surface are left: there are none to show.
 void SubstituteDeletedSoils(CMySlide& s, MessageList& lines) {
@@ -51,7 +42,7 @@ void SubstituteDeletedSoils(CMySlide& s, MessageList& lines) {
 // ---- enabling and dispatch ---------------------------------------------------------------------
 
 bool CKorvaneView::CanEditData() const {
-    return m_document && InInputState() && !CalculationRunning();
+    return m_document && InInputState() && m_document->MayChangeSection();
 }
 
 bool CKorvaneView::OnUpdateEditCommand(CCmdUI& ui) {
@@ -66,13 +57,17 @@ bool CKorvaneView::OnUpdateEditCommand(CCmdUI& ui) {
     case ID_DATA_DISTLOAD:
     case ID_DATA_ANCHOR: ui.Enable(CanEditData()); return true;
     case ID_SURFACE_ARC:
-        ui.Enable(CanEditData() && m_document->m_slide.m_setting.SurfaceType == kCircularSurface);
+        ui.Enable(CanEditData() && m_document->m_slide.m_setting.SurfaceType == SURFACE_CIRCULAR);
         return true;
     case ID_SURFACE_PLINE:
-        ui.Enable(CanEditData() && m_document->m_slide.m_setting.SurfaceType == kPolylineSurface);
+        ui.Enable(CanEditData() && m_document->m_slide.m_setting.SurfaceType == SURFACE_POLYLINE);
         return true;
-    case ID_EDIT_UNDO: ui.Enable(m_document && m_document->CanUndo() && !CalculationRunning()); return true;
-    case ID_EDIT_REDO: ui.Enable(m_document && m_document->CanRedo() && !CalculationRunning()); return true;
+    case ID_EDIT_UNDO:
+        ui.Enable(m_document && m_document->CanUndo() && m_document->MayChangeSection());
+        return true;
+    case ID_EDIT_REDO:
+        ui.Enable(m_document && m_document->CanRedo() && m_document->MayChangeSection());
+        return true;
     default: return false;
     }
 }
@@ -98,21 +93,19 @@ bool CKorvaneView::OnEditCommand(int id) {
 
 // ---- the edit road -----------------------------------------------------------------------------
 
-void CKorvaneView::ApplyEdit(int mask, const std::function<void(CMySlide&, MessageList&)>& change,
-                             bool appendLines, PaneRefresh refresh) {
-    CMySlide& slide = m_document->m_slide;
-    m_document->SaveUndo(mask);
-    MessageList lines;
-    change(slide, lines);
-    m_document->SaveUndo(mask);
-    if (!appendLines) lines.clear();
-    slide.m_messages.insert(slide.m_messages.end(), lines.begin(), lines.end());
-    m_document->MarkSectionChanged();
-    // A chain's warnings (anchors moved or dropped, say) must reach the output list even where
-    // the edit otherwise refreshes only the tree.
-    if (refresh == PaneRefresh::Panes || (refresh == PaneRefresh::TreeUnlessLines && !lines.empty()))
+void CKorvaneView::ApplyEdit(int mask, const CKorvaneDoc::EditChange& change, PaneRefresh refresh) {
+    if (!m_document) return;
+    const CKorvaneDoc::EditResult done = m_document->Edit(mask, change);
+    RefreshAfterEdit(done, refresh);
+}
+
+void CKorvaneView::RefreshAfterEdit(const CKorvaneDoc::EditResult& done, PaneRefresh refresh) {
+    if (done.outcome == CKorvaneDoc::EditOutcome::Refused) return;
+    // A line (a chain's warning, an anchor dropped, a failure) must reach the output list even
+    // where the edit otherwise refreshes only the tree.
+    if (refresh == PaneRefresh::Panes || done.newLines)
         PostUpdatePanes();
-    else
+    else if (refresh == PaneRefresh::Tree)
         RefillTree();
     Redraw();
 }
@@ -141,7 +134,7 @@ void CKorvaneView::OnSetProj() {
         dlg.CopyTo(s.m_setting);
         s.m_setting.SelectMethods();  // the main and check methods of the surface type chosen
         s.RebaseSurface(lines);
-    }, true, PaneRefresh::Panes);
+    }, PaneRefresh::Panes);
 }
 
 void CKorvaneView::OnDataSoilinfo() {
@@ -157,7 +150,7 @@ void CKorvaneView::OnDataSoilinfo() {
         s.m_soil.SoilList.clear();
         for (const CSoilInfo& soil : dlg.m_soils) s.m_soil.SoilList[soil.id] = soil;
         SubstituteDeletedSoils(s, lines);
-    }, true, PaneRefresh::Panes);
+    }, PaneRefresh::Panes);
 }
 
 void CKorvaneView::OnDataGround() {
@@ -172,7 +165,7 @@ void CKorvaneView::OnDataGround() {
         s.m_ground.OriginPoints = dlg.m_points;
         s.m_ground.Points.clear();
         s.RebaseAll(lines);
-    }, true, PaneRefresh::Panes);
+    }, PaneRefresh::Panes);
 }
 
 void CKorvaneView::OnDataSoilline() {
@@ -185,7 +178,7 @@ void CKorvaneView::OnDataSoilline() {
     ApplyEdit(CMySlide::kSoilLineChainMask, [&dlg](CMySlide& s, MessageList& lines) {
         s.m_soil.SoilPntLists = dlg.m_soilLines;
         s.RebaseSoilLineChain(lines);
-    }, true, PaneRefresh::TreeUnlessLines);
+    }, PaneRefresh::Tree);
 }
 
 void CKorvaneView::OnDataWater() {
@@ -202,7 +195,7 @@ void CKorvaneView::OnDataWater() {
         s.m_water.outWater = dlg.outWater;
         s.m_water.outWHOrigin = dlg.outWHOrigin;
         s.RebaseWaterChain(lines);
-    }, true, PaneRefresh::Panes);
+    }, PaneRefresh::Panes);
 }
 
 void CKorvaneView::OnDataQuake() {
@@ -221,7 +214,7 @@ void CKorvaneView::OnDataQuake() {
         s.m_seismic.seismic = dlg.seismic;
         s.m_seismic.seismicFh = dlg.seismicFh;
         s.m_seismic.seismicFv = dlg.seismicFv;
-    }, true, PaneRefresh::Tree);
+    }, PaneRefresh::Tree);
 }
 
 void CKorvaneView::OnDataPntload() {
@@ -232,7 +225,7 @@ void CKorvaneView::OnDataPntload() {
     ApplyEdit(UNDO_PNTLOAD, [&dlg](CMySlide& s, MessageList& lines) {
         s.m_pntLoad.PntLoadListOrigin = dlg.m_loads;
         s.RebasePntLoads(lines);
-    }, true, PaneRefresh::Panes);
+    }, PaneRefresh::Panes);
 }
 
 void CKorvaneView::OnDataDistload() {
@@ -243,7 +236,7 @@ void CKorvaneView::OnDataDistload() {
     ApplyEdit(UNDO_DISTLOAD, [&dlg](CMySlide& s, MessageList& lines) {
         s.m_distLoad.DistLoadListOrigin = dlg.m_loads;
         s.RebaseDistLoads(lines);
-    }, true, PaneRefresh::Panes);
+    }, PaneRefresh::Panes);
 }
 
 void CKorvaneView::OnDataAnchor() {
@@ -259,24 +252,24 @@ void CKorvaneView::OnDataAnchor() {
         s.m_anchor.UnliftFactor = dlg.UnliftFactor;
         s.m_anchor.DifferenCode = dlg.DifferenCode;
         s.RebaseAnchors(lines);
-    }, true, PaneRefresh::Panes);
+    }, PaneRefresh::Panes);
 }
 
 void CKorvaneView::OnSurfaceArc() {
     if (!CanEditData()) return;
     CMySlide& slide = m_document->m_slide;
     const int mode = slide.m_setting.GetSurface;
-    if (slide.m_setting.SurfaceType != kCircularSurface || mode < kGivenCircle || mode > kAutomaticSearch) return;
+    if (slide.m_setting.SurfaceType != SURFACE_CIRCULAR || mode < SEARCH_GIVEN_CIRCLE || mode > SEARCH_AUTOMATIC) return;
     const CSurfaceData& sd = slide.m_surface;
     CSearchDlg dlg(this);
     dlg.m_mode = mode;
     switch (mode) {
-    case kGivenCircle:
+    case SEARCH_GIVEN_CIRCLE:
         dlg.m_circleType = sd.CircleData;
         dlg.m_centre = sd.CentreOriginPoint;
         dlg.m_radius = sd.Radius;
         break;
-    case kCentreGrid:
+    case SEARCH_CENTRE_GRID:
         dlg.m_rangeGiven = sd.ScanCentreData;
         dlg.m_rangeLB = sd.LBOriginPoint;
         dlg.m_rangeRT = sd.RTOriginPoint;
@@ -284,7 +277,7 @@ void CKorvaneView::OnSurfaceArc() {
         dlg.m_numY = sd.numY;
         dlg.m_gridRadiusStep = sd.RadiusStep;
         break;
-    case kEntryExitRanges:
+    case SEARCH_ENTRY_EXIT:
         dlg.m_leftGiven = sd.nCircleOutLeft;
         dlg.m_leftPoints = {sd.LeftOriginPoint1, sd.LeftOriginPoint2};
         dlg.m_leftStep = sd.CircleOutLeftStep;
@@ -293,21 +286,24 @@ void CKorvaneView::OnSurfaceArc() {
         dlg.m_rightStep = sd.CircleOutRightStep;
         dlg.m_outRadiusStep = sd.CircleOutRadiusStep;
         break;
-    case kAutomaticSearch:
+    case SEARCH_AUTOMATIC:
         dlg.m_autoStep = sd.AutoCircleStep;
         dlg.m_autoRadiusStep = sd.AutoCircleRadiusStep;
         break;
     }
     if (dlg.exec() != QDialog::Accepted) return;
-    const auto copyBack = [&dlg, mode](CMySlide& s, MessageList& lines) {
+    // The automatic search only sets two steps: its fitting lines are not shown, and only the
+    // tree changes.
+    const bool automatic = mode == SEARCH_AUTOMATIC;
+    const auto copyBack = [&dlg, mode, automatic](CMySlide& s, MessageList& lines) {
         CSurfaceData& out = s.m_surface;
         switch (mode) {
-        case kGivenCircle:
+        case SEARCH_GIVEN_CIRCLE:
             out.CircleData = dlg.m_circleType;
             out.CentreOriginPoint = dlg.m_centre;
             out.Radius = dlg.m_radius;
             break;
-        case kCentreGrid:
+        case SEARCH_CENTRE_GRID:
             out.ScanCentreData = dlg.m_rangeGiven;
             out.LBOriginPoint = dlg.m_rangeLB;
             out.RTOriginPoint = dlg.m_rangeRT;
@@ -315,7 +311,7 @@ void CKorvaneView::OnSurfaceArc() {
             out.numY = dlg.m_numY;
             out.RadiusStep = dlg.m_gridRadiusStep;
             break;
-        case kEntryExitRanges:
+        case SEARCH_ENTRY_EXIT:
             out.nCircleOutLeft = dlg.m_leftGiven;
             out.LeftOriginPoint1 = dlg.m_leftPoints[0];
             out.LeftOriginPoint2 = dlg.m_leftPoints[1];
@@ -326,41 +322,34 @@ void CKorvaneView::OnSurfaceArc() {
             out.CircleOutRightStep = dlg.m_rightStep;
             out.CircleOutRadiusStep = dlg.m_outRadiusStep;
             break;
-        case kAutomaticSearch:
+        case SEARCH_AUTOMATIC:
             out.AutoCircleStep = dlg.m_autoStep;
             out.AutoCircleRadiusStep = dlg.m_autoRadiusStep;
             break;
         }
-        s.RebaseSurface(lines);
+        MessageList unshown;
+        s.RebaseSurface(automatic ? unshown : lines);
     };
-    // The automatic search only sets two steps: no output lines, only the tree changes.
-    const bool automatic = mode == kAutomaticSearch;
-    ApplyEdit(UNDO_SURFACE, copyBack, !automatic, automatic ? PaneRefresh::Tree : PaneRefresh::Panes);
+    ApplyEdit(UNDO_SURFACE, copyBack, automatic ? PaneRefresh::Tree : PaneRefresh::Panes);
 }
 
 void CKorvaneView::OnSurfacePline() {
-    if (!CanEditData() || m_document->m_slide.m_setting.SurfaceType != kPolylineSurface) return;
+    if (!CanEditData() || m_document->m_slide.m_setting.SurfaceType != SURFACE_POLYLINE) return;
     CSurfaceDlg dlg(this);
     dlg.m_points = m_document->m_slide.m_surface.SurfaceInfo;
     if (dlg.exec() != QDialog::Accepted) return;
     ApplyEdit(UNDO_SURFACE, [&dlg](CMySlide& s, MessageList& lines) {
         s.m_surface.SurfaceInfo = dlg.m_points;
         s.RebaseSurface(lines);
-    }, true, PaneRefresh::Panes);
+    }, PaneRefresh::Panes);
 }
 
 // ---- undo and redo -----------------------------------------------------------------------------
 
 void CKorvaneView::OnEditUndo() {
-    if (!m_document || CalculationRunning()) return;
-    m_document->LoadUndo(true);
-    PostUpdatePanes();
-    Redraw();
+    if (m_document) RefreshAfterEdit(m_document->LoadUndo(true), PaneRefresh::Panes);
 }
 
 void CKorvaneView::OnEditRedo() {
-    if (!m_document || CalculationRunning()) return;
-    m_document->LoadUndo(false);
-    PostUpdatePanes();
-    Redraw();
+    if (m_document) RefreshAfterEdit(m_document->LoadUndo(false), PaneRefresh::Panes);
 }

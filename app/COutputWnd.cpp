@@ -140,7 +140,7 @@ void COutputWnd::UpdateOutput(CKorvaneDoc* doc) {
     m_messages->setUpdatesEnabled(false);
     m_messages->clear();
     // A copy taken under the list's lock: a calculation worker may be appending.
-    for (const std::wstring& line : s.CopyMessages()) m_messages->addItem(QString::fromStdWString(line));
+    for (const std::wstring& line : s.m_messages.Copy()) m_messages->addItem(QString::fromStdWString(line));
     m_messages->setUpdatesEnabled(true);
     ShowTabs(true, false, false);
     m_messages->scrollToBottom();
@@ -178,15 +178,15 @@ void COutputWnd::FillSliceTable(CKorvaneDoc* doc) {
     }
     columns.push_back({"抗滑力\ndR(kN)", 90, [](const CSliceForceInfo& f) { return f.dR; }});
     columns.push_back({"下滑力\ndT(kN)", 90, [](const CSliceForceInfo& f) { return f.dT; }});
-    const bool transfer = set.Method == 4 || set.Method == 8;
+    const bool transfer = IsTransferMethod(set.Method);
     if (transfer) columns.push_back({"传递\n系数ψ", 70, [](const CSliceForceInfo& f) { return f.psi; }});
-    if (set.Method == 2) columns.push_back({"系数\nmθ", 70, [](const CSliceForceInfo& f) { return f.m; }});
-    columns.push_back({set.Method == 2 ? "累计抗滑力\nR/mθ(kN)" : "累计抗滑力\nR(kN)", 90,
+    if (set.Method == CALMETHOD_BISHOP) columns.push_back({"系数\nmθ", 70, [](const CSliceForceInfo& f) { return f.m; }});
+    columns.push_back({set.Method == CALMETHOD_BISHOP ? "累计抗滑力\nR/mθ(kN)" : "累计抗滑力\nR(kN)", 90,
                        [](const CSliceForceInfo& f) { return f.R; }});
     columns.push_back({"累计下滑力\nT(kN)", 90, [](const CSliceForceInfo& f) { return f.T; }});
-    if (set.Purpose == 0) columns.push_back({"本块稳定\n系数F", 70, [](const CSliceForceInfo& f) { return f.dFs; }});
+    if (set.Purpose == PURPOSE_FS) columns.push_back({"本块稳定\n系数F", 70, [](const CSliceForceInfo& f) { return f.dFs; }});
     if (transfer) columns.push_back({"剩余下滑力\nF(kN)", 90, [](const CSliceForceInfo& f) { return f.dF; }});
-    if (set.Purpose == 1) columns.push_back({"桩前抗力\nP(kN)", 90, [](const CSliceForceInfo& f) { return f.dP; }});
+    if (set.Purpose == PURPOSE_THRUST) columns.push_back({"桩前抗力\nP(kN)", 90, [](const CSliceForceInfo& f) { return f.dP; }});
     FillTable<CSliceForceInfo>(*m_sliceList, columns, s.m_result.slices,
                                [](const CSliceForceInfo&, int row) { return row + 1; },
                                [](const CSliceForceInfo& f) { return f.id; });

@@ -7,26 +7,18 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include <iterator>
+#include <algorithm>
 
 #include "app/DataExchange.h"
 #include "app/DialogButtons.h"
+#include "model/CSeismicData.h"
 #include "platform/Text.h"
 
 namespace {
 
-// The intensities offered, in the list's order: the code stored with the section and the
-// horizontal coefficient that goes with it (the vertical one is 0 for each).
-struct Intensity {
-    const char16_t* text;
-    int code;
-    double fh;
-};
-const Intensity kIntensities[] = {
-    {u"不考虑", 0, 0.0},        {u"7度0.10g", 10, 0.025}, {u"7度0.15g", 15, 0.0375},
-    {u"8度0.20g", 20, 0.05},    {u"8度0.30g", 25, 0.075}, {u"9度0.40g", 30, 0.1},
-};
-constexpr int kNone = 0;  // index of "不考虑"
+// The list holds CSeismicData::kIntensities in their order; "不考虑" comes first.
+constexpr int kNone = 0;
+constexpr int kIntensityCount = static_cast<int>(CSeismicData::kIntensities.size());
 
 QString CoefficientText(double v) {
     return QString::fromStdString(FormatA("%.4f", v));
@@ -61,10 +53,10 @@ CSeismicDlg::CSeismicDlg(QWidget* parent) : CDataDialog(parent) {
 }
 
 void CSeismicDlg::OnInitDialog() {
-    for (const Intensity& entry : kIntensities) m_intensity->addItem(QString::fromUtf16(entry.text));
-    int index = kNone;  // also for a code the list does not offer; `seismic` keeps it
-    for (int i = 0; i < int(std::size(kIntensities)); ++i)
-        if (kIntensities[i].code == seismic) index = i;
+    for (const CSeismicData::Intensity& entry : CSeismicData::kIntensities)
+        m_intensity->addItem(QString::fromWCharArray(entry.name));
+    // A code the list does not offer shows "不考虑"; `seismic` keeps it.
+    const int index = std::max(CSeismicData::IntensityIndex(seismic), kNone);
     m_intensity->setCurrentIndex(index);
     m_editFh->setEnabled(index != kNone);
     m_editFv->setEnabled(index != kNone);
@@ -77,9 +69,10 @@ void CSeismicDlg::DoDataExchange(CDataExchange& dx) {
 }
 
 void CSeismicDlg::OnIntensityChange(int index) {
-    if (index < 0 || index >= int(std::size(kIntensities))) return;
-    seismic = kIntensities[index].code;
-    seismicFh = kIntensities[index].fh;
+    if (index < 0 || index >= kIntensityCount) return;
+    const CSeismicData::Intensity& entry = CSeismicData::kIntensities[static_cast<size_t>(index)];
+    seismic = entry.code;
+    seismicFh = entry.fh;
     seismicFv = 0.0;
     m_editFh->setEnabled(index != kNone);
     m_editFv->setEnabled(index != kNone);

@@ -2,8 +2,8 @@
 // coefficients (a slice's seismic force is its weight times the coefficient). The caller copies
 // the section's seismic values in, runs exec() and copies the three members back after Accepted.
 //
-// Choosing an intensity sets its code and horizontal coefficient from the table below and the
-// vertical coefficient to 0, shown in "%.4f"; the coefficients can then be overtyped (0 to 1,
+// Choosing an intensity sets its code and horizontal coefficient from the section's table of
+// intensities (CSeismicData::kIntensities) and the vertical coefficient to 0, shown in "%.4f"; the coefficients can then be overtyped (0 to 1,
 // checked on OK) and the typed values are returned. "不考虑" sets all three to 0 and locks both
 // fields. A code the table does not hold opens on "不考虑" and is returned unchanged unless the
 // user chooses an entry.

@@ -42,11 +42,6 @@ const char16_t* const kCheckTexts[7] = {
     u"传递系数法(R/K隐式)", u"工程师团法(α=平均坡度)", u"Spencer法(λ=1)",
     u"Morgenstern-Price法(λ=正弦函数)",
 };
-// Bits a polyline's check mask can hold: the Swedish and Bishop methods need circles.
-constexpr int kPolylineCheckBits = CALMETHOD_TRF_EXPLICIT | CALMETHOD_TRF_IMPLICIT | CALMETHOD_CORPS |
-                                   CALMETHOD_SPENCER | CALMETHOD_MORGENSTERN;
-// The check boxes left enabled for residual thrust: only the transfer-coefficient forms compute it.
-constexpr int kThrustCheckBits = CALMETHOD_TRF_EXPLICIT | CALMETHOD_TRF_IMPLICIT;
 
 const char16_t* const kSearchModes[4] = {u"指定圆心与半径", u"指定圆心搜索范围", u"指定圆弧入口与出口", u"全自动搜索"};
 
@@ -207,10 +202,10 @@ CSettingDlg::CSettingDlg(QWidget* parent) : CDataDialog(parent) {
         member = value;
         UpdateMethodControls();
     };
-    connect(m_purposeFs, &QRadioButton::clicked, this, [this, setAndRebuild] { setAndRebuild(Purpose, 0); });
-    connect(m_purposeThrust, &QRadioButton::clicked, this, [this, setAndRebuild] { setAndRebuild(Purpose, 1); });
-    connect(m_circular, &QRadioButton::clicked, this, [this, setAndRebuild] { setAndRebuild(SurfaceType, 0); });
-    connect(m_polyline, &QRadioButton::clicked, this, [this, setAndRebuild] { setAndRebuild(SurfaceType, 1); });
+    connect(m_purposeFs, &QRadioButton::clicked, this, [=, this] { setAndRebuild(Purpose, PURPOSE_FS); });
+    connect(m_purposeThrust, &QRadioButton::clicked, this, [=, this] { setAndRebuild(Purpose, PURPOSE_THRUST); });
+    connect(m_circular, &QRadioButton::clicked, this, [=, this] { setAndRebuild(SurfaceType, SURFACE_CIRCULAR); });
+    connect(m_polyline, &QRadioButton::clicked, this, [=, this] { setAndRebuild(SurfaceType, SURFACE_POLYLINE); });
     connect(m_totalStress, &QRadioButton::clicked, this, [this] { AnalysisMethod = 0; });
     connect(m_effectiveStress, &QRadioButton::clicked, this, [this] { AnalysisMethod = 1; });
     connect(m_left, &QRadioButton::clicked, this, [this] { Direction = 0; });
@@ -277,28 +272,23 @@ void CSettingDlg::UpdateMethodControls() {
     UpdateData(true);  // a refused field keeps its member; the rebuild goes on regardless
     m_searchList->setCurrentIndex(GetSurface >= 0 && GetSurface < m_searchList->count() ? GetSurface : -1);
 
-    const bool polyline = SurfaceType != 0;
-    const bool thrust = Purpose == 1;
-    const int mainMethod = polyline ? NMethod : CMethod;
+    const bool polyline = SurfaceType != SURFACE_CIRCULAR;
+    const bool thrust = Purpose == PURPOSE_THRUST;
+    // The section's rules say which methods apply and which entry a stored method shows.
+    const int offered = CSetting::MainMethods(SurfaceType, Purpose);
+    const int mainMethod = CSetting::OfferedMainMethod(SurfaceType, Purpose, polyline ? NMethod : CMethod);
     m_methodList->clear();
-    if (thrust || polyline) {
-        for (const MethodEntry& e : {kExplicitEntry, kImplicitEntry}) m_methodList->addItem(Str(e.text));
-        m_methodList->setCurrentIndex(mainMethod == CALMETHOD_TRF_EXPLICIT ? 0 : 1);
-    } else {
-        int row = 1;  // any other stored value shows the simplified Bishop method
-        const MethodEntry entries[] = {kSwedishEntry, kBishopEntry, kExplicitEntry, kImplicitEntry};
-        for (int i = 0; i < 4; ++i) {
-            m_methodList->addItem(Str(entries[i].text));
-            if (CMethod == entries[i].bit) row = i;
-        }
-        m_methodList->setCurrentIndex(row);
+    for (const MethodEntry& e : {kSwedishEntry, kBishopEntry, kExplicitEntry, kImplicitEntry}) {
+        if (!(offered & e.bit)) continue;
+        m_methodList->addItem(Str(e.text));
+        if (e.bit == mainMethod) m_methodList->setCurrentIndex(m_methodList->count() - 1);
     }
 
     // Every box shows its bit of the shown pair's mask, greyed or not: a greyed box that kept a
     // tick from another mode or from the other surface type would carry that bit into this mask
     // on OK, and one never set from the mask would drop its bit.
-    const int enabledBits = thrust ? kThrustCheckBits : polyline ? kPolylineCheckBits : ~0;
-    const int shownBits = polyline ? (NMethodCheck & kPolylineCheckBits) : CMethodCheck;
+    const int enabledBits = CSetting::OfferedCheckMethods(SurfaceType, Purpose);
+    const int shownBits = (polyline ? NMethodCheck : CMethodCheck) & CSetting::KeptCheckMethods(SurfaceType);
     for (size_t i = 0; i < m_checks.size(); ++i) {
         const int bit = 1 << i;
         m_checks[i]->setEnabled((enabledBits & bit) != 0);
@@ -317,20 +307,18 @@ void CSettingDlg::UpdateMethodControls() {
 
 bool CSettingDlg::ReadMethodControls() {
     const QString mainText = m_methodList->currentText();
-    if (SurfaceType == 0) {
-        CMethod = CALMETHOD_BISHOP;  // any other entry
-        for (const MethodEntry& e : {kSwedishEntry, kBishopEntry, kExplicitEntry, kImplicitEntry})
-            if (mainText == Str(e.text)) CMethod = e.bit;
-        CMethodCheck = 0;
-        for (size_t i = 0; i < m_checks.size(); ++i)
-            if (m_checks[i]->isChecked()) CMethodCheck |= 1 << i;
-    } else {
-        NMethod = mainText == Str(kExplicitEntry.text) ? CALMETHOD_TRF_EXPLICIT : CALMETHOD_TRF_IMPLICIT;
-        NMethodCheck = 0;
-        for (size_t i = 0; i < m_checks.size(); ++i)
-            if ((kPolylineCheckBits & (1 << i)) && m_checks[i]->isChecked()) NMethodCheck |= 1 << i;
-    }
-    GetSurface = 0;  // an entry of no known text
+    const bool circular = SurfaceType == SURFACE_CIRCULAR;
+    // An entry of no known text: the circle's default, or the implicit form.
+    int chosen = circular ? CALMETHOD_BISHOP : CALMETHOD_TRF_IMPLICIT;
+    for (const MethodEntry& e : {kSwedishEntry, kBishopEntry, kExplicitEntry, kImplicitEntry})
+        if (mainText == Str(e.text)) chosen = e.bit;
+    int checks = 0;
+    for (size_t i = 0; i < m_checks.size(); ++i)
+        if (m_checks[i]->isChecked()) checks |= 1 << i;
+    checks &= CSetting::KeptCheckMethods(SurfaceType);
+    (circular ? CMethod : NMethod) = chosen;
+    (circular ? CMethodCheck : NMethodCheck) = checks;
+    GetSurface = SEARCH_GIVEN_CIRCLE;  // an entry of no known text
     for (int i = 0; i < 4; ++i)
         if (m_searchList->currentText() == Str(kSearchModes[i])) GetSurface = i;
     SetZero = m_setZeroCheck->isChecked();

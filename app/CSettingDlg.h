@@ -10,11 +10,12 @@
 // ReadMethodControls (OK, "设为默认"), so a rebuild drops a choice not yet confirmed, and the
 // pair not shown goes back unchanged.
 //
-// Main methods offered: all four for circles computing Fs; only the two transfer-coefficient forms
-// for residual thrust or a polyline. Check boxes that do not apply are greyed but still show the
-// bits of the current pair's mask, and for circles every box enters CMethodCheck, greyed or not,
-// so a check method survives a passage through residual-thrust mode. The polyline mask never holds
-// the Swedish or Bishop bits.
+// Which main and check methods apply is the section's rule (CSetting::MainMethods and the
+// check-method masks): all four main methods for circles computing Fs, only the two
+// transfer-coefficient forms for residual thrust or a polyline. Check boxes that do not apply
+// are greyed but still show the bits of the current pair's mask, and for circles every box
+// enters CMethodCheck, greyed or not, so a check method survives a passage through
+// residual-thrust mode. The polyline mask never holds the Swedish or Bishop bits.
 #pragma once
 
 #include <QString>

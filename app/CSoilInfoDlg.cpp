@@ -16,7 +16,6 @@
 #include <limits>
 #include <sstream>
 
-#include <boost/property_tree/xml_parser.hpp>
 
 #include "app/CDialogPrompts.h"
 #include "app/CListCtrlEx.h"
@@ -117,23 +116,6 @@ protected:
 private:
     int Shown() const { return lineEdit()->text().toInt(); }
 };
-
-// The soils of a document's "Korvane.SoilList", in document order. False when the text is no
-// XML or has no soil list.
-bool ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils) {
-    ptree tree;
-    try {
-        boost::property_tree::read_xml(xml, tree);
-    } catch (const boost::property_tree::ptree_error&) {
-        return false;
-    }
-    const auto list = tree.get_child_optional("Korvane.SoilList");
-    if (!list) return false;
-    soils.clear();
-    for (const auto& [name, e] : *list)
-        if (name == "Soil") soils.push_back(CSoilData::ReadSoilXml(e));
-    return true;
-}
 
 }  // namespace
 
@@ -297,7 +279,7 @@ void CSoilInfoDlg::OnImportSoils() {
     std::stringstream xml;
     if (!ReadModelXml(path, xml, PrevReaderTexts::ForImport(), prompts, m_prevReader)) return;
     std::vector<CSoilInfo> imported;
-    if (!ReadSoilList(xml, imported)) return;
+    if (!CSoilData::ReadSoilList(xml, imported)) return;
 
     const int left = MergeSoils(imported);
     Renumber();

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "model/DocumentFormat.h"
 #include "platform/Library.h"
 #include "xfio/xfio.h"
 
@@ -30,7 +31,7 @@ bool ReadModelXml(const QString& path, std::stringstream& stream, const PrevRead
     stream.str(std::string());
     stream.clear();
     const QByteArray nativePath = QFile::encodeName(path);
-    if (OpenFileXML(nativePath.constData(), "data.xml", &stream)) return true;
+    if (OpenFileXML(nativePath.constData(), kSectionDataEntry, &stream)) return true;
 
     Library reader = Library::LoadBeside(readerLibrary);
     if (!reader) {

@@ -49,7 +49,7 @@ void BM_CalcRun(benchmark::State& state, ParallelMode mode) {
         run.WaitForWorker();
         if (s.m_result.Status != CALC_DONE) return state.SkipWithError("run failed");
         state.PauseTiming();
-        s.m_messages.clear();  // no worker runs: the list is the caller's again
+        s.m_messages.Clear();  // the lines of a run must not pile up across the iterations
         state.ResumeTiming();
     }
     state.counters["trials_per_s"] =

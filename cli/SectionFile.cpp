@@ -1,13 +1,12 @@
 #include "cli/SectionFile.h"
 
-#include <boost/property_tree/xml_parser.hpp>
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "model/SectionReader.h"
 #include "xfio/xfio.h"
 
 namespace {
@@ -42,31 +41,18 @@ bool LoadSectionFile(const std::string& path, CMySlide& slide, std::string& erro
         std::string text;
         if (!ReadWholeFile(path, text, error)) return false;
         if (!LooksLikeXml(text)) {
-            error = path + ": not a Korvane document (no readable \"data.xml\" entry)";
+            error = path + ": not a Korvane document (no readable \"" + kSectionDataEntry + "\" entry)";
             return false;
         }
         stream.str(text);
     }
-    try {
-        stream.seekg(0);
-        ptree tree;
-        boost::property_tree::read_xml(stream, tree);
-        if (!tree.get_child_optional("Korvane")) {
-            error = path + ": not a Korvane section (no root element \"Korvane\")";
-            return false;
-        }
-        // A version that is not a number throws (ptree_bad_data) and refuses the file.
-        const unsigned fileVer =
-            tree.get_child_optional(kSectionFileVerPath) ? tree.get<unsigned>(kSectionFileVerPath) : 0;
-        if (fileVer > kSectionFileVersion) {
-            error = path + ": 错误！较高版本文件 (fileVer " + std::to_string(fileVer) + ")";
-            return false;
-        }
-        slide.ReadWriteXml(tree, true);
-    } catch (const std::exception& e) {
-        error = path + ": damaged section: " + e.what();
+    stream.seekg(0);
+    const SectionReadResult read = ReadSectionXml(stream, slide);
+    if (!read.Ok()) {
+        error = path + ": " + read.reason;
         return false;
     }
+    // The runner calculates anew: whatever state the file was saved in.
     slide.m_result.Status = CALC_NONE;
     slide.m_displayState = DISP_CALC;
     return true;

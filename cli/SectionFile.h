@@ -10,11 +10,10 @@
 
 // Reads the section at `path` into `slide`, which should be freshly built. A container is read
 // through xfio; a file that is not a container is taken as the entry's XML text when it begins
-// with '<' (after blanks and a UTF-8 byte-order mark). Then the document checks of the desktop
-// program: a "fileVer" above kSectionFileVersion is refused; the data sets read what they find
-// (missing values take their defaults; missing lists and invalid coordinates refuse the file).
-// False, with `error` saying why in one line, when the file cannot be read, holds no section or
-// is refused; `slide` may then hold part of the file and must not be used.
+// with '<' (after blanks and a UTF-8 byte-order mark). Then the section reader the desktop
+// program uses (model/SectionReader.h), with its refusals and output lines. False, with `error`
+// ("path: why", one line), when the file cannot be read, holds no section or is refused;
+// `slide` may then hold part of the file and must not be used.
 // The calculation state of the file is not taken over: the section comes back not calculated,
 // in the input display state.
 bool LoadSectionFile(const std::string& path, CMySlide& slide, std::string& error);

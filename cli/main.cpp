@@ -8,8 +8,9 @@
 // number of trials (entries of the trial list: one grid centre, one pair of entry and exit
 // points, or the polyline), the number of circles evaluated (every circle whose factor or thrust
 // the search computed, failed ones included: a trial scans many radii; 1 for the polyline) and
-// the elapsed time. Writes no file. Exit status: 0 after a calculated run; 1 when the run is refused or fails (the output's
-// error line says why); 2 for a command line or a file that cannot be used.
+// the elapsed time. Writes no file. Exit status: 0 after a calculated run; 1 when the run is
+// refused or fails (the output's error line says why); 2 for a command line or a file that
+// cannot be used, a main method the section does not allow included.
 #include <tbb/global_control.h>
 
 #include <atomic>
@@ -38,7 +39,8 @@ constexpr const char* kUsage =
     "usage: korvane-calc FILE [--method M] [--threads N]\n"
     "  FILE         a section: a .kvan document or its data.xml text\n"
     "  --method M   main method instead of the section's: 1 Swedish, 2 simplified Bishop,\n"
-    "               4 transfer coefficient explicit, 8 implicit (residual thrust: 4 or 8)\n"
+    "               4 transfer coefficient explicit, 8 implicit (a polyline slip surface\n"
+    "               or a residual thrust: 4 or 8)\n"
     "  --threads N  threads of the search (1: serial); default: every core\n";
 
 struct Options {
@@ -97,6 +99,34 @@ bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
     return true;
 }
 
+// The main methods of `offered` (a CalMethod mask) as a user reads them: "1, 2, 4 or 8".
+std::string MethodList(int offered) {
+    std::string text;
+    const int methods[] = {CALMETHOD_SWEDISH, CALMETHOD_BISHOP, CALMETHOD_TRF_EXPLICIT, CALMETHOD_TRF_IMPLICIT};
+    int left = 0;
+    for (int m : methods) left += (offered & m) ? 1 : 0;
+    for (int m : methods) {
+        if (!(offered & m)) continue;
+        text += std::to_string(m);
+        --left;
+        text += left > 1 ? ", " : left == 1 ? " or " : "";
+    }
+    return text;
+}
+
+// The main method of the command line, when the section allows it (the same rule as the
+// settings dialog's). False with `error` otherwise.
+bool ApplyMethod(int method, CSetting& set, std::string& error) {
+    const int offered = CSetting::MainMethods(set.SurfaceType, set.Purpose);
+    if (!(offered & method)) {
+        const char* what = set.SurfaceType == SURFACE_POLYLINE ? "a polyline slip surface" : "a residual thrust";
+        error = std::string(what) + " takes --method " + MethodList(offered) + ", not " + std::to_string(method);
+        return false;
+    }
+    (set.SurfaceType == SURFACE_POLYLINE ? set.NMethod : set.CMethod) = method;
+    return true;
+}
+
 void PrintLine(const std::wstring& line) { std::printf("%s\n", Utf8FromWide(line).c_str()); }
 
 // A point of the results (relative to the data origin) as entered.
@@ -107,8 +137,8 @@ std::string Entered(const CMySlide& s, const CPntStr& p) {
 // The critical surface after a calculated run, its factor and thrust to four decimals.
 void PrintCritical(const CMySlide& s) {
     const CResultData& r = s.m_result;
-    const bool thrust = r.CalPurpose == 1;
-    if (s.m_setting.SurfaceType == 1) {
+    const bool thrust = r.CalPurpose == PURPOSE_THRUST;
+    if (s.m_setting.SurfaceType == SURFACE_POLYLINE) {
         // The run keeps the polyline's factor with its one trial, and its thrust in the slices.
         const std::vector<CPntStr>& p = s.m_surface.SurfacePoint;
         const std::wstring value =
@@ -142,17 +172,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-calc: %s\n", error.c_str());
         return kExitUsage;
     }
-    if (o.method != 0) {
-        if (slide.m_setting.Purpose == 1 && o.method != CALMETHOD_TRF_EXPLICIT && o.method != CALMETHOD_TRF_IMPLICIT) {
-            std::fprintf(stderr, "korvane-calc: a residual thrust takes --method 4 or 8\n");
-            return kExitUsage;
-        }
-        (slide.m_setting.SurfaceType == 1 ? slide.m_setting.NMethod : slide.m_setting.CMethod) = o.method;
+    if (o.method != 0 && !ApplyMethod(o.method, slide.m_setting, error)) {
+        std::fprintf(stderr, "korvane-calc: %s\n", error.c_str());
+        return kExitUsage;
     }
     slide.m_setting.SelectMethods();
 
     // The lines of this run only: the reading of the file may have left lines of its own.
-    const size_t before = slide.m_messages.size();
+    const size_t before = slide.m_messages.Size();
     std::unique_ptr<tbb::global_control> limit;
     if (o.threads > 1)
         limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, o.threads);
@@ -174,14 +201,13 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    const MessageList lines = slide.CopyMessages();
-    for (size_t i = before; i < lines.size(); ++i) PrintLine(lines[i]);
+    for (const std::wstring& line : slide.m_messages.Since(before)) PrintLine(line);
     const bool done = slide.m_result.Status.load() == CALC_DONE;
     if (done) PrintCritical(slide);
-    const size_t trials = slide.m_setting.SurfaceType == 1 ? 1 : slide.m_result.scanArcs.size();
+    const size_t trials = slide.m_setting.SurfaceType == SURFACE_POLYLINE ? 1 : slide.m_result.scanArcs.size();
     std::printf("trials evaluated: %zu\n", trials);
     // The polyline is evaluated once by a worker that runs to its end; it passes no trial list.
-    const std::uint64_t evaluated = slide.m_setting.SurfaceType == 1 ? (ran ? 1 : 0) : circles.load();
+    const std::uint64_t evaluated = slide.m_setting.SurfaceType == SURFACE_POLYLINE ? (ran ? 1 : 0) : circles.load();
     std::printf("circles evaluated: %llu\n", static_cast<unsigned long long>(evaluated));
     std::printf("elapsed: %.3f s\n", seconds);
     return done ? kExitDone : kExitRunFailed;

@@ -199,10 +199,10 @@ bool CCalcReport::IsComplete() const {
     const CResultData& r = m_slide.m_result;
     if (r.Status.load() != CALC_DONE || r.slices.empty()) return false;
     const CSetting& set = m_slide.m_setting;
-    if (set.Purpose == 0 && !Circular() && r.scanArcs.empty()) return false;
+    if (set.Purpose == PURPOSE_FS && !Circular() && r.scanArcs.empty()) return false;
     const bool leverArms = m_slide.m_seismic.seismic != 0 || !m_slide.m_pntLoad.PntLoadList.empty() ||
                            !m_slide.m_distLoad.DistLoadList.empty();
-    if (Circular() && (set.Purpose == 0 || leverArms) && !CriticalArc()) return false;
+    if (Circular() && (set.Purpose == PURPOSE_FS || leverArms) && !CriticalArc()) return false;
     return true;
 }
 
@@ -412,8 +412,8 @@ void CCalcReport::WriteTextBlock(RowWriter& w) const {
     w.TextLine(L"");
 
     std::wstring target = L"错误，未指定";
-    if (set.Purpose == 0) target = L"计算稳定系数";
-    else if (set.Purpose == 1) target = Format(L"计算剩余下滑力，安全系数Fst=%.3f", set.Fst);
+    if (set.Purpose == PURPOSE_FS) target = L"计算稳定系数";
+    else if (set.Purpose == PURPOSE_THRUST) target = Format(L"计算剩余下滑力，安全系数Fst=%.3f", set.Fst);
     w.TextLine(L"计算目标：" + target, kCrLf);
     w.TextLine(Format(L"计算方法：%s", MethodText(set.Method)), kCrLf);
     w.TextLine(Format(L"滑面类型：%s", Circular() ? SearchModeText(set.GetSurface) : L"指定折线滑面"), kCrLf);
@@ -563,13 +563,13 @@ void CCalcReport::WriteResultLine(RowWriter& w) const {
     const CResultData& r = m_slide.m_result;
     const CSetting& set = m_slide.m_setting;
     std::wstring line;
-    if (set.Purpose == 0 && Circular()) {
+    if (set.Purpose == PURPOSE_FS && Circular()) {
         const CScanArcInfo& a = *CriticalArc();
         const CPntStr centre = m_slide.m_convert.ToEntered(a.centre.x, a.centre.y);
         line = Format(L"计算结果:稳定系数Fs=%.3f, 圆心C(%.3f, %.3f), 半径R=%.3f。", a.Fs, centre.x, centre.y, a.r);
-    } else if (set.Purpose == 0) {
+    } else if (set.Purpose == PURPOSE_FS) {
         line = Format(L"计算结果:稳定系数Fs=%.3f。", r.scanArcs.front().Fs);
-    } else if (set.Purpose == 1) {
+    } else if (set.Purpose == PURPOSE_THRUST) {
         line = Format(L"计算结果:剩余下滑力F=%.3fkN,α=%.1f°。", r.slices.back().dF, r.slices.back().dalf);
     }
     w.TextLine(line, kLf, kLf, kResultMerge);
@@ -661,11 +661,11 @@ void CCalcReport::WriteSliceTable(RowWriter& w) const {
     cols.push_back({method == CALMETHOD_BISHOP ? TwoLines(L"总抗滑力", L"R/m(kN)") : TwoLines(L"总抗滑力", L"R(kN)"),
                     "s51", "s23", number(L"%.3f", &CSliceForceInfo::R)});
     cols.push_back({TwoLines(L"总下滑力", L"T(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::T)});
-    if (set.Purpose == 0) {
+    if (set.Purpose == PURPOSE_FS) {
         cols.push_back({TwoLines(L"稳定", L"系数Fs"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::dFs)});
         if (TransferMethod(method))
             cols.push_back({TwoLines(L"下滑力", L"F(kN)"), "s52", "s25", number(L"%.3f", &CSliceForceInfo::dF)});
-    } else if (set.Purpose == 1) {
+    } else if (set.Purpose == PURPOSE_THRUST) {
         cols.push_back({TwoLines(L"下滑力", L"F(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::dF)});
         cols.push_back({TwoLines(L"桩前抗力", L"P(kN)"), "s52", "s25", number(L"%.3f", &CSliceForceInfo::dP)});
     }

@@ -116,7 +116,7 @@ private:
     void CountRows(int& rows, int& lastColumn) const;
     // The critical trial of a circular run; null when there is none.
     const CScanArcInfo* CriticalArc() const;
-    bool Circular() const { return m_slide.m_setting.SurfaceType != 1; }
+    bool Circular() const { return m_slide.m_setting.SurfaceType != SURFACE_POLYLINE; }
 
     const CMySlide& m_slide;
     Clock m_clock;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "model/KorvaneCodes.h"
 #include "platform/Text.h"
 
 namespace {
@@ -380,7 +381,7 @@ void CLizhengData::SetSettings(int purpose, int surfaceType, int searchMode, int
     }
     m_f[0] = thrust ? "0," : "3,";
     m_f[1] = Real(Fst);
-    m_f[3] = polylineMethod == 4 ? "0\n" : "1\n";  // explicit transfer coefficient
+    m_f[3] = polylineMethod == CALMETHOD_TRF_EXPLICIT ? "0\n" : "1\n";
 }
 
 void CLizhengData::WriteHeader(std::string& out) const {

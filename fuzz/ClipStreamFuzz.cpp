@@ -25,16 +25,16 @@ size_t Import(CMySlide& s, const uint8_t* data, size_t size) {
     CArchive ar(std::move(bytes));
 
     const std::vector<uint8_t> before = SectionRecords(s);
-    const size_t lines = s.m_messages.size();
+    const size_t lines = s.m_messages.Size();
     try {
         s.ImportArchive(ar);
     } catch (const CArchiveException&) {  // the end-of-file exception is one of them
         if (SectionRecords(s) != before) Finding("a stream cut short changed the section");
-        if (s.m_messages.size() != lines) Finding("a stream cut short added output lines");
+        if (s.m_messages.Size() != lines) Finding("a stream cut short added output lines");
         return size;
     }
-    const bool refused = std::find(s.m_messages.begin() + std::ptrdiff_t(lines), s.m_messages.end(),
-                                   kBadCoordinateLine) != s.m_messages.end();
+    const MessageList added = s.m_messages.Since(lines);
+    const bool refused = std::find(added.begin(), added.end(), kBadCoordinateLine) != added.end();
     if (refused && SectionRecords(s) != before) Finding("a stream refused for its coordinates changed the section");
     CheckImportedSection(s);
     DrawSection(s);

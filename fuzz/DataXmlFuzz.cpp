@@ -1,34 +1,26 @@
-// The document's "data.xml" entry as the document's open reads it: the text parsed into a
-// property tree, the whole tree read through the container, then the first paint.
+// The document's "data.xml" entry as the desktop program's open and the command-line runner
+// read it: the section reader (the header's rules, then the whole tree read through the
+// container), then the first paint.
 //
-// Expected refusals: the XML parser's errors and the tree's errors (a missing list, bad data, a
-// coordinate that is not valid), and std::out_of_range from a soil region naming an unknown point.
-// An accepted document must keep the container's promises (CheckSection) and reach a fixed
-// point: written out and read back, it writes the same text again.
-#include <boost/property_tree/exceptions.hpp>
-#include <boost/property_tree/xml_parser.hpp>
+// The reader refuses with a line and never throws. An accepted document must keep the
+// container's promises (CheckSection) and reach a fixed point: written out and read back, it
+// writes the same text again.
 #include <sstream>
-#include <stdexcept>
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
 #include "model/CMySlide.h"
+#include "model/SectionReader.h"
 
 namespace {
 
-// Reads `text` into `s`; false when the open refuses it.
+// Reads `text` into `s`; false when the reader refuses it.
 bool ReadDocument(const std::string& text, CMySlide& s) {
-    ptree tree;
-    try {
-        std::istringstream in(text);
-        boost::property_tree::read_xml(in, tree);
-        s.ReadWriteXml(tree, true);
-    } catch (const boost::property_tree::ptree_error&) {  // parser, bad path, bad data
-        return false;
-    } catch (const std::out_of_range&) {
-        return false;
-    }
-    return true;
+    std::istringstream in(text);
+    const SectionReadResult r = ReadSectionXml(in, s);
+    if (!r.Ok() && (r.reason.empty() || r.reason.find('\n') != std::string::npos))
+        Finding("a refusal without its one line");
+    return r.Ok();
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ double SignedArea2(const std::vector<CPntStr>& ring) {
 }  // namespace
 
 void CheckSection(const CMySlide& s) {
-    for (const std::wstring& line : s.m_messages)
+    for (const std::wstring& line : s.m_messages.Copy())
         if (line.rfind(L">>", 0) != 0) Finding("an output line does not begin with >>");
 
     const CGroundData& g = s.m_ground;

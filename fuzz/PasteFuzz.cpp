@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (auto& line : host.clipboard) line = ConsumePolyline(in, 48);
 
         const std::vector<uint8_t> before = SectionRecords(s);
-        const size_t lines = s.m_messages.size();
+        const size_t lines = s.m_messages.Size();
         s.ImportPolyline(type);
-        const bool refused = std::find(s.m_messages.begin() + std::ptrdiff_t(lines), s.m_messages.end(),
-                                       kBadCoordinateLine) != s.m_messages.end();
+        const MessageList added = s.m_messages.Since(lines);
+        const bool refused = std::find(added.begin(), added.end(), kBadCoordinateLine) != added.end();
         if (refused && SectionRecords(s) != before) Finding("a paste refused for its coordinates changed the section");
         CheckImportedSection(s);
         DrawSection(s);

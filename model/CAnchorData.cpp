@@ -135,7 +135,7 @@ void DrawForceLabel(Graphics& g, const CConvert& conv, int key, const CAnchorInf
 
 // ---- data.xml ---------------------------------------------------------------------------------
 
-bool CAnchorData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CAnchorData::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Korvane.Anchor.UnliftFactor", UnliftFactor, kDefaultUnliftFactor);
     XmlScalar(tree, bLoad, "Korvane.Anchor.DifferenCode", DifferenCode, kReadDifferenCode);
     XmlScalar(tree, bLoad, "Korvane.Anchor.drawInfo", drawInfo, kReadDrawInfo);
@@ -152,7 +152,7 @@ bool CAnchorData::ReadWriteXml(ptree& tree, bool bLoad) {
             XmlPutInt(e, "<xmlattr>.key", key);
             InfoXml(e, false, a);
         }
-        return true;
+        return;
     }
 
     GetPoints(tree, "Korvane.Anchor.AnchorPointOrigin", AnchorPointOrigin);
@@ -170,7 +170,6 @@ bool CAnchorData::ReadWriteXml(ptree& tree, bool bLoad) {
         RenumberKeys(AnchorPointOrigin);
         RenumberKeys(AnchorPoint);
     }
-    return true;
 }
 
 // ---- undo record ------------------------------------------------------------------------------

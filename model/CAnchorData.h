@@ -48,7 +48,7 @@ public:
     // which `selected` is -1. The graphics' transform is restored after each label.
     virtual void Draw(Graphics& g, CConvert conv, int displayState);
 
-    // Section "Korvane.Anchor" of data.xml. Always true when it returns.
+    // Section "Korvane.Anchor" of data.xml.
     // Writing: UnliftFactor, DifferenCode and drawInfo as element texts; "AnchorPointOrigin"
     // and "AnchorPoint", each a "Point" per anchor ("key", "id" = key - 1, "data", the head and
     // the three fitted points); "AnchorList", an "Info" per entered anchor with its parameters.
@@ -60,7 +60,7 @@ public:
     // color 255 (not the record's defaults). Finally both maps are renumbered 1 .. n when either
     // holds a key outside 1 .. 500. A missing "AnchorPointOrigin", "AnchorPoint" or "AnchorList"
     // element throws boost::property_tree::ptree_bad_path ("No such node").
-    bool ReadWriteXml(ptree& tree, bool bLoad);
+    void ReadWriteXml(ptree& tree, bool bLoad);
 
     // Undo record (stored under UNDO_ANCHOR): each map as an int32 count and, per anchor in key
     // order, the key (int32), x, y, planeSpace, length, angle, tensileCapacity, bondLength,

@@ -18,7 +18,7 @@ double UsableScale(double v) { return std::isfinite(v) && v > 0.0 ? v : 1.0; }
 
 }  // namespace
 
-bool CConvert::ReadWriteXml(ptree& tree, bool bLoad) {
+void CConvert::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Korvane.Convert.Blc.<xmlattr>.blc", blc, 1.0);
     XmlScalar(tree, bLoad, "Korvane.Convert.Blc.<xmlattr>.blcFull", blcFull, 1.0);
     XmlScalar(tree, bLoad, "Korvane.Convert.Start.<xmlattr>.x", Start.x, 0.0);
@@ -35,7 +35,6 @@ bool CConvert::ReadWriteXml(ptree& tree, bool bLoad) {
         blc = UsableScale(blc);
         blcFull = UsableScale(blcFull);
     }
-    return true;
 }
 
 void CConvert::StoreSnapshot(CArchiveFile& file, uint64_t position) const {

@@ -39,11 +39,11 @@ public:
     CConvert& operator=(const CConvert&) = default;
     virtual ~CConvert() = default;
 
-    // Section "Korvane.Convert" of data.xml. Always true. The ids of the three points are not
+    // Section "Korvane.Convert" of data.xml. The ids of the three points are not
     // stored. A missing section reads as a 300 by 500 view at scale 1.0 with the data origin
     // at (0, 0) and the drawing extents (0, 0) to (10, 10). A stored blc or blcFull that is
     // not a finite number above 0 reads as 1.0.
-    bool ReadWriteXml(ptree& tree, bool bLoad);
+    void ReadWriteXml(ptree& tree, bool bLoad);
     // Undo record (stored under UNDO_CONVERT): 10 doubles and 2 ints, 88 bytes. Loading
     // restores the twelve values exactly and leaves the point ids as they are; a short record
     // throws CArchiveException and changes nothing.

@@ -137,7 +137,7 @@ void LoadSideArrow(CArchive& ar, CLoadArrow& a) {
 
 // ---- data.xml ---------------------------------------------------------------------------------
 
-bool CDistLoadData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CDistLoadData::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Korvane.DistLoad.drawInfo", drawInfo, true);
     XmlLoadList(tree, bLoad, "Korvane.DistLoad.DistLoadListOrigin", DistLoadListOrigin);
     if (bLoad) RenumberStrayKeys(DistLoadListOrigin);
@@ -145,7 +145,6 @@ bool CDistLoadData::ReadWriteXml(ptree& tree, bool bLoad) {
     if (bLoad) RenumberStrayKeys(DistLoadList, 2);  // the sub-loads only from two entries on
     XmlArrowList(tree, bLoad, "Korvane.DistLoad.DrawMidArrow", false, DrawMidArrow);
     XmlArrowList(tree, bLoad, "Korvane.DistLoad.DrawSideArrow", true, DrawSideArrow);
-    return true;
 }
 
 // ---- undo record ------------------------------------------------------------------------------

@@ -46,12 +46,12 @@ public:
     // Section "Korvane.DistLoad": drawInfo; the lists "DistLoadListOrigin" and "DistLoadList"
     // ("Info" entries: key, i = key - 1, data, x1, y1, load1, x2, y2, load2, angle, color);
     // "DrawMidArrow" ("Info": fromX, fromY, toX, toY, color) and "DrawSideArrow" (the same with
-    // load1 and load2 before color). Always true. Reading empties each list first; an entry is
+    // load1 and load2 before color). Reading empties each list first; an entry is
     // stored under its key (a repeated key keeps the last), its "i" read into the field i; arrows
     // come back with ids -1, mid arrows with load1 and load2 0. Key repair after reading:
     // RenumberStrayKeys on the entered list, and on DistLoadList when it holds two or more
     // entries. A missing list element throws boost::property_tree::ptree_bad_path.
-    bool ReadWriteXml(ptree& tree, bool bLoad);
+    void ReadWriteXml(ptree& tree, bool bLoad);
 
     // Undo record: both lists (per load key, data, x1, y1, x2, y2, load1, load2, angle, color), the
     // mid arrows (from, to, color) and the outline records (from, to, load1, load2, color). i,

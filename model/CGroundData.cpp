@@ -130,7 +130,7 @@ void CGroundData::BuildOutline() {
     OutlinePoints.insert(OutlinePoints.end(), Points.rbegin(), Points.rend());
 }
 
-bool CGroundData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CGroundData::ReadWriteXml(ptree& tree, bool bLoad) {
     if (bLoad) {
         OriginPoints.clear();
         Points.clear();
@@ -144,7 +144,6 @@ bool CGroundData::ReadWriteXml(ptree& tree, bool bLoad) {
     // position.
     const size_t outlineSize = Points.empty() ? 0 : Points.size() + 3;
     if (bLoad && !OutlinePoints.empty() && OutlinePoints.size() != outlineSize) BuildOutline();
-    return true;
 }
 
 void CGroundData::StoreSnapshot(CArchiveFile& file, uint64_t position) const {

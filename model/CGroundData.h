@@ -44,10 +44,10 @@ public:
     void BuildOutline();
 
     // Section "Korvane.Ground": lists "OriginPoints", "Points", "OutlinePoints" of "Point"
-    // entries. Always true; a missing list element throws ptree_bad_path (the document's open
+    // entries. A missing list element throws ptree_bad_path (the document's open
     // fails). drawFrame and selected are not stored. A stored outline that is neither empty nor
     // of n + 3 points for the n stored Points is rebuilt from them (BuildOutline).
-    bool ReadWriteXml(ptree& tree, bool bLoad);
+    void ReadWriteXml(ptree& tree, bool bLoad);
     // Undo record (UNDO_GROUND): the three lists. Loading a short record throws
     // CArchiveException and changes nothing.
     void StoreSnapshot(CArchiveFile& file, uint64_t position) const;

@@ -25,28 +25,28 @@ CMySlide::CMySlide() : m_setting(NewSectionSetting()) {
     soil.id = 0;
     soil.order = 0;
     soil.name = kDefaultSoilName;
-    m_messages.push_back(kWelcomeLine);
+    m_messages.Append(kWelcomeLine);
 }
 
-bool CMySlide::ReadWriteXml(ptree& tree, bool bLoad) {
-    // `&=` and not `&&`: every data set is read or written whatever the ones before returned.
-    bool ok = m_setting.ReadWriteXml(tree, bLoad);
-    ok &= m_soil.ReadWriteXml(tree, bLoad);
-    ok &= m_soilPolygon.ReadWriteXml(tree, bLoad, bLoad ? &m_messages : nullptr);
-    ok &= m_ground.ReadWriteXml(tree, bLoad);
-    ok &= m_water.ReadWriteXml(tree, bLoad);
-    ok &= m_surface.ReadWriteXml(tree, bLoad);
-    ok &= m_pntLoad.ReadWriteXml(tree, bLoad);
-    ok &= m_distLoad.ReadWriteXml(tree, bLoad);
-    ok &= m_anchor.ReadWriteXml(tree, bLoad);
-    ok &= m_seismic.ReadWriteXml(tree, bLoad);
-    ok &= m_convert.ReadWriteXml(tree, bLoad);
+void CMySlide::ReadWriteXml(ptree& tree, bool bLoad) {
+    MessageList repairs;
+    m_setting.ReadWriteXml(tree, bLoad);
+    m_soil.ReadWriteXml(tree, bLoad);
+    m_soilPolygon.ReadWriteXml(tree, bLoad, bLoad ? &repairs : nullptr);
+    m_ground.ReadWriteXml(tree, bLoad);
+    m_water.ReadWriteXml(tree, bLoad);
+    m_surface.ReadWriteXml(tree, bLoad);
+    m_pntLoad.ReadWriteXml(tree, bLoad);
+    m_distLoad.ReadWriteXml(tree, bLoad);
+    m_anchor.ReadWriteXml(tree, bLoad);
+    m_seismic.ReadWriteXml(tree, bLoad);
+    m_convert.ReadWriteXml(tree, bLoad);
+    m_messages.Append(repairs);
     // The text readers take no "nan" or "inf", but any finite size: 1e300 reads as it stands.
     if (bLoad && !HasValidCoordinates()) {
         const std::string text = Utf8FromWide(std::wstring(kBadCoordinateLine).substr(2));
         throw boost::property_tree::ptree_bad_data(text, text);
     }
-    return ok;
 }
 
 namespace {

@@ -17,7 +17,6 @@
 
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -32,6 +31,7 @@
 #include "model/CGeoFunc.h"
 #include "model/CGroundData.h"
 #include "model/CImportHost.h"
+#include "model/COutputLines.h"
 #include "model/CPntLoadData.h"
 #include "model/CScanArcInfo.h"
 #include "model/CSeismicData.h"
@@ -62,18 +62,17 @@ public:
 
     // Reads (bLoad true) or writes (false) the data sets of the "data.xml" tree, in the order
     // Setting, SoilList and SoilPntLists, SoilPolygonPnt and SoilPolygons, Ground, Water,
-    // Surface, PntLoad, DistLoad, Anchor, Seismic, Convert. Every data set is called, also after
-    // one returned false; the result is true when all of them returned true. The root element,
-    // the file version and the status attributes are the document's.
+    // Surface, PntLoad, DistLoad, Anchor, Seismic, Convert. The root element, the file version
+    // and the status attributes are the document reader's (model/SectionReader.h).
     // Writing appends list entries to the tree as it is, so write into a fresh tree.
     // Reading lets the tree's errors through (boost::property_tree::ptree_bad_path for a missing
     // list, std::out_of_range for a soil region naming no point): the document's open fails
     // then, and the data sets read before keep what they read. Repairs made while reading the
-    // soil regions are reported into m_messages.
+    // soil regions are appended to m_messages once every data set has been read.
     // A document holding a coordinate that is not valid (HasValidCoordinates) is refused in the
     // same way once all is read: boost::property_tree::ptree_bad_data, whose text is
     // kBadCoordinateLine without its ">>".
-    bool ReadWriteXml(ptree& tree, bool bLoad);
+    void ReadWriteXml(ptree& tree, bool bLoad);
 
     // True when every coordinate the section holds can be computed with: each entered coordinate
     // of the slope surface, soil lines, water table, slip-surface input, loads and anchors (the
@@ -217,7 +216,7 @@ public:
     // reads a.start and a.end in modes 1 and 2), the slices, the slice properties and the main
     // method Method: CALMETHOD_SWEDISH or CALMETHOD_BISHOP (with the anchors' DifferenCode) put
     // the last slice's dFs into a.Fs; the transfer-coefficient forms (SetZero, SetParallel from
-    // the settings) put the solved factor into a.Fs, kFsNotSolved when the solve fails, and the
+    // the settings) put the solved factor into a.Fs, kNoFactor when the solve fails, and the
     // last slice's dF into a.force. a.start and a.end then become the slip line's ends. The
     // result is the solver's code. A failure before the solver (IntersectArcGround, CutSlices,
     // CalcSliceProperties, MakeSliceForceInfos) is returned as it comes, and any other Method
@@ -228,7 +227,7 @@ public:
                                               int mode) const;
     // One circle for the residual thrust at the design factor Fst, by the transfer-coefficient
     // form of Method (CALMETHOD_TRF_EXPLICIT or CALMETHOD_TRF_IMPLICIT; any other: RET_FAILED,
-    // `a` unchanged): the factor of safety is solved first and kept in a.Fs, or kFsNotSolved
+    // `a` unchanged): the factor of safety is solved first and kept in a.Fs, or kNoFactor
     // when that solve fails (which does not fail the evaluation); each slice keeps that pass's
     // thrust in dP; then the thrust pass at Fst, whose last dF goes into a.force. The result is
     // the thrust pass's code. Failures before the solver as for EvaluateArcFs.
@@ -243,7 +242,7 @@ public:
     // rmax; step is RadiusStep, made coarser when the span would take more than 40 steps
     // (analysis/TrialScan.h). Then, while the step exceeds 0.2, it is halved and the radii one
     // step above and below the best are tried. A circle counts when its evaluation
-    // returns RET_OK with 0 < Fs < the best so far (starting at kFsNotSolved, so 1000 and more
+    // returns RET_OK with 0 < Fs < the best so far (starting at kNoFactor, so 1000 and more
     // never count). e takes the best circle (all but its id) and the out lists its slices.
     // RET_FAILED, e unchanged, when no circle counts or none fits between rmin and rmax; the
     // codes of single circles end only that circle.
@@ -279,22 +278,11 @@ public:
     // circles of one call takes the difference across it on the same thread.
     static std::uint64_t ThreadCircleCount();
 
-    // Fs of a transfer-coefficient evaluation whose factor-of-safety solve failed; no factor of
-    // safety at or above it counts in a search.
-    static constexpr double kFsNotSolved = 1000.0;
-
     // ---- calculation run (analysis/StatusText.cpp, analysis/CCalcRun.h) -------------------
     // The output line of a status code (CalReturnCode): the input checks 102-107, the failures
     // 108 and 110-113; any other code, RET_OK and RET_NO_INTERSECTION included, gives
     // ">>错误：未知错误".
     static std::wstring GetStatusText(int code);
-
-    // The output list while a calculation runs: the worker appends through these, and a pane
-    // refresh reads the copy; each takes the list's lock. While no worker runs the UI thread may
-    // also use m_messages directly.
-    void AppendMessage(const std::wstring& line);
-    void AppendMessages(const MessageList& lines);
-    MessageList CopyMessages() const;
 
     // Draws the section, bottom to top: soil regions, slope surface, soil lines, water table,
     // slip-surface input, point loads, line loads, anchors, the results block. Each data set
@@ -317,10 +305,10 @@ public:
     // The main method Method on solvers' records when it is a transfer-coefficient form (4
     // explicit, 8 implicit; any other: RET_FAILED, nothing changed), for circles and polylines
     // alike: *Fs the solved factor of
-    // safety, or kFsNotSolved when that solve fails. With `thrust` (the residual-thrust target)
+    // safety, or kNoFactor when that solve fails. With `thrust` (the residual-thrust target)
     // every record's dP then takes the dF the Fs solve left, and the pass at Fst fills dF, the
     // residual thrust being s.back().dF; it runs also after a failed Fs solve and its code
-    // replaces the solve's (a caller tells that case by *Fs == kFsNotSolved). Returns the last
+    // replaces the solve's (a caller tells that case by *Fs == kNoFactor). Returns the last
     // solver's code: RET_OK, RET_FAILED or RET_NOT_CONVERGED. Safe to call from many threads
     // at once, each with its own records.
     [[nodiscard]] CalReturnCode SolveTrfMain(std::vector<CSliceForceInfo>& s, bool thrust,
@@ -357,6 +345,13 @@ public:
         std::multimap<int, std::vector<CPntStr>>* above,
         std::multimap<int, std::vector<CPntStr>>* below) const;
 
+    // The critical circle of a finished calculation (CALC_DONE) as the polyline slip surface:
+    // the slip point of every slice line, put back in increasing x (the lines run from the
+    // upslope end), through CSurfaceData::SetPolyline. The settings stay as they are (the
+    // surface type too) and so do the results, which still belong to the circle. False, nothing
+    // changed, without CALC_DONE or with fewer than two slice lines.
+    bool CircleToPolyline();
+
     // The check methods, on a working copy of the critical surface's records m_result.slices
     // (m_result is never changed). Each appends its heading and then exactly one line per
     // method run, the method's value or its failure line ("...，计算失败") when its solver does
@@ -371,20 +366,20 @@ public:
     // Engineers, Spencer and Morgenstern-Price the Fs of one CMorgen (AnalysisMethod) on a
     // copy of the working list.
     void CheckFs(MessageList& out) const;
-    void CheckFs() { CheckFs(m_messages); }
+    void CheckFs();
     // CheckThrust: ">>校核结果:", then bit 4 and bit 8 of MethodCheck: the pass at Fst with
     // ">>传递系数法显式解，剩余下滑力F=%.3f" (implicit: "隐式解") of the last record's dF.
     // Other bits are ignored.
     void CheckThrust(MessageList& out) const;
-    void CheckThrust() { CheckThrust(m_messages); }
+    void CheckThrust();
     // The same with the anchors left out: ">>不考虑锚杆作用计算结果:", then the copy with AMnc,
     // AMnn, AFtr, AFnr, AFv and AFh of every record at 0 and only the main method (Method), with
     // its line as above: 1, 2, 4 or 8 for CheckFsNoAnchor, 4 or 8 for CheckThrustNoAnchor. Any
     // other main method gives the heading alone.
     void CheckFsNoAnchor(MessageList& out) const;
-    void CheckFsNoAnchor() { CheckFsNoAnchor(m_messages); }
+    void CheckFsNoAnchor();
     void CheckThrustNoAnchor(MessageList& out) const;
-    void CheckThrustNoAnchor() { CheckThrustNoAnchor(m_messages); }
+    void CheckThrustNoAnchor();
 
     // ---- imports, re-basing and view fitting (model/CMySlideImport.cpp, CMySlideRebase.cpp) ---
     //
@@ -510,7 +505,7 @@ public:
     // goes to `msgs`. Sections use the builder's own limit; a lower one serves tests.
     // Changes the soil lines' relative points and the regions (UNDO_SOIL).
     void RebuildSoilPolygons(MessageList& msgs, int maxSplitPasses = CSoilPolygon::kMaxSplitPasses);
-    void RebuildSoilPolygons() { RebuildSoilPolygons(m_messages); }
+    void RebuildSoilPolygons();
 
     // Fits the view to the section: with an outline, the drawing extents LBDraw and RTDraw from
     // it (half the section's width added on the left, three quarters on the right, half its
@@ -556,7 +551,7 @@ public:
     CResultData m_result;        // results block of the last calculation
     CGeoFunc m_geoFunc;
     CBaseFunc m_baseFunc;
-    MessageList m_messages;                 // output lines, oldest first; each begins with ">>"
+    COutputLines m_messages;                // output lines; safe to append and read from any thread
     int m_displayState = DISP_CALC;         // DISP_CALC input and editing, DISP_QUERY results
     double m_frameTop = 0.0;                // top of the calculation frame, set by each run
     double m_frameBottom = 0.0;             // bottom of the calculation frame, set by each run
@@ -566,5 +561,4 @@ private:
     void RebaseOutlineChain(MessageList& msgs);
 
     CImportHost* m_importHost = nullptr;    // CAD clipboard reader and message box; not owned
-    mutable std::mutex m_messagesMutex;     // guards m_messages for AppendMessage and CopyMessages
 };

@@ -15,7 +15,7 @@ void CMySlide::ImportArchive(CArchive& ar) {
         if (m_importHost)
             m_importHost->ShowErrorBox(kVersionMismatch);
         else
-            m_messages.push_back(std::wstring(L">>") + kVersionMismatch);
+            m_messages.Append(std::wstring(L">>") + kVersionMismatch);
         return;
     }
 
@@ -39,7 +39,7 @@ void CMySlide::ImportArchive(CArchive& ar) {
     // The stream is one import: a section refused for a coordinate that is not valid refuses all
     // of it, and the refusal is its only line.
     if (std::find(msgs.begin(), msgs.end(), kBadCoordinateLine) != msgs.end()) {
-        m_messages.push_back(kBadCoordinateLine);
+        m_messages.Append(kBadCoordinateLine);
         return;
     }
     m_ground = std::move(ground);
@@ -49,11 +49,11 @@ void CMySlide::ImportArchive(CArchive& ar) {
     m_distLoad = std::move(distLoad);
     m_anchor = std::move(anchor);
     m_surface = std::move(surface);
-    m_messages.insert(m_messages.end(), msgs.begin(), msgs.end());
+    m_messages.Append(msgs);
     msgs.clear();
 
     if (m_ground.OriginPoints.empty()) {
-        m_messages.push_back(kMissingSurface);
+        m_messages.Append(kMissingSurface);
         return;
     }
     if (hasGround) {
@@ -74,7 +74,7 @@ void CMySlide::ImportArchive(CArchive& ar) {
         if (hasSurface) RebaseSurface(msgs);
         if (hasSoil || hasWater) RebuildSoilPolygons(msgs);
     }
-    m_messages.insert(m_messages.end(), msgs.begin(), msgs.end());
+    m_messages.Append(msgs);
 }
 
 void CMySlide::ImportPolyline(int type) {
@@ -120,5 +120,5 @@ void CMySlide::ImportPolyline(int type) {
             break;
         }
     }
-    m_messages.insert(m_messages.end(), msgs.begin(), msgs.end());
+    m_messages.Append(msgs);
 }

@@ -173,10 +173,16 @@ void CMySlide::RebaseSurface(MessageList& msgs) {
     if (surface.empty()) return;
     const CSetting& set = m_setting;
     m_surface.ToRelative(set.SurfaceType, set.GetSurface, m_convert.DataOrigin.x, m_convert.DataOrigin.y);
-    if (set.SurfaceType == 0)
+    if (set.SurfaceType == SURFACE_CIRCULAR)
         m_surface.FitCircleToGround(surface, set.GetSurface, msgs);
     else
         m_surface.FitPolylineToGround(surface);
+}
+
+void CMySlide::RebuildSoilPolygons() {
+    MessageList lines;
+    RebuildSoilPolygons(lines);
+    m_messages.Append(lines);
 }
 
 void CMySlide::RebuildSoilPolygons(MessageList& msgs, int maxSplitPasses) {

@@ -89,7 +89,7 @@ void LoadArrow(CArchive& ar, CLoadArrow& a) {
 
 // ---- data.xml ---------------------------------------------------------------------------------
 
-bool CPntLoadData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CPntLoadData::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Korvane.PntLoad.drawInfo", drawInfo, true);
     XmlLoadList(tree, bLoad, "Korvane.PntLoad.PntLoadListOrigin", kReadOriginKey, PntLoadListOrigin);
     if (bLoad) RenumberStrayKeys(PntLoadListOrigin);
@@ -107,7 +107,7 @@ bool CPntLoadData::ReadWriteXml(ptree& tree, bool bLoad) {
             XmlPutDouble(e, "<xmlattr>.load1", a.load1);
             XmlPutInt(e, "<xmlattr>.color", a.color);
         }
-        return true;
+        return;
     }
     DrawArrow.clear();
     XmlForEachEntry(tree, "Korvane.PntLoad.DrawArrow", "Info", [&](const ptree& e) {
@@ -120,7 +120,6 @@ bool CPntLoadData::ReadWriteXml(ptree& tree, bool bLoad) {
         a.color = XmlGetInt(e, "<xmlattr>.color", kReadColor);
         DrawArrow.push_back(a);
     });
-    return true;
 }
 
 // ---- undo record ------------------------------------------------------------------------------

@@ -38,12 +38,12 @@ public:
 
     // Section "Korvane.PntLoad": drawInfo, then the lists "PntLoadListOrigin" and "PntLoadList"
     // ("Info" entries: key, i = key - 1, data, x, y, load1, angle, color) and "DrawArrow" ("Info":
-    // fromX, fromY, toX, toY, load1, color). Always true. Reading empties each list first; an
+    // fromX, fromY, toX, toY, load1, color). Reading empties each list first; an
     // entry is stored under its key (a repeated key keeps the last entry); "i" is not read;
     // arrows come back with ids -1 and load2 0. Key repair after reading: RenumberStrayKeys on the
     // entered list, and on the placed list when it holds two or more entries. A missing list
     // element throws boost::property_tree::ptree_bad_path.
-    bool ReadWriteXml(ptree& tree, bool bLoad);
+    void ReadWriteXml(ptree& tree, bool bLoad);
 
     // Undo record: both lists (per load key, data, x, y, load1, angle, color) and the arrows
     // (from, to, load1, color). drawInfo and selected are not part of it. Loading is all or

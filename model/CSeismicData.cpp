@@ -1,10 +1,15 @@
 #include "model/CSeismicData.h"
 
-bool CSeismicData::ReadWriteXml(ptree& tree, bool bLoad) {
+int CSeismicData::IntensityIndex(int code) {
+    for (size_t i = 0; i < kIntensities.size(); ++i)
+        if (kIntensities[i].code == code) return static_cast<int>(i);
+    return -1;
+}
+
+void CSeismicData::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismic", seismic, 0);
     XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismicFh", seismicFh, 0.0);
     XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismicFv", seismicFv, 0.0);
-    return true;
 }
 
 void CSeismicData::StoreSnapshot(CArchiveFile& file, uint64_t position) const {

@@ -1,6 +1,7 @@
 #include "model/CSetting.h"
 
 #include "model/CBaseFunc.h"
+#include "model/KorvaneCodes.h"
 #include "model/StoredDefaults.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
@@ -54,14 +55,23 @@ void CSetting::LoadRegistry() {
     ReadDwordSwitch(bf, key, sd::SetZero.name, SetZero);
     ReadDwordSwitch(bf, key, sd::SetParallel.name, SetParallel);
     key.Close();
+    NormaliseCodes();
+}
+
+// Unknown codes read as the first of their kind. A polyline section keeps its GetSurface: only a
+// circular surface searches by it, and the settings dialog picks it again on a switch.
+void CSetting::NormaliseCodes() {
+    if (SurfaceType != SURFACE_CIRCULAR && SurfaceType != SURFACE_POLYLINE) SurfaceType = SURFACE_CIRCULAR;
+    if (SurfaceType == SURFACE_CIRCULAR && (GetSurface < SEARCH_GIVEN_CIRCLE || GetSurface > SEARCH_AUTOMATIC))
+        GetSurface = SEARCH_GIVEN_CIRCLE;
 }
 
 void CSetting::SelectMethods() {
-    Method = SurfaceType != 0 ? NMethod : CMethod;
-    MethodCheck = SurfaceType != 0 ? NMethodCheck : CMethodCheck;
+    Method = SurfaceType != SURFACE_CIRCULAR ? NMethod : CMethod;
+    MethodCheck = SurfaceType != SURFACE_CIRCULAR ? NMethodCheck : CMethodCheck;
 }
 
-bool CSetting::ReadWriteXml(ptree& tree, bool bLoad) {
+void CSetting::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Korvane.Setting.Name", Name, kReadName);
     XmlScalar(tree, bLoad, "Korvane.Setting.Purpose", Purpose, 0);
     XmlScalar(tree, bLoad, "Korvane.Setting.SurfaceType", SurfaceType, 0);
@@ -78,7 +88,30 @@ bool CSetting::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Korvane.Setting.MethodCheck", MethodCheck, kReadMethodCheck);
     XmlScalar(tree, bLoad, "Korvane.Setting.SetZero", SetZero, true);
     XmlScalar(tree, bLoad, "Korvane.Setting.SetParallel", SetParallel, true);
-    return true;
+    if (bLoad) NormaliseCodes();
+}
+
+int CSetting::MainMethods(int surfaceType, int purpose) {
+    const int transfer = CALMETHOD_TRF_EXPLICIT | CALMETHOD_TRF_IMPLICIT;
+    if (surfaceType != SURFACE_CIRCULAR || purpose == PURPOSE_THRUST) return transfer;
+    return CALMETHOD_SWEDISH | CALMETHOD_BISHOP | transfer;
+}
+
+int CSetting::OfferedMainMethod(int surfaceType, int purpose, int method) {
+    const int offered = MainMethods(surfaceType, purpose);
+    // A single bit of the offered mask (the mask test alone would take 3 or 12).
+    if ((method & offered) == method && (method & (method - 1)) == 0 && method != 0) return method;
+    return (offered & CALMETHOD_BISHOP) ? CALMETHOD_BISHOP : CALMETHOD_TRF_IMPLICIT;
+}
+
+int CSetting::OfferedCheckMethods(int surfaceType, int purpose) {
+    if (purpose == PURPOSE_THRUST) return CALMETHOD_TRF_EXPLICIT | CALMETHOD_TRF_IMPLICIT;
+    return KeptCheckMethods(surfaceType);
+}
+
+int CSetting::KeptCheckMethods(int surfaceType) {
+    if (surfaceType != SURFACE_CIRCULAR) return kAllCheckMethods & ~(CALMETHOD_SWEDISH | CALMETHOD_BISHOP);
+    return kAllCheckMethods;
 }
 
 void CSetting::StoreSnapshot(CArchiveFile& file, uint64_t position) const {

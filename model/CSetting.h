@@ -5,8 +5,13 @@
 // A new section starts with the built-in defaults below, then takes the user's stored defaults
 // (LoadRegistry), then the container picks the current method pair (SelectMethods). Opening a
 // document replaces every member from its "Korvane.Setting" section; undo replaces every member
-// from a snapshot. Nothing here checks ranges: the analysis refuses main methods other than 1, 2,
-// 4 and 8 itself.
+// from a snapshot. Reading (the document and the stored defaults alike) makes an unknown
+// SurfaceType circular and, for a circular surface, an unknown GetSurface the given circle, so
+// every reader of a section sees known codes. Nothing else checks ranges: the analysis refuses
+// main methods other than 1, 2, 4 and 8 itself.
+//
+// Which methods a surface type and purpose allow (MainMethods and the check-method masks) is
+// decided here once, for the settings dialog and the command-line runner alike.
 #pragma once
 
 #include <cstdint>
@@ -27,19 +32,38 @@ public:
     // OK; reading a document, undo and the analysis use the stored pair as it stands.
     void SelectMethods();
 
-    // Always true; missing or malformed keys take their read defaults.
-    bool ReadWriteXml(ptree& tree, bool bLoad);
+    // ---- which methods apply ----------------------------------------------------------------
+    // The main methods offered for a surface type and purpose, as a CalMethod mask: all four
+    // (Swedish, simplified Bishop, both transfer-coefficient forms) for a circular surface and
+    // the factor of safety; only the transfer-coefficient forms for a residual thrust or a
+    // polyline surface, the only forms that compute those.
+    static int MainMethods(int surfaceType, int purpose);
+    // The main method a stored `method` stands for among those offered: itself when offered,
+    // else the simplified Bishop method where all four are offered, else the implicit form.
+    static int OfferedMainMethod(int surfaceType, int purpose, int method);
+    // The check methods that can be chosen (mask): both transfer-coefficient forms for a residual
+    // thrust; all but the Swedish and Bishop methods (which need circles) for a polyline; all
+    // seven for circles and the factor of safety.
+    static int OfferedCheckMethods(int surfaceType, int purpose);
+    // The bits a surface type's check mask keeps: a polyline's never holds the Swedish or Bishop
+    // bit; a circle's holds all seven, the ones not offered for a residual thrust included, so
+    // that a check method survives a passage through that mode.
+    static int KeptCheckMethods(int surfaceType);
+    // Every check-method bit.
+    static constexpr int kAllCheckMethods = 0x7F;
+
+    // Missing or malformed keys take their read defaults.
+    void ReadWriteXml(ptree& tree, bool bLoad);
     // Undo record of every member. Loading throws CArchiveException on a short record and then
     // changes nothing.
     void StoreSnapshot(CArchiveFile& file, uint64_t position) const;
     void LoadSnapshot(CArchiveFile& file, uint64_t position);
 
     std::wstring Name = L"某工程A剖面";  // project name
-    int Purpose = 0;         // 0 factor of safety Fs, 1 residual sliding thrust F for Fst
-    int SurfaceType = 0;     // 0 circular, 1 given polyline
+    int Purpose = 0;         // CalcPurpose: factor of safety Fs, or residual thrust F for Fst
+    int SurfaceType = 0;     // SlipSurfaceType: circular, or a given polyline
     int AnalysisMethod = 0;  // 0 total stress, 1 effective stress (pore pressure from the water)
-    int GetSurface = 0;      // circles: 0 given centre and radius, 1 centre range, 2 entry and
-                             // exit ranges, 3 fully automatic
+    int GetSurface = 0;      // CircleSearchMode of a circular surface
     int CMethod = 2;         // main method for circles, one CalMethod bit (1, 2, 4 or 8)
     int CMethodCheck = 106;  // check methods for circles: 0x6A Bishop, implicit transfer
                              // coefficient, Spencer, Morgenstern-Price
@@ -54,4 +78,7 @@ public:
     bool SetZero = true;     // transfer coefficient: a negative thrust of an inner slice counts 0
     bool SetParallel = true; // transfer coefficient: horizontal seismic force parallel to the
                              // slice base (false: horizontal)
+
+private:
+    void NormaliseCodes();
 };

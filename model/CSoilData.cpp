@@ -1,6 +1,7 @@
 #include "model/CSoilData.h"
 
 #include <algorithm>
+#include <boost/property_tree/xml_parser.hpp>
 #include <utility>
 
 #include "model/DrawLabel.h"
@@ -96,7 +97,7 @@ CSoilInfo CSoilData::ReadSoilXml(const ptree& soil) {
     return s;
 }
 
-bool CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
     if (!bLoad) {
         ptree& soils = XmlPutList(tree, "Korvane.SoilList", SoilList.size());
         for (auto& [key, s] : SoilList) {
@@ -115,7 +116,7 @@ bool CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
             XmlPutPoints(e, "OriginPoints", line.OriginPoints);
             XmlPutPoints(e, "Points", line.Points);
         }
-        return true;
+        return;
     }
 
     SoilList.clear();
@@ -141,7 +142,6 @@ bool CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
     }
 
     RenumberStrayKeys(SoilPntLists);
-    return true;
 }
 
 // ---- undo record ------------------------------------------------------------------------------
@@ -285,4 +285,20 @@ std::vector<CSoilInfo> CSoilData::OrderedSoils() const {
     // Stable: the map hands them over in key order, and soils of equal order keep it.
     std::stable_sort(soils.begin(), soils.end(), LessSoilOrder);
     return soils;
+}
+
+bool CSoilData::ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils) {
+    ptree tree;
+    try {
+        boost::property_tree::read_xml(xml, tree);
+    } catch (const boost::property_tree::ptree_error&) {
+        return false;
+    }
+    const auto list = tree.get_child_optional("Korvane.SoilList");
+    if (!list) return false;
+    std::vector<CSoilInfo> read;
+    for (const auto& [name, e] : *list)
+        if (name == "Soil") read.push_back(ReadSoilXml(e));
+    soils = std::move(read);
+    return true;
 }

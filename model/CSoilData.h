@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <istream>
 #include <map>
 #include <string>
 #include <vector>
@@ -40,7 +41,7 @@ public:
     // its trailing zeros and point removed (18.500 shows as 18.5).
     static std::wstring LegendText(const CSoilInfo& soil);
 
-    // Sections "Korvane.SoilList" and "Korvane.SoilPntLists". Always true.
+    // Sections "Korvane.SoilList" and "Korvane.SoilPntLists".
     // Writing: the seven doubles of a soil in the cut three-decimal form (XmlDoubleForm::Cut3),
     // point coordinates in six decimals.
     // Reading: both maps are emptied and refilled; missing soil attributes take the read
@@ -50,11 +51,15 @@ public:
     // are renumbered 1, 2, 3, … in the order of their keys when any key lies outside 1 … 500.
     // A missing "Korvane.SoilList" or "Korvane.SoilPntLists" element, or a "SoilPntList" without
     // "OriginPoints" or "Points", throws boost::property_tree::ptree_bad_path.
-    bool ReadWriteXml(ptree& tree, bool bLoad);
+    void ReadWriteXml(ptree& tree, bool bLoad);
     // One "Soil" element of "Korvane.SoilList" as ReadWriteXml reads it: every attribute present
     // in the element, the read defaults for the others (rsat 18.0), the name from UTF-8. The
     // element's map key is not part of the record.
     static CSoilInfo ReadSoilXml(const ptree& soil);
+    // The soils of a document's model XML text ("Korvane.SoilList"), in document order, each as
+    // ReadSoilXml reads it; `soils` is replaced. False, `soils` untouched, when the text is no
+    // XML or has no soil list. Never throws for the text's sake.
+    static bool ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils);
 
     // Undo record (the second half of UNDO_SOIL, after the soil regions): the soil table and
     // the lines with both point lists, in key order. Loading restores exactly what was stored;

@@ -68,7 +68,7 @@ CSoilPolygon::CSoilPolygon() { Clear(); }
 
 // ---- persistence ----------------------------------------------------------------------------
 
-bool CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
+void CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
     if (!bLoad) {
         size_t kept = 0;
         for (const auto& [key, wp] : m_points) kept += wp.done ? 0 : 1;
@@ -91,7 +91,7 @@ bool CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
             PutIdGroups(e, "PointId", r.PointId);
             PutIdGroups(e, "InnerPolygonId", r.InnerPolygonId);
         }
-        return true;
+        return;
     }
 
     m_points.clear();
@@ -114,7 +114,6 @@ bool CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
     });
     RepairRegionIds(msgs);
     FillRegionPoints();
-    return true;
 }
 
 void CSoilPolygon::RepairRegionIds(MessageList* msgs) {

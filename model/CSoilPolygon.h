@@ -156,12 +156,12 @@ public:
     // ---- persistence -------------------------------------------------------------------------
 
     // Sections "Korvane.SoilPolygonPnt" (work points not `done`) and "Korvane.SoilPolygons".
-    // Always true. Reading: a missing section throws ptree_bad_path; a PointId naming no work
+    // Reading: a missing section throws ptree_bad_path; a PointId naming no work
     // point throws std::out_of_range ("invalid map<K, T> key"), so the document does not open.
     // A region id that is not the region's position, and hole ids that name no other region,
     // are repaired (ids renumbered to positions, holes mapped to the renumbered ids or dropped),
     // each repair reported as a ">>" line into `msgs` when given.
-    bool ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs = nullptr);
+    void ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs = nullptr);
     // Undo record (first half of UNDO_SOIL): every work point (`done` ones too) and every region
     // with its id, soil, PointId and InnerPolygonId. Loading restores exactly these and rebuilds
     // each region's `points`; m_edges and m_showRejects stay. A short record throws

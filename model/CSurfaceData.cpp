@@ -17,9 +17,6 @@ namespace {
 // back, so that every segment has a width (the slice strengths are looked up by x).
 constexpr double kImportStep = 0.001;
 const wchar_t* const kZShapeWarning = L">>注意：导入的滑面线段存在不合理的“Z”型线，已被修正";
-// A new vertex of an imported polyline slip surface: the strength a user would start from.
-constexpr double kImportC = 10.0;
-constexpr double kImportFi = 15.0;
 
 // Read defaults of data.xml.
 constexpr double kReadRadius = 10.0;
@@ -56,8 +53,8 @@ std::vector<CPlineSurfInfo> ImportedVertices(std::vector<CPntStr> points, Record
         r.OriginPoint = points[k];
         r.Point = CPntStr();  // relative: id -1 at (0, 0) until the re-basing
         r.bCustom = false;
-        r.c = kImportC;
-        r.fi = kImportFi;
+        r.c = CSurfaceData::kNewVertexCohesion;
+        r.fi = CSurfaceData::kNewVertexFriction;
         records.push_back(r);
     }
     msgs.push_back(Format(L">>指定的滑面线段导入%d个点", int(records.size())));
@@ -106,7 +103,7 @@ CSurfaceData::CSurfaceData() {
 
 // ---- data.xml -------------------------------------------------------------------------------
 
-bool CSurfaceData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CSurfaceData::ReadWriteXml(ptree& tree, bool bLoad) {
     auto scalar = [&](const char* path, auto& member, auto def) { XmlScalar(tree, bLoad, kRoot + path, member, def); };
     auto point = [&](const char* path, CPntStr& member) { XmlPoint(tree, bLoad, kRoot + path, member, kReadPoint); };
     auto points = [&](const char* path, std::vector<CPntStr>& member) { XmlPoints(tree, bLoad, kRoot + path, member); };
@@ -195,7 +192,6 @@ bool CSurfaceData::ReadWriteXml(ptree& tree, bool bLoad) {
         });
     }
     points("PlineSurface.SurfacePoint", SurfacePoint);
-    return true;
 }
 
 // ---- undo record ----------------------------------------------------------------------------
@@ -385,6 +381,26 @@ bool CSurfaceData::ImportPolyline(int type, const std::vector<std::vector<CPntSt
 
 // ---- relative coordinates -------------------------------------------------------------------
 
+void CSurfaceData::SetPolyline(const std::vector<CPntStr>& points, const CPntStr& origin) {
+    SurfacePoint.clear();
+    SurfaceInfo.clear();
+    for (size_t j = 0; j < points.size(); ++j) {
+        const int id = static_cast<int>(j);
+        CPntStr point(points[j].x, points[j].y);
+        point.id = id;
+        SurfacePoint.push_back(point);
+        CPlineSurfInfo vertex;
+        vertex.id = id;
+        vertex.OriginPoint = CPntStr(point.x + origin.x, point.y + origin.y);
+        vertex.OriginPoint.id = id;
+        vertex.Point = point;
+        vertex.bCustom = false;
+        vertex.c = kNewVertexCohesion;
+        vertex.fi = kNewVertexFriction;
+        SurfaceInfo.push_back(vertex);
+    }
+}
+
 void CSurfaceData::ToRelative(int surfaceType, int getSurface, double ox, double oy) {
     const CPntStr origin(ox, oy);
     auto rel = [&](CPntStr& out, const CPntStr& entered) { out = RelativePoint(entered, origin); };
@@ -398,7 +414,7 @@ void CSurfaceData::ToRelative(int surfaceType, int getSurface, double ox, double
         return;
     }
     switch (getSurface) {
-    case 0:
+    case SEARCH_GIVEN_CIRCLE:
         if (CircleData == 2) {
             rel(CentrePoint, CentreOriginPoint);
             rel(StartPoint, StartOriginPoint);
@@ -407,13 +423,13 @@ void CSurfaceData::ToRelative(int surfaceType, int getSurface, double ox, double
             rel(CentrePoint, CentreOriginPoint);
         }
         break;
-    case 1:
+    case SEARCH_CENTRE_GRID:
         if (ScanCentreData) {
             rel(LBPoint, LBOriginPoint);
             rel(RTPoint, RTOriginPoint);
         }
         break;
-    case 2:
+    case SEARCH_ENTRY_EXIT:
         if (nCircleOutRight != 0) {
             rel(RightPoint1, RightOriginPoint1);
             rel(RightPoint2, RightOriginPoint2);

@@ -63,14 +63,14 @@ public:
     virtual void Draw(Graphics& g, CConvert conv, int surfaceType, int getSurface, int displayState) const;
 
     // Section "Korvane.Surface" of data.xml, every key as the document format spells it (mixed
-    // case included: "Circledata", "LeftStep", "rightStep"). Always true when it returns. A
+    // case included: "Circledata", "LeftStep", "rightStep"). A
     // missing scalar takes its read default (see the .cpp table); the lists RightSet,
     // RightDivisionSet, LeftSet, LeftDivisionSet, AutoCircle.DivisionSet, PlineSurface.SurfaceInfo
     // and PlineSurface.SurfacePoint must be present: a missing one throws ptree_bad_path ("No such
     // node"), and the members read before it keep their new values. On reading, RightSet with
     // RightDivisionSet, LeftSet with LeftDivisionSet, AutoDivisionSet, and SurfaceInfo with
     // SurfacePoint are emptied just before the first list of each pair is looked up.
-    bool ReadWriteXml(ptree& tree, bool bLoad);
+    void ReadWriteXml(ptree& tree, bool bLoad);
 
     // Undo record (UNDO_SURFACE) holding every member but m_baseFunc, in this order: CircleData;
     // CentreOriginPoint, CentrePoint; Radius, bCalArc; StartOriginPoint, StartPoint,
@@ -121,9 +121,18 @@ public:
     // two polylines, the others one).
     bool ImportPolyline(int type, const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs);
 
+    // The own strength a new polyline vertex starts with (not in use until switched on): kPa
+    // and degrees.
+    static constexpr double kNewVertexCohesion = 10.0;
+    static constexpr double kNewVertexFriction = 15.0;
+    // The polyline slip surface becomes `points` (relative to the data origin), in their order:
+    // SurfacePoint and SurfaceInfo both rebuilt, numbered from 0, each vertex entered at its
+    // point plus `origin`, own strength off with the new-vertex values. Nothing else changes.
+    void SetPolyline(const std::vector<CPntStr>& points, const CPntStr& origin);
+
     // Relative points from the entered ones, for the given settings only: each relative point is
     // its entered point with the same id, made relative to (ox, oy) by RelativeCoord
-    // (model/Rebase.h). SurfaceType != 0: every record of SurfaceInfo and SurfacePoint (rebuilt in
+    // (model/Rebase.h). A polyline surface: every record of SurfaceInfo and SurfacePoint (rebuilt in
     // record order). Otherwise by GetSurface: 0 the centre (CircleData 1) or the centre and both
     // ends (CircleData 2); 1 the grid corners when ScanCentreData; 2 the ends of each defined
     // range; any other mode nothing.

@@ -122,7 +122,7 @@ void CSurfaceData::DivideLine(const std::vector<CPntStr>& line, double step, std
 
 void CSurfaceData::FitCircleToGround(const std::vector<CPntStr>& ground, int getSurface, MessageList& msgs) {
     switch (getSurface) {
-    case 0: {
+    case SEARCH_GIVEN_CIRCLE: {
         bCalArc = false;
         int mode = 0;
         const wchar_t* failure = nullptr;
@@ -152,13 +152,13 @@ void CSurfaceData::FitCircleToGround(const std::vector<CPntStr>& ground, int get
         bCalArc = true;
         break;
     }
-    case 1:
+    case SEARCH_CENTRE_GRID:
         if (ScanCentreData) {
             if (LBPoint.x > RTPoint.x) std::swap(LBPoint.x, RTPoint.x);
             if (LBPoint.y > RTPoint.y) std::swap(LBPoint.y, RTPoint.y);
         }
         break;
-    case 2: {
+    case SEARCH_ENTRY_EXIT: {
         if (nCircleOutRight != 0 && nCircleOutLeft != 0) {
             if (LeftPoint1.x > RightPoint1.x) {
                 std::swap(LeftPoint1, RightPoint1);
@@ -195,7 +195,7 @@ void CSurfaceData::FitCircleToGround(const std::vector<CPntStr>& ground, int get
         DivideLine(RightSet, CircleOutRightStep, RightDivisionSet, msgs);
         break;
     }
-    case 3:
+    case SEARCH_AUTOMATIC:
         AutoDivisionSet.clear();
         DivideLine(ground, AutoCircleStep, AutoDivisionSet, msgs);
         break;
@@ -286,7 +286,7 @@ void CSurfaceData::Draw(Graphics& g, CConvert conv, int surfaceType, int getSurf
     }
 
     switch (getSurface) {
-    case 0: {
+    case SEARCH_GIVEN_CIRCLE: {
         if (!bCalArc) return;
         const RectF square{float(conv.ViewX(CentrePoint.x - Radius)), float(conv.ViewY(CentrePoint.y + Radius)),
                            float(conv.ViewLength(2.0 * Radius)), float(conv.ViewLength(2.0 * Radius))};
@@ -298,7 +298,7 @@ void CSurfaceData::Draw(Graphics& g, CConvert conv, int surfaceType, int getSurf
         g.DrawLine(kRadiusPen, conv.ViewPoint(EndPoint), centre);
         break;
     }
-    case 1: {
+    case SEARCH_CENTRE_GRID: {
         if (!ScanCentreData) return;
         // The fitting leaves LBPoint lower left; a grid never fitted is drawn the same way.
         const double x0 = std::min(LBPoint.x, RTPoint.x), x1 = std::max(LBPoint.x, RTPoint.x);
@@ -319,13 +319,13 @@ void CSurfaceData::Draw(Graphics& g, CConvert conv, int surfaceType, int getSurf
                         RectF{topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y});
         break;
     }
-    case 2:
+    case SEARCH_ENTRY_EXIT:
         if (LeftSet.size() >= 2) DrawPolyline(g, conv, kLeftRangePen, LeftSet);
         DrawCrosses(g, conv, LeftDivisionSet);
         if (RightSet.size() >= 2) DrawPolyline(g, conv, kRightRangePen, RightSet);
         DrawCrosses(g, conv, RightDivisionSet);
         break;
-    case 3:
+    case SEARCH_AUTOMATIC:
         DrawCrosses(g, conv, AutoDivisionSet);
         break;
     default:

@@ -1,7 +1,19 @@
 #include "model/CUndoRedo.h"
 
-void CUndoRedo::Push(const UndoRecord& record) {
-    m_undo.push_back(record);
+#include <algorithm>
+
+uint64_t CUndoRedo::FreeStart() const {
+    uint64_t end = 0;
+    for (const auto* stack : {&m_undo, &m_redo})
+        for (const UndoRecord& r : *stack) end = std::max(end, r.end);
+    return end;
+}
+
+void CUndoRedo::PushEdit(UndoRecord before, UndoRecord after) {
+    before.role = UndoRole::Before;
+    after.role = UndoRole::After;
+    m_undo.push_back(before);
+    m_undo.push_back(after);
     m_redo.clear();
 }
 

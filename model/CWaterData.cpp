@@ -17,7 +17,7 @@ const wchar_t* const kZShapeWarning = L">>注意：导入的水位线存在不�
 
 }  // namespace
 
-bool CWaterData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CWaterData::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Korvane.Water.OutWater.<xmlattr>.outWater", outWater, 0);
     XmlScalar(tree, bLoad, "Korvane.Water.OutWater.<xmlattr>.outWHOrigin", outWHOrigin, 0.0,
               XmlDoubleForm::Full17);
@@ -28,7 +28,6 @@ bool CWaterData::ReadWriteXml(ptree& tree, bool bLoad) {
     }
     XmlPoints(tree, bLoad, "Korvane.Water.OriginPoints", OriginPoints);
     XmlPoints(tree, bLoad, "Korvane.Water.Points", Points);
-    return true;
 }
 
 void CWaterData::StoreSnapshot(CArchiveFile& file, uint64_t position) const {

@@ -35,12 +35,12 @@ public:
     // drawing only. An empty Points draws nothing (and also resets `selected`).
     virtual void Draw(Graphics& g, CConvert conv);
 
-    // Section "Korvane.Water" of data.xml. Always true when it returns. The two levels are written
+    // Section "Korvane.Water" of data.xml. The two levels are written
     // in the property tree's 17-digit form (exact on reading back), the points with six decimals.
     // Reading takes the three outside-water attributes (missing: switch off, levels 0.0), empties
     // both point lists and reads them as stored; a missing "OriginPoints" or "Points" element
     // throws ptree_bad_path ("No such node").
-    bool ReadWriteXml(ptree& tree, bool bLoad);
+    void ReadWriteXml(ptree& tree, bool bLoad);
 
     // Undo record (stored by the document under UNDO_WATER): OriginPoints and Points (each an
     // int32 count and its points), then outWater (int32), outWHOrigin and outWH (doubles). The

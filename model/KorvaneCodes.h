@@ -13,6 +13,39 @@ enum CalMethod : int {
     CALMETHOD_MORGENSTERN = 0x40,
 };
 
+// The two transfer-coefficient forms: the only main methods of a residual thrust and of a polyline
+// slip surface, and the only ones whose thrust chart can be drawn.
+constexpr bool IsTransferMethod(int method) {
+    return method == CALMETHOD_TRF_EXPLICIT || method == CALMETHOD_TRF_IMPLICIT;
+}
+
+// The slip-surface types (CSetting::SurfaceType). A section read with any other value is circular.
+enum SlipSurfaceType : int {
+    SURFACE_CIRCULAR = 0,
+    SURFACE_POLYLINE = 1,
+};
+
+// What a calculation computes (CSetting::Purpose, CResultData::CalPurpose).
+enum CalcPurpose : int {
+    PURPOSE_FS = 0,      // the factor of safety
+    PURPOSE_THRUST = 1,  // the residual sliding thrust at the design factor Fst
+};
+
+// How the trial circles of a circular slip surface are found (CSetting::GetSurface). A circular
+// section read with any other value uses the given circle.
+enum CircleSearchMode : int {
+    SEARCH_GIVEN_CIRCLE = 0,  // one circle, centre and radius given
+    SEARCH_CENTRE_GRID = 1,   // a grid of centres, radii scanned
+    SEARCH_ENTRY_EXIT = 2,    // pairs of points of an entry and an exit range
+    SEARCH_AUTOMATIC = 3,     // pairs of points along the whole surface
+};
+
+// The factor of safety that stands for "none": a surface without driving force, a
+// transfer-coefficient solve that failed, a trial without a factor. No search counts a factor
+// at or above it; a search for the largest thrust starts below every thrust, at kNoThrust.
+inline constexpr double kNoFactor = 1000.0;
+inline constexpr double kNoThrust = -1000.0;
+
 // Status codes of the analysis: 101 success, everything else a failure with its own output line.
 enum CalReturnCode : int {
     RET_OK = 101,

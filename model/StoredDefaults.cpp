@@ -38,11 +38,6 @@ bool WriteValues(Write write) {
     return w.Ok();
 }
 
-// Search modes (CSetting GetSurface) whose values can be stored.
-constexpr int kModeCentreGrid = 1;
-constexpr int kModeEntryExit = 2;
-constexpr int kModeAutomatic = 3;
-
 }  // namespace
 
 bool OpenKey(SettingsKey& key) {
@@ -70,17 +65,17 @@ bool WriteSettingDefaults(const CSetting& s) {
 bool WriteSearchDefaults(int mode, const SearchDefaults& v) {
     return WriteValues([&](KeyWriter& w) {
         switch (mode) {
-        case kModeCentreGrid:
+        case SEARCH_CENTRE_GRID:
             w.Put(XNum, v.numX);
             w.Put(YNum, v.numY);
             w.Put(RadiusStep, v.gridRadiusStep);
             break;
-        case kModeEntryExit:
+        case SEARCH_ENTRY_EXIT:
             w.Put(CircleOutLeftStep, v.leftStep);
             w.Put(CircleOutRightStep, v.rightStep);
             w.Put(CircleOutRadiusStep, v.outRadiusStep);
             break;
-        case kModeAutomatic:
+        case SEARCH_AUTOMATIC:
             w.Put(AutoCircleStep, v.autoStep);
             w.Put(AutoCircleRadiusStep, v.autoRadiusStep);
             break;
@@ -108,16 +103,16 @@ bool WriteDrawFrame(bool on) {
 
 void ApplyBuiltInSettings(CSetting& s) {
     s.Name = L"工程名称";
-    s.Purpose = 0;
+    s.Purpose = PURPOSE_FS;
     s.Fst = 1.3;
-    s.SurfaceType = 0;
+    s.SurfaceType = SURFACE_CIRCULAR;
     s.AnalysisMethod = 0;
     s.SliceNum = 10;
     s.CMethod = CALMETHOD_BISHOP;
     s.CMethodCheck = CALMETHOD_TRF_IMPLICIT;
     s.NMethod = CALMETHOD_TRF_IMPLICIT;
     s.NMethodCheck = CALMETHOD_TRF_EXPLICIT;
-    s.GetSurface = 0;
+    s.GetSurface = SEARCH_GIVEN_CIRCLE;
     s.Direction = 0;
     s.SetZero = true;
     s.SetParallel = true;
@@ -126,17 +121,17 @@ void ApplyBuiltInSettings(CSetting& s) {
 void ApplyBuiltInSearch(int mode, SearchDefaults& v) {
     const SearchDefaults builtIn;
     switch (mode) {
-    case kModeCentreGrid:
+    case SEARCH_CENTRE_GRID:
         v.numX = builtIn.numX;
         v.numY = builtIn.numY;
         v.gridRadiusStep = builtIn.gridRadiusStep;
         break;
-    case kModeEntryExit:
+    case SEARCH_ENTRY_EXIT:
         v.leftStep = builtIn.leftStep;
         v.rightStep = builtIn.rightStep;
         v.outRadiusStep = builtIn.outRadiusStep;
         break;
-    case kModeAutomatic:
+    case SEARCH_AUTOMATIC:
         v.autoStep = builtIn.autoStep;
         v.autoRadiusStep = builtIn.autoRadiusStep;
         break;

@@ -24,7 +24,7 @@ namespace {
 
 // The output lines a run added after `from`.
 MessageList LinesSince(const CMySlide& s, size_t from) {
-    const MessageList all = s.CopyMessages();
+    const MessageList all = s.m_messages.Copy();
     return MessageList(all.begin() + std::min(from, all.size()), all.end());
 }
 
@@ -103,7 +103,7 @@ TEST(CCalcRun, InputChecksRefuseTheStartInOrder) {
         ASSERT_TRUE(MakeGridSection(s));
         c.prepare(s);
         s.m_result.Status = CALC_DONE;
-        const size_t before = s.m_messages.size();
+        const size_t before = s.m_messages.Size();
         RecordingCalcHost host;
         CCalcRun run(&s, &host, ParallelMode::Serial);
         run.OnAnalyseCalc();
@@ -118,7 +118,7 @@ TEST(CCalcRun, InputChecksRefuseTheStartInOrder) {
     CMySlide empty;
     CCalcRun run(&empty, nullptr);
     run.OnAnalyseCalc();
-    EXPECT_EQ(empty.m_messages.back(), L">>错误：缺坡面线数据");
+    EXPECT_EQ(empty.m_messages.Back(), L">>错误：缺坡面线数据");
     // Without a model nothing happens.
     RecordingCalcHost host;
     CCalcRun none(nullptr, &host);
@@ -151,7 +151,7 @@ TEST(CCalcRun, GridRunFindsTheLowestCircleInEveryMode) {
         SCOPED_TRACE(m.name);
         CMySlide s;
         ASSERT_TRUE(MakeGridSection(s));
-        const size_t before = s.m_messages.size();
+        const size_t before = s.m_messages.Size();
         RecordingCalcHost host;
         CCalcRun run(&s, &host, m.mode);
         run.SetClock(TwoAndAHalfSeconds());
@@ -226,7 +226,7 @@ TEST(CCalcRun, ProgressEveryHundredthOfTheTrials) {
             }
         }
         EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
-        EXPECT_EQ(s.CopyMessages().end()[-2], CCalcRun::kFailedLine);
+        EXPECT_EQ(s.m_messages.Copy().end()[-2], CCalcRun::kFailedLine);
     }
 }
 
@@ -250,7 +250,7 @@ TEST(CCalcRun, StopAfter40Of200KeepsTheBestSoFar) {
         return RET_OK;
     });
     run.SetClock(TwoAndAHalfSeconds());
-    const size_t before = s.m_messages.size();
+    const size_t before = s.m_messages.Size();
     RunToEnd(run);
 
     EXPECT_EQ(evaluated.load(), 40);
@@ -285,7 +285,7 @@ TEST(CCalcRun, StopOrNoSuccessWithoutCriticalTrialFails) {
                 if (e.kind == Kind::Progress && e.done == 10) run.RequestStop();
             };
         run.SetTrialEvaluator([](const CMySlide&, CScanArcInfo&, CCalcRun::TrialLists&, bool) { return RET_NOT_CONVERGED; });
-        const size_t before = s.m_messages.size();
+        const size_t before = s.m_messages.Size();
         RunToEnd(run);
         EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
         MessageList want;
@@ -358,7 +358,7 @@ TEST(CCalcRun, ThrustRunLines) {
             return RET_OK;
         });
         run.SetClock(TwoAndAHalfSeconds());
-        const size_t before = s.m_messages.size();
+        const size_t before = s.m_messages.Size();
         RunToEnd(run);
         EXPECT_EQ(s.m_result.CalPurpose, 1);
         EXPECT_EQ(s.m_result.GetCritical(), 2);
@@ -391,7 +391,7 @@ TEST(CCalcRun, AnEscapingExceptionFailsTheRun) {
             if (a.id == 5) throw std::bad_alloc();
             return RET_FAILED;
         });
-        const size_t before = s.m_messages.size();
+        const size_t before = s.m_messages.Size();
         RunToEnd(run);
         EXPECT_EQ(run.WorkerExitCode(), -1);
         EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
@@ -422,10 +422,10 @@ TEST(CCalcRun, RefusalWhileRunningAndStop) {
         while (started == 0) std::this_thread::yield();
         ASSERT_TRUE(run.IsWorkerActive());
         EXPECT_EQ(s.m_result.Status.load(), CALC_RUNNING);
-        const MessageList linesBefore = s.CopyMessages();
+        const MessageList linesBefore = s.m_messages.Copy();
         const size_t eventsBefore = host.Events().size();
         run.OnAnalyseCalc();  // refused
-        EXPECT_EQ(s.CopyMessages(), linesBefore);
+        EXPECT_EQ(s.m_messages.Copy(), linesBefore);
         EXPECT_EQ(host.Events().size(), eventsBefore);
         EXPECT_EQ(s.m_result.Status.load(), CALC_RUNNING);
 
@@ -435,7 +435,7 @@ TEST(CCalcRun, RefusalWhileRunningAndStop) {
         EXPECT_FALSE(run.IsWorkerActive());
         EXPECT_EQ(run.WorkerExitCode(), -1);  // released: no worker any more
         EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
-        const MessageList lines = s.CopyMessages();
+        const MessageList lines = s.m_messages.Copy();
         EXPECT_EQ(lines.end()[-3], L">>计算到0.5%，用户中断!");
         EXPECT_EQ(lines.back(), CCalcRun::kSeparatorLine);
         EXPECT_EQ(started.load(), 1);
@@ -453,7 +453,7 @@ TEST(CCalcRun, RefusalWhileRunningAndStop) {
     }
     releaser.join();
     EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
-    EXPECT_EQ(s.CopyMessages().end()[-3], L">>计算到0.5%，用户中断!");
+    EXPECT_EQ(s.m_messages.Copy().end()[-3], L">>计算到0.5%，用户中断!");
     EXPECT_EQ(started.load(), 1);
 }
 
@@ -471,7 +471,7 @@ TEST(CCalcRun, ElapsedTimeIsWallTime) {
         a.Fs = 1.5;
         return RET_OK;
     });
-    const size_t before = s.m_messages.size();
+    const size_t before = s.m_messages.Size();
     RunToEnd(run);
     const MessageList lines = LinesSince(s, before);
     ASSERT_GE(lines.size(), 2u);
@@ -517,7 +517,7 @@ TEST(CCalcRun, AutomaticSearchWithoutPointsHasNoTrials) {
     s.m_surface.AutoDivisionSet.clear();
     RecordingCalcHost host;
     CCalcRun run(&s, &host, ParallelMode::Serial);
-    const size_t before = s.m_messages.size();
+    const size_t before = s.m_messages.Size();
     RunToEnd(run);
     EXPECT_EQ(run.WorkerExitCode(), -1);
     EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
@@ -532,7 +532,7 @@ TEST(CCalcRun, SectionWithoutStrengthFails) {
     ASSERT_TRUE(MakeGridSection(s, 1, 1));
     s.m_soil.SoilList[0] = Soil(19, 19, 0, 0, 0, 0, 50);
     CCalcRun run(&s, nullptr, ParallelMode::Serial);
-    const size_t before = s.m_messages.size();
+    const size_t before = s.m_messages.Size();
     RunToEnd(run);
     EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
     EXPECT_EQ(LinesSince(s, before), (MessageList{CCalcRun::kFailedLine, CCalcRun::kSeparatorLine}));
@@ -569,7 +569,7 @@ TEST(CCalcRun, PolylineRun) {
         RecordingCalcHost host;
         CCalcRun run(&s, &host, ParallelMode::Tbb);
         run.SetClock(TwoAndAHalfSeconds());
-        const size_t before = s.m_messages.size();
+        const size_t before = s.m_messages.Size();
         RunToEnd(run);
         EXPECT_EQ(run.WorkerExitCode(), 0);
         EXPECT_EQ(s.m_result.Status.load(), c.done ? CALC_DONE : CALC_NONE);
@@ -610,7 +610,7 @@ TEST(CCalcRun, PolylineRun) {
     EnterPolylineSurface(s, Pts("8 21, 14 -20, 40 -20, 58 11"));
     s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
     CCalcRun run(&s, nullptr, ParallelMode::Serial);
-    const size_t before = s.m_messages.size();
+    const size_t before = s.m_messages.Size();
     RunToEnd(run);
     EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
     EXPECT_EQ(s.m_result.GetCritical(), -2);

@@ -176,7 +176,7 @@ std::string ResultXml(const std::string& info, const std::string& arcs = "", con
 
 void Read(CResultData& b, const std::string& xml) {
     ptree tree = ParseXml(xml);
-    ASSERT_TRUE(b.ReadWriteXml(tree, true));
+    b.ReadWriteXml(tree, true);
 }
 
 // ---- construction, stored defaults, reset ------------------------------------------------
@@ -299,7 +299,7 @@ TEST(CResultData, XmlRoundTrip) {
     CResultData b;
     FillFinishedRun(b);
     ptree written;
-    ASSERT_TRUE(b.ReadWriteXml(written, false));
+    b.ReadWriteXml(written, false);
     const std::string text = XmlText(written);
 
     // Text forms: Info in its order, the surface option and the time as numbers, switches as

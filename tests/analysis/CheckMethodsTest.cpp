@@ -56,7 +56,7 @@ struct Checked {
         slide.m_setting.MethodCheck = mask;
         slide.m_setting.Method = method;
         slide.m_anchor.DifferenCode = 1;
-        slide.m_messages.clear();
+        slide.m_messages.Clear();
     }
 };
 
@@ -132,7 +132,7 @@ TEST(CheckFs, LinesFollowTheMaskInFixedOrder) {
         SCOPED_TRACE(c.name);
         Checked k(c.slices, c.mask);
         k.slide.CheckFs();
-        EXPECT_EQ(k.slide.m_messages, c.expected);
+        EXPECT_EQ(k.slide.m_messages.Copy(), c.expected);
         // The checks work on a copy: the critical surface's own records keep their fields.
         EXPECT_TRUE(SameSlices(k.slide.m_result.slices, c.slices));
     }
@@ -153,10 +153,10 @@ TEST(CheckFs, TinyForcesFailSpencerAndMorgensternPriceOnly) {
     }
     Checked normal(s, 0x70);
     normal.slide.CheckFs();
-    ASSERT_EQ(normal.slide.m_messages.size(), 4u);
-    EXPECT_EQ(normal.slide.m_messages[1].rfind(L">>工程师团法，稳定系数Fs=", 0), 0u);
-    EXPECT_EQ(normal.slide.m_messages[2].rfind(L">>Spencer法，稳定系数Fs=", 0), 0u);
-    EXPECT_EQ(normal.slide.m_messages[3].rfind(L">>Morgenstern-Price法，稳定系数Fs=", 0), 0u);
+    ASSERT_EQ(normal.slide.m_messages.Size(), 4u);
+    EXPECT_EQ(normal.slide.m_messages.Copy()[1].rfind(L">>工程师团法，稳定系数Fs=", 0), 0u);
+    EXPECT_EQ(normal.slide.m_messages.Copy()[2].rfind(L">>Spencer法，稳定系数Fs=", 0), 0u);
+    EXPECT_EQ(normal.slide.m_messages.Copy()[3].rfind(L">>Morgenstern-Price法，稳定系数Fs=", 0), 0u);
 
     for (CSliceForceInfo& x : s) {
         x.w *= 1e-5;
@@ -164,9 +164,9 @@ TEST(CheckFs, TinyForcesFailSpencerAndMorgensternPriceOnly) {
     }
     Checked tiny(s, 0x70);
     tiny.slide.CheckFs();
-    const Lines expected = {kHeading, normal.slide.m_messages[1], L">>Spencer法，计算失败",
+    const Lines expected = {kHeading, normal.slide.m_messages.Copy()[1], L">>Spencer法，计算失败",
                             L">>Morgenstern-Price法，计算失败"};
-    EXPECT_EQ(tiny.slide.m_messages, expected);
+    EXPECT_EQ(tiny.slide.m_messages.Copy(), expected);
 }
 
 // The residual-thrust checks take bits 4 and 8 only. On the wedge every slice adds the same
@@ -197,12 +197,12 @@ TEST(CheckThrust, BitsFourAndEightOnly) {
         Checked k(Wedge(10, 28, 30), c.mask);
         k.slide.m_setting.Fst = fst;
         k.slide.CheckThrust();
-        EXPECT_EQ(k.slide.m_messages, c.expected);
+        EXPECT_EQ(k.slide.m_messages.Copy(), c.expected);
     }
     // Without slices the passes fail and say so.
     Checked none({}, 0x0C);
     none.slide.CheckThrust();
-    EXPECT_EQ(none.slide.m_messages,
+    EXPECT_EQ(none.slide.m_messages.Copy(),
               (Lines{kHeading, L">>传递系数法显式解，计算失败", L">>传递系数法隐式解，计算失败"}));
 }
 
@@ -237,15 +237,15 @@ TEST(CheckNoAnchor, MainMethodWithoutAnchorTerms) {
         SCOPED_TRACE(c.method);
         Checked k(anchored, 0x7F, c.method);
         k.slide.CheckFsNoAnchor();
-        EXPECT_EQ(k.slide.m_messages, c.expected);
+        EXPECT_EQ(k.slide.m_messages.Copy(), c.expected);
         EXPECT_TRUE(SameSlices(k.slide.m_result.slices, anchored));
 
         // With the anchors the same method gives another factor: the terms were really left out.
         if (c.method < CALMETHOD_SWEDISH || c.method > CALMETHOD_TRF_IMPLICIT) continue;
         Checked withAnchors(anchored, c.method);
         withAnchors.slide.CheckFs();
-        ASSERT_EQ(withAnchors.slide.m_messages.size(), 2u);
-        EXPECT_NE(withAnchors.slide.m_messages[1], c.expected[1]);
+        ASSERT_EQ(withAnchors.slide.m_messages.Size(), 2u);
+        EXPECT_NE(withAnchors.slide.m_messages.Copy()[1], c.expected[1]);
     }
 
     const double a = DegToRad(28), tanFi = std::tan(DegToRad(30)), fst = 1.25;
@@ -265,7 +265,7 @@ TEST(CheckNoAnchor, MainMethodWithoutAnchorTerms) {
         Checked k(anchoredThrust, 0, c.method);
         k.slide.m_setting.Fst = fst;
         k.slide.CheckThrustNoAnchor();
-        EXPECT_EQ(k.slide.m_messages, c.expected);
+        EXPECT_EQ(k.slide.m_messages.Copy(), c.expected);
         EXPECT_TRUE(SameSlices(k.slide.m_result.slices, anchoredThrust));
     }
 }

@@ -284,7 +284,7 @@ TEST(EvaluatePline, FailedFsSolveStillRunsTheThrust) {
         std::vector<CAnchorResultInfo> anchors;
         double Fs = -1.0;
         EXPECT_EQ(run.s.EvaluatePline(&out, &points, &anchors, &Fs), purpose == 1 ? RET_OK : RET_FAILED);
-        EXPECT_EQ(Fs, CMySlide::kFsNotSolved);
+        EXPECT_EQ(Fs, kNoFactor);
         EXPECT_EQ(Fs, 1000.0);
         if (purpose == 0) continue;
         ASSERT_EQ(out.size(), hand.size());
@@ -343,9 +343,9 @@ TEST(EvaluatePline, WeakLayerSpencerCheckMatchesEquilibrium) {
     std::vector<CAnchorResultInfo> anchors;
     ASSERT_EQ(run.s.EvaluatePline(&run.s.m_result.slices, &points, &anchors, &Fs), RET_OK);
     run.s.m_setting.MethodCheck = CALMETHOD_SPENCER;
-    run.s.m_messages.clear();
+    run.s.m_messages.Clear();
     run.s.CheckFs();
-    ASSERT_EQ(run.s.m_messages.size(), 2u);
-    EXPECT_EQ(run.s.m_messages[0], L">>校核结果:");
-    EXPECT_NEAR(FsInLine(run.s.m_messages[1], L">>Spencer法，稳定系数Fs="), expected, 1e-3);
+    ASSERT_EQ(run.s.m_messages.Size(), 2u);
+    EXPECT_EQ(run.s.m_messages.Copy()[0], L">>校核结果:");
+    EXPECT_NEAR(FsInLine(run.s.m_messages.Copy()[1], L">>Spencer法，稳定系数Fs="), expected, 1e-3);
 }

@@ -91,18 +91,18 @@ TEST(CMySlide, MessagesAppendedFromThreadsArriveWhole) {
         writers.emplace_back([&slide, t] {
             for (int i = 0; i < kEach; ++i) {
                 if (i % 2)
-                    slide.AppendMessage(L">>" + std::to_wstring(t) + L":" + std::to_wstring(i));
+                    slide.m_messages.Append(L">>" + std::to_wstring(t) + L":" + std::to_wstring(i));
                 else
-                    slide.AppendMessages({L">>" + std::to_wstring(t) + L":" + std::to_wstring(i)});
+                    slide.m_messages.Append(MessageList{L">>" + std::to_wstring(t) + L":" + std::to_wstring(i)});
             }
         });
     for (int k = 0; k < 50; ++k) {
-        const MessageList copy = slide.CopyMessages();
+        const MessageList copy = slide.m_messages.Copy();
         ASSERT_FALSE(copy.empty());
         EXPECT_EQ(copy.front(), CMySlide::kWelcomeLine);
     }
     for (std::thread& w : writers) w.join();
-    const MessageList all = slide.CopyMessages();
+    const MessageList all = slide.m_messages.Copy();
     ASSERT_EQ(all.size(), size_t(1 + kThreads * kEach));
     std::vector<int> next(kThreads, 0);
     for (size_t k = 1; k < all.size(); ++k) {

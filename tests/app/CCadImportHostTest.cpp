@@ -61,10 +61,10 @@ protected:
     QtClipboard clipboard;
     ScopedClipboard installed{clipboard};
     CMySlide slide;
-    const size_t welcome = slide.m_messages.size();  // a new section greets the user first
+    const size_t welcome = slide.m_messages.Size();  // a new section greets the user first
 
     // The lines the paste added.
-    MessageList Added() const { return MessageList(slide.m_messages.begin() + std::ptrdiff_t(welcome), slide.m_messages.end()); }
+    MessageList Added() const { return slide.m_messages.Since(welcome); }
     bool Has(const std::wstring& line) const {
         const MessageList added = Added();
         return std::find(added.begin(), added.end(), line) != added.end();

@@ -169,15 +169,16 @@ TEST_F(InfoViewTest, SettingsTexts) {
     info.FillInfo(&doc);
     EXPECT_EQ(CViewTree::ItemCode(info.Tree()->FindItem(101002001)->parent()), 101002000u);
 
-    // Type 5 and mode 9 are not known: shown as a circle given by centre and radius, and kept so.
+    // Type 5 and mode 9 are not known: shown as a circle given by centre and radius. Filling the
+    // pane reads the section only (reading a document has made such codes known ones already).
     doc.m_slide.m_setting.Purpose = 0;
     doc.m_slide.m_setting.SurfaceType = 5;
     doc.m_slide.m_setting.GetSurface = 9;
     info.FillInfo(&doc);
     EXPECT_EQ(Text(info, 101006000), QStringLiteral("滑面：圆弧滑面"));
     EXPECT_EQ(Text(info, 101006001), QStringLiteral("指定圆心与半径"));
-    EXPECT_EQ(doc.m_slide.m_setting.SurfaceType, 0);
-    EXPECT_EQ(doc.m_slide.m_setting.GetSurface, 0);
+    EXPECT_EQ(doc.m_slide.m_setting.SurfaceType, 5);
+    EXPECT_EQ(doc.m_slide.m_setting.GetSurface, 9);
     EXPECT_FALSE(doc.IsModified());
 }
 
@@ -436,7 +437,7 @@ TEST_F(InfoHandlersTest, DeleteIsAnUndoableEdit) {
         ASSERT_FALSE(c.gone());
         FillFinishedRun(s.m_result);
         doc->SetModifiedFlag(false);
-        s.m_messages.push_back(L">>marker");
+        s.m_messages.Append(L">>marker");
         info->OnTreeDelete(c.code);
         EXPECT_TRUE(c.gone());
         EXPECT_TRUE(doc->IsModified());
@@ -444,13 +445,13 @@ TEST_F(InfoHandlersTest, DeleteIsAnUndoableEdit) {
         EXPECT_EQ(Text(*info, c.countCode), QString::fromUtf8(c.countText));
         QListWidget* list = frame.OutputWnd()->MessageList();
         ASSERT_GT(list->count(), 0);
-        EXPECT_EQ(list->item(list->count() - 1)->text(), QString::fromStdWString(s.m_messages.back()));
+        EXPECT_EQ(list->item(list->count() - 1)->text(), QString::fromStdWString(s.m_messages.Back()));
         const std::string after = ModelText(s);
-        ASSERT_TRUE(doc->LoadUndo(true));
+        ASSERT_TRUE(doc->LoadUndo(true).Edited());
         EXPECT_EQ(ModelText(s), before);
-        ASSERT_TRUE(doc->LoadUndo(false));
+        ASSERT_TRUE(doc->LoadUndo(false).Edited());
         EXPECT_EQ(ModelText(s), after);
-        ASSERT_TRUE(doc->LoadUndo(true));
+        ASSERT_TRUE(doc->LoadUndo(true).Edited());
         // Again the section of the start for the next case.
         EXPECT_EQ(ModelText(s), before);
     }

@@ -27,6 +27,7 @@
 #include "platform/Text.h"
 #include "tests/FileTestSupport.h"
 #include "tests/OldDocumentText.h"
+#include "tests/SectionRefusalCases.h"
 #include "tests/TempFolder.h"
 #include "tests/app/DocTestSupport.h"
 #include "tests/xfio/XfioTestSupport.h"
@@ -139,7 +140,7 @@ TEST_F(DocTest, SaveOfANewSectionWritesOnlyTheModelWithItsHeader) {
     auto back = Open(file);
     ASSERT_TRUE(opened_);
     EXPECT_EQ(ModelText(back->m_slide), ModelText(doc.m_slide));
-    EXPECT_EQ(back->m_slide.m_messages, MessageList{CMySlide::kWelcomeLine});
+    EXPECT_EQ(back->m_slide.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
     EXPECT_EQ(back->m_slide.m_displayState, DISP_CALC);
     EXPECT_EQ(back->m_slide.m_result.Status, CALC_NONE);
     EXPECT_FALSE(back->IsModified());
@@ -256,8 +257,7 @@ TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
         doc.throwInResults = c.throwInResults;
         doc.throwInSave = c.throwInSave;
         doc.SetModifiedFlag();
-        doc.m_slide.m_undoRedo.Push({UNDO_GROUND, 0, 40});
-        doc.m_slide.m_undoRedo.Push({UNDO_GROUND, 40, 80});
+        doc.m_slide.m_undoRedo.PushEdit({UNDO_GROUND, 0, 40}, {UNDO_GROUND, 40, 80});
         doc.m_slide.m_undoRedo.StepUndo();
 
         EXPECT_FALSE(doc.OnSaveDocument(QPath(c.target)));
@@ -273,8 +273,7 @@ TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
     RecordingPrompts prompts;
     CKorvaneDoc doc(&prompts);
     doc.SetModifiedFlag();
-    doc.m_slide.m_undoRedo.Push({UNDO_GROUND, 0, 40});
-    doc.m_slide.m_undoRedo.Push({UNDO_GROUND, 40, 80});
+    doc.m_slide.m_undoRedo.PushEdit({UNDO_GROUND, 0, 40}, {UNDO_GROUND, 40, 80});
     doc.m_slide.m_undoRedo.StepUndo();
     ASSERT_TRUE(doc.OnSaveDocument(QPath(old)));
     EXPECT_FALSE(doc.m_slide.m_undoRedo.CanUndo());
@@ -355,7 +354,7 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
         EXPECT_EQ(prompts_.messages, c.messages);
         if (!c.opens) continue;
         EXPECT_EQ(ModelText(doc->m_slide), model);
-        const MessageList& lines = doc->m_slide.m_messages;
+        const MessageList lines = doc->m_slide.m_messages.Copy();
         ASSERT_EQ(lines.size(), c.lastLine.empty() ? 1u : 2u);
         if (!c.lastLine.empty()) { EXPECT_EQ(Utf8FromWide(lines.back()), c.lastLine); }
         EXPECT_EQ(doc->m_slide.m_displayState, c.displayState);
@@ -372,34 +371,23 @@ TEST_F(DocTest, UnreadableFilesAreReportedWithPathAndReason) {
     const std::string data = SmallSectionDataXml(dir_.Path());
     fs::create_directory(dir_ / "folder.kvan");
     ASSERT_EQ(::mkfifo((dir_ / "pipe.kvan").c_str(), 0600), 0);  // opening it must not wait for a writer
-    WriteContainer(dir_ / "noxml.kvan", {{"data.xml", "<Korvane fileVer=\"33\"><Status"}});
-    WriteContainer(dir_ / "nolist.kvan",
-                   {{"data.xml", Replaced(Replaced(data, "<SoilPntLists", "<SoilPntListen"), "</SoilPntLists>",
-                                          "</SoilPntListen>")}});
-    WriteContainer(dir_ / "badver.kvan", {{"data.xml", Replaced(data, "fileVer=\"33\"", "fileVer=\"3x\"")}});
 
     struct Case {
         const char* name;
         fs::path file;
-        std::string reasonStart;  // the reason's first words; parser texts carry their line numbers
+        std::string reason;
     };
     const Case cases[] = {
         {"missing file", dir_ / "missing.kvan", SystemText(ENOENT)},
         {"a folder", dir_ / "folder.kvan", SystemText(EISDIR)},
         {"a pipe", dir_ / "pipe.kvan", "不是普通文件"},
-        {"data.xml no XML", dir_ / "noxml.kvan", "<unspecified file>"},
-        {"a list missing", dir_ / "nolist.kvan", "No such node (Korvane.SoilPntLists)"},
-        {"fileVer no number", dir_ / "badver.kvan", "conversion of data to type"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         prompts_.messages.clear();
         auto doc = Open(c.file);
         EXPECT_FALSE(opened_);
-        ASSERT_EQ(prompts_.messages.size(), 1);
-        const QString head = QStringLiteral("打开文档失败。\n") + QPath(c.file) + "\n";
-        EXPECT_TRUE(prompts_.messages[0].startsWith(head + QString::fromStdString(c.reasonStart)))
-            << prompts_.messages[0].toStdString();
+        EXPECT_EQ(prompts_.messages, QStringList{Report("打开文档失败。", c.file, c.reason)});
         EXPECT_TRUE(doc->GetPathName().isEmpty());
     }
 
@@ -408,6 +396,30 @@ TEST_F(DocTest, UnreadableFilesAreReportedWithPathAndReason) {
     auto doc = Open(dir_ / "good.kvan");
     EXPECT_TRUE(opened_);
     EXPECT_TRUE(prompts_.messages.isEmpty());
+}
+
+// Every section the reader refuses (the table the command-line runner runs too), in a container
+// of its own: "打开文档失败。" with the path and the reader's reason, a newer version with its own
+// message alone; the document does not open.
+TEST_F(DocTest, RefusedSectionsAreReportedWithTheReadersReason) {
+    int n = 0;
+    for (const section_refusals::Case& c : section_refusals::Cases()) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / ("refused" + std::to_string(++n) + ".kvan");
+        WriteContainer(file, {{"data.xml", c.text}});
+        prompts_.messages.clear();
+        auto doc = Open(file);
+        EXPECT_FALSE(opened_);
+        ASSERT_EQ(prompts_.messages.size(), 1);
+        const QString reason = QString::fromStdString(c.reason);
+        if (c.refusal == SectionRefusal::NewerVersion)
+            EXPECT_EQ(prompts_.messages[0], reason);
+        else if (c.whole)
+            EXPECT_EQ(prompts_.messages[0], Report("打开文档失败。", file, c.reason));
+        else
+            EXPECT_TRUE(prompts_.messages[0].startsWith(QStringLiteral("打开文档失败。\n") + QPath(file) + "\n" + reason))
+                << prompts_.messages[0].toStdString();
+    }
 }
 
 // A container made by the zip tool opens like one of ours.
@@ -458,8 +470,8 @@ TEST_F(DocTest, OldDocumentsGoThroughThePreviousVersionReader) {
         EXPECT_EQ(prompts_.messages, c.messages);
         if (!opened_) continue;
         EXPECT_EQ(ModelText(doc->m_slide), SmallSectionModelText());
-        ASSERT_EQ(doc->m_slide.m_messages.size(), 2u);
-        EXPECT_EQ(doc->m_slide.m_messages[1], L">>打开的是3.1低版本文件，不导入计算结果，请重新计算。");
+        ASSERT_EQ(doc->m_slide.m_messages.Size(), 2u);
+        EXPECT_EQ(doc->m_slide.m_messages.Copy()[1], L">>打开的是3.1低版本文件，不导入计算结果，请重新计算。");
         EXPECT_EQ(doc->m_slide.m_displayState, DISP_CALC);
         EXPECT_EQ(doc->m_slide.m_result.Status, CALC_NONE);
     }
@@ -476,8 +488,8 @@ TEST_F(DocTest, OldDocumentOpensThroughTheBuiltReader) {
     ASSERT_TRUE(opened_) << prompts_.messages.join("|").toStdString();
     EXPECT_TRUE(prompts_.messages.isEmpty());
     const CMySlide& s = doc->m_slide;
-    ASSERT_EQ(s.m_messages.size(), 2u);
-    EXPECT_EQ(s.m_messages[1], L">>打开的是3.1低版本文件，不导入计算结果，请重新计算。");
+    ASSERT_EQ(s.m_messages.Size(), 2u);
+    EXPECT_EQ(s.m_messages.Back(), L">>打开的是3.1低版本文件，不导入计算结果，请重新计算。");
     EXPECT_EQ(s.m_displayState, DISP_CALC);
     EXPECT_EQ(s.m_result.Status, CALC_NONE);
     EXPECT_TRUE(s.m_result.scanArcs.empty());
@@ -670,7 +682,7 @@ TEST_F(DocTest, PackedSectionsOpen) {
             auto doc = Open(file);
             EXPECT_TRUE(opened_);
             EXPECT_TRUE(prompts_.messages.isEmpty()) << prompts_.messages.join("|").toStdString();
-            EXPECT_EQ(doc->m_slide.m_messages.size(), 1u) << "no low-version or repair line";
+            EXPECT_EQ(doc->m_slide.m_messages.Size(), 1u) << "no low-version or repair line";
             EXPECT_FALSE(doc->m_slide.m_ground.Points.empty());
             ++opened;
         }

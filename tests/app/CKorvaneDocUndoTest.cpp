@@ -1,7 +1,8 @@
-// Undo and redo of the section document: edits recorded before and after, undone and redone by
-// the model's data.xml text; the undo file in the system temporary folder, cut by a save and
-// removed with the document; what happens when it cannot be made, cannot be written or has been
-// cut short; the query state left by an undo; and the refusal while a calculation runs.
+// The section document's edit, undo and redo: edits recorded before and after as one pair with
+// their roles, undone and redone by the model's data.xml text; a change that throws; the undo
+// file in the system temporary folder, cut by a save and removed with the document; what happens
+// when it cannot be made, cannot be written or has been cut short; the query state left by an
+// undo, an edit that keeps the results; and the refusal while a calculation runs.
 #include "app/CKorvaneDoc.h"
 
 #include <signal.h>
@@ -14,7 +15,9 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include "tests/TempFolder.h"
@@ -70,14 +73,13 @@ private:
     sighandler_t oldHandler_ = SIG_DFL;
 };
 
-// One edit as the view makes it: the change and the chain it needs, between two records of its
-// mask.
-void Edit(CKorvaneDoc& doc, int mask, const std::function<void(CMySlide&)>& change) {
-    doc.SaveUndo(mask);
-    change(doc.m_slide);
-    doc.SaveUndo(mask);
-    doc.MarkSectionChanged();
+// One edit as the view makes it: the change and the chain it needs, through the document's edit.
+CKorvaneDoc::EditResult Edit(CKorvaneDoc& doc, int mask, const std::function<void(CMySlide&)>& change,
+                             CKorvaneDoc::EditResults results = CKorvaneDoc::EditResults::Drop) {
+    return doc.Edit(mask, [&change](CMySlide& s, MessageList&) { change(s); }, results);
 }
+
+using Outcome = CKorvaneDoc::EditOutcome;
 
 void SetSeismic(CMySlide& s, int code, double fh) {
     s.m_seismic.seismic = code;
@@ -113,14 +115,14 @@ TEST_F(CKorvaneDocUndo, WithoutAnEditNothingChanges) {
     FillFinishedRun(doc.m_slide.m_result);
     doc.m_slide.m_displayState = DISP_QUERY;
     const std::string text = ModelText(doc.m_slide);
-    const MessageList messages = doc.m_slide.m_messages;
+    const MessageList messages = doc.m_slide.m_messages.Copy();
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_FALSE(doc.CanRedo());
     for (bool bUndo : {true, false}) {
         SCOPED_TRACE(bUndo ? "undo" : "redo");
-        EXPECT_FALSE(doc.LoadUndo(bUndo));
+        EXPECT_EQ(doc.LoadUndo(bUndo).outcome, Outcome::Refused);
         EXPECT_EQ(ModelText(doc.m_slide), text);
-        EXPECT_EQ(doc.m_slide.m_messages, messages);
+        EXPECT_EQ(doc.m_slide.m_messages.Copy(), messages);
         EXPECT_EQ(doc.m_slide.m_result.Status, CALC_DONE);
         EXPECT_EQ(doc.m_slide.m_displayState, DISP_QUERY);
         EXPECT_FALSE(doc.IsModified());
@@ -131,10 +133,10 @@ TEST_F(CKorvaneDocUndo, WithoutAnEditNothingChanges) {
     EXPECT_TRUE(fs::is_empty(tmp_.Path()));
 }
 
-// One edit of each kind, with the mask its chain needs, on the small section: undo gives the
-// whole section as it was before, redo as it was after, a second undo before again. The text
-// of data.xml compares every data set, so a chain that changes a data set its mask leaves out
-// shows here.
+// One edit of each kind, with the mask its chain needs, on the small section: the edit leaves
+// one pair of records, the "before" and the "after" stated; undo gives the whole section as it
+// was before, redo as it was after, a second undo before again. The text of data.xml compares
+// every data set, so a chain that changes a data set its mask leaves out shows here.
 TEST_F(CKorvaneDocUndo, UndoRedoUndoGivesBeforeAfterBefore) {
     struct Case {
         const char* name;
@@ -180,29 +182,36 @@ TEST_F(CKorvaneDocUndo, UndoRedoUndoGivesBeforeAfterBefore) {
         CKorvaneDoc doc(&prompts_);
         FillSmallSection(doc.m_slide);
         const std::string before = ModelText(doc.m_slide);
-        Edit(doc, c.mask, c.change);
+        const CKorvaneDoc::EditResult done = Edit(doc, c.mask, c.change);
+        EXPECT_EQ(done.outcome, Outcome::Edited);
+        EXPECT_FALSE(done.newLines);
         const std::string after = ModelText(doc.m_slide);
         ASSERT_NE(after, before);
-        ASSERT_EQ(doc.m_slide.m_undoRedo.UndoStack().size(), 2u);
-        EXPECT_EQ(doc.m_slide.m_undoRedo.UndoStack()[0].mask, c.mask);
+        const auto& stack = doc.m_slide.m_undoRedo.UndoStack();
+        ASSERT_EQ(stack.size(), 2u);
+        EXPECT_EQ(stack[0].mask, c.mask);
+        EXPECT_EQ(stack[0].role, UndoRole::Before);
+        EXPECT_EQ(stack[1].mask, c.mask);
+        EXPECT_EQ(stack[1].role, UndoRole::After);
+        EXPECT_EQ(stack[1].start, stack[0].end);
         EXPECT_TRUE(doc.CanUndo());
         EXPECT_FALSE(doc.CanRedo());
 
-        EXPECT_TRUE(doc.LoadUndo(true));
+        EXPECT_TRUE(doc.LoadUndo(true).Edited());
         EXPECT_EQ(ModelText(doc.m_slide), before);
         EXPECT_FALSE(doc.CanUndo());
         EXPECT_TRUE(doc.CanRedo());
 
-        EXPECT_TRUE(doc.LoadUndo(false));
+        EXPECT_TRUE(doc.LoadUndo(false).Edited());
         EXPECT_EQ(ModelText(doc.m_slide), after);
         EXPECT_TRUE(doc.CanUndo());
         EXPECT_FALSE(doc.CanRedo());
 
-        EXPECT_TRUE(doc.LoadUndo(true));
+        EXPECT_TRUE(doc.LoadUndo(true).Edited());
         EXPECT_EQ(ModelText(doc.m_slide), before);
 
         // Beyond the ends of the history nothing changes.
-        EXPECT_FALSE(doc.LoadUndo(true));
+        EXPECT_EQ(doc.LoadUndo(true).outcome, Outcome::Refused);
         EXPECT_EQ(ModelText(doc.m_slide), before);
         EXPECT_TRUE(doc.CanRedo());
         EXPECT_TRUE(prompts_.messages.isEmpty());
@@ -219,28 +228,29 @@ TEST_F(CKorvaneDocUndo, EditsUndoLatestFirst) {
     Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 20, 0.2); });
     const std::string s2 = ModelText(doc.m_slide);
 
-    EXPECT_TRUE(doc.LoadUndo(true));
+    EXPECT_TRUE(doc.LoadUndo(true).Edited());
     EXPECT_EQ(ModelText(doc.m_slide), s1);
-    EXPECT_TRUE(doc.LoadUndo(true));
+    EXPECT_TRUE(doc.LoadUndo(true).Edited());
     EXPECT_EQ(ModelText(doc.m_slide), s0);
-    EXPECT_TRUE(doc.LoadUndo(false));
+    EXPECT_TRUE(doc.LoadUndo(false).Edited());
     EXPECT_EQ(ModelText(doc.m_slide), s1);
-    EXPECT_TRUE(doc.LoadUndo(false));
+    EXPECT_TRUE(doc.LoadUndo(false).Edited());
     EXPECT_EQ(ModelText(doc.m_slide), s2);
     EXPECT_FALSE(doc.CanRedo());
 }
 
-// A new edit after an undo ends the undone branch: redo is no longer offered, and the new
-// records start where the undone ones started, overwriting them (the file does not grow; the
-// seismic record has one size whatever it holds). Undo and redo then give the new edit.
-TEST_F(CKorvaneDocUndo, NewEditAfterUndoOverwritesTheUndoneRecords) {
+// A new edit after an undo ends the undone branch: redo is no longer offered. Its records go
+// past the undone ones, whose snapshots a change that fails would still need (the undo file
+// grows by one pair; the seismic record has one size whatever it holds). Undo and redo then give
+// the new edit.
+TEST_F(CKorvaneDocUndo, NewEditAfterUndoEndsTheUndoneBranch) {
     CKorvaneDoc doc(&prompts_);
     FillSmallSection(doc.m_slide);
     const std::string s0 = ModelText(doc.m_slide);
     Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 10, 0.1); });
     const uint64_t length = FileLength(doc.UndoFilePath());
     ASSERT_GT(length, 0u);
-    ASSERT_TRUE(doc.LoadUndo(true));
+    ASSERT_TRUE(doc.LoadUndo(true).Edited());
     ASSERT_TRUE(doc.CanRedo());
 
     Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 25, 0.25); });
@@ -248,14 +258,14 @@ TEST_F(CKorvaneDocUndo, NewEditAfterUndoOverwritesTheUndoneRecords) {
     EXPECT_FALSE(doc.CanRedo());
     const auto& stack = doc.m_slide.m_undoRedo.UndoStack();
     ASSERT_EQ(stack.size(), 2u);
-    EXPECT_EQ(stack[0].start, 0u);
+    EXPECT_EQ(stack[0].start, length);
     EXPECT_EQ(stack[1].start, stack[0].end);
-    EXPECT_EQ(stack[1].end, length);
-    EXPECT_EQ(FileLength(doc.UndoFilePath()), length);
+    EXPECT_EQ(stack[1].end, 2 * length);
+    EXPECT_EQ(FileLength(doc.UndoFilePath()), 2 * length);
 
-    EXPECT_TRUE(doc.LoadUndo(true));
+    EXPECT_TRUE(doc.LoadUndo(true).Edited());
     EXPECT_EQ(ModelText(doc.m_slide), s0);
-    EXPECT_TRUE(doc.LoadUndo(false));
+    EXPECT_TRUE(doc.LoadUndo(false).Edited());
     EXPECT_EQ(ModelText(doc.m_slide), s2);
     EXPECT_EQ(doc.m_slide.m_seismic.seismic, 25);
 }
@@ -288,7 +298,7 @@ TEST_F(CKorvaneDocUndo, SlopeSurfaceUndoRestoresOriginAndDirectionButKeepsTheScr
     ASSERT_EQ(s.m_convert.DataOrigin.y, 0.0);
     s.m_convert.Screen = resized;  // the view was resized after the edit
 
-    ASSERT_TRUE(doc.LoadUndo(true));
+    ASSERT_TRUE(doc.LoadUndo(true).Edited());
     EXPECT_EQ(s.m_setting.Direction, 1);
     EXPECT_EQ(s.m_convert.DataOrigin.x, 0.0);
     EXPECT_EQ(s.m_convert.DataOrigin.y, 100.0);
@@ -296,7 +306,7 @@ TEST_F(CKorvaneDocUndo, SlopeSurfaceUndoRestoresOriginAndDirectionButKeepsTheScr
     EXPECT_EQ(s.m_convert.Screen.h, 700);
     EXPECT_EQ(ModelText(s), before);
 
-    ASSERT_TRUE(doc.LoadUndo(false));
+    ASSERT_TRUE(doc.LoadUndo(false).Edited());
     EXPECT_EQ(s.m_setting.Direction, 0);
     EXPECT_EQ(s.m_convert.DataOrigin.x, -100.0);
     EXPECT_EQ(s.m_convert.Screen.w, 1024);
@@ -324,7 +334,7 @@ TEST_F(CKorvaneDocUndo, UndoInTheQueryStateEndsLikeAnEdit) {
     doc.SetModifiedFlag(false);
     EXPECT_TRUE(doc.CanUndo());  // and in the query state
 
-    ASSERT_TRUE(doc.LoadUndo(true));
+    ASSERT_TRUE(doc.LoadUndo(true).Edited());
     EXPECT_EQ(doc.m_slide.m_displayState, DISP_CALC);
     EXPECT_EQ(r.Status, CALC_NONE);
     EXPECT_FALSE(r.showSliceInfo);
@@ -335,36 +345,191 @@ TEST_F(CKorvaneDocUndo, UndoInTheQueryStateEndsLikeAnEdit) {
     EXPECT_TRUE(doc.m_slide.m_water.OriginPoints.empty());
 }
 
-// While a calculation runs, undo and redo change nothing, the stacks included; once it has
-// ended they work.
+// While a calculation runs, an edit, an undo and a redo change nothing, the stacks included, and
+// say nothing; once it has ended they work.
 TEST_F(CKorvaneDocUndo, RefusedWhileACalculationRuns) {
     CKorvaneDoc doc(&prompts_);
     FillSmallSection(doc.m_slide);
     const std::string s0 = ModelText(doc.m_slide);
     Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 10, 0.1); });
     Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 20, 0.2); });
-    ASSERT_TRUE(doc.LoadUndo(true));
+    ASSERT_TRUE(doc.LoadUndo(true).Edited());
     const std::string s1 = ModelText(doc.m_slide);
     const std::deque<UndoRecord> undo = doc.m_slide.m_undoRedo.UndoStack();
     const std::deque<UndoRecord> redo = doc.m_slide.m_undoRedo.RedoStack();
     ASSERT_FALSE(undo.empty());
     ASSERT_FALSE(redo.empty());
+    const MessageList lines = doc.m_slide.m_messages.Copy();
     doc.SetModifiedFlag(false);
 
     doc.m_slide.m_result.Status = CALC_RUNNING;
-    for (bool bUndo : {true, false}) {
-        SCOPED_TRACE(bUndo ? "undo" : "redo");
-        EXPECT_FALSE(doc.LoadUndo(bUndo));
+    EXPECT_FALSE(doc.MayChangeSection());
+    bool changed = false;
+    const struct {
+        const char* name;
+        std::function<CKorvaneDoc::EditResult()> step;
+    } steps[] = {
+        {"undo", [&] { return doc.LoadUndo(true); }},
+        {"redo", [&] { return doc.LoadUndo(false); }},
+        {"edit", [&] { return Edit(doc, UNDO_SEISMIC, [&](CMySlide&) { changed = true; }); }},
+        {"edit keeping the results",
+         [&] { return Edit(doc, UNDO_SURFACE, [&](CMySlide&) { changed = true; }, CKorvaneDoc::EditResults::Keep); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        const CKorvaneDoc::EditResult r = step.step();
+        EXPECT_EQ(r.outcome, Outcome::Refused);
+        EXPECT_FALSE(r.newLines);
+        EXPECT_FALSE(changed) << "the change must not even run";
         EXPECT_EQ(ModelText(doc.m_slide), s1);
         EXPECT_EQ(doc.m_slide.m_undoRedo.UndoStack(), undo);
         EXPECT_EQ(doc.m_slide.m_undoRedo.RedoStack(), redo);
+        EXPECT_EQ(doc.m_slide.m_messages.Copy(), lines);
         EXPECT_EQ(doc.m_slide.m_result.Status, CALC_RUNNING);
         EXPECT_FALSE(doc.IsModified());
     }
 
     doc.m_slide.m_result.Status = CALC_DONE;
-    EXPECT_TRUE(doc.LoadUndo(true));
+    EXPECT_TRUE(doc.MayChangeSection());
+    EXPECT_TRUE(doc.LoadUndo(true).Edited());
     EXPECT_EQ(ModelText(doc.m_slide), s0);
+}
+
+// ---- a change that fails ----------------------------------------------------------------------
+
+// A change that throws half-way (after it has changed data sets of its mask) leaves the section
+// as it was: the snapshots taken before it are loaded back; both stacks stay as they were, the
+// undone edit still ready to be redone; the results and the modified flag are untouched; and
+// the output says so in one line. Whatever the change throws.
+TEST_F(CKorvaneDocUndo, AChangeThatThrowsLeavesTheSectionAndBothStacksAsBefore) {
+    struct Case {
+        const char* name;
+        int mask;
+        std::function<void(CMySlide&)> change;
+    };
+    const Case cases[] = {
+        {"a soil key looked up that is not there", CMySlide::kWaterChainMask,
+         [](CMySlide& s) {
+             SetWater(s, 1);
+             s.m_soil.SoilList.erase(1);
+             (void)s.m_soil.SoilList.at(1);  // std::out_of_range
+         }},
+        {"memory runs out in the chain", UNDO_SETTING | UNDO_SURFACE,
+         [](CMySlide& s) {
+             s.m_setting.Name = L"半途";
+             s.m_setting.SurfaceType = SURFACE_POLYLINE;
+             s.m_surface.SurfaceInfo.clear();
+             throw std::bad_alloc();
+         }},
+        {"something that is no std::exception", CMySlide::kRebaseAllMask,
+         [](CMySlide& s) {
+             s.m_ground.OriginPoints.clear();
+             MessageList lines;
+             s.RebaseAll(lines);
+             throw 42;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CKorvaneDoc doc(&prompts_);
+        FillSmallSection(doc.m_slide);
+        Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 10, 0.1); });
+        const std::string edited = ModelText(doc.m_slide);
+        Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 20, 0.2); });
+        ASSERT_TRUE(doc.LoadUndo(true).Edited());
+        FillFinishedRun(doc.m_slide.m_result);
+        doc.m_slide.m_displayState = DISP_QUERY;
+        doc.SetModifiedFlag(false);
+        const std::string before = ModelText(doc.m_slide);
+        const std::string results = ResultText(doc.m_slide.m_result);
+        const std::deque<UndoRecord> undo = doc.m_slide.m_undoRedo.UndoStack();
+        const std::deque<UndoRecord> redo = doc.m_slide.m_undoRedo.RedoStack();
+        MessageList lines = doc.m_slide.m_messages.Copy();
+        ASSERT_EQ(before, edited);
+
+        const CKorvaneDoc::EditResult r = Edit(doc, c.mask, c.change);
+        EXPECT_EQ(r.outcome, Outcome::Failed);
+        EXPECT_TRUE(r.newLines);
+        EXPECT_EQ(ModelText(doc.m_slide), before);
+        EXPECT_EQ(doc.m_slide.m_undoRedo.UndoStack(), undo);
+        EXPECT_EQ(doc.m_slide.m_undoRedo.RedoStack(), redo);
+        lines.push_back(CKorvaneDoc::kEditFailedLine);
+        EXPECT_EQ(doc.m_slide.m_messages.Copy(), lines);
+        EXPECT_EQ(doc.m_slide.m_messages.Back(), L">>错误：修改失败，已恢复修改前的数据！");
+        EXPECT_EQ(doc.m_slide.m_result.Status, CALC_DONE);
+        EXPECT_EQ(ResultText(doc.m_slide.m_result), results);
+        EXPECT_EQ(doc.m_slide.m_displayState, DISP_QUERY);
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_TRUE(prompts_.messages.isEmpty());
+
+        // The undone edit's snapshots were not overwritten: redo still brings it back.
+        ASSERT_TRUE(doc.LoadUndo(false).Edited());
+        EXPECT_EQ(doc.m_slide.m_seismic.seismic, 20);
+    }
+}
+
+// Without an undo file there is nothing to go back to: a change that throws leaves what it did,
+// the output says the section may be incomplete, and the section counts as changed (its results
+// cannot be trusted). Editing goes on.
+TEST_F(CKorvaneDocUndo, AChangeThatThrowsWithoutHistoryMarksTheSectionChanged) {
+    tmpDir_.Set(tmp_ / "missing");
+    CKorvaneDoc doc(&prompts_);
+    FillSmallSection(doc.m_slide);
+    FillFinishedRun(doc.m_slide.m_result);
+    const CKorvaneDoc::EditResult r = Edit(doc, UNDO_SEISMIC, [](CMySlide& s) {
+        SetSeismic(s, 10, 0.1);
+        throw std::runtime_error("half-way");
+    });
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_TRUE(r.newLines);
+    EXPECT_EQ(doc.m_slide.m_seismic.seismic, 10);
+    EXPECT_EQ(doc.m_slide.m_messages.Back(), CKorvaneDoc::kEditNotRestoredLine);
+    EXPECT_EQ(doc.m_slide.m_result.Status, CALC_NONE);
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.CanUndo());
+    EXPECT_TRUE(Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 15, 0.15); }).Edited());
+    EXPECT_EQ(doc.m_slide.m_seismic.seismic, 15);
+}
+
+// ---- an edit that keeps the results ------------------------------------------------------------
+
+// An edit of input the results were not calculated from keeps them, and so do its undo and
+// redo: the query state, the calculated state and the results stay; only the modified flag is
+// set. The records say so.
+TEST_F(CKorvaneDocUndo, AnEditThatKeepsTheResultsKeepsThemThroughUndoAndRedo) {
+    CKorvaneDoc doc(&prompts_);
+    FillSmallSection(doc.m_slide);
+    FillFinishedRun(doc.m_slide.m_result);
+    doc.m_slide.m_displayState = DISP_QUERY;
+    const std::string results = ResultText(doc.m_slide.m_result);
+    const std::string before = ModelText(doc.m_slide);
+
+    const auto polyline = [](CMySlide& s) {
+        s.m_surface.SetPolyline({CPntStr(105, 120), CPntStr(130, 96), CPntStr(155, 100)}, s.m_convert.DataOrigin);
+    };
+    ASSERT_TRUE(Edit(doc, UNDO_SURFACE, polyline, CKorvaneDoc::EditResults::Keep).Edited());
+    const std::string after = ModelText(doc.m_slide);
+    ASSERT_NE(after, before);
+    for (const UndoRecord& r : doc.m_slide.m_undoRedo.UndoStack()) EXPECT_TRUE(r.keepResults);
+
+    const struct {
+        bool bUndo;
+        const std::string& text;
+    } steps[] = {{true, before}, {false, after}, {true, before}};
+    for (const auto& step : steps) {
+        doc.SetModifiedFlag(false);
+        ASSERT_TRUE(doc.LoadUndo(step.bUndo).Edited());
+        EXPECT_EQ(ModelText(doc.m_slide), step.text);
+        EXPECT_EQ(doc.m_slide.m_displayState, DISP_QUERY);
+        EXPECT_EQ(doc.m_slide.m_result.Status, CALC_DONE);
+        EXPECT_EQ(ResultText(doc.m_slide.m_result), results);
+        EXPECT_TRUE(doc.IsModified());
+    }
+
+    // An ordinary edit after it drops the results, as always.
+    Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 10, 0.1); });
+    EXPECT_EQ(doc.m_slide.m_result.Status, CALC_NONE);
+    EXPECT_EQ(doc.m_slide.m_displayState, DISP_CALC);
 }
 
 // ---- the undo file ----------------------------------------------------------------------------
@@ -381,7 +546,7 @@ TEST_F(CKorvaneDocUndo, FileLivesWithTheDocumentAndASaveEndsTheHistory) {
         EXPECT_TRUE(doc.UndoFilePath().empty());
         Edit(doc, CMySlide::kWaterChainMask, [](CMySlide& s) { SetWater(s, 0); });
         Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 10, 0.1); });
-        ASSERT_TRUE(doc.LoadUndo(true));  // a redo to lose too
+        ASSERT_TRUE(doc.LoadUndo(true).Edited());  // a redo to lose too
 
         path = doc.UndoFilePath();
         const fs::path file(path);
@@ -405,49 +570,43 @@ TEST_F(CKorvaneDocUndo, FileLivesWithTheDocumentAndASaveEndsTheHistory) {
         EXPECT_FALSE(doc.CanUndo());
         EXPECT_FALSE(doc.CanRedo());
         const std::string saved = ModelText(doc.m_slide);
-        EXPECT_FALSE(doc.LoadUndo(true));
-        EXPECT_FALSE(doc.LoadUndo(false));
+        EXPECT_FALSE(doc.LoadUndo(true).Edited());
+        EXPECT_FALSE(doc.LoadUndo(false).Edited());
         EXPECT_EQ(ModelText(doc.m_slide), saved);
         EXPECT_FALSE(doc.IsModified());
 
         Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 30, 0.3); });
         EXPECT_EQ(doc.m_slide.m_undoRedo.UndoStack().front().start, 0u);
-        EXPECT_TRUE(doc.LoadUndo(true));
+        EXPECT_TRUE(doc.LoadUndo(true).Edited());
         EXPECT_EQ(ModelText(doc.m_slide), saved);
     }
     EXPECT_FALSE(fs::exists(path));
 }
 
-// Without a temporary folder the edits go on without history, silently. When the folder
-// appears between an edit's two records, that edit records nothing: its lone "after" record
-// would make every later undo load the snapshots of another record. The next whole edit is
-// recorded and undone as usual.
+// Without a temporary folder the edits go on without history, silently (a folder that cannot be
+// had is no failure of a write). When the folder appears, the next edit is recorded and undone
+// as usual.
 TEST_F(CKorvaneDocUndo, WithoutATemporaryFolderEditsGoOnWithoutHistory) {
     const fs::path missing = tmp_ / "missing";
     tmpDir_.Set(missing);
     CKorvaneDoc doc(&prompts_);
     FillSmallSection(doc.m_slide);
-    Edit(doc, CMySlide::kWaterChainMask, [](CMySlide& s) { SetWater(s, 0); });
+    EXPECT_TRUE(Edit(doc, CMySlide::kWaterChainMask, [](CMySlide& s) { SetWater(s, 0); }).Edited());
     EXPECT_EQ(doc.m_slide.m_water.OriginPoints.size(), 2u);  // the edit stands
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_TRUE(doc.UndoFilePath().empty());
-    EXPECT_FALSE(doc.LoadUndo(true));
+    EXPECT_EQ(doc.LoadUndo(true).outcome, Outcome::Refused);
     EXPECT_EQ(doc.m_slide.m_water.OriginPoints.size(), 2u);
 
-    doc.SaveUndo(UNDO_SEISMIC);
     fs::create_directory(missing);
-    SetSeismic(doc.m_slide, 10, 0.1);
-    doc.SaveUndo(UNDO_SEISMIC);
-    EXPECT_FALSE(doc.CanUndo());
-
     const std::string s1 = ModelText(doc.m_slide);
     Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 20, 0.2); });
     EXPECT_EQ(fs::path(doc.UndoFilePath()).parent_path(), missing);
-    EXPECT_TRUE(doc.LoadUndo(true));
+    EXPECT_TRUE(doc.LoadUndo(true).Edited());
     EXPECT_EQ(ModelText(doc.m_slide), s1);
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_TRUE(prompts_.messages.isEmpty());
-    EXPECT_EQ(doc.m_slide.m_messages, MessageList{CMySlide::kWelcomeLine});
+    EXPECT_EQ(doc.m_slide.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
 }
 
 // An undo file cut short (here by the test) in the last snapshot of the record an undo needs:
@@ -468,10 +627,12 @@ TEST_F(CKorvaneDocUndo, RecordCutShortChangesNoDataSet) {
     doc.m_slide.m_result.Status = CALC_DONE;
     doc.SetModifiedFlag(false);
 
-    EXPECT_FALSE(doc.LoadUndo(true));
+    const CKorvaneDoc::EditResult r = doc.LoadUndo(true);
+    EXPECT_EQ(r.outcome, Outcome::Failed);
+    EXPECT_TRUE(r.newLines);
     EXPECT_EQ(ModelText(doc.m_slide), s2);
-    EXPECT_EQ(doc.m_slide.m_messages.back(), CKorvaneDoc::kUndoReadFailedLine);
-    EXPECT_EQ(doc.m_slide.m_messages.back(), std::wstring(L">>错误：撤销数据读取失败！"));
+    EXPECT_EQ(doc.m_slide.m_messages.Back(), CKorvaneDoc::kUndoReadFailedLine);
+    EXPECT_EQ(doc.m_slide.m_messages.Back(), std::wstring(L">>错误：撤销数据读取失败！"));
     EXPECT_FALSE(doc.CanUndo());
     EXPECT_FALSE(doc.CanRedo());
     EXPECT_EQ(doc.m_slide.m_result.Status, CALC_DONE);
@@ -480,15 +641,14 @@ TEST_F(CKorvaneDocUndo, RecordCutShortChangesNoDataSet) {
 
     // Editing and undo go on from an empty history.
     Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 10, 0.1); });
-    EXPECT_TRUE(doc.LoadUndo(true));
+    EXPECT_TRUE(doc.LoadUndo(true).Edited());
     EXPECT_EQ(ModelText(doc.m_slide), s2);
 }
 
-// A store that cannot write (a file-size limit) empties both stacks and the edit goes on. When
-// the "before" record failed, the edit's "after" record is not made either, even though it
-// could be written; when the "after" record failed, its "before" goes too. Either way no lone
-// record is left, and the next edit undoes and redoes correctly.
-TEST_F(CKorvaneDocUndo, FailedStoreEmptiesTheStacksAndLeavesNoLoneRecord) {
+// A snapshot that cannot be written (a file-size limit) ends the history, as a record that
+// cannot be read does, and says so in the output: both stacks emptied, no lone record left, and
+// the edit stands. The next edit undoes and redoes correctly.
+TEST_F(CKorvaneDocUndo, FailedWriteEndsTheHistoryWithALine) {
     CKorvaneDoc doc(&prompts_);
     FillSmallSection(doc.m_slide);
     Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 10, 0.1); });
@@ -496,44 +656,44 @@ TEST_F(CKorvaneDocUndo, FailedStoreEmptiesTheStacksAndLeavesNoLoneRecord) {
     ASSERT_GT(record, 0u);
     const uint64_t pair = 2 * record;
 
-    {
-        SCOPED_TRACE("before fails");
+    struct Case {
+        const char* name;
+        uint64_t room;  // what the file may grow by past the two pairs already in it
+        int code;
+    };
+    const Case cases[] = {
+        {"the snapshots before the change", record / 2, 15},
+        {"the snapshots after the change", record + record / 2, 25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(doc.OnSaveDocument(QPath(tmp_ / "slope.kvan")));  // the file from 0 again
+        Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 10, 0.1); });
+        Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 20, 0.2); });
+        ASSERT_TRUE(doc.LoadUndo(true).Edited());  // a redo to lose; the next edit goes past it
+        ASSERT_EQ(doc.m_slide.m_undoRedo.FreeStart(), 2 * pair);
+        const size_t linesBefore = doc.m_slide.m_messages.Size();
+        CKorvaneDoc::EditResult r;
         {
-            ScopedFileSizeLimit limit(pair + record / 2);
-            doc.SaveUndo(UNDO_SEISMIC);
+            ScopedFileSizeLimit limit(2 * pair + c.room);
+            r = Edit(doc, UNDO_SEISMIC, [&c](CMySlide& s) { SetSeismic(s, c.code, c.code / 100.0); });
         }
-        EXPECT_FALSE(doc.CanUndo());
-        SetSeismic(doc.m_slide, 15, 0.15);
-        doc.SaveUndo(UNDO_SEISMIC);  // could be written now, but would stand alone
+        EXPECT_EQ(r.outcome, Outcome::Edited);
+        EXPECT_TRUE(r.newLines);
+        EXPECT_EQ(doc.m_slide.m_seismic.seismic, c.code);
         EXPECT_FALSE(doc.CanUndo());
         EXPECT_FALSE(doc.CanRedo());
-        EXPECT_EQ(doc.m_slide.m_seismic.seismic, 15);
-    }
-    Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 20, 0.2); });
-    ASSERT_EQ(doc.m_slide.m_undoRedo.UndoStack().size(), 2u);
+        EXPECT_EQ(doc.m_slide.m_messages.Since(linesBefore), MessageList{CKorvaneDoc::kUndoWriteFailedLine});
 
-    {
-        SCOPED_TRACE("after fails");
-        {
-            ScopedFileSizeLimit limit(pair + record + record / 2);
-            doc.SaveUndo(UNDO_SEISMIC);
-            EXPECT_EQ(doc.m_slide.m_undoRedo.UndoStack().size(), 3u);
-            SetSeismic(doc.m_slide, 25, 0.25);
-            doc.SaveUndo(UNDO_SEISMIC);
-        }
-        EXPECT_FALSE(doc.CanUndo());
-        EXPECT_FALSE(doc.CanRedo());
-        EXPECT_EQ(doc.m_slide.m_seismic.seismic, 25);
+        const std::string kept = ModelText(doc.m_slide);
+        Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 30, 0.3); });
+        const std::string s30 = ModelText(doc.m_slide);
+        EXPECT_TRUE(doc.LoadUndo(true).Edited());
+        EXPECT_EQ(ModelText(doc.m_slide), kept);
+        EXPECT_EQ(doc.LoadUndo(true).outcome, Outcome::Refused);
+        EXPECT_TRUE(doc.LoadUndo(false).Edited());
+        EXPECT_EQ(ModelText(doc.m_slide), s30);
     }
-    const std::string s25 = ModelText(doc.m_slide);
-    Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 30, 0.3); });
-    const std::string s30 = ModelText(doc.m_slide);
-    EXPECT_TRUE(doc.LoadUndo(true));
-    EXPECT_EQ(ModelText(doc.m_slide), s25);
-    EXPECT_FALSE(doc.LoadUndo(true));
-    EXPECT_EQ(ModelText(doc.m_slide), s25);
-    EXPECT_TRUE(doc.LoadUndo(false));
-    EXPECT_EQ(ModelText(doc.m_slide), s30);
-    EXPECT_EQ(doc.m_slide.m_messages, MessageList{CMySlide::kWelcomeLine});  // silent
+    EXPECT_EQ(CKorvaneDoc::kUndoWriteFailedLine, std::wstring(L">>错误：撤销数据保存失败，已清除撤销记录！"));
     EXPECT_TRUE(prompts_.messages.isEmpty());
 }

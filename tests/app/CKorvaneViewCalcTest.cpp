@@ -13,18 +13,26 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <functional>
 #include <memory>
+#include <sstream>
 #include <thread>
+
+#include <boost/property_tree/xml_parser.hpp>
 
 #include "FrameTestSupport.h"
 #include "DialogTestSupport.h"
 #include "app/CDispSurfDlg.h"
 #include "app/CKorvaneDoc.h"
 #include "app/CKorvaneView.h"
+#include "app/CMainFrame.h"
+#include "app/CInfoView.h"
 #include "app/CListCtrlMLine.h"
 #include "app/COutputWnd.h"
 #include "app/CSectionFrameDoc.h"
 #include "app/CommandTable.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -236,7 +244,7 @@ TEST_F(CalcViewTest, StopAfterTheFirstProgress) {
     // The switch during the run: its error line goes in under the run's lock.
     ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
     EXPECT_EQ(doc->m_slide.m_displayState, DISP_CALC);
-    MessageList mid = doc->m_slide.CopyMessages();
+    MessageList mid = doc->m_slide.m_messages.Copy();
     EXPECT_NE(std::find(mid.begin(), mid.end(), std::wstring(CKorvaneView::kNotCalculatedLine)), mid.end());
 
     ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_STOP));
@@ -327,6 +335,142 @@ TEST_F(CalcViewTest, NoRunningTextAfterTheRunEnds) {
             EXPECT_TRUE(view->Picture().save(ScreenshotPath(QStringLiteral("KorvaneRunDone.png"))));
         }
     }
+}
+
+// Closes every dialog and popup menu that opens while it lives, and counts them: a path that
+// should have been refused must not leave the test waiting on a modal loop.
+class OpenedWindows {
+public:
+    OpenedWindows() {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->isVisible()) {
+                ++count;
+                modal->close();
+            }
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                ++count;
+                popup->close();
+            }
+        });
+        m_timer.start();
+    }
+    int count = 0;
+
+private:
+    QTimer m_timer;
+};
+
+// While a real run reads the section, every road that could change it is refused by the
+// document's one gate: no dialog or menu opens, the section, both undo stacks and the output
+// lines stay as they are, and the change of a direct edit does not even run. Then the run is
+// stopped and the same gate lets an edit through.
+TEST_F(CalcViewTest, EveryEditingPathIsRefusedDuringARun) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    CMySlide& s = doc->m_slide;
+    // Something for each road to act on: a point load, a water table, a selected soil region,
+    // and history both ways.
+    ASSERT_TRUE(doc->Edit(UNDO_PNTLOAD, [](CMySlide& m, MessageList& lines) {
+                       CPntLoadInfo load;
+                       load.x = 30;
+                       load.y = 20;
+                       load.load1 = 50;
+                       m.m_pntLoad.PntLoadListOrigin[1] = load;
+                       m.RebasePntLoads(lines);
+                   }).Edited());
+    ASSERT_TRUE(doc->Edit(CMySlide::kWaterChainMask, [](CMySlide& m, MessageList& lines) {
+                       m.m_water.OriginPoints = {CPntStr(0, 15), CPntStr(65, 12)};
+                       m.RebaseWaterChain(lines);
+                   }).Edited());
+    ASSERT_TRUE(doc->LoadUndo(true).Edited());
+    ASSERT_TRUE(doc->LoadUndo(false).Edited());
+    ASSERT_TRUE(doc->Edit(UNDO_SEISMIC, [](CMySlide& m, MessageList&) { m.m_seismic.seismic = 10; }).Edited());
+    ASSERT_TRUE(doc->LoadUndo(true).Edited());
+    ASSERT_FALSE(s.m_soilPolygon.m_polygons.empty());
+    s.m_soilPolygon.m_selected = s.m_soilPolygon.m_polygons.front().id;
+    s.m_soil.SoilList[7].id = 7;  // a second soil to choose
+    s.m_soil.SoilList[7].name = L"第二层";
+    Frame().ExecuteCommand(ID_VIEW_ZOOMALL);
+    Settle();
+
+    s.m_surface.numX = 200;  // long enough to try every road while it runs
+    s.m_surface.numY = 200;
+    progress = std::make_unique<ProgressWatch>(view);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return progress->events > 0; }, 60000));
+    ASSERT_TRUE(view->IsWorkerActive());
+    EXPECT_FALSE(doc->MayChangeSection());
+
+    CInfoView* tree = Frame().InfoView();
+    const unsigned loadItem = InfoItemCode(104, 2, 1);   // loads: point load 1
+    const unsigned waterItem = InfoItemCode(103, 3, 0);  // geometry: the water table
+    bool changeRan = false;
+    const struct {
+        const char* name;
+        std::function<void()> road;
+    } roads[] = {
+        {"project settings", [&] { view->OnCommand(ID_SET_PROJ); }},
+        {"soils", [&] { view->OnCommand(ID_DATA_SOILINFO); }},
+        {"slope surface", [&] { view->OnCommand(ID_DATA_GROUND); }},
+        {"soil lines", [&] { view->OnCommand(ID_DATA_SOILLINE); }},
+        {"water table", [&] { view->OnCommand(ID_DATA_WATER); }},
+        {"seismic", [&] { view->OnCommand(ID_DATA_QUAKE); }},
+        {"point loads", [&] { view->OnCommand(ID_DATA_PNTLOAD); }},
+        {"line loads", [&] { view->OnCommand(ID_DATA_DISTLOAD); }},
+        {"anchors", [&] { view->OnCommand(ID_DATA_ANCHOR); }},
+        {"circular search", [&] { view->OnCommand(ID_SURFACE_ARC); }},
+        {"polyline slip surface", [&] { view->OnCommand(ID_SURFACE_PLINE); }},
+        {"undo", [&] { view->OnCommand(ID_EDIT_UNDO); }},
+        {"redo", [&] { view->OnCommand(ID_EDIT_REDO); }},
+        {"circle to polyline", [&] { view->OnCommand(ID_QUERY_TONOCIRCLE); }},
+        {"soil choice", [&] { view->ApplySoilChoice(7); }},
+        {"soil menu", [&] { view->ShowSoilMenu(view->mapToGlobal(QPoint(50, 50))); }},
+        {"right click on the section", [&] { QTest::mouseClick(view, Qt::RightButton, {}, view->rect().center()); }},
+        {"tree: delete a point load", [&] { tree->OnTreeDelete(loadItem); }},
+        {"tree: delete the water table", [&] { tree->OnTreeDelete(waterItem); }},
+        {"tree: modify a point load", [&] { tree->OnTreeModify(loadItem); }},
+        {"the document's edit", [&] {
+             EXPECT_EQ(doc->Edit(UNDO_PNTLOAD, [&](CMySlide&, MessageList&) { changeRan = true; }).outcome,
+                       CKorvaneDoc::EditOutcome::Refused);
+         }},
+        {"the document's undo", [&] { EXPECT_EQ(doc->LoadUndo(true).outcome, CKorvaneDoc::EditOutcome::Refused); }},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.name);
+        const std::string section = [&] {
+            ptree tree;
+            s.ReadWriteXml(tree, false);
+            std::ostringstream out;
+            boost::property_tree::write_xml(out, tree);
+            return out.str();
+        }();
+        const std::deque<UndoRecord> undo = s.m_undoRedo.UndoStack();
+        const std::deque<UndoRecord> redo = s.m_undoRedo.RedoStack();
+        const size_t lines = s.m_messages.Size();
+        {
+            OpenedWindows opened;
+            r.road();
+            Settle();
+            EXPECT_EQ(opened.count, 0) << "a dialog or menu opened";
+        }
+        ASSERT_TRUE(view->IsWorkerActive()) << "the run ended before every road was tried";
+        ptree after;
+        s.ReadWriteXml(after, false);
+        std::ostringstream text;
+        boost::property_tree::write_xml(text, after);
+        EXPECT_EQ(text.str(), section);
+        EXPECT_EQ(s.m_undoRedo.UndoStack(), undo);
+        EXPECT_EQ(s.m_undoRedo.RedoStack(), redo);
+        // The run's own lines may come meanwhile; none of ours.
+        for (const std::wstring& line : s.m_messages.Since(lines))
+            EXPECT_EQ(line.rfind(L">>错误：修改", 0), std::wstring::npos) << Utf8FromWide(line);
+        EXPECT_FALSE(changeRan);
+    }
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_STOP));
+    EXPECT_TRUE(doc->MayChangeSection());
+    EXPECT_TRUE(doc->LoadUndo(false).Edited());
+    EXPECT_EQ(s.m_seismic.seismic, 10);
 }
 
 // Closing the tab during a run stops the worker before the document is asked about saving.
@@ -510,6 +654,57 @@ TEST_F(CalcViewTest, CircleToPolyline) {
     ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_TONOCIRCLE));
     EXPECT_EQ(s.m_surface.SurfaceInfo.size(), before);
     EXPECT_FALSE(doc->IsModified());
+}
+
+// The conversion is an edit of the slip-surface input: undo right after it brings back the
+// polyline there was before (not the edit before the run), redo the converted one; the results,
+// which are the circle's, stay through both, and so does the query state.
+TEST_F(CalcViewTest, CircleToPolylineIsUndoneAndRedone) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    CMySlide& s = doc->m_slide;
+    const auto surfaceText = [&s] {
+        ptree tree;
+        s.m_surface.ReadWriteXml(tree, false);
+        std::ostringstream out;
+        boost::property_tree::write_xml(out, tree);
+        return out.str();
+    };
+    // An edit before the run, which an undo of the conversion must leave alone.
+    ASSERT_TRUE(doc->Edit(UNDO_SEISMIC, [](CMySlide& m, MessageList&) { m.m_seismic.seismicFv = 0.01; }).Edited());
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    const std::string before = surfaceText();
+    const size_t critical = size_t(s.m_result.GetCritical());
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_TONOCIRCLE));
+    const std::string after = surfaceText();
+    ASSERT_NE(after, before);
+    ASSERT_EQ(s.m_surface.SurfaceInfo.size(), s.m_result.sliceLines.size());
+    const auto& undo = s.m_undoRedo.UndoStack();
+    ASSERT_EQ(undo.size(), 4u);
+    EXPECT_EQ(undo[2].mask, UNDO_SURFACE);
+    EXPECT_EQ(undo[2].role, UndoRole::Before);
+    EXPECT_EQ(undo[3].role, UndoRole::After);
+
+    const struct {
+        int command;
+        const std::string& text;
+    } steps[] = {{ID_EDIT_UNDO, before}, {ID_EDIT_REDO, after}, {ID_EDIT_UNDO, before}, {ID_EDIT_REDO, after}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.command == ID_EDIT_UNDO ? "undo" : "redo");
+        ASSERT_TRUE(Enabled(step.command));
+        doc->SetModifiedFlag(false);
+        ASSERT_TRUE(Frame().ExecuteCommand(step.command));
+        Settle();
+        EXPECT_EQ(surfaceText(), step.text);
+        EXPECT_EQ(s.m_seismic.seismicFv, 0.01) << "the edit before the run stays";
+        EXPECT_EQ(s.m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(s.m_displayState, DISP_QUERY);
+        EXPECT_EQ(size_t(s.m_result.GetCritical()), critical);
+        EXPECT_TRUE(doc->IsModified());
+    }
 }
 
 }  // namespace

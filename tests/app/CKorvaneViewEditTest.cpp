@@ -401,7 +401,7 @@ TEST_F(ViewEditTest, EachCommandEditsTheSectionThroughItsDialog) {
         Slide().m_result.Status = CALC_DONE;
         doc->SetModifiedFlag(false);
         const size_t undoBefore = Slide().m_undoRedo.UndoStack().size();
-        const MessageList messagesBefore = Slide().m_messages;
+        const MessageList messagesBefore = Slide().m_messages.Copy();
 
         const PaneOutcome out = Run(row.command, row.answer);
 
@@ -414,7 +414,7 @@ TEST_F(ViewEditTest, EachCommandEditsTheSectionThroughItsDialog) {
         row.expectValues(Slide());
         MessageList expected = messagesBefore;
         expected.insert(expected.end(), row.lines.begin(), row.lines.end());
-        EXPECT_EQ(Slide().m_messages, expected);
+        EXPECT_EQ(Slide().m_messages.Copy(), expected);
         EXPECT_EQ(Slide().m_result.Status.load(), CALC_NONE);
         EXPECT_TRUE(doc->IsModified());
         EXPECT_EQ(out.updateMessages, row.posted ? 1 : 0);
@@ -459,7 +459,7 @@ TEST_F(ViewEditTest, CancelChangesNothing) {
             s.m_result.Status = CALC_DONE;
         });
         const std::string before = ModelText(Slide());
-        const MessageList messagesBefore = Slide().m_messages;
+        const MessageList messagesBefore = Slide().m_messages.Copy();
 
         const PaneOutcome out = Cancel(c.command);
 
@@ -467,7 +467,7 @@ TEST_F(ViewEditTest, CancelChangesNothing) {
         EXPECT_EQ(Slide().m_setting.Name, c.command == ID_SET_PROJ ? L"测试边坡" : L"  测试边坡\t");
         Slide().m_setting.Name = L"  测试边坡\t";
         EXPECT_EQ(ModelText(Slide()), before);
-        EXPECT_EQ(Slide().m_messages, messagesBefore);
+        EXPECT_EQ(Slide().m_messages.Copy(), messagesBefore);
         EXPECT_FALSE(doc->CanUndo());
         EXPECT_EQ(Slide().m_result.Status.load(), CALC_DONE);
         EXPECT_FALSE(doc->IsModified());
@@ -642,7 +642,7 @@ TEST_F(ViewEditTest, SoilLineEditReportsAnAnchorOutsideTheSection) {
         s.RebaseAnchors(msgs);
     });
     ASSERT_EQ(Slide().m_anchor.AnchorPoint.at(1).data, 2);
-    const MessageList messagesBefore = Slide().m_messages;
+    const MessageList messagesBefore = Slide().m_messages.Copy();
 
     const PaneOutcome out = Run(ID_DATA_SOILLINE, [](QDialog* d) {
         auto* dlg = As<CSoilPntDlg>(d);
@@ -653,7 +653,7 @@ TEST_F(ViewEditTest, SoilLineEditReportsAnAnchorOutsideTheSection) {
 
     MessageList expected = messagesBefore;
     expected.push_back(L">>注意：锚杆1锚固段出界被删除");
-    EXPECT_EQ(Slide().m_messages, expected);
+    EXPECT_EQ(Slide().m_messages.Copy(), expected);
     EXPECT_EQ(out.updateMessages, 1);
     EXPECT_FALSE(out.treeAtOnce);
     EXPECT_EQ(Slide().m_undoRedo.UndoStack().back().mask, CMySlide::kSoilLineChainMask);
@@ -679,7 +679,7 @@ TEST_F(ViewEditTest, SoilLineDeletionThatDropsAnAnchorReportsIt) {
         s.RebaseAll(msgs);
     });
     ASSERT_EQ(Slide().m_anchor.AnchorPoint.at(1).data, 1);
-    const MessageList messagesBefore = Slide().m_messages;
+    const MessageList messagesBefore = Slide().m_messages.Copy();
     const std::string before = ModelText(Slide());
 
     const PaneOutcome out = Run(ID_DATA_SOILLINE, [](QDialog* d) {
@@ -695,7 +695,7 @@ TEST_F(ViewEditTest, SoilLineDeletionThatDropsAnAnchorReportsIt) {
     EXPECT_EQ(Slide().m_anchor.AnchorPoint.at(1).data, 2);
     MessageList expected = messagesBefore;
     expected.push_back(L">>注意：锚杆1锚固段出界被删除");
-    EXPECT_EQ(Slide().m_messages, expected);
+    EXPECT_EQ(Slide().m_messages.Copy(), expected);
     EXPECT_EQ(out.updateMessages, 1);
     EXPECT_FALSE(out.treeAtOnce);
 

@@ -390,7 +390,7 @@ TEST_F(SectionViewTest, RightClickAssignsASoil) {
     EXPECT_EQ(doc.m_slide.m_result.Status.load(), CALC_NONE);
     EXPECT_TRUE(doc.IsModified());
     ASSERT_TRUE(doc.CanUndo());
-    ASSERT_TRUE(doc.LoadUndo(true));
+    ASSERT_TRUE(doc.LoadUndo(true).Edited());
     EXPECT_EQ(RegionSoil(1), 1);
 
     // Off every region: nothing selected, no menu.
@@ -627,7 +627,7 @@ TEST(SectionViewInFrame, PanesAndCoordinates) {
     for (int i = 0; i < 2; ++i) {
         auto doc = std::make_unique<CKorvaneDoc>(&prompts);
         FillViewSection(doc->m_slide);
-        doc->m_slide.m_messages.push_back(i == 0 ? L">>first" : L">>second");
+        doc->m_slide.m_messages.Append(i == 0 ? L">>first" : L">>second");
         views[i] = new CKorvaneView(doc.get(), &printer);
         frame.AddDocumentWindow(std::make_unique<CSectionFrameDoc>(std::move(doc), nullptr), views[i]);
     }

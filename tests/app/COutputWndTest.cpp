@@ -189,7 +189,7 @@ TEST_F(OutputWndTest, TabsByState) {
     CKorvaneDoc doc(&prompts);
     FillQuery(doc.m_slide, 3);
     CMySlide& s = doc.m_slide;
-    for (int i = 0; i < 60; ++i) s.m_messages.push_back(Format(L">>line %d", i));
+    for (int i = 0; i < 60; ++i) s.m_messages.Append(Format(L">>line %d", i));
     COutputWnd pane;
     pane.resize(600, 200);
     pane.show();
@@ -224,7 +224,7 @@ TEST_F(OutputWndTest, TabsByState) {
         EXPECT_EQ(visible(), (std::vector<bool>{true, false, false}));
         EXPECT_EQ(tabs.currentIndex(), 0);
         QListWidget& list = *pane.MessageList();
-        ASSERT_EQ(list.count(), int(s.m_messages.size()));
+        ASSERT_EQ(list.count(), int(s.m_messages.Size()));
         EXPECT_EQ(list.item(list.count() - 1)->text(), QStringLiteral(">>line 59"));
         EXPECT_TRUE(list.viewport()->rect().intersects(list.visualItemRect(list.item(list.count() - 1))));
         EXPECT_FALSE(list.viewport()->rect().intersects(list.visualItemRect(list.item(0))));

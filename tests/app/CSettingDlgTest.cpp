@@ -15,6 +15,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "DialogTestSupport.h"
@@ -22,6 +23,7 @@
 #include "model/CSetting.h"
 #include "model/KorvaneCodes.h"
 #include "model/StoredDefaults.h"
+#include "tests/MethodRuleCases.h"
 #include "tests/TempFolder.h"
 
 namespace {
@@ -120,6 +122,36 @@ SettingsValue Stored(const wchar_t* name) {
 }
 
 }  // namespace
+
+// The methods offered for each surface type and purpose, against the table the engine's rule and
+// the command-line runner are checked against: the main-method list holds exactly the offered
+// methods in their order, exactly the offered check boxes are enabled, and OK hands back the
+// surface type's mask with every bit it keeps (all boxes start ticked).
+TEST(CSettingDlg, OffersTheMethodsOfTheRulesTable) {
+    const std::pair<int, QString> names[] = {{CALMETHOD_SWEDISH, kSwedish}, {CALMETHOD_BISHOP, kBishop},
+                                             {CALMETHOD_TRF_EXPLICIT, kExplicit}, {CALMETHOD_TRF_IMPLICIT, kImplicit}};
+    for (const method_rules::Case& c : method_rules::kCases) {
+        SCOPED_TRACE(c.name);
+        CSettingDlg dlg;
+        dlg.Purpose = c.purpose;
+        dlg.SurfaceType = c.surfaceType;
+        dlg.CMethodCheck = method_rules::kAllChecks;
+        dlg.NMethodCheck = method_rules::kAllChecks;
+        ASSERT_TRUE(ShowDialog(dlg));
+        QStringList offered;
+        for (const auto& [bit, name] : names)
+            if (c.mainMethods & bit) offered << name;
+        EXPECT_EQ(Entries(*dlg.m_methodList), offered);
+        EXPECT_EQ(Enabled(dlg), c.offeredChecks);
+        EXPECT_EQ(Ticked(dlg), c.keptChecks) << "the shown pair's mask, greyed boxes included";
+
+        EXPECT_EQ(Click(dlg, QStringLiteral("确定")), QString());
+        ASSERT_EQ(dlg.result(), QDialog::Accepted);
+        EXPECT_EQ(c.surfaceType == SURFACE_CIRCULAR ? dlg.CMethodCheck : dlg.NMethodCheck, c.keptChecks);
+        EXPECT_NE(c.mainMethods & (c.surfaceType == SURFACE_CIRCULAR ? dlg.CMethod : dlg.NMethod), 0)
+            << "the main method taken back is one offered";
+    }
+}
 
 // Residual thrust for a circle whose main method is Bishop: the list offers the two transfer-
 // coefficient forms only, R/K chosen, and only their boxes stay enabled; OK stores R/K.

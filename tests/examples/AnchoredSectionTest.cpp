@@ -146,15 +146,14 @@ TEST(AnchoredSection, CheckLinesOfTheRunEqualTheEquilibriumByHand) {
     ASSERT_TRUE(s.m_surface.bCalArc);
     s.m_setting.MethodCheck = CALMETHOD_BISHOP | CALMETHOD_SPENCER | CALMETHOD_MORGENSTERN;
 
-    const size_t before = s.m_messages.size();
+    const size_t before = s.m_messages.Size();
     {
         CCalcRun run(&s, nullptr, ParallelMode::Serial);
         run.OnAnalyseCalc();
         run.WaitForWorker();
     }
     ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
-    const MessageList all = s.CopyMessages();
-    const MessageList lines(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+    const MessageList lines = s.m_messages.Since(before);
     ASSERT_EQ(s.m_result.anchorResults.size(), 1u);
     EXPECT_NEAR(s.m_result.anchorResults[0].F, kDesignForce, 1e-9);  // the tendon decides
 

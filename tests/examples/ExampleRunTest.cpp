@@ -31,12 +31,12 @@ double ValueAfter(const MessageList& lines, const std::wstring& key) {
 
 // Runs the loaded section's search in serial mode and waits for it; the output lines of the run.
 MessageList RunSerial(CMySlide& s) {
-    const size_t before = s.m_messages.size();
+    const size_t before = s.m_messages.Size();
     RecordingCalcHost host;
     CCalcRun run(&s, &host, ParallelMode::Serial);
     run.OnAnalyseCalc();
     run.WaitForWorker();
-    const MessageList all = s.CopyMessages();
+    const MessageList all = s.m_messages.Copy();
     return MessageList(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
 }
 

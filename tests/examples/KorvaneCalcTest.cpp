@@ -14,8 +14,11 @@
 #include "analysis/CCalcRun.h"
 #include "cli/SectionFile.h"
 #include "model/CMySlide.h"
+#include "tests/MethodRuleCases.h"
+#include "tests/SectionRefusalCases.h"
 #include "tests/TempFolder.h"
 #include "tests/examples/ExampleSections.h"
+#include "xfio/xfio.h"
 
 namespace {
 
@@ -255,3 +258,96 @@ TEST(KorvaneCalc, WrongCommandLinesShowTheUsage) {
 }
 
 }  // namespace
+
+// ---- the section's rules, as the desktop program keeps them -----------------------------------
+
+namespace {
+
+// A sample's entry text with its purpose changed, written as a file of its own.
+std::string SectionWithPurpose(const TempFolder& dir, const std::string& example, int purpose) {
+    std::string text = ReadAll(example_sections::ExampleXmlPath(example));
+    const std::string from = "<Purpose>0</Purpose>";
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos);
+    text.replace(at, from.size(), "<Purpose>" + std::to_string(purpose) + "</Purpose>");
+    const fs::path file = dir / (example + "-" + std::to_string(purpose) + ".xml");
+    std::ofstream(file, std::ios::binary) << text;
+    return file.string();
+}
+
+}  // namespace
+
+// The main methods of --method against the one table of which methods each surface type and
+// purpose allow (the settings dialog runs it too): a method the section does not allow is a
+// usage error, exit 2 with one line and nothing run; an allowed one runs (exit 0 or 1). The
+// polyline sample with --method 1 is the one the runner used to run and fail.
+TEST(KorvaneCalc, MainMethodsFollowTheSectionsRules) {
+    const TempFolder dir;
+    for (const method_rules::Case& c : method_rules::kCases) {
+        SCOPED_TRACE(c.name);
+        const bool circle = c.surfaceType == SURFACE_CIRCULAR;
+        const std::string file = SectionWithPurpose(dir, circle ? "homogeneous_slope" : "weak_layer_polyline", c.purpose);
+        bool ranOne = false;
+        for (int method : method_rules::kMainMethods) {
+            SCOPED_TRACE(method);
+            const bool allowed = (c.mainMethods & method) != 0;
+            // One allowed method of a circle is enough to show it runs; each circle run takes
+            // its 81 trials.
+            if (allowed && circle && ranOne) continue;
+            const Result r = RunCalc({file, "--method", std::to_string(method), "--threads", "2"});
+            if (!allowed) {
+                EXPECT_EQ(r.status, 2);
+                EXPECT_EQ(r.out, "");
+                EXPECT_EQ(r.err.rfind("korvane-calc: ", 0), 0u) << r.err;
+                EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+            } else {
+                EXPECT_NE(r.status, 2) << r.err;
+                EXPECT_EQ(r.err, "");
+                EXPECT_NE(r.out.find("trials evaluated: "), std::string::npos) << r.out;
+                ranOne = true;
+            }
+        }
+    }
+    const Result r = RunCalc({ExamplePath("weak_layer_polyline"), "--method", "1"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "korvane-calc: a polyline slip surface takes --method 4 or 8, not 1\n");
+}
+
+// The sections the reader refuses, each packed as a document: the runner reads them with the
+// reader of the desktop program (which runs the same table) and says "path: reason", exit 2.
+TEST(KorvaneCalc, RefusesTheSectionsTheDesktopProgramRefuses) {
+    const TempFolder dir;
+    int n = 0;
+    for (const section_refusals::Case& c : section_refusals::Cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / ("refused" + std::to_string(++n) + ".kvan")).string();
+        ASSERT_TRUE(xfio::SaveFileEntries(path, {xfio::SaveEntry::Text("data.xml", c.text)}).ok);
+        CMySlide s;
+        std::string error;
+        EXPECT_FALSE(LoadSectionFile(path, s, error));
+        const std::string head = path + ": " + c.reason;
+        if (c.whole)
+            EXPECT_EQ(error, head);
+        else
+            EXPECT_EQ(error.rfind(head, 0), 0u) << error;
+    }
+    // And the program itself, on the newer version.
+    const std::string newer = (dir / "newer.kvan").string();
+    ASSERT_TRUE(xfio::SaveFileEntries(newer, {xfio::SaveEntry::Text("data.xml", section_refusals::SectionText("34"))}).ok);
+    const Result r = RunCalc({newer});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "korvane-calc: " + newer + ": 错误！较高版本文件\n");
+}
+
+// A section without a version is an old one (3.0), as the desktop program reads it: it runs.
+TEST(KorvaneCalc, ASectionWithoutVersionRuns) {
+    const TempFolder dir;
+    std::string text = ReadAll(example_sections::ExampleXmlPath("weak_layer_polyline"));
+    text.replace(text.find(" fileVer=\"33\""), 13, "");
+    const std::string file = (dir / "unversioned.xml").string();
+    std::ofstream(file, std::ios::binary) << text;
+    const Result r = RunCalc({file});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.find(">>计算结果:\n"), 0u) << "the old version's line belongs to the reading, not the run";
+}

@@ -140,7 +140,7 @@ TEST(CConvert, XmlWithoutTheSectionReadsTheReadDefaults) {
     ptree tree;
     tree.put("Korvane.Ground.<xmlattr>.other", "1");
     CConvert c = Sample();
-    ASSERT_TRUE(c.ReadWriteXml(tree, true));
+    c.ReadWriteXml(tree, true);
     CConvert expected;
     expected.RTDraw = CPntStr(10.0, 10.0);  // the read default differs from the constructed one
     ExpectSameValues(c, expected);
@@ -151,7 +151,7 @@ TEST(CConvert, XmlRoundTrip) {
     a.blc = 0.17307692307692307;  // written "%f": comes back to six decimals
     a.DataOrigin.id = 9;
     ptree tree;
-    ASSERT_TRUE(a.ReadWriteXml(tree, false));
+    a.ReadWriteXml(tree, false);
 
     EXPECT_EQ(tree.get<std::string>("Korvane.Convert.Blc.<xmlattr>.blc"), "0.173077");
     EXPECT_EQ(tree.get<std::string>("Korvane.Convert.Blc.<xmlattr>.blcFull"), "0.500000");
@@ -163,7 +163,7 @@ TEST(CConvert, XmlRoundTrip) {
     EXPECT_FALSE(tree.get_child_optional("Korvane.Convert.DataOrigin.<xmlattr>.id"));
 
     CConvert b;
-    ASSERT_TRUE(b.ReadWriteXml(tree, true));
+    b.ReadWriteXml(tree, true);
     CConvert expected = Sample();
     expected.blc = 0.173077;
     ExpectSameValues(b, expected);

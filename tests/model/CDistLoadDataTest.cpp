@@ -406,7 +406,7 @@ TEST(CDistLoadDataXml, RoundTrip) {
     CDistLoadData d;
     d.selected = 3;
     ptree parsed = ParseXml(text);
-    EXPECT_TRUE(d.ReadWriteXml(parsed, true));
+    d.ReadWriteXml(parsed, true);
     CDistLoadData want = Filled();
     for (auto* list : {&want.DistLoadListOrigin, &want.DistLoadList})
         for (auto& [key, e] : *list) {

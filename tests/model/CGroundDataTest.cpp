@@ -225,7 +225,7 @@ TEST(CGroundData, XmlRoundTrip) {
     a.drawFrame = false;
     a.selected = 1;
     ptree tree;
-    ASSERT_TRUE(a.ReadWriteXml(tree, false));
+    a.ReadWriteXml(tree, false);
     EXPECT_EQ(tree.get<int>("Korvane.Ground.OriginPoints.<xmlattr>.num"), 3);
     EXPECT_EQ(tree.get<int>("Korvane.Ground.OutlinePoints.<xmlattr>.num"), 6);
     const ptree& first = tree.get_child("Korvane.Ground.Points").find("Point")->second;
@@ -234,7 +234,7 @@ TEST(CGroundData, XmlRoundTrip) {
 
     CGroundData b;
     b.OriginPoints = Pts("1 1, 2 2, 3 3, 4 4", true);  // replaced, not appended to
-    ASSERT_TRUE(b.ReadWriteXml(tree, true));
+    b.ReadWriteXml(tree, true);
     ExpectSamePoints(b.OriginPoints, a.OriginPoints);
     std::vector<CPntStr> sixDecimals = a.Points;
     sixDecimals[2].y = 0.0;  // 0.0000004 is written "0.000000"
@@ -254,7 +254,7 @@ TEST(CGroundData, XmlRoundTrip) {
     ptree emptyTree;
     empty.ReadWriteXml(emptyTree, false);
     EXPECT_EQ(emptyTree.get<int>("Korvane.Ground.Points.<xmlattr>.num"), 0);
-    ASSERT_TRUE(b.ReadWriteXml(emptyTree, true));
+    b.ReadWriteXml(emptyTree, true);
     EXPECT_TRUE(b.OriginPoints.empty() && b.Points.empty() && b.OutlinePoints.empty());
 }
 

@@ -54,7 +54,7 @@ void BuildSection(CMySlide& s, FakeImportHost& host) {
     ASSERT_EQ(s.m_soilPolygon.m_polygons.size(), 2u);
     ASSERT_EQ(s.m_water.Points.size(), 2u);
     host.types.clear();
-    s.m_messages.clear();
+    s.m_messages.Clear();
 }
 
 // What a paste that must change nothing may not change.
@@ -107,7 +107,7 @@ void GivenCircleSettings(CMySlide& s) {
 TEST(CMySlideImportArchive, WholeSectionIsImportedAndRebased) {
     CMySlide s;
     GivenCircleSettings(s);
-    s.m_messages.clear();
+    s.m_messages.Clear();
     CArchive ar(SmallSectionStream());
     s.ImportArchive(ar);
 
@@ -141,7 +141,7 @@ TEST(CMySlideImportArchive, WholeSectionIsImportedAndRebased) {
     EXPECT_NEAR(s.m_surface.StartPoint.x, 120.0 - std::sqrt(300.0), 1e-9);
     EXPECT_NEAR(s.m_surface.EndPoint.y, 110.0, 1e-9);
 
-    EXPECT_EQ(s.m_messages, (MessageList{L">>坡面线段导入3个点", L">>地层线段1导入2个点", L">>地层线段3导入2个点",
+    EXPECT_EQ(s.m_messages.Copy(), (MessageList{L">>坡面线段导入3个点", L">>地层线段1导入2个点", L">>地层线段3导入2个点",
                                          L">>水位线段导入2个点", L">>点荷载导入1个", L">>线荷载导入1个",
                                          L">>锚杆(索)导入1根", L">>导入指定圆弧"}));
 }
@@ -164,9 +164,9 @@ TEST(CMySlideImportArchive, OtherVersionsAreRefused) {
             EXPECT_EQ(SectionXml(s), before);
             if (withHost) {
                 EXPECT_EQ(host.boxes, std::vector<std::wstring>{L"错误！请核对数据版本"});
-                EXPECT_EQ(s.m_messages, MessageList{CMySlide::kWelcomeLine});
+                EXPECT_EQ(s.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
             } else {
-                EXPECT_EQ(s.m_messages, (MessageList{CMySlide::kWelcomeLine, L">>错误！请核对数据版本"}));
+                EXPECT_EQ(s.m_messages.Copy(), (MessageList{CMySlide::kWelcomeLine, L">>错误！请核对数据版本"}));
             }
         }
     }
@@ -178,7 +178,8 @@ TEST(CMySlideImportArchive, TruncatedStreamChangesNothing) {
     CMySlide s;
     FakeImportHost host;
     BuildSection(s, host);
-    s.m_messages = {L">>before"};
+    s.m_messages.Clear();
+    s.m_messages.Append(L">>before");
     const std::string before = SectionXml(s);
     const std::vector<uint8_t> whole = SmallSectionStream();
     for (size_t cut = 0; cut < whole.size(); ++cut) {
@@ -186,7 +187,7 @@ TEST(CMySlideImportArchive, TruncatedStreamChangesNothing) {
         CArchive ar(std::vector<uint8_t>(whole.begin(), whole.begin() + std::ptrdiff_t(cut)));
         EXPECT_THROW(s.ImportArchive(ar), CArchiveEofException);
         ASSERT_EQ(SectionXml(s), before);
-        ASSERT_EQ(s.m_messages, MessageList{L">>before"});
+        ASSERT_EQ(s.m_messages.Copy(), MessageList{L">>before"});
     }
 }
 
@@ -194,7 +195,7 @@ TEST(CMySlideImportArchive, TruncatedStreamChangesNothing) {
 // nothing is re-based.
 TEST(CMySlideImportArchive, NoSurfaceAnywhere) {
     CMySlide s;
-    s.m_messages.clear();
+    s.m_messages.Clear();
     ClipStream cs;
     cs.Polyline({}).SoilLines({Pts("1200 505, 1230 497")}).Polyline(Pts("1200 512, 1230 499"));
     cs.Items({}).Items({}).Items({}).NoSlipSurface();
@@ -205,7 +206,7 @@ TEST(CMySlideImportArchive, NoSurfaceAnywhere) {
     EXPECT_EQ(s.m_water.OriginPoints.size(), 2u);
     EXPECT_TRUE(s.m_water.Points.empty());
     EXPECT_TRUE(s.m_soilPolygon.m_polygons.empty());
-    EXPECT_EQ(s.m_messages, (MessageList{L">>地层线段1导入2个点", L">>水位线段导入2个点", L">>错误：缺失必须的坡面线段"}));
+    EXPECT_EQ(s.m_messages.Copy(), (MessageList{L">>地层线段1导入2个点", L">>水位线段导入2个点", L">>错误：缺失必须的坡面线段"}));
 }
 
 // Into a section that has a surface, a stream without one re-bases only what it held; soil lines
@@ -253,7 +254,7 @@ TEST(CMySlideImportArchive, PartsWithoutASurfaceRebaseWhatTheyHold) {
         if (c.water.empty()) {
             ExpectSamePoints(s.m_water.Points, water);
         }
-        EXPECT_EQ(s.m_messages, c.lines);
+        EXPECT_EQ(s.m_messages.Copy(), c.lines);
     }
 
     // A stream that brings the water table back up raises the bottom again: the outline is
@@ -310,12 +311,13 @@ TEST(CMySlideImportArchive, CoordinatesThatAreNotValidRefuseTheStream) {
         CMySlide s;
         FakeImportHost host;
         BuildSection(s, host);
-        s.m_messages = {L">>before"};
+        s.m_messages.Clear();
+    s.m_messages.Append(L">>before");
         const std::string before = SectionXml(s);
         CArchive ar(StreamWithValue(part, values[part]));
         s.ImportArchive(ar);
         EXPECT_EQ(SectionXml(s), before);
-        EXPECT_EQ(s.m_messages, (MessageList{L">>before", kBadCoordinateLine}));
+        EXPECT_EQ(s.m_messages.Copy(), (MessageList{L">>before", kBadCoordinateLine}));
     }
     {
         SCOPED_TRACE("the bound");
@@ -324,7 +326,8 @@ TEST(CMySlideImportArchive, CoordinatesThatAreNotValidRefuseTheStream) {
         s.ImportArchive(ar);
         ASSERT_EQ(s.m_surface.SurfaceInfo.size(), 2u);
         EXPECT_EQ(s.m_surface.SurfaceInfo[1].OriginPoint.x, 1e9);
-        EXPECT_EQ(std::count(s.m_messages.begin(), s.m_messages.end(), kBadCoordinateLine), 0);
+        const MessageList lines = s.m_messages.Copy();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), kBadCoordinateLine), 0);
     }
 }
 
@@ -390,7 +393,7 @@ TEST(CMySlideImportPolyline, GroundPasteRebasesEverything) {
     EXPECT_EQ(s.m_water.Points.front().x, 100.0);
     EXPECT_EQ(s.m_water.Points.back().x, 130.0);
     EXPECT_EQ(s.m_soilPolygon.m_polygons.size(), 1u);
-    EXPECT_EQ(s.m_messages, (MessageList{L">>读取CAD剪贴板", L">>坡面线段导入3个点"}));
+    EXPECT_EQ(s.m_messages.Copy(), (MessageList{L">>读取CAD剪贴板", L">>坡面线段导入3个点"}));
 }
 
 // A paste that brings no usable line changes nothing: no reader, a failed read, a read of lines
@@ -438,7 +441,7 @@ TEST(CMySlideImportPolyline, PastesThatChangeNothing) {
         s.ImportPolyline(c.type);
         before.ExpectSame(s);
         ExpectSamePoints(s.m_water.Points, waterPoints);
-        EXPECT_EQ(s.m_messages, c.expected);
+        EXPECT_EQ(s.m_messages.Copy(), c.expected);
         EXPECT_EQ(host.types.size(), c.host ? 1u : 0u);
     }
 }
@@ -476,7 +479,7 @@ TEST(CMySlideImportPolyline, CoordinatesThatAreNotValidRefuseThePaste) {
         host.lines = {L">>reader"};
         s.ImportPolyline(c.type);
         EXPECT_EQ(SectionXml(s), before);
-        EXPECT_EQ(s.m_messages, (MessageList{L">>reader", kBadCoordinateLine}));
+        EXPECT_EQ(s.m_messages.Copy(), (MessageList{L">>reader", kBadCoordinateLine}));
     }
 }
 
@@ -495,7 +498,7 @@ TEST(CMySlideImportPolyline, SoilPasteRunsTheSoilLineChain) {
     MessageList msgs;
     s.RebaseAnchors(msgs);
     ASSERT_EQ(s.m_anchor.AnchorPoint.at(1).data, 2);
-    s.m_messages.clear();
+    s.m_messages.Clear();
 
     host.paste = {Pts("1200"), Pts("1200 500, 1230 492")};
     s.ImportPolyline(CAD_PASTE_SOIL);
@@ -504,7 +507,7 @@ TEST(CMySlideImportPolyline, SoilPasteRunsTheSoilLineChain) {
     EXPECT_EQ(s.m_ground.OutlinePoints[1].y, 92.0);
     EXPECT_EQ(s.m_soilPolygon.m_polygons.size(), 3u);
     EXPECT_EQ(s.m_anchor.AnchorPoint.at(1).data, 1);
-    EXPECT_EQ(s.m_messages, MessageList{L">>导入地层线段1条"});
+    EXPECT_EQ(s.m_messages.Copy(), MessageList{L">>导入地层线段1条"});
 }
 
 // The water table: the first usable polyline; the water chain re-fits the anchors as well.
@@ -519,7 +522,7 @@ TEST(CMySlideImportPolyline, WaterPasteRunsTheWaterChain) {
     EXPECT_EQ(s.m_water.Points[0].x, 100.0);
     EXPECT_DOUBLE_EQ(s.m_ground.OutlinePoints[1].y, 91.9);
     EXPECT_EQ(s.m_soilPolygon.m_polygons.size(), 2u);
-    EXPECT_EQ(s.m_messages, MessageList{L">>水位线段导入2个点"});
+    EXPECT_EQ(s.m_messages.Copy(), MessageList{L">>水位线段导入2个点"});
 }
 
 // Loads and anchors are placed at once: the point load at the lower end of its polyline, the
@@ -573,6 +576,6 @@ TEST(CMySlideImportPolyline, LoadAndAnchorPastesArePlaced) {
         EXPECT_EQ(got.x, c.want.x);
         EXPECT_EQ(got.y, c.want.y);
         EXPECT_EQ(got.data, c.want.data);
-        EXPECT_EQ(s.m_messages, MessageList{c.line});
+        EXPECT_EQ(s.m_messages.Copy(), MessageList{c.line});
     }
 }

@@ -157,7 +157,7 @@ void FillSection(CMySlide& s, int variant) {
 
 std::string SectionXml(CMySlide& s) {
     ptree tree;  // fresh: writing appends list entries
-    EXPECT_TRUE(s.ReadWriteXml(tree, false));
+    s.ReadWriteXml(tree, false);
     return XmlText(tree);
 }
 
@@ -176,7 +176,7 @@ std::vector<std::string> Layer(F&& draw) {
 
 TEST(CMySlide, NewSectionDefaults) {
     CMySlide s;
-    EXPECT_EQ(s.m_messages, MessageList{L">>欢迎使用维川边坡计算软件Korvane。"});
+    EXPECT_EQ(s.m_messages.Copy(), MessageList{L">>欢迎使用维川边坡计算软件Korvane。"});
     EXPECT_EQ(s.m_displayState, 2001);
     EXPECT_EQ(s.m_frameTop, 0.0);
     EXPECT_EQ(s.m_frameBottom, 0.0);
@@ -245,7 +245,7 @@ TEST(CMySlide, NewSectionTakesTheStoredDefaults) {
     EXPECT_EQ(s.m_setting.Method, 4);
     EXPECT_EQ(s.m_setting.MethodCheck, 0x20);
     EXPECT_FALSE(s.m_ground.drawFrame);
-    EXPECT_EQ(s.m_messages.size(), 1u);
+    EXPECT_EQ(s.m_messages.Size(), 1u);
 }
 
 // ---- data.xml ---------------------------------------------------------------------------------
@@ -254,7 +254,7 @@ TEST(CMySlideXml, WholeSectionRoundTripsToIdenticalText) {
     CMySlide a;
     FillSection(a, 0);
     ptree written;
-    ASSERT_TRUE(a.ReadWriteXml(written, false));
+    a.ReadWriteXml(written, false);
     const std::string text = XmlText(written);
 
     // The sections in the document's order.
@@ -267,12 +267,12 @@ TEST(CMySlideXml, WholeSectionRoundTripsToIdenticalText) {
 
     CMySlide b;
     ptree read = ParseXml(text);
-    ASSERT_TRUE(b.ReadWriteXml(read, true));
+    b.ReadWriteXml(read, true);
     EXPECT_EQ(SectionXml(b), text);
     ASSERT_EQ(b.m_soil.SoilList.size(), 2u);
     EXPECT_EQ(b.m_soil.SoilList.at(1).name, L"粉质黏土");
     EXPECT_EQ(b.m_soilPolygon.m_polygons.size(), 2u);
-    EXPECT_EQ(b.m_messages.size(), 1u);  // a sound document reads without a repair line
+    EXPECT_EQ(b.m_messages.Size(), 1u);  // a sound document reads without a repair line
 }
 
 // Repairs made while reading the soil regions reach the output lines; writing reports nothing.
@@ -284,15 +284,15 @@ TEST(CMySlideXml, SoilRegionRepairsAreReported) {
     tree.get_child("Korvane.SoilPolygons").rbegin()->second.put("<xmlattr>.id", 7);
 
     CMySlide b;
-    ASSERT_TRUE(b.ReadWriteXml(tree, true));
-    ASSERT_EQ(b.m_messages.size(), 2u);
-    EXPECT_EQ(b.m_messages[0], CMySlide::kWelcomeLine);
-    EXPECT_EQ(b.m_messages[1], L">>注意：地层分区编号7有误，已改为1");
+    b.ReadWriteXml(tree, true);
+    ASSERT_EQ(b.m_messages.Size(), 2u);
+    EXPECT_EQ(b.m_messages.Copy()[0], CMySlide::kWelcomeLine);
+    EXPECT_EQ(b.m_messages.Copy()[1], L">>注意：地层分区编号7有误，已改为1");
     EXPECT_EQ(b.m_soilPolygon.m_polygons[1].id, 1);
 
     ptree again;
     b.ReadWriteXml(again, false);
-    EXPECT_EQ(b.m_messages.size(), 2u);
+    EXPECT_EQ(b.m_messages.Size(), 2u);
 }
 
 // A damaged document fails the open: the tree's and the region table's errors reach the caller.
@@ -612,39 +612,46 @@ TEST_F(CMySlideUndo, ShortRecordInTheMiddleChangesNothing) {
 
 // ---- undo and redo stacks ---------------------------------------------------------------------
 
-// Two edits, each a "before" and an "after" record, worked through as the document's undo and
-// redo call the steps: undo steps twice and reloads the second result, redo steps twice and
-// reloads the second result.
+// Two edits, each a "before" and an "after" record pushed as one pair with their roles, worked
+// through as the document's undo and redo call the steps: undo steps twice and reloads the
+// first result, redo steps twice and reloads the second result.
 TEST(CUndoRedo, StepsMoveRecordsInPairs) {
+    const auto before = [](UndoRecord r) { return r.role = UndoRole::Before, r; };
+    const auto after = [](UndoRecord r) { return r.role = UndoRole::After, r; };
     const UndoRecord b1{4, 0, 10}, a1{4, 10, 20}, b2{8, 20, 35}, a2{8, 35, 50};
     CUndoRedo u;
     EXPECT_EQ(u.NextStart(), 0u);
+    EXPECT_EQ(u.FreeStart(), 0u);
     EXPECT_EQ(u.StepUndo(), UndoRecord{});  // nothing to undo: nothing moves
     EXPECT_EQ(u.StepRedo(), UndoRecord{});
-    for (const UndoRecord& r : {b1, a1, b2, a2}) u.Push(r);
+    u.PushEdit(b1, a1);
+    u.PushEdit(b2, a2);
     EXPECT_EQ(u.NextStart(), 50u);
+    EXPECT_EQ(u.UndoStack(), (std::deque<UndoRecord>{before(b1), after(a1), before(b2), after(a2)}));
 
     // Undo of the second edit reloads its "before".
-    EXPECT_EQ(u.StepUndo(), b2);
-    EXPECT_EQ(u.StepUndo(), a1);
-    EXPECT_EQ(u.UndoStack(), (std::deque<UndoRecord>{b1, a1}));
-    EXPECT_EQ(u.RedoStack(), (std::deque<UndoRecord>{a2, b2}));
+    EXPECT_EQ(u.StepUndo(), before(b2));
+    EXPECT_EQ(u.StepUndo(), after(a1));
+    EXPECT_EQ(u.UndoStack(), (std::deque<UndoRecord>{before(b1), after(a1)}));
+    EXPECT_EQ(u.RedoStack(), (std::deque<UndoRecord>{after(a2), before(b2)}));
     // Undo of the first edit: its "before", then the empty record below the bottom.
-    EXPECT_EQ(u.StepUndo(), b1);
+    EXPECT_EQ(u.StepUndo(), before(b1));
     EXPECT_EQ(u.StepUndo(), UndoRecord{});
     EXPECT_FALSE(u.CanUndo());
     // Redo of the first edit reloads its "after".
-    EXPECT_EQ(u.StepRedo(), b1);
-    EXPECT_EQ(u.StepRedo(), a1);
+    EXPECT_EQ(u.StepRedo(), before(b1));
+    EXPECT_EQ(u.StepRedo(), after(a1));
     EXPECT_TRUE(u.CanRedo());
     EXPECT_EQ(u.NextStart(), 20u);
+    // The undone edit's snapshots still lie up to 50: a new edit's records go past them.
+    EXPECT_EQ(u.FreeStart(), 50u);
 
-    // A new edit after an undo drops what could be redone; its records start where the undo
-    // stack ends, over the undone snapshots.
-    const UndoRecord b3{16, u.NextStart(), 27};
-    u.Push(b3);
+    // A new edit after an undo drops what could be redone.
+    const UndoRecord b3{16, u.FreeStart(), 57}, a3{16, 57, 64};
+    u.PushEdit(b3, a3);
     EXPECT_FALSE(u.CanRedo());
-    EXPECT_EQ(u.UndoStack(), (std::deque<UndoRecord>{b1, a1, b3}));
+    EXPECT_EQ(u.UndoStack(), (std::deque<UndoRecord>{before(b1), after(a1), before(b3), after(a3)}));
+    EXPECT_EQ(u.FreeStart(), 64u);
 
     u.Clear();
     EXPECT_FALSE(u.CanUndo());

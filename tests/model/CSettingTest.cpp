@@ -14,6 +14,7 @@
 #include "model/CSeismicData.h"
 #include "model/CSetting.h"
 #include "platform/SettingsStore.h"
+#include "tests/MethodRuleCases.h"
 #include "tests/TempFolder.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -252,9 +253,10 @@ TEST(CSetting, NoKeyKeepsTheDefaults) {
 // the same text.
 TEST(CSetting, XmlRoundTrip) {
     CSetting s = Unusual();
+    s.SurfaceType = SURFACE_POLYLINE;  // a code reading keeps; a polyline keeps any GetSurface
     s.Fst = 1.23456789;
     ptree tree;
-    ASSERT_TRUE(s.ReadWriteXml(tree, false));
+    s.ReadWriteXml(tree, false);
 
     const std::vector<std::string> order = {
         "Name",     "Purpose", "SurfaceType",  "GetSurface", "AnalysisMethod", "Direction",
@@ -269,7 +271,7 @@ TEST(CSetting, XmlRoundTrip) {
 
     CSetting back;
     back.Name = L"other";
-    ASSERT_TRUE(back.ReadWriteXml(tree, true));
+    back.ReadWriteXml(tree, true);
     CSetting expected = s;
     expected.Fst = 1.234568;
     ExpectSame(back, expected);
@@ -287,12 +289,52 @@ TEST(CSetting, XmlRoundTrip) {
     ExpectSame(fromText, expected);
 }
 
+// A surface type or search mode outside the known codes reads as the first of its kind, from a
+// document and from the stored defaults alike, so that no reader of the section (the project
+// tree, the run, the dialog) meets an unknown code. A polyline keeps its search mode: only
+// circles search by it.
+TEST(CSetting, UnknownCodesReadAsTheFirstOfTheirKind) {
+    struct Case {
+        const char* name;
+        int surfaceType, getSurface;
+        int readType, readMode;
+    };
+    const Case cases[] = {
+        {"known codes stay", SURFACE_POLYLINE, SEARCH_AUTOMATIC, SURFACE_POLYLINE, SEARCH_AUTOMATIC},
+        {"surface type 5 is circular", 5, SEARCH_CENTRE_GRID, SURFACE_CIRCULAR, SEARCH_CENTRE_GRID},
+        {"surface type -1, mode 4", -1, 4, SURFACE_CIRCULAR, SEARCH_GIVEN_CIRCLE},
+        {"circle, mode -1", SURFACE_CIRCULAR, -1, SURFACE_CIRCULAR, SEARCH_GIVEN_CIRCLE},
+        {"polyline keeps mode 9", SURFACE_POLYLINE, 9, SURFACE_POLYLINE, 9},
+    };
+    const ScopedSettingsFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSetting written;
+        written.SurfaceType = c.surfaceType;
+        written.GetSurface = c.getSurface;
+        ptree tree;
+        written.ReadWriteXml(tree, false);
+        CSetting read;
+        read.ReadWriteXml(tree, true);
+        EXPECT_EQ(read.SurfaceType, c.readType);
+        EXPECT_EQ(read.GetSurface, c.readMode);
+
+        StoreDword(L"SurfaceType", static_cast<std::uint32_t>(c.surfaceType));
+        StoreDword(L"GetSurface", static_cast<std::uint32_t>(c.getSurface));
+        const CSetting fresh = NewSection();
+        EXPECT_EQ(fresh.SurfaceType, c.readType);
+        EXPECT_EQ(fresh.GetSurface, c.readMode);
+        // The method pair follows the surface type as read.
+        EXPECT_EQ(fresh.Method, c.readType == SURFACE_POLYLINE ? fresh.NMethod : fresh.CMethod);
+    }
+}
+
 // Missing or malformed keys read as the read defaults, which differ from a new section's
 // defaults for SliceNum (10), Method (8) and MethodCheck (8).
 TEST(CSetting, XmlReadDefaults) {
     CSetting empty = Unusual();
     ptree none;
-    ASSERT_TRUE(empty.ReadWriteXml(none, true));
+    empty.ReadWriteXml(none, true);
     EXPECT_EQ(empty.Name, L"某工程A剖面");
     EXPECT_EQ(empty.Purpose, 0);
     EXPECT_EQ(empty.SurfaceType, 0);
@@ -344,7 +386,7 @@ TEST(CSetting, XmlReadDefaults) {
         if (c.text) section.put(c.key, std::string(c.text));
         else section.erase(c.key);
         CSetting s = full;
-        ASSERT_TRUE(s.ReadWriteXml(tree, true));
+        s.ReadWriteXml(tree, true);
         EXPECT_TRUE(c.check(s));
     }
 }
@@ -369,11 +411,11 @@ TEST(CSeismicData, XmlRoundTripAndReadDefaults) {
         d.seismicFh = c.fh;
         d.seismicFv = c.fv;
         ptree tree;
-        ASSERT_TRUE(d.ReadWriteXml(tree, false));
+        d.ReadWriteXml(tree, false);
         EXPECT_EQ(tree.get<std::string>("Korvane.Seismic.Info.<xmlattr>.seismicFh"), c.fhText);
         EXPECT_EQ(tree.get<int>("Korvane.Seismic.Info.<xmlattr>.seismic"), c.seismic);
         CSeismicData back;
-        ASSERT_TRUE(back.ReadWriteXml(tree, true));
+        back.ReadWriteXml(tree, true);
         EXPECT_EQ(back.seismic, c.seismic);
         EXPECT_EQ(back.seismicFh, c.fhBack);
         EXPECT_EQ(back.seismicFv, c.fvBack);
@@ -390,7 +432,7 @@ TEST(CSeismicData, XmlRoundTripAndReadDefaults) {
     ptree partial;
     partial.put("Korvane.Seismic.Info.<xmlattr>.seismic", "x20");
     partial.put("Korvane.Seismic.Info.<xmlattr>.seismicFh", "0.3");
-    ASSERT_TRUE(d.ReadWriteXml(partial, true));
+    d.ReadWriteXml(partial, true);
     EXPECT_EQ(d.seismic, 0);
     EXPECT_EQ(d.seismicFh, 0.3);
     EXPECT_EQ(d.seismicFv, 0.0);
@@ -508,4 +550,25 @@ TEST(CSetting, SeismicEditIsUndone) {
     d.LoadSnapshot(file, afterAt);  // redo
     EXPECT_EQ(d.seismic, 20);
     EXPECT_EQ(d.seismicFh, 0.2);
+}
+
+// The methods a surface type and purpose allow, against the table worked out from the methods
+// themselves; a stored main method that is not offered stands for the simplified Bishop method
+// where it is offered, else for the implicit transfer-coefficient form.
+TEST(CSetting, MethodRules) {
+    for (const method_rules::Case& c : method_rules::kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CSetting::MainMethods(c.surfaceType, c.purpose), c.mainMethods);
+        EXPECT_EQ(CSetting::OfferedCheckMethods(c.surfaceType, c.purpose), c.offeredChecks);
+        EXPECT_EQ(CSetting::KeptCheckMethods(c.surfaceType), c.keptChecks);
+        const int fallback = (c.mainMethods & CALMETHOD_BISHOP) ? CALMETHOD_BISHOP : CALMETHOD_TRF_IMPLICIT;
+        for (int method : method_rules::kMainMethods) {
+            SCOPED_TRACE(method);
+            EXPECT_EQ(CSetting::OfferedMainMethod(c.surfaceType, c.purpose, method),
+                      (c.mainMethods & method) ? method : fallback);
+        }
+        // Not a single main method: a check bit, two bits at once, nothing, all bits.
+        for (int odd : {0, int(CALMETHOD_CORPS), method_rules::kTransfer, -1})
+            EXPECT_EQ(CSetting::OfferedMainMethod(c.surfaceType, c.purpose, odd), fallback) << odd;
+    }
 }

@@ -122,7 +122,7 @@ TEST(CSoilData, SoilValuesAreCutToThreeDecimals) {
         s.r = s.c = s.fi = s.rsat = s.csat = s.fisat = s.frbk = c.v;
         d.SoilList[0] = s;
         ptree tree;
-        ASSERT_TRUE(d.ReadWriteXml(tree, false));
+        d.ReadWriteXml(tree, false);
         const ptree& attrs = tree.get_child("Korvane.SoilList.Soil.<xmlattr>");
         for (const char* name : {"r", "c", "fi", "rsat", "csat", "fisat", "frbk"}) {
             SCOPED_TRACE(name);
@@ -178,7 +178,7 @@ TEST(CSoilData, RoundTripKeepsChineseNamesAndWritesIdenticalText) {
     back.SoilList[42] = CSoilInfo();                        // emptied by the read
     back.SoilPntLists[9].OriginPoints = Pts({Pt(1, 1, 1)});  // emptied by the read
     ptree parsed = ParseXml(text);
-    ASSERT_TRUE(back.ReadWriteXml(parsed, true));
+    back.ReadWriteXml(parsed, true);
     ExpectSameData(back, d);
     EXPECT_EQ(back.SoilList.at(3).name, L"粉质黏土③");
     EXPECT_EQ(back.SoilList.at(7).name, L"强风化砂岩");
@@ -286,7 +286,7 @@ TEST(CSoilData, LinesAreRenumberedWhenAKeyLiesOutside1To500) {
                                    : LineXml(k, 100 + k, 10.0 * k);
         CSoilData d;
         ptree tree = ParseXml(SoilDoc("", lines));
-        ASSERT_TRUE(d.ReadWriteXml(tree, true));
+        d.ReadWriteXml(tree, true);
         std::vector<int> keys;
         for (const auto& [key, line] : d.SoilPntLists) keys.push_back(key);
         EXPECT_EQ(keys, c.expected);

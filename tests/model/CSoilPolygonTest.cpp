@@ -98,7 +98,7 @@ TEST(CSoilPolygon, XmlRoundTripKeepsPointsRegionsAndHoles) {
     sp.m_points.emplace(maxKey + 1, rejected);
 
     ptree tree;
-    EXPECT_TRUE(sp.ReadWriteXml(tree, false));
+    sp.ReadWriteXml(tree, false);
     const size_t written = sp.m_points.size() - 1;
     EXPECT_EQ(tree.get<size_t>("Korvane.SoilPolygonPnt.<xmlattr>.num"), written);
     EXPECT_EQ(ChildTexts(tree.get_child("Korvane.SoilPolygonPnt"), "Point").size(), written);
@@ -120,7 +120,7 @@ TEST(CSoilPolygon, XmlRoundTripKeepsPointsRegionsAndHoles) {
     ptree back = ParseXml(text);
     CSoilPolygon read;
     MessageList msgs;
-    EXPECT_TRUE(read.ReadWriteXml(back, true, &msgs));
+    read.ReadWriteXml(back, true, &msgs);
     EXPECT_TRUE(msgs.empty());
     EXPECT_EQ(read.m_points.size(), written);
     for (const auto& [key, wp] : read.m_points) {
@@ -182,7 +182,7 @@ TEST(CSoilPolygon, ReadingTakesDefaultsAndStopsAtANonIntegerToken) {
         "<PointId> +3 0 </PointId></SoilPolygon>"));
     CSoilPolygon sp;
     sp.m_polygons.resize(4);  // replaced, not added to
-    EXPECT_TRUE(sp.ReadWriteXml(tree, true));
+    sp.ReadWriteXml(tree, true);
     ASSERT_EQ(sp.m_polygons.size(), 1u);
     const CPolygonInfo& r = sp.m_polygons[0];
     EXPECT_EQ(r.idSoil, 0);  // a missing idSoil is the default soil
@@ -242,7 +242,7 @@ TEST(CSoilPolygon, InvariantBreakingDocumentsAreRefusedOrRepaired) {
         ptree tree = ParseXml(Document(c.regions));
         CSoilPolygon sp;
         MessageList msgs;
-        EXPECT_TRUE(sp.ReadWriteXml(tree, true, &msgs));
+        sp.ReadWriteXml(tree, true, &msgs);
         EXPECT_EQ(msgs, c.lines);
         ASSERT_EQ(sp.m_polygons.size(), c.ids.size());
         for (size_t i = 0; i < c.ids.size(); ++i) {

@@ -171,7 +171,7 @@ TEST(CWaterData, WritesLevelsWithSeventeenDigitsAndPointsWithSix) {
     CWaterData w = Filled();
     w.outWH = 0.1;
     ptree tree;
-    ASSERT_TRUE(w.ReadWriteXml(tree, false));
+    w.ReadWriteXml(tree, false);
     EXPECT_EQ(At(tree, "Korvane.Water.OutWater.<xmlattr>.outWater"), "1");
     EXPECT_EQ(At(tree, "Korvane.Water.OutWater.<xmlattr>.outWHOrigin"), "12.300000000000001");
     EXPECT_EQ(At(tree, "Korvane.Water.OutWater.<xmlattr>.outWH"), "0.10000000000000001");
@@ -206,7 +206,7 @@ TEST(CWaterData, RoundTrip) {
     CWaterData back;
     back.selected = 3;
     ptree parsed = ParseXml(text);
-    ASSERT_TRUE(back.ReadWriteXml(parsed, true));
+    back.ReadWriteXml(parsed, true);
     EXPECT_EQ(back.outWater, 1);
     EXPECT_EQ(back.outWHOrigin, -1234.5678901234567);
     EXPECT_EQ(back.outWH, 1.0 / 3.0);
@@ -230,7 +230,7 @@ TEST(CWaterData, ReadDefaults) {
         "</Water></Korvane>";
     ptree tree = ParseXml(text);
     CWaterData w = Filled();
-    ASSERT_TRUE(w.ReadWriteXml(tree, true));
+    w.ReadWriteXml(tree, true);
     EXPECT_EQ(w.outWater, 0);
     EXPECT_EQ(w.outWHOrigin, 0.0);
     EXPECT_EQ(w.outWH, 0.0);

@@ -88,7 +88,7 @@ TEST(CadPluginExport, TheProgramImportsWhatThePluginPlaced) {
     EXPECT_EQ(*bytes, expected.Bytes());
 
     CMySlide s;
-    s.m_messages.clear();
+    s.m_messages.Clear();
     CArchive ar(*bytes);
     s.ImportArchive(ar);
     ExpectSameCoordinates(s.m_ground.OriginPoints, Pts("1200 520, 1210 520, 1230 500"));
@@ -116,7 +116,7 @@ TEST(CadPluginExport, TheProgramImportsWhatThePluginPlaced) {
     EXPECT_EQ(s.m_surface.LeftOriginPoint2.x, 1205.0);
     EXPECT_EQ(s.m_surface.nCircleOutRight, 1);
     EXPECT_EQ(s.m_surface.RightOriginPoint1.y, 508.0);
-    const MessageList& m = s.m_messages;
+    const MessageList m = s.m_messages.Copy();
     for (const wchar_t* line : {L">>坡面线段导入3个点", L">>地层线段1导入2个点", L">>地层线段3导入2个点", L">>点荷载导入1个",
                                 L">>线荷载导入1个", L">>锚杆(索)导入1根", L">>导入指定圆弧", L">>导入圆心搜索范围"})
         EXPECT_NE(std::find(m.begin(), m.end(), std::wstring(line)), m.end()) << Utf8FromWide(line);

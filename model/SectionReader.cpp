@@ -1,0 +1,126 @@
+#include "model/SectionReader.h"
+
+#include <boost/property_tree/xml_parser.hpp>
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <limits>
+#include <optional>
+
+#include "platform/Text.h"
+
+namespace {
+
+// A refusal; its reason on one line whatever went into it.
+SectionReadResult Refuse(SectionRefusal why, std::string reason) {
+    for (char& c : reason)
+        if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    SectionReadResult r;
+    r.refusal = why;
+    r.reason = std::move(reason);
+    return r;
+}
+
+// A header number: `def` when the attribute is missing, nothing when its text is no number of
+// the type (then `text` holds it).
+template <class T>
+std::optional<T> HeaderNumber(const ptree& tree, const char* path, T def, std::string& text) {
+    const auto node = tree.get_child_optional(path);
+    if (!node) return def;
+    text = node->data();
+    if (auto v = node->get_value_optional<T>()) return *v;
+    return std::nullopt;
+}
+
+// The version: a whole number of digits (blanks around it allowed, as the tree's own number
+// reading allows them), no sign; nothing for anything else. One too large for an unsigned is
+// the largest, a newer version all the same.
+std::optional<unsigned> VersionNumber(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t\r\n");
+    const size_t last = text.find_last_not_of(" \t\r\n");
+    if (first == std::string::npos) return std::nullopt;
+    std::uint64_t v = 0;
+    for (size_t i = first; i <= last; ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        v = std::min<std::uint64_t>(v * 10 + static_cast<std::uint64_t>(text[i] - '0'),
+                                    std::numeric_limits<unsigned>::max());
+    }
+    return static_cast<unsigned>(v);
+}
+
+// A value of the file quoted in a reason: on one line and short whatever the file holds
+// (control characters become '?'; past kQuotedBytes the text is cut at a character's start).
+std::string Quoted(const std::string& text) {
+    constexpr size_t kQuotedBytes = 40;
+    size_t end = text.size();
+    if (end > kQuotedBytes) {
+        end = kQuotedBytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // UTF-8 continuation
+    }
+    std::string out = "\"";
+    for (size_t i = 0; i < end; ++i) out += static_cast<unsigned char>(text[i]) < 0x20 ? '?' : text[i];
+    out += end < text.size() ? "...\"" : "\"";
+    return out;
+}
+
+bool IsDisplayState(int v) { return v == DISP_CALC || v == DISP_QUERY; }
+bool IsCalculateState(int v) { return v == CALC_NONE || v == CALC_RUNNING || v == CALC_DONE; }
+
+}  // namespace
+
+SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
+    ptree tree;
+    try {
+        boost::property_tree::read_xml(text, tree);
+    } catch (const boost::property_tree::xml_parser_error& e) {
+        return Refuse(SectionRefusal::NotXml,
+                      "the section is not XML: " + e.message() + " (line " + std::to_string(e.line()) + ")");
+    } catch (const std::exception& e) {
+        return Refuse(SectionRefusal::NotXml, std::string("the section cannot be read: ") + e.what());
+    }
+    return ReadSectionTree(tree, slide);
+}
+
+SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
+    if (!tree.get_child_optional("Korvane"))
+        return Refuse(SectionRefusal::NotASection, "not a Korvane section (no root element \"Korvane\")");
+
+    std::string text;
+    std::optional<unsigned> fileVer = kUnversionedSectionFile;
+    if (const auto node = tree.get_child_optional(kSectionFileVerPath)) {
+        text = node->data();
+        fileVer = VersionNumber(text);
+    }
+    if (!fileVer) return Refuse(SectionRefusal::BadHeader, "the version " + Quoted(text) + " is not a number");
+    if (*fileVer > kSectionFileVersion) {
+        SectionReadResult r = Refuse(SectionRefusal::NewerVersion, kNewerVersionText);
+        r.fileVer = *fileVer;
+        return r;
+    }
+    const std::optional<int> display = HeaderNumber<int>(tree, kSectionDisplayStatusPath, DISP_CALC, text);
+    if (!display) return Refuse(SectionRefusal::BadHeader, "the display state " + Quoted(text) + " is not a number");
+    const std::optional<int> calculate = HeaderNumber<int>(tree, kSectionCalculateStatusPath, CALC_NONE, text);
+    if (!calculate)
+        return Refuse(SectionRefusal::BadHeader, "the calculation state " + Quoted(text) + " is not a number");
+
+    try {
+        slide.ReadWriteXml(tree, true);  // missing values take their defaults; missing lists throw
+    } catch (const std::exception& e) {
+        return Refuse(SectionRefusal::Damaged, std::string("damaged section: ") + e.what());
+    }
+
+    int displayState = IsDisplayState(*display) ? *display : DISP_CALC;
+    int calculateState = IsCalculateState(*calculate) && *calculate != CALC_RUNNING ? *calculate : CALC_NONE;
+    if (*fileVer < kSectionFileVersion) {
+        slide.m_messages.Append(
+            Format(kLowVersionLine, static_cast<int>(*fileVer / 10), static_cast<int>(*fileVer % 10)));
+        displayState = DISP_CALC;
+        calculateState = CALC_NONE;
+    }
+    slide.m_displayState = displayState;
+    slide.m_result.Status = calculateState;
+
+    SectionReadResult r;
+    r.fileVer = *fileVer;
+    return r;
+}

@@ -1,0 +1,75 @@
+// The model trees a section reader must refuse, with the one line that says why. The desktop
+// program's open and the command-line runner read sections through the same reader, and both
+// run this one table: the open shows "打开文档失败。" with the path and the reason (a newer
+// version: its own message alone), the runner prints "path: reason".
+#pragma once
+
+#include <boost/property_tree/xml_parser.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/CMySlide.h"
+#include "model/PersistKit.h"
+#include "model/SectionReader.h"
+#include "platform/Text.h"
+
+namespace section_refusals {
+
+struct Case {
+    std::string name;
+    std::string text;        // the "data.xml" text
+    SectionRefusal refusal;
+    std::string reason;      // the reason, or its beginning when `whole` is false
+    bool whole;
+};
+
+// The text of a new section as the program saves it, with the header `fileVer`, optionally
+// after `change` (a change to the section before it is written).
+template <class Change>
+std::string SectionText(const std::string& fileVer, Change change) {
+    CMySlide s;
+    change(s);
+    ptree tree;
+    tree.put("Korvane.<xmlattr>.fileVer", fileVer);
+    tree.put("Korvane.Status.<xmlattr>.displayStatus", DISP_CALC);
+    tree.put("Korvane.Status.<xmlattr>.calculateStatus", CALC_NONE);
+    s.ReadWriteXml(tree, false);
+    std::ostringstream out;
+    boost::property_tree::write_xml(out, tree);
+    return out.str();
+}
+inline std::string SectionText(const std::string& fileVer) {
+    return SectionText(fileVer, [](CMySlide&) {});
+}
+
+inline std::vector<Case> Cases() {
+    const std::string badCoordinate = Utf8FromWide(std::wstring(kBadCoordinateLine).substr(2));
+    return {
+        {"not XML", "slope section, 2 soils", SectionRefusal::NotXml, "the section is not XML: ", false},
+        {"XML cut short", SectionText("33").substr(0, 200), SectionRefusal::NotXml, "the section is not XML: ",
+         false},
+        {"another root element", "<?xml version=\"1.0\"?><Slope fileVer=\"33\"/>", SectionRefusal::NotASection,
+         "not a Korvane section (no root element \"Korvane\")", true},
+        {"a version that is no number", SectionText("3.3"), SectionRefusal::BadHeader,
+         "the version \"3.3\" is not a number", true},
+        {"a negative version", SectionText("-1"), SectionRefusal::BadHeader, "the version \"-1\" is not a number",
+         true},
+        {"a version over two lines, long", SectionText("3\n" + std::string(60, '3')), SectionRefusal::BadHeader,
+         "the version \"3?" + std::string(38, '3') + "...\" is not a number", true},
+        {"a newer version", SectionText("34"), SectionRefusal::NewerVersion, "错误！较高版本文件", true},
+        {"a display state that is no number", "<Korvane fileVer=\"33\"><Status displayStatus=\"query\"/></Korvane>",
+         SectionRefusal::BadHeader, "the display state \"query\" is not a number", true},
+        {"a calculation state that is no number",
+         "<Korvane fileVer=\"33\"><Status displayStatus=\"2001\" calculateStatus=\"\"/></Korvane>",
+         SectionRefusal::BadHeader, "the calculation state \"\" is not a number", true},
+        {"a header without the model", "<Korvane fileVer=\"33\"><Status/></Korvane>", SectionRefusal::Damaged,
+         "damaged section: No such node", false},
+        {"a coordinate out of range", SectionText("33", [](CMySlide& s) {
+             s.m_ground.OriginPoints = {CPntStr(0, 0), CPntStr(1e300, 0)};
+         }),
+         SectionRefusal::Damaged, "damaged section: " + badCoordinate, true},
+    };
+}
+
+}  // namespace section_refusals
