@@ -12,6 +12,10 @@ bool CCadImportHost::ReadCadClipboard(int type, std::vector<std::vector<CPntStr>
 }
 
 void CCadImportHost::ShowErrorBox(const std::wstring& text) {
+    if (m_prompts) {
+        m_prompts->ShowErrorBox(QString::fromStdWString(text));
+        return;
+    }
     QMessageBox box(QMessageBox::Critical, CDialogPrompts::BoxTitle(), QString::fromStdWString(text),
                     QMessageBox::Ok, m_parent);
     box.exec();

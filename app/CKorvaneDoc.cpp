@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "app/CCadImportHost.h"
 #include "app/CDialogPrompts.h"
 #include "platform/Text.h"
 #include "xfio/xfio.h"
@@ -97,6 +98,8 @@ CKorvaneDoc::CKorvaneDoc(CUserPrompts* prompts, QObject* parent) : QObject(paren
         prompts = m_ownPrompts.get();
     }
     m_prompts = prompts;
+    m_importHost = std::make_unique<CCadImportHost>(*m_prompts);
+    m_slide.SetImportHost(m_importHost.get());
 }
 
 // The undo file goes with its member, which removes it.

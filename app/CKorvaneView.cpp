@@ -473,7 +473,7 @@ void CKorvaneView::ApplySoilChoice(int soilId) {
 // ---- commands ----------------------------------------------------------------------------------
 
 bool CKorvaneView::OnUpdateCommand(CCmdUI& ui) {
-    if (OnUpdateEditCommand(ui) || OnUpdateCalcCommand(ui)) return true;
+    if (OnUpdateEditCommand(ui) || OnUpdateCalcCommand(ui) || OnUpdateExchangeCommand(ui)) return true;
     switch (ui.id) {
     case ID_VIEW_ZOOMALL: return true;
     case ID_VIEW_ZOOMIN: ui.SetCheck(m_mouseMode == MOUSE_ZOOMIN); return true;
@@ -500,7 +500,7 @@ bool CKorvaneView::OnUpdateCommand(CCmdUI& ui) {
 }
 
 void CKorvaneView::OnCommand(int id) {
-    if (OnEditCommand(id) || OnCalcCommand(id)) return;
+    if (OnEditCommand(id) || OnCalcCommand(id) || OnExchangeCommand(id)) return;
     switch (id) {
     case ID_VIEW_ZOOMALL: ZoomAll(); break;
     case ID_VIEW_ZOOMIN: ToggleMouseMode(MOUSE_ZOOMIN); break;

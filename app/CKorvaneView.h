@@ -130,9 +130,9 @@ public:
     // ---- commands --------------------------------------------------------------------------
     // Claimed: ID_VIEW_ZOOMALL, ID_VIEW_ZOOMIN, ID_VIEW_ZOOMOUT, ID_VIEW_ZOOMPAN, the print
     // commands and the six display switches (ID_DATA_SOILLEGEND, ID_DATA_SOILORIGIN,
-    // ID_DATA_FRAME, ID_DATA_PNTLOADNUM, ID_DATA_DISTLOADNUM, ID_DATA_ANCHORNUM), and the data
-    // commands with undo and redo (OnUpdateEditCommand). Commands of a later change go into the
-    // tables of CKorvaneView.cpp (update rule and handler per id).
+    // ID_DATA_FRAME, ID_DATA_PNTLOADNUM, ID_DATA_DISTLOADNUM, ID_DATA_ANCHORNUM), the data
+    // commands with undo and redo (OnUpdateEditCommand), the calculation and query commands
+    // (OnUpdateCalcCommand) and the imports, pastes and exports (OnUpdateExchangeCommand).
     bool OnUpdateCommand(CCmdUI& ui) override;
     void OnCommand(int id) override;
 
@@ -216,6 +216,58 @@ public:
     // slice lines; no pane refresh, no repaint (the polyline is not drawn for a circular
     // surface).
     void OnQueryTonocircle();
+
+    // ---- imports from the CAD side and exports (app/CKorvaneViewExchange.cpp) -------------
+    //
+    // The import of the plug-in's section and the eight pastes change the section as every edit
+    // does (the document's Edit, with the mask of the chain they run: two undo records, the
+    // input state, CALC_NONE, modified), also when nothing could be read; then the panes are
+    // refreshed and the whole section is brought into view. Like the data commands they need
+    // the input state and the document's gate (no calculation running), in their enabling and
+    // in their handlers. The exports need the query state in their enabling and CALC_DONE in
+    // their handlers; they change nothing in the document.
+
+    // The update rule of the import, paste and export commands; false for other ids.
+    bool OnUpdateExchangeCommand(CCmdUI& ui);
+    // Runs one of those commands; false for other ids.
+    bool OnExchangeCommand(int id);
+
+    // The section the CAD plug-in placed on the clipboard (kKorvaneDataMime) into the section
+    // (CMySlide::ImportArchive, as an edit of kRebaseAllMask). The stream is taken from the
+    // clipboard once it has been read, a refused version too. Without it: kNoPluginDataBox; a
+    // stream that ends early or cannot be read changes nothing, stays on the clipboard and
+    // shows kBrokenPluginDataBox. Both in error boxes; the edit ends all the same.
+    void OnDataIn();
+    // CPasteCadDlg, then on OK the paste command chosen, without that command's own enabling
+    // rule (a circle paste under a polyline slip surface reads nothing).
+    void OnEditPaste();
+    // One paste from the CAD clipboard (CMySlide::ImportPolyline) for one of the eight paste
+    // commands; see PasteTypeFor and PasteMaskFor.
+    void OnDataPaste(int command);
+    // The paste type of a paste command for the section's slip-surface settings: the circle
+    // paste by the search mode of a circular surface (given circle, centre grid, entry and exit
+    // ranges), 0 (nothing to read) for another mode or a polyline surface.
+    static int PasteTypeFor(int command, const CSetting& setting);
+    // The undo mask of a paste command: every data set its import and chain can change.
+    static int PasteMaskFor(int command);
+    // The calculation report (计算书): the person chooses the file, the report replaces it whole
+    // (CKorvaneDoc::WriteReportFile); a failure is shown in an OK box.
+    void OnQueryDataout();
+    // The data file for the other vendor's program: the format's limits checked first (a failure
+    // in an OK box, its lines in the output list, no file), then the file chosen and written;
+    // the export's notices go to the output list, a failed write to an OK box.
+    void OnQueryLizheng();
+    // The name an export proposes for the document's path: without the extension of its file
+    // name ("/a/b.kvan" gives "/a/b"); a file name without "." or with its only "." in front stays
+    // whole, and a dot in a folder's name is never cut ("/a.b/c" stays).
+    static QString DefaultExportName(const QString& documentPath);
+
+    static constexpr const wchar_t* kNoPluginDataBox = L"错误！请转到CAD界面导出数据";
+    static constexpr const wchar_t* kBrokenPluginDataBox = L"错误！插件数据不完整，导入失败";
+    static constexpr const char* kReportFilters = "导出结果文件(*.xls);;导出结果文件(*.xml)";
+    static constexpr const char* kReportSuffix = "xls";
+    static constexpr const char* kLizhengFilters = "理正岩土数据文件(*.WD3 *.wd3)";
+    static constexpr const char* kLizhengSuffix = "WD3";
 
     // The hover label: in the query state of a circular search with the centre query on, the
     // first centre marker less than kHoverReach pixels off the mouse in x and in y shows its

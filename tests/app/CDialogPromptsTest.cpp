@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -119,5 +120,71 @@ TEST(CDialogPrompts, SavePathFromTheFileDialog) {
         EXPECT_EQ(shownTitle, QStringLiteral("另存为"));
         EXPECT_EQ(shownName, QStringLiteral("Korvane1.kvan"));
         EXPECT_EQ(shownFilter, QStringLiteral("Korvane Files (*.kvan)"));
+    }
+}
+
+TEST(CDialogPrompts, ErrorBoxHasTheErrorIcon) {
+    CDialogPrompts prompts;
+    SeenBox seen;
+    auto answer = AnswerNextModal<QMessageBox>([&seen](QMessageBox* box) {
+        seen = Look(box);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    prompts.ShowErrorBox(QStringLiteral("错误！请转到CAD界面导出数据"));
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.title, QStringLiteral("Korvane"));
+    EXPECT_EQ(seen.text, QStringLiteral("错误！请转到CAD界面导出数据"));
+    EXPECT_EQ(seen.icon, QMessageBox::Critical);
+    EXPECT_EQ(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+}
+
+// The export dialog offers the given file types, the first chosen; a name typed without a suffix
+// takes the suffix of the type chosen, or the default one for a type of several suffixes.
+TEST(CDialogPrompts, ExportPathTakesTheSuffixOfTheChosenType) {
+    TempFolder dir;
+    const QString folder = QString::fromStdString(dir.Path().string());
+    const QString report = QStringLiteral("导出结果文件(*.xls);;导出结果文件(*.xml)");
+    const QString dataFile = QStringLiteral("理正岩土数据文件(*.WD3 *.wd3)");
+    struct Case {
+        const char* name;
+        QString filters, suffix;
+        int filterIndex;  // the type the person chooses
+        QString typed;    // empty: cancel
+        QString expected;
+    };
+    const Case cases[] = {
+        {"report as xls", report, QStringLiteral("xls"), 0, QStringLiteral("计算书"), folder + QStringLiteral("/计算书.xls")},
+        {"report as xml", report, QStringLiteral("xls"), 1, QStringLiteral("计算书"), folder + QStringLiteral("/计算书.xml")},
+        {"own suffix kept", report, QStringLiteral("xls"), 0, QStringLiteral("a.xml"), folder + QStringLiteral("/a.xml")},
+        {"data file", dataFile, QStringLiteral("WD3"), 0, QStringLiteral("剖面"), folder + QStringLiteral("/剖面.WD3")},
+        {"cancelled", report, QStringLiteral("xls"), 0, QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDialogPrompts prompts;
+        QString shownName, shownTitle;
+        QStringList shownFilters;
+        auto answer = AnswerNextModal<QFileDialog>([&](QFileDialog* dialog) {
+            shownTitle = dialog->windowTitle();
+            shownFilters = dialog->nameFilters();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            shownName = edit->text();
+            if (c.typed.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            // The type chosen in the dialog's own list with the keyboard.
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(types, nullptr);
+            types->setFocus();
+            while (types->currentIndex() < c.filterIndex) QTest::keyClick(types, Qt::Key_Down);
+            edit->setText(c.typed);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+        EXPECT_EQ(prompts.AskSaveFile(folder + QStringLiteral("/北坡"), c.filters, c.suffix), c.expected);
+        EXPECT_EQ(shownTitle, QStringLiteral("另存为"));
+        EXPECT_EQ(shownName, QStringLiteral("北坡"));
+        EXPECT_EQ(shownFilters, c.filters.split(QStringLiteral(";;")));
     }
 }

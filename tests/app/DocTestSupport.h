@@ -26,6 +26,7 @@
 class RecordingPrompts : public CUserPrompts {
 public:
     void ShowMessage(const QString& text) override { messages << text; }
+    void ShowErrorBox(const QString& text) override { errors << text; }
     Answer AskYesNoCancel(const QString& text) override {
         questions << text;
         if (answers.empty()) return Cancel;
@@ -40,12 +41,22 @@ public:
         savePaths.pop_front();
         return p;
     }
+    QString AskSaveFile(const QString& proposedPath, const QString& filters, const QString& defaultSuffix) override {
+        exportDialogs << QStringList{proposedPath, filters, defaultSuffix};
+        if (exportPaths.empty()) return {};
+        const QString p = exportPaths.front();
+        exportPaths.pop_front();
+        return p;
+    }
 
     QStringList messages;
+    QStringList errors;  // error boxes
     QStringList questions;
     QStringList proposedPaths;
     std::deque<Answer> answers;
     std::deque<QString> savePaths;
+    QList<QStringList> exportDialogs;  // each export dialog: proposed path, filters, default suffix
+    std::deque<QString> exportPaths;   // the export dialogs' answers
 };
 
 inline QString QPath(const std::filesystem::path& p) { return QFile::decodeName(p.c_str()); }
