@@ -242,6 +242,7 @@ void CDocData::EntityToPoints(IHost& host, EntityId id, int category, int index)
                 sampled = SampleArc(host, *entity, counts.arc, points);
             }
             break;
+        case EntityClass::Text:
         case EntityClass::Other: host.Print(kNotValid); break;
         }
     }

@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwctype>
 #include <numbers>
 #include <utility>
+
+#include <dlfcn.h>
+
+#include "cadplugin/ModuleEntry.h"
 
 namespace harvil {
 
@@ -21,6 +26,12 @@ HostPoint Between(const HostPoint& a, const HostPoint& b, double t) {
 
 // Distances along a curve may be asked a rounding error beyond its ends.
 constexpr double kLengthSlack = 1e-9;
+
+// Symbol table names compare ignoring case.
+bool SameName(const std::wstring& a, const std::wstring& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](wchar_t x, wchar_t y) { return std::towlower(x) == std::towlower(y); });
+}
 
 }  // namespace
 
@@ -160,6 +171,7 @@ const CMemoryHost::Document* CMemoryHost::Find(DocumentId doc) const {
 DocumentId CMemoryHost::OpenDocument() {
     const DocumentId id = ++lastId_;
     docs_.push_back({id, 0});
+    docs_.back().styles.emplace(++lastStyle_, HostTextStyle{L"Standard", L"txt.shx", 1.0});
     current_ = id;
     Notify([id](IDocumentReactor& r) { r.DocumentActivated(id); });
     return id;
@@ -422,6 +434,324 @@ double CMemoryHost::Angle(const CPntStr& from, const CPntStr& to) const {
     // A direction a hair below the x axis adds up to 2π exactly in doubles: that is direction 0.
     if (a >= kFullTurn) a = 0.0;
     return a;
+}
+
+// ---- the drawing's database
+
+CMemoryHost::Document* CMemoryHost::FindOrCurrent(DocumentId doc) { return Find(doc == kNoDocument ? current_ : doc); }
+
+const CMemoryHost::Document* CMemoryHost::FindOrCurrent(DocumentId doc) const {
+    return Find(doc == kNoDocument ? current_ : doc);
+}
+
+CMemoryHost::Document* CMemoryHost::FindEntityDocument(EntityId entity) {
+    for (Document& d : docs_)
+        if (d.entities.count(entity)) return &d;
+    return nullptr;
+}
+
+void CMemoryHost::Changed(const Document& d) {
+    if (d.locks == 0) ++unlockedChanges_;
+}
+
+std::vector<CMemoryHost::Entity> CMemoryHost::ModelSpace(DocumentId doc) const {
+    std::vector<Entity> all;
+    if (const Document* d = FindOrCurrent(doc))
+        for (const auto& [id, e] : d->entities) all.push_back(e);
+    return all;
+}
+
+std::vector<HostLayer> CMemoryHost::Layers(DocumentId doc) const {
+    const Document* d = FindOrCurrent(doc);
+    return d ? d->layers : std::vector<HostLayer>{};
+}
+
+std::vector<HostTextStyle> CMemoryHost::TextStyles(DocumentId doc) const {
+    std::vector<HostTextStyle> all;
+    if (const Document* d = FindOrCurrent(doc))
+        for (const auto& [id, style] : d->styles) all.push_back(style);
+    return all;
+}
+
+const HostTextStyle* CMemoryHost::TextStyleOf(TextStyleId id, DocumentId doc) const {
+    const Document* d = FindOrCurrent(doc);
+    if (!d) return nullptr;
+    const auto it = d->styles.find(id);
+    return it == d->styles.end() ? nullptr : &it->second;
+}
+
+EntityId CMemoryHost::AppendEntity(const NewEntity& n) {
+    Document* d = Find(current_);
+    if (!d) return kNoEntity;
+    Entity e;
+    e.cls = n.cls;
+    e.points = n.points;
+    e.width = n.width;
+    e.centre = n.centre;
+    e.radius = n.radius;
+    e.startAngle = n.startAngle;
+    e.endAngle = n.endAngle;
+    e.text = n.text;
+    e.height = n.height;
+    e.style = d->styles.count(n.style) ? n.style : d->styles.begin()->first;
+    e.rotation = n.rotation;
+    e.horizontalMode = n.horizontalMode;
+    e.verticalMode = n.verticalMode;
+    e.alignment = n.alignment;
+    Changed(*d);
+    const EntityId id = ++lastEntity_;
+    d->entities.emplace(id, std::move(e));
+    return id;
+}
+
+bool CMemoryHost::SetEntityLayer(EntityId entity, const std::wstring& layer) {
+    Document* d = FindEntityDocument(entity);
+    if (!d) return false;
+    const auto it = std::find_if(d->layers.begin(), d->layers.end(), [&](const HostLayer& l) { return SameName(l.name, layer); });
+    if (it == d->layers.end()) return false;
+    Changed(*d);
+    d->entities[entity].layer = it->name;
+    return true;
+}
+
+bool CMemoryHost::SetEntityColorIndex(EntityId entity, int colorIndex) {
+    Document* d = FindEntityDocument(entity);
+    if (!d || colorIndex < 0 || colorIndex > kColorByLayer) return false;
+    Changed(*d);
+    d->entities[entity].colorIndex = colorIndex;
+    return true;
+}
+
+bool CMemoryHost::GetLayer(const std::wstring& name, HostLayer& layer) const {
+    const Document* d = Find(current_);
+    if (!d) return false;
+    for (const HostLayer& l : d->layers)
+        if (SameName(l.name, name)) {
+            layer = l;
+            return true;
+        }
+    return false;
+}
+
+bool CMemoryHost::PutLayer(const HostLayer& layer) {
+    Document* d = Find(current_);
+    if (!d || refuseLayers_ || layer.name.empty()) return false;
+    Changed(*d);
+    for (HostLayer& l : d->layers)
+        if (SameName(l.name, layer.name)) {
+            const std::wstring keep = l.name;
+            l = layer;
+            l.name = keep;
+            return true;
+        }
+    d->layers.push_back(layer);
+    return true;
+}
+
+TextStyleId CMemoryHost::FindTextStyle(const std::wstring& name) const {
+    const Document* d = Find(current_);
+    if (!d) return kNoTextStyle;
+    for (const auto& [id, style] : d->styles)
+        if (SameName(style.name, name)) return id;
+    return kNoTextStyle;
+}
+
+TextStyleId CMemoryHost::AddTextStyle(const HostTextStyle& style) {
+    Document* d = Find(current_);
+    if (!d || style.name.empty() || FindTextStyle(style.name) != kNoTextStyle) return kNoTextStyle;
+    Changed(*d);
+    const TextStyleId id = ++lastStyle_;
+    d->styles.emplace(id, style);
+    return id;
+}
+
+void CMemoryHost::FlushGraphics() { calls_.push_back({Call::Op::FlushGraphics, {}, current_}); }
+
+void CMemoryHost::UpdateDisplay() { calls_.push_back({Call::Op::UpdateDisplay, {}, current_}); }
+
+// ---- modules and commands
+
+bool CMemoryHost::LoadModule(const std::filesystem::path& path) {
+    for (const Module& m : modules_)
+        if (m.path == path) return false;
+    Module m{path, Library::LoadPath(path)};
+    if (!m.library) return false;
+    m.entry = m.library.Function<EntryPointFunction>(kEntryPointName);
+    if (!m.entry) return false;
+    modules_.push_back(std::move(m));
+    Module& loaded = modules_.back();
+    if (loaded.entry(kInitAppMsg, this) != kRetOK) {
+        // A refusing module has taken back what it registered; the library goes.
+        modules_.pop_back();
+        return false;
+    }
+    return true;
+}
+
+bool CMemoryHost::UnloadModule(const std::filesystem::path& path) {
+    const auto it = std::find_if(modules_.begin(), modules_.end(), [&](const Module& m) { return m.path == path; });
+    if (it == modules_.end()) return false;
+    it->entry(kUnloadAppMsg, this);
+    Module gone = std::move(*it);
+    modules_.erase(it);
+    // A command left behind would call into code that is gone.
+    std::erase_if(commands_, [&](const Command& c) {
+        Dl_info info{};
+        return dladdr(reinterpret_cast<void*>(c.function), &info) != 0 && info.dli_fname &&
+               std::filesystem::path(info.dli_fname) == gone.path;
+    });
+    gone.library.Free();
+    return true;
+}
+
+bool CMemoryHost::AddCommand(const std::wstring& group, const std::wstring& globalName, const std::wstring& localName,
+                             int flags, CommandFunction function) {
+    if (!function || globalName.empty() || localName.empty()) return false;
+    for (const Command& c : commands_)
+        if (SameName(c.group, group) && (SameName(c.globalName, globalName) || SameName(c.localName, localName)))
+            return false;
+    commands_.push_back({group, globalName, localName, flags, function});
+    return true;
+}
+
+void CMemoryHost::RemoveGroup(const std::wstring& group) {
+    // A command left behind would call into code that is gone.
+    std::erase_if(commands_, [&](const Command& c) { return SameName(c.group, group); });
+}
+
+bool CMemoryHost::RunCommand(std::wstring typed) {
+    bool transparent = false;
+    if (!typed.empty() && typed.front() == L'\'') {
+        transparent = true;
+        typed.erase(0, 1);
+    }
+    // The command registered last answers a name first, as it shadows the earlier ones.
+    for (auto it = commands_.rbegin(); it != commands_.rend(); ++it) {
+        const Command& c = *it;
+        if (!SameName(typed, c.localName) && !SameName(typed, c.globalName) && !SameName(typed, L"_" + c.globalName))
+            continue;
+        if (commandActive_ && !(transparent && (c.flags & kCmdTransparent))) return false;
+        const CommandFunction run = c.function;  // the command may change the table
+        run();
+        return true;
+    }
+    return false;
+}
+
+// ---- menus
+
+// The automation objects: views that find their menu by title at each call, as the automation
+// object keeps working while the user changes the menus.
+class CMemoryHost::PopupView final : public IHostPopupMenu {
+public:
+    PopupView(CMemoryHost& host, std::wstring title) : host_(host), title_(std::move(title)) { ++host_.liveAutomation_; }
+    ~PopupView() override { --host_.liveAutomation_; }
+    bool Count(int& count) override {
+        Menu* m = Get();
+        if (!m) return false;
+        count = int(m->items.size());
+        return true;
+    }
+    bool AddSeparator(int index) override { return Insert(index, MenuItem{{}, {}, true}); }
+    bool AddMenuItem(int index, const std::wstring& label, const std::wstring& macro) override {
+        return Insert(index, MenuItem{label, macro, false});
+    }
+    bool OnMenuBar(bool& onBar) override {
+        if (host_.failMenus_ || !Get()) return false;
+        onBar = std::find(host_.menuBar_.begin(), host_.menuBar_.end(), title_) != host_.menuBar_.end();
+        return true;
+    }
+    bool InsertInMenuBar(int index) override {
+        bool on = false;
+        if (!OnMenuBar(on) || on) return false;
+        auto& bar = host_.menuBar_;
+        bar.insert(bar.begin() + std::clamp<std::ptrdiff_t>(index, 0, std::ptrdiff_t(bar.size())), title_);
+        return true;
+    }
+
+private:
+    Menu* Get() { return host_.failMenus_ ? nullptr : host_.FindMenuOf(title_); }
+    bool Insert(int index, MenuItem item) {
+        Menu* m = Get();
+        if (!m) return false;
+        m->items.insert(m->items.begin() + std::clamp<std::ptrdiff_t>(index, 0, std::ptrdiff_t(m->items.size())),
+                        std::move(item));
+        return true;
+    }
+    CMemoryHost& host_;
+    std::wstring title_;
+};
+
+class CMemoryHost::MenusView final : public IHostMenus {
+public:
+    explicit MenusView(CMemoryHost& host) : host_(host) { ++host_.liveAutomation_; }
+    ~MenusView() override { --host_.liveAutomation_; }
+    bool MenuBarCount(int& count) override {
+        if (host_.failMenus_) return false;
+        count = int(host_.menuBar_.size());
+        return true;
+    }
+    std::unique_ptr<IHostPopupMenu> FindMenu(const std::wstring& title) override {
+        if (host_.failMenus_ || !host_.FindMenuOf(title)) return nullptr;
+        return std::make_unique<PopupView>(host_, host_.FindMenuOf(title)->title);
+    }
+    std::unique_ptr<IHostPopupMenu> AddMenu(const std::wstring& title) override {
+        if (host_.failMenus_ || title.empty() || host_.FindMenuOf(title)) return nullptr;
+        host_.menus_.push_back({title, {}});
+        return std::make_unique<PopupView>(host_, title);
+    }
+
+private:
+    CMemoryHost& host_;
+};
+
+std::unique_ptr<IHostMenus> CMemoryHost::Menus() {
+    if (failMenus_) return nullptr;
+    return std::make_unique<MenusView>(*this);
+}
+
+CMemoryHost::Menu* CMemoryHost::FindMenuOf(const std::wstring& title) {
+    for (Menu& m : menus_)
+        if (SameName(m.title, title)) return &m;
+    return nullptr;
+}
+
+const CMemoryHost::Menu* CMemoryHost::FindPullDownMenu(const std::wstring& title) const {
+    return const_cast<CMemoryHost*>(this)->FindMenuOf(title);
+}
+
+void CMemoryHost::AddPullDownMenu(const std::wstring& title, bool onMenuBar) {
+    menus_.push_back({title, {}});
+    if (onMenuBar) menuBar_.push_back(title);
+}
+
+bool CMemoryHost::ChooseMenuItem(const std::wstring& menuTitle, const std::wstring& label) {
+    const Menu* menu = FindPullDownMenu(menuTitle);
+    if (!menu) return false;
+    const auto item = std::find_if(menu->items.begin(), menu->items.end(),
+                                   [&](const MenuItem& i) { return !i.separator && i.label == label; });
+    if (item == menu->items.end()) return false;
+    // Split into inputs, each ended by a space, ";" or line feed (Enter on the command line).
+    std::vector<std::wstring> inputs;
+    // A last input without its Enter is typed but not entered: the host waits and runs nothing.
+    std::wstring input;
+    for (wchar_t ch : item->macro) {
+        if (ch == L' ' || ch == L';' || ch == L'\n') {
+            inputs.push_back(input);
+            input.clear();
+        } else {
+            input += ch;
+        }
+    }
+    for (size_t k = 0; k < inputs.size(); ++k) {
+        if (inputs[k].empty()) continue;  // Enter alone repeats nothing here
+        if (SameName(inputs[k], L"_browser") || SameName(inputs[k], L"browser")) {
+            if (k + 1 < inputs.size()) browsed_.push_back(inputs[++k]);
+            continue;
+        }
+        if (!RunCommand(inputs[k])) unknownInputs_.push_back(inputs[k]);
+    }
+    return true;
 }
 
 }  // namespace harvil

@@ -18,15 +18,29 @@
 //     const EntityId line = host.AddLine({0, 0}, {10, 5});  // into the current drawing
 //     host.AnswerEntSel(RTNORM, line);                     // the next entity prompt picks it
 //     host.AnswerPoint(3, 4);                              // the next point prompt: (3, 4)
+//
+// It also loads plug-in modules by absolute path (ModuleEntry.h), keeps the commands they register
+// and runs them as typed on the command line, keeps a menu bar with the pull-down menus of one
+// menu group and types an item's macro when the test chooses it, and keeps each drawing's layers,
+// text styles and model space as the plug-in's drawing import fills them.
+//
+//     host.SetMainFrame(&window);                          // where the palette docks
+//     host.LoadModule(modulePath);                         // kInitAppMsg
+//     host.RunCommand(L"kvn");                             // or "_slope", "'kvn" while busy
+//     host.ChooseMenuItem(L"维川软件", L"&Korvane");        // types "kvn\n"
+//     host.UnloadModule(modulePath);                       // kUnloadAppMsg, then unloaded
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cadplugin/IHost.h"
+#include "cadplugin/ModuleEntry.h"
+#include "platform/Library.h"
 
 namespace harvil {
 
@@ -36,7 +50,7 @@ public:
         enum class Op {
             Print, PostCommandPrompt, ErrorBox, LockDocument, UnlockDocument, Angle,
             InitGet, EntSel, GetPoint, GetInt, GrDraw, FocusDrawingView, GetVar, OpenEntity, CloseEntity,
-            MessageBox,
+            MessageBox, FlushGraphics, UpdateDisplay,
         };
         Op op;
         // Print, ErrorBox, MessageBox: the text; EntSel, GetPoint, GetInt: the prompt; GetVar:
@@ -67,6 +81,38 @@ public:
         double startAngle = 0.0;  // Arc: radians, anticlockwise from start to end
         double endAngle = 0.0;
         bool openable = true;     // false: OpenEntity refuses it
+        // Added through IHost::AppendEntity: where it lies, and what the plug-in made of it.
+        std::wstring layer = L"0";
+        int colorIndex = kColorByLayer;
+        double width = 0.0;       // LwPolyline
+        std::wstring text{};      // Text: string, position (points[0]), height, style, alignment
+        double height = 0.0;
+        TextStyleId style = kNoTextStyle;
+        double rotation = 0.0;
+        int horizontalMode = kTextLeft;
+        int verticalMode = kTextBase;
+        HostPoint alignment{};
+    };
+
+    // A command of a loaded module.
+    struct Command {
+        std::wstring group;
+        std::wstring globalName;
+        std::wstring localName;
+        int flags = 0;
+        CommandFunction function = nullptr;
+    };
+
+    // An item of a pull-down menu; a separator has neither label nor macro.
+    struct MenuItem {
+        std::wstring label;
+        std::wstring macro;
+        bool separator = false;
+        bool operator==(const MenuItem&) const = default;
+    };
+    struct Menu {
+        std::wstring title;
+        std::vector<MenuItem> items;
     };
 
     CMemoryHost() = default;
@@ -103,6 +149,59 @@ public:
     EntityId AddOtherEntity();
     // Entities opened and not yet closed.
     int OpenEntityCount() const { return openEntities_; }
+
+    // The entities of a drawing's model space (kNoDocument: the current one), in the order they
+    // were added.
+    std::vector<Entity> ModelSpace(DocumentId doc = kNoDocument) const;
+    // The layers of a drawing, "0" first, and its text styles ("Standard" first).
+    std::vector<HostLayer> Layers(DocumentId doc = kNoDocument) const;
+    std::vector<HostTextStyle> TextStyles(DocumentId doc = kNoDocument) const;
+    // The text style behind an id of the drawing; nullptr for none.
+    const HostTextStyle* TextStyleOf(TextStyleId id, DocumentId doc = kNoDocument) const;
+    // Entities appended, layers or styles changed while the drawing was not write-locked.
+    int UnlockedChanges() const { return unlockedChanges_; }
+
+    // ---- modules
+    // Loads the module at an absolute path and sends it kInitAppMsg. False, with the module
+    // unloaded again, when it cannot be loaded, lacks the entry point or refuses; a module that
+    // is loaded already is not loaded twice (false).
+    bool LoadModule(const std::filesystem::path& path);
+    // Sends kUnloadAppMsg and unloads the module. Commands the module left behind are removed
+    // with it. False when no module of that path is loaded.
+    bool UnloadModule(const std::filesystem::path& path);
+    int ModuleCount() const { return int(modules_.size()); }
+    // Runs a command as typed on the command line: its local name, or its global name (also
+    // with a "_" before it, the host's mark of a global name); a leading "'" starts it transparently, which only a transparent command may do
+    // while another command is active. False when no command answers or it may not start now.
+    bool RunCommand(std::wstring typed);
+    // A command of the host's own is active (true) or none is (false).
+    void SetCommandActive(bool active) { commandActive_ = active; }
+    const std::vector<Command>& Commands() const { return commands_; }
+
+    // ---- menus
+    // A pull-down menu of the first menu group, on the menu bar (at its end) or off it.
+    void AddPullDownMenu(const std::wstring& title, bool onMenuBar = true);
+    // The titles on the menu bar, in order.
+    const std::vector<std::wstring>& MenuBar() const { return menuBar_; }
+    // The menu of that title; nullptr when the menu group has none.
+    const Menu* FindPullDownMenu(const std::wstring& title) const;
+    // From now on the automation object cannot be had (nullptr from Menus).
+    void FailMenus(bool fail) { failMenus_ = fail; }
+    // Automation objects handed out and not yet released.
+    int LiveAutomationObjects() const { return liveAutomation_; }
+    // Types the macro of the menu item: the text up to each space, ";" or line feed is one
+    // input; the first input is a command, as is each after a command has ended. The host's own
+    // command "_browser" takes the next input as the address it opens. False when there is no
+    // such item.
+    bool ChooseMenuItem(const std::wstring& menuTitle, const std::wstring& label);
+    // Addresses "_browser" was given, in order; inputs no command took, in order.
+    const std::vector<std::wstring>& Browsed() const { return browsed_; }
+    const std::vector<std::wstring>& UnknownInputs() const { return unknownInputs_; }
+
+    void SetMainFrame(QMainWindow* frame) { mainFrame_ = frame; }
+    void SetRoamableRootFolder(std::filesystem::path folder) { roamable_ = std::move(folder); }
+    // From now on the layer table refuses (true) or takes (false) every change.
+    void RefuseLayerChanges(bool refuse) { refuseLayers_ = refuse; }
 
     // Answers for the next prompts of each kind, in order.
     void AnswerEntSel(int result, EntityId entity = kNoEntity);
@@ -151,14 +250,43 @@ public:
     void ErrorBox(const std::wstring& text) override;
     void MessageBox(const std::wstring& text) override;
     double Angle(const CPntStr& from, const CPntStr& to) const override;
+    bool AddCommand(const std::wstring& group, const std::wstring& globalName, const std::wstring& localName,
+                    int flags, CommandFunction function) override;
+    void RemoveGroup(const std::wstring& group) override;
+    QMainWindow* MainFrame() override { return mainFrame_; }
+    std::unique_ptr<IHostMenus> Menus() override;
+    std::filesystem::path RoamableRootFolder() const override { return roamable_; }
+    EntityId AppendEntity(const NewEntity& entity) override;
+    bool SetEntityLayer(EntityId entity, const std::wstring& layer) override;
+    bool SetEntityColorIndex(EntityId entity, int colorIndex) override;
+    bool GetLayer(const std::wstring& name, HostLayer& layer) const override;
+    bool PutLayer(const HostLayer& layer) override;
+    TextStyleId FindTextStyle(const std::wstring& name) const override;
+    TextStyleId AddTextStyle(const HostTextStyle& style) override;
+    void FlushGraphics() override;
+    void UpdateDisplay() override;
 
 private:
     class EntityView;
+    class MenusView;
+    class PopupView;
     struct Document {
         DocumentId id;
         int locks = 0;
         std::map<EntityId, Entity> entities{};
+        std::vector<HostLayer> layers{{L"0"}};
+        std::map<TextStyleId, HostTextStyle> styles{};
     };
+    struct Module {
+        std::filesystem::path path;
+        Library library;
+        EntryPointFunction* entry = nullptr;
+    };
+    void Changed(const Document& d);
+    Document* FindEntityDocument(EntityId entity);
+    Document* FindOrCurrent(DocumentId doc);
+    const Document* FindOrCurrent(DocumentId doc) const;
+    Menu* FindMenuOf(const std::wstring& title);
     struct Answer {
         int result = RTCAN;
         EntityId entity = kNoEntity;
@@ -184,6 +312,21 @@ private:
     std::map<std::wstring, int> vars_{{L"WORLDUCS", 1}};
     std::wstring productRootKey_ = L"Software\\MemoryCAD\\R1\\User";
     mutable std::vector<Call> calls_;  // Angle is const in the interface and recorded too
+
+    TextStyleId lastStyle_ = kNoTextStyle;
+    int unlockedChanges_ = 0;
+    bool refuseLayers_ = false;
+    std::vector<Module> modules_;
+    std::vector<Command> commands_;
+    bool commandActive_ = false;
+    std::vector<Menu> menus_;            // the first menu group's pull-down menus
+    std::vector<std::wstring> menuBar_;  // titles on the bar
+    bool failMenus_ = false;
+    int liveAutomation_ = 0;
+    std::vector<std::wstring> browsed_;
+    std::vector<std::wstring> unknownInputs_;
+    QMainWindow* mainFrame_ = nullptr;
+    std::filesystem::path roamable_;
 };
 
 }  // namespace harvil

@@ -7,11 +7,15 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "cadplugin/CPntStr.h"
+
+// The host's main window, where the plug-in docks its palette (a Qt host's QMainWindow).
+class QMainWindow;
 
 namespace harvil {
 
@@ -50,8 +54,95 @@ enum class EntityClass {
     Spline,
     Circle,
     Arc,
+    Text,  // a single-line text
     Other,
 };
+
+// A text style of a drawing. 0 names none.
+using TextStyleId = std::uint64_t;
+inline constexpr TextStyleId kNoTextStyle = 0;
+
+// The colour index that makes an entity take its layer's colour.
+inline constexpr int kColorByLayer = 256;
+
+// Text alignment: the horizontal modes left and centre, the vertical modes baseline and bottom.
+enum TextHorzMode : int { kTextLeft = 0, kTextCenter = 1 };
+enum TextVertMode : int { kTextBase = 0, kTextBottom = 1 };
+
+// An entity the plug-in adds to a drawing's model space: a lightweight polyline, a line, an arc
+// or a text. Only the fields of its class count.
+struct NewEntity {
+    EntityClass cls = EntityClass::Line;
+    // LwPolyline: the vertices (open, no bulges); Line: its start and end.
+    std::vector<HostPoint> points{};
+    double width = 0.0;         // LwPolyline: start and end width at every vertex
+    HostPoint centre{};         // Arc
+    double radius = 0.0;
+    double startAngle = 0.0;    // Arc: radians, anticlockwise from start to end
+    double endAngle = 0.0;
+    std::wstring text{};        // Text: the string, its position (points[0]), height and style
+    double height = 0.0;
+    TextStyleId style = kNoTextStyle;
+    double rotation = 0.0;
+    int horizontalMode = kTextLeft;
+    int verticalMode = kTextBase;
+    HostPoint alignment{};      // Text: the point the modes align to
+};
+
+// A layer of a drawing, with the settings the plug-in reads and writes.
+struct HostLayer {
+    std::wstring name;
+    int colorIndex = 7;
+    bool frozen = false;
+    bool off = false;
+    bool frozenInNewViewports = false;
+    bool locked = false;
+    bool operator==(const HostLayer&) const = default;
+};
+
+// A text style of a drawing.
+struct HostTextStyle {
+    std::wstring name;
+    std::wstring fileName;  // the font file
+    double widthFactor = 1.0;
+    bool operator==(const HostTextStyle&) const = default;
+};
+
+// A pull-down menu of the host, as its automation object reaches it. Destroying the object
+// releases it. Members return false when the automation call fails.
+class IHostPopupMenu {
+public:
+    virtual ~IHostPopupMenu() = default;
+    // The number of items, separators included.
+    virtual bool Count(int& count) = 0;
+    // Inserts a separator, or an item whose macro the host types when it is chosen, before the
+    // item at `index` (at the end for the count).
+    virtual bool AddSeparator(int index) = 0;
+    virtual bool AddMenuItem(int index, const std::wstring& label, const std::wstring& macro) = 0;
+    // Whether the menu stands on the menu bar; InsertInMenuBar puts it there before the bar's menu
+    // at `index` (at the end for the bar's count).
+    virtual bool OnMenuBar(bool& onBar) = 0;
+    virtual bool InsertInMenuBar(int index) = 0;
+};
+
+// The host's menus through its automation object. Destroying the object releases it.
+class IHostMenus {
+public:
+    virtual ~IHostMenus() = default;
+    // The number of pull-down menus on the menu bar.
+    virtual bool MenuBarCount(int& count) = 0;
+    // The pull-down menu titled `title` of the host's first menu group; nullptr when the group
+    // has none of that title (or the call fails).
+    virtual std::unique_ptr<IHostPopupMenu> FindMenu(const std::wstring& title) = 0;
+    // A new pull-down menu of that title in the first menu group, off the menu bar; nullptr when
+    // the call fails.
+    virtual std::unique_ptr<IHostPopupMenu> AddMenu(const std::wstring& title) = 0;
+};
+
+// A command of a module, run by the host on its user-interface thread. It must not throw.
+using CommandFunction = void (*)();
+// The command flag that lets a command start while another command is active.
+inline constexpr int kCmdTransparent = 1;
 
 // An entity opened for reading. Destroying the object closes the entity. The curve operations
 // answer for every class but Other; the others for the classes named at each group, and with
@@ -159,6 +250,44 @@ public:
     virtual void ErrorBox(const std::wstring& text) = 0;
     // A modal message box with an OK button and no icon.
     virtual void MessageBox(const std::wstring& text) = 0;
+
+    // ---- commands of loaded modules
+    // Registers a command under its group: the global name (typed with a leading "_") and the
+    // local name both run `function`. False, with nothing registered, when the group already
+    // holds either name.
+    virtual bool AddCommand(const std::wstring& group, const std::wstring& globalName,
+                            const std::wstring& localName, int flags, CommandFunction function) = 0;
+    // Removes every command of the group.
+    virtual void RemoveGroup(const std::wstring& group) = 0;
+
+    // ---- the user interface
+    // The host's main window; nullptr when it has none (the plug-in then shows no palette).
+    virtual QMainWindow* MainFrame() = 0;
+    // The host's menus through its automation object; nullptr when it cannot be had.
+    virtual std::unique_ptr<IHostMenus> Menus() = 0;
+    // The folder where the host keeps each user's roaming settings files.
+    virtual std::filesystem::path RoamableRootFolder() const = 0;
+
+    // ---- the current drawing's database. Each call works on the drawing current at the call;
+    // a palette holds the drawing's write lock around changes.
+    // Appends an entity to model space, on layer "0" with colour index 256; kNoEntity when it
+    // cannot be appended (no drawing).
+    virtual EntityId AppendEntity(const NewEntity& entity) = 0;
+    // Puts an entity of the drawing on an existing layer, or gives it a colour index
+    // (0 … 256). False when the entity or the layer is unknown, or the index is out of range.
+    virtual bool SetEntityLayer(EntityId entity, const std::wstring& layer) = 0;
+    virtual bool SetEntityColorIndex(EntityId entity, int colorIndex) = 0;
+    // The layer of that name (names compare ignoring case); false when the drawing has none.
+    virtual bool GetLayer(const std::wstring& name, HostLayer& layer) const = 0;
+    // Adds the layer, or changes the one of that name; false when the layer table refuses.
+    virtual bool PutLayer(const HostLayer& layer) = 0;
+    // The text style of that name (ignoring case); kNoTextStyle when the drawing has none.
+    virtual TextStyleId FindTextStyle(const std::wstring& name) const = 0;
+    // Adds a text style; kNoTextStyle when the table refuses (a style of that name exists).
+    virtual TextStyleId AddTextStyle(const HostTextStyle& style) = 0;
+    // Draws what was changed in the drawing, then brings the screen up to date.
+    virtual void FlushGraphics() = 0;
+    virtual void UpdateDisplay() = 0;
 
     // ---- geometry
     // The direction of the line from `from` to `to` against the x axis, anticlockwise, in
