@@ -16,6 +16,7 @@
 #include "cadplugin/CDocData.h"
 #include "cadplugin/CDocDataManager.h"
 #include "cadplugin/DataItemCode.h"
+#include "cadplugin/DrawingImport.h"
 #include "cadplugin/IHost.h"
 #include "cadplugin/StoredLimits.h"
 #include "cadplugin/ui/DataPageIcons.h"
@@ -330,7 +331,7 @@ void CDataDlg::OnExportData() {
 }
 
 void CDataDlg::OnImportDrawing() {
-    if (importDrawing) importDrawing();
+    ImportDrawing(host_, records_, SystemClipboard());
 }
 
 QTreeWidgetItem* CDataDlg::HitItem(const QPoint& pos) const {

@@ -14,7 +14,6 @@
 #include <QWidget>
 
 #include <array>
-#include <functional>
 
 class QPushButton;
 class QTreeWidget;
@@ -59,7 +58,7 @@ public:
     void OnDeleteItem();   // "删除数据"
     void OnDeleteAll();    // "全部删除"
     void OnExportData();   // "导出数据": the section stream onto the system clipboard
-    void OnImportDrawing();  // "导入图形": runs `importDrawing` when one is set
+    void OnImportDrawing();  // "导入图形": the result drawing from the system clipboard (DrawingImport.h)
     // A click and a double click at a point of the tree's viewport. Only a hit on an item's icon
     // or label counts: anywhere else, the expand button included, clears the selection.
     void OnTreeClick(const QPoint& pos);
@@ -70,9 +69,6 @@ public:
     static int ImageOf(const QTreeWidgetItem* item);
     static int CodeOf(const QTreeWidgetItem* item);
     QTreeWidgetItem* Root() const;
-
-    // The drawing import into the host's drawing, which the palette's library supplies.
-    std::function<void()> importDrawing;
 
     // Category (code / 1000 × 1000) and index (code mod 1000) of the item last clicked; -1 none.
     int selCategory = -1;

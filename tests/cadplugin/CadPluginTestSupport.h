@@ -55,6 +55,15 @@ public:
         for (const CPntStr& p : pts) D(p.x).D(p.y);
         return *this;
     }
+    // A short wide string (below 255 units): FF FE FF, the length byte, the UTF-16LE units.
+    StreamBytes& S(const std::u16string& text) {
+        for (uint8_t b : {0xFF, 0xFE, 0xFF, int(text.size())}) bytes_.push_back(uint8_t(b));
+        for (char16_t u : text) {
+            bytes_.push_back(uint8_t(u & 0xFF));
+            bytes_.push_back(uint8_t(u >> 8));
+        }
+        return *this;
+    }
     // n ints 0: empty sections or records.
     StreamBytes& Zeros(int n) {
         for (int k = 0; k < n; ++k) I(0);

@@ -19,6 +19,7 @@
 #include "cadplugin/ui/DataPageIcons.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/SettingsStore.h"
+#include "tests/cadplugin/CadPluginTestSupport.h"
 #include "tests/cadplugin_ui/PageTestSupport.h"
 
 namespace harvil {
@@ -378,18 +379,25 @@ TEST_F(DataPage, LayoutFollowsTheSize) {
     EXPECT_EQ(tree.y() + tree.height(), page->exportButton->y() - 3);
 }
 
-// Export places the section stream; import runs the palette's import; both report as they do.
+// Export places the section stream; import draws the result drawing of the system clipboard,
+// and refuses while the exported section data still waits there.
 TEST_F(DataPage, ExportAndImportButtons) {
     PickLine(1000, {0, 10}, {30, 0});
     host.ClearCalls();
     QTest::mouseClick(page->exportButton, Qt::LeftButton);
     EXPECT_TRUE(clipboardStore.HasFormat(kKorvaneDataMime));
     EXPECT_EQ(host.CommandLine(), L"导出数据有：\"坡面\"\n请在Korvane导入数据\n");
-    QTest::mouseClick(page->importButton, Qt::LeftButton);  // no import supplied: nothing
-    int imports = 0;
-    page->importDrawing = [&] { ++imports; };
     QTest::mouseClick(page->importButton, Qt::LeftButton);
-    EXPECT_EQ(imports, 1);
+    EXPECT_EQ(host.ErrorBoxes(), std::vector<std::wstring>{L"错误！请转到主程序Korvane导入数据"});
+    EXPECT_TRUE(clipboardStore.HasFormat(kKorvaneDataMime));
+
+    // A slip line of two points, one slice number.
+    const StreamBytes drawing = StreamBytes().I(30).Polyline(Pts("0 0, 4 2")).Zeros(1).Polyline(Pts("2 1")).Zeros(1);
+    clipboardStore.SetData(kKorvaneDrawMime, drawing.Bytes());
+    QTest::mouseClick(page->importButton, Qt::LeftButton);
+    ASSERT_EQ(host.ModelSpace().size(), 3u);  // the line picked above, the slip line, the number
+    EXPECT_EQ(host.ModelSpace()[2].text, L"1");
+    EXPECT_TRUE(clipboardStore.Formats().empty());
 }
 
 // Switching drawings: the next refresh shows the record of the drawing that is current.
