@@ -21,9 +21,12 @@
 
 #include "cadplugin/CMemoryHost.h"
 #include "cadplugin/MakerMenu.h"
+#include "platform/ClipboardFormats.h"
+#include "platform/QtClipboard.h"
 #include "platform/SettingsStore.h"
 #include "tests/TempFolder.h"
 #include "tests/app/AppTestSupport.h"
+#include "tests/cadplugin/CadPluginTestSupport.h"
 
 namespace harvil {
 namespace {
@@ -207,6 +210,42 @@ TEST_F(Module, NoWindowOutlivesAnUnload) {
     ASSERT_TRUE(Load());
     ASSERT_TRUE(host.RunCommand(L"korvane"));
     EXPECT_NE(Set(), nullptr);
+}
+
+void SomeoneElsesCommand() {}
+
+// A load that fails half-way takes back what it registered, so the host keeps nothing that calls
+// into the unloaded library and the next load is accepted.
+TEST_F(Module, AFailedLoadLeavesNothingBehind) {
+    ASSERT_TRUE(host.AddCommand(L"Harvilmod", L"_korvane", L"korvane", 0, &SomeoneElsesCommand));
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(host.ModuleCount(), 0);
+    EXPECT_TRUE(host.Commands().empty());
+    EXPECT_EQ(host.ReactorCount(), 0);
+    host.OpenDocument();  // told to no one
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(host.RunCommand(L"korvane"));
+    EXPECT_NE(Set(), nullptr);
+}
+
+// "导入图形" of the module's data page takes the result drawing from the system clipboard.
+TEST_F(Module, TheDataPageImportsFromTheSystemClipboard) {
+    ASSERT_TRUE(Load());
+    const DocumentId doc = host.OpenDocument();
+    ASSERT_TRUE(host.RunCommand(L"kvn"));
+    QtClipboard clipboard;
+    // A slip line of three points, one inner slice line, two numbers, no circle.
+    const StreamBytes stream = StreamBytes().I(30).Polyline(Pts("0 0, 5 -2, 10 0"))
+        .I(1).D(5).D(3).D(5).D(-2).Polyline(Pts("2.5 -1, 7.5 -1")).I(0);
+    ASSERT_TRUE(clipboard.SetData(kKorvaneDrawMime, stream.Bytes()));
+    QTest::mouseClick(frame.findChild<QPushButton*>("importDrawing"), Qt::LeftButton);
+    const auto drawn = host.ModelSpace(doc);
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn[0].cls, EntityClass::LwPolyline);
+    EXPECT_EQ(drawn[1].cls, EntityClass::Line);
+    EXPECT_EQ(drawn[3].text, L"2");
+    EXPECT_FALSE(clipboard.HasFormat(kKorvaneDrawMime));
+    EXPECT_EQ(host.LockCount(doc), 0);
 }
 
 // Without a main window no set is made, and nothing is kept of the attempt: the next command,
