@@ -1,9 +1,14 @@
 #include "cli/SectionFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <exception>
+#include <new>
 #include <sstream>
 
 #include "model/SectionReader.h"
@@ -11,19 +16,81 @@
 
 namespace {
 
-// The whole file, or false with the system's reason.
-bool ReadWholeFile(const std::string& path, std::string& text, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": " + std::strerror(errno);
+// A section's text on its own is read up to the size the container allows its entry: a larger
+// file is no section the program could have saved, and is refused before any of it is read.
+constexpr std::uint64_t kMaxSectionText = xfio::kMaxEntrySize;
+constexpr std::size_t kChunk = 64 * 1024;
+
+std::string SystemError(int err) { return std::strerror(err); }
+
+// What a file of this mode is, when it is not a regular file.
+std::string NotRegularReason(mode_t mode) {
+    if (S_ISDIR(mode)) return SystemError(EISDIR);
+    const char* kind = S_ISFIFO(mode)                    ? "a FIFO"
+                       : S_ISCHR(mode) || S_ISBLK(mode) ? "a device"
+                       : S_ISSOCK(mode)                 ? "a socket"
+                                                        : "of an unknown kind";
+    return std::string("not a regular file (") + kind + ")";
+}
+
+// A descriptor closed when it goes.
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Opens `path` for reading as a regular file. The open does not block (a FIFO would wait for a
+// writer for ever); what is not a regular file (a folder, a FIFO, a device such as /dev/zero,
+// which never ends) is refused before anything is read.
+bool OpenRegularFile(const std::string& path, Descriptor& file, std::uint64_t& size, std::string& error) {
+    file.fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file.fd < 0) {
+        error = SystemError(errno);
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = path + ": read error";
+    struct stat st {};
+    if (::fstat(file.fd, &st) != 0) {
+        error = SystemError(errno);
         return false;
     }
+    if (!S_ISREG(st.st_mode)) {
+        error = NotRegularReason(st.st_mode);
+        return false;
+    }
+    size = static_cast<std::uint64_t>(st.st_size);
     return true;
+}
+
+std::string TooLarge(std::uint64_t size) {
+    return "too large for a section text: " + std::to_string(size) + " bytes, more than " +
+           std::to_string(kMaxSectionText) + " (256 MiB)";
+}
+
+// The whole of the open regular file, at most kMaxSectionText bytes (a file that grows while it
+// is read is cut off there and refused).
+bool ReadText(const Descriptor& file, std::uint64_t size, std::string& text, std::string& error) {
+    if (size > kMaxSectionText) {
+        error = TooLarge(size);
+        return false;
+    }
+    text.reserve(static_cast<std::size_t>(size));
+    char buffer[kChunk];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n < 0) {
+            error = SystemError(errno);
+            return false;
+        }
+        if (n == 0) return true;
+        if (text.size() + static_cast<std::size_t>(n) > kMaxSectionText) {
+            error = TooLarge(text.size() + static_cast<std::size_t>(n));
+            return false;
+        }
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 // A plain entry text begins, after a byte-order mark and blanks, with its XML declaration or root.
@@ -33,27 +100,47 @@ bool LooksLikeXml(const std::string& text) {
     return i < text.size() && text[i] == '<';
 }
 
-}  // namespace
-
-bool LoadSectionFile(const std::string& path, CMySlide& slide, std::string& error) {
+// LoadSectionFile without its guard; `error` without the path.
+bool Load(const std::string& path, CMySlide& slide, std::string& error) {
+    Descriptor file;
+    std::uint64_t size = 0;
+    if (!OpenRegularFile(path, file, size, error)) return false;
     std::stringstream stream;
     if (!OpenFileXML(path.c_str(), kSectionDataEntry, &stream)) {
         std::string text;
-        if (!ReadWholeFile(path, text, error)) return false;
+        if (!ReadText(file, size, text, error)) return false;
         if (!LooksLikeXml(text)) {
-            error = path + ": not a Korvane document (no readable \"" + kSectionDataEntry + "\" entry)";
+            error = std::string("not a Korvane document (no readable \"") + kSectionDataEntry + "\" entry)";
             return false;
         }
-        stream.str(text);
+        stream.str(std::move(text));
     }
     stream.seekg(0);
     const SectionReadResult read = ReadSectionXml(stream, slide);
     if (!read.Ok()) {
-        error = path + ": " + read.reason;
+        error = read.reason;
         return false;
     }
     // The runner calculates anew: whatever state the file was saved in.
     slide.m_result.Status = CALC_NONE;
     slide.m_displayState = DISP_CALC;
     return true;
+}
+
+}  // namespace
+
+bool LoadSectionFile(const std::string& path, CMySlide& slide, std::string& error) {
+    std::string why;
+    bool ok = false;
+    try {
+        ok = Load(path, slide, why);
+    } catch (const std::bad_alloc&) {
+        why = "out of memory while reading it";
+    } catch (const std::exception& e) {
+        why = std::string("cannot be read: ") + e.what();
+    } catch (...) {
+        why = "cannot be read";
+    }
+    if (!ok) error = path + ": " + why;
+    return ok;
 }

@@ -1,11 +1,15 @@
 // korvane-calc as a user runs it: the real program on the packed samples, on a damaged file and
 // with wrong options; its standard output, standard error and exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -37,9 +41,10 @@ std::string ReadAll(const fs::path& p) {
 }
 
 // Runs korvane-calc with the arguments (each put in single quotes) and collects what it prints.
-Result RunCalc(const std::vector<std::string>& args) {
+// `prefix`: shell words run before the program (limits, a program that starts it).
+Result RunCalc(const std::vector<std::string>& args, const std::string& prefix = {}) {
     const TempFolder io("korvane-calc-io");
-    std::string command = "'" + std::string(KORVANE_CALC) + "'";
+    std::string command = prefix + "'" + std::string(KORVANE_CALC) + "'";
     for (const std::string& a : args) command += " '" + a + "'";
     command += " >'" + (io / "out").string() + "' 2>'" + (io / "err").string() + "'";
     Result r;
@@ -240,6 +245,54 @@ TEST(KorvaneCalc, DamagedFileGivesAClearErrorAndWritesNothing) {
     EXPECT_EQ(ReadAll(damaged), packed.substr(0, packed.size() / 2));
     EXPECT_EQ(fs::last_write_time(damaged), before);
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.Path()), fs::directory_iterator()), 1);
+}
+
+// Whatever the name stands for in the file system, when it is no section the runner could read —
+// a folder, a file nobody may read, a name that is gone, a FIFO nobody writes to, a device that
+// never ends, a text larger than any section, an 8 GiB file of holes — it ends at once with exit
+// 2 and one line naming the path and why, and reads nothing it does not need. Every run is
+// bounded (20 s, 2 GiB of address space): a runner that blocks or reads on is ended by the
+// bound and fails its row instead of holding the suite up.
+TEST(KorvaneCalc, FilesThatAreNoSectionGiveOneLineAndExitTwo) {
+    const TempFolder dir;
+    fs::create_directory(dir / "folder.kvan");
+    std::ofstream(dir / "locked.kvan") << ReadAll(ExampleXmlPath("homogeneous_slope"));
+    fs::permissions(dir / "locked.kvan", fs::perms::none);
+    ASSERT_EQ(::mkfifo((dir / "fifo.kvan").c_str(), 0600), 0);
+    // Holes only: the file takes no room on the disk.
+    std::ofstream(dir / "sparse.kvan").close();
+    fs::resize_file(dir / "sparse.kvan", std::uintmax_t{8} << 30);
+    std::ofstream(dir / "just-too-large.xml").close();
+    fs::resize_file(dir / "just-too-large.xml", (std::uintmax_t{256} << 20) + 1);
+
+    const std::string limits = "ulimit -v 2097152; exec timeout 20 ";
+    // The superuser reads any file whatever its mode; without these two privileges it may not.
+    const std::string unprivileged =
+        ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
+    struct Case {
+        const char* label;
+        std::string path;
+        std::string why;  // the end of the line
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {"a folder", (dir / "folder.kvan").string(), std::strerror(EISDIR), ""},
+        {"no permission", (dir / "locked.kvan").string(), std::strerror(EACCES), unprivileged},
+        {"gone", (dir / "vanished.kvan").string(), std::strerror(ENOENT), ""},
+        {"a FIFO nobody writes to", (dir / "fifo.kvan").string(), "not a regular file (a FIFO)", ""},
+        {"a device that never ends", "/dev/zero", "not a regular file (a device)", ""},
+        {"8 GiB of holes", (dir / "sparse.kvan").string(),
+         "too large for a section text: 8589934592 bytes, more than 268435456 (256 MiB)", ""},
+        {"one byte over 256 MiB", (dir / "just-too-large.xml").string(),
+         "too large for a section text: 268435457 bytes, more than 268435456 (256 MiB)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Result r = RunCalc({c.path}, limits + c.prefix);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "korvane-calc: " + c.path + ": " + c.why + "\n");
+    }
 }
 
 TEST(KorvaneCalc, WrongCommandLinesShowTheUsage) {
