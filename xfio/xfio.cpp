@@ -3,8 +3,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <unzip.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,7 +13,9 @@
 #include <exception>
 #include <memory>
 #include <set>
+#include <string>
 #include <system_error>
+#include <vector>
 
 #include "platform/AtomicFile.h"
 
@@ -27,9 +29,8 @@ constexpr unsigned long kFlagUtf8Name = 0x800;  // general purpose bit 11: the n
 constexpr unsigned long kVersionMadeByUnix = (3 << 8) | 20;  // host system 3 (Unix), format 2.0
 
 // --- minizip's file access over a descriptor we opened ---------------------------------------
-// minizip would otherwise open the path itself with fopen; owning the descriptor lets the reader
-// refuse what is not a regular file before reading (a FIFO would block for ever), and lets the
-// writer work inside an AtomicFile.
+// minizip writes the containers; it would otherwise open the path itself with fopen. Owning the
+// descriptor lets the writer work inside an AtomicFile.
 
 struct FdIo {
     int fd = -1;
@@ -103,80 +104,283 @@ zlib_filefunc64_def FdFunctions(FdIo* io) {
 std::string ErrorText(int err) { return std::generic_category().message(err); }
 
 // --- reading -------------------------------------------------------------------------------
+// The reader walks the ZIP layout itself and unpacks with zlib: an entry is found by its whole
+// name, its sizes and place come from the zip64 extra field where the 32-bit fields are full
+// (0xFFFFFFFF), and the packed data must end exactly where its deflate stream ends, with the
+// declared size and CRC. Nothing is read that the file's size does not hold.
 
-// An open container for reading; not copyable (minizip keeps a pointer to io_).
-class ZipReader {
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr std::uint32_t kZip64EndSignature = 0x06064b50;
+constexpr std::uint32_t kZip64LocatorSignature = 0x07064b50;
+constexpr std::uint32_t kCentralSignature = 0x02014b50;
+constexpr std::uint32_t kLocalSignature = 0x04034b50;
+constexpr std::size_t kEndSize = 22, kZip64EndSize = 56, kZip64LocatorSize = 20;
+constexpr std::size_t kCentralSize = 46, kLocalSize = 30;
+constexpr std::uint16_t kZip64ExtraId = 0x0001;
+constexpr std::uint32_t kFull32 = 0xFFFFFFFFu;
+constexpr std::uint16_t kFull16 = 0xFFFFu;
+
+std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+std::uint32_t Le32(const unsigned char* p) { return Le16(p) | static_cast<std::uint32_t>(Le16(p + 2)) << 16; }
+std::uint64_t Le64(const unsigned char* p) { return Le32(p) | static_cast<std::uint64_t>(Le32(p + 4)) << 32; }
+
+// A container opened for reading: a regular file, read at offsets.
+class ContainerFile {
 public:
-    ZipReader() = default;
-    ZipReader(const ZipReader&) = delete;
-    ZipReader& operator=(const ZipReader&) = delete;
-    ~ZipReader() {
-        if (zip_) unzClose(zip_);
-        if (io_.fd >= 0) ::close(io_.fd);
+    ContainerFile() = default;
+    ContainerFile(const ContainerFile&) = delete;
+    ContainerFile& operator=(const ContainerFile&) = delete;
+    ~ContainerFile() {
+        if (fd_ >= 0) ::close(fd_);
     }
 
     bool Open(const std::string& path) {
-        // Non-blocking only for the open itself, so a FIFO cannot stall it; refused just below.
-        io_.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-        if (io_.fd < 0) return false;
+        // Non-blocking, so a FIFO cannot stall the open; it is refused just below, before any read.
+        fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd_ < 0) return false;
         struct stat st {};
-        if (::fstat(io_.fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+        if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) return false;
         size_ = static_cast<std::uint64_t>(st.st_size);
-        if (::fcntl(io_.fd, F_SETFL, ::fcntl(io_.fd, F_GETFL) & ~O_NONBLOCK) != 0) return false;
-        zlib_filefunc64_def functions = FdFunctions(&io_);
-        zip_ = unzOpen2_64(path.c_str(), &functions);
-        return zip_ != nullptr;
+        return true;
     }
-    unzFile Handle() const { return zip_; }
-    std::uint64_t FileSize() const { return size_; }
+    std::uint64_t Size() const { return size_; }
+
+    // Exactly `n` bytes from `offset`; false when the file does not hold them.
+    bool ReadAt(std::uint64_t offset, void* buffer, std::size_t n) const {
+        if (offset > size_ || n > size_ - offset) return false;
+        auto* p = static_cast<char*>(buffer);
+        while (n > 0) {
+            const ssize_t got = ::pread(fd_, p, n, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            p += got;
+            offset += static_cast<std::uint64_t>(got);
+            n -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
 
 private:
-    FdIo io_;
+    int fd_ = -1;
     std::uint64_t size_ = 0;
-    unzFile zip_ = nullptr;
 };
 
-// Deflate packs at most 1032 bytes into one: no entry of a file unpacks to more than this many
-// times the file's size, whatever its header says.
-constexpr std::uint64_t kMaxDeflateRatio = 1032;
+// An entry as the central directory describes it, zip64 fields applied.
+struct CentralEntry {
+    std::string name;
+    std::uint16_t flags = 0;
+    std::uint16_t method = 0;
+    std::uint32_t crc = 0;
+    std::uint64_t packed = 0;
+    std::uint64_t unpacked = 0;
+    std::uint64_t localOffset = 0;
+};
 
-// Reads the entry the reader stands on, in chunks, into `sink` (which returns false to stop).
-// Before the first chunk, `announce` gets the unpacked size the header gives, once that has
-// passed the checks. False on every refusal; `sink` may have been given part of the entry by
-// then.
-template <class Sink, class Announce>
-bool ReadCurrentEntry(unzFile zip, Sink&& sink, Announce&& announce) {
-    unz_file_info64 info{};
-    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
-    if (info.flag & kFlagEncrypted) return false;
-    // minizip hands out the packed bytes of a method it cannot unpack (bzip2) as if they were
-    // the content, unchecked: only store and deflate are read.
-    if (info.compression_method != kMethodStored && info.compression_method != Z_DEFLATED) return false;
-    if (info.uncompressed_size > kMaxEntrySize) return false;
-    if (unzOpenCurrentFile(zip) != UNZ_OK) return false;
-    announce(info.uncompressed_size);
+// Where the central directory stands.
+struct Directory {
+    std::uint64_t offset = 0;
+    std::uint64_t size = 0;
+};
 
-    std::unique_ptr<char[]> buffer(new char[kChunk]);
-    std::uint64_t total = 0;
-    bool ok = true;
-    for (;;) {
-        const int n = unzReadCurrentFile(zip, buffer.get(), static_cast<unsigned>(kChunk));
-        if (n < 0) {
-            ok = false;
-            break;
-        }
-        if (n == 0) break;
-        total += static_cast<std::uint64_t>(n);
-        if (total > info.uncompressed_size || !sink(buffer.get(), static_cast<std::size_t>(n))) {
-            ok = false;
+// Finds the central directory through the end record (and its zip64 form). False when the file
+// is no single-volume ZIP whose directory lies inside it, before the end records.
+bool FindDirectory(const ContainerFile& file, Directory& directory) {
+    const std::uint64_t tailSize = std::min<std::uint64_t>(file.Size(), kEndSize + 0xFFFF);
+    if (tailSize < kEndSize) return false;
+    std::vector<unsigned char> tail(static_cast<std::size_t>(tailSize));
+    const std::uint64_t tailAt = file.Size() - tailSize;
+    if (!file.ReadAt(tailAt, tail.data(), tail.size())) return false;
+    // The last end record whose comment fits in the file.
+    std::size_t at = tail.size() - kEndSize + 1;
+    const unsigned char* end = nullptr;
+    while (at-- > 0) {
+        const unsigned char* p = tail.data() + at;
+        if (Le32(p) == kEndSignature && at + kEndSize + Le16(p + 20) <= tail.size()) {
+            end = p;
             break;
         }
     }
-    // A short entry ends without an error from the read: its size tells. The CRC is compared
-    // when the entry is closed after all of it was read.
-    if (total != info.uncompressed_size) ok = false;
-    const int closed = unzCloseCurrentFile(zip);
-    return ok && closed == UNZ_OK;
+    if (!end) return false;
+    const std::uint64_t endAt = tailAt + at;
+    directory.size = Le32(end + 12);
+    directory.offset = Le32(end + 16);
+    std::uint64_t limit = endAt;  // the directory ends before the end records
+
+    unsigned char locator[kZip64LocatorSize];
+    const bool zip64 = endAt >= kZip64LocatorSize &&
+                       file.ReadAt(endAt - kZip64LocatorSize, locator, sizeof locator) &&
+                       Le32(locator) == kZip64LocatorSignature;
+    if (zip64) {
+        if (Le32(locator + 4) != 0 || Le32(locator + 16) > 1) return false;  // another volume
+        const std::uint64_t recordAt = Le64(locator + 8);
+        unsigned char record[kZip64EndSize];
+        if (recordAt > endAt - kZip64LocatorSize || !file.ReadAt(recordAt, record, sizeof record) ||
+            Le32(record) != kZip64EndSignature)
+            return false;
+        if (Le32(record + 16) != 0 || Le32(record + 20) != 0) return false;  // another volume
+        directory.size = Le64(record + 40);
+        directory.offset = Le64(record + 48);
+        limit = recordAt;
+    } else if (Le16(end + 4) != 0 || Le16(end + 6) != 0) {
+        return false;  // another volume
+    }
+    return directory.offset <= limit && directory.size <= limit - directory.offset;
+}
+
+// Applies the zip64 extra field of a central record to the fields that are full.
+bool ApplyZip64Extra(const unsigned char* extra, std::size_t size, std::uint16_t diskStart, CentralEntry& e) {
+    const bool needUnpacked = e.unpacked == kFull32, needPacked = e.packed == kFull32;
+    const bool needOffset = e.localOffset == kFull32, needDisk = diskStart == kFull16;
+    if (!needUnpacked && !needPacked && !needOffset && !needDisk) return true;
+    for (std::size_t at = 0; at + 4 <= size;) {
+        const std::uint16_t id = Le16(extra + at), length = Le16(extra + at + 2);
+        if (at + 4 + length > size) break;
+        if (id == kZip64ExtraId) {
+            const unsigned char* p = extra + at + 4;
+            std::size_t left = length;
+            auto take = [&](std::uint64_t& field) {
+                if (left < 8) return false;
+                field = Le64(p);
+                p += 8;
+                left -= 8;
+                return true;
+            };
+            if (needUnpacked && !take(e.unpacked)) return false;
+            if (needPacked && !take(e.packed)) return false;
+            if (needOffset && !take(e.localOffset)) return false;
+            if (needDisk) return left >= 4 && Le32(p) == 0;
+            return true;
+        }
+        at += 4 + length;
+    }
+    return false;  // full fields without their zip64 values
+}
+
+// Calls `visit` with each entry of the central directory in its order until it returns false.
+// False when the directory is damaged or an entry's fields do not hold together.
+template <class Visit>
+bool WalkDirectory(const ContainerFile& file, const Directory& directory, Visit&& visit) {
+    std::uint64_t at = directory.offset;
+    const std::uint64_t end = directory.offset + directory.size;
+    std::vector<unsigned char> variable;
+    while (at < end) {
+        unsigned char record[kCentralSize];
+        if (end - at < kCentralSize || !file.ReadAt(at, record, sizeof record) || Le32(record) != kCentralSignature)
+            return false;
+        const std::size_t nameSize = Le16(record + 28), extraSize = Le16(record + 30), commentSize = Le16(record + 32);
+        const std::uint64_t recordSize = kCentralSize + nameSize + extraSize + commentSize;
+        if (recordSize > end - at) return false;
+        variable.resize(nameSize + extraSize);
+        if (!file.ReadAt(at + kCentralSize, variable.data(), variable.size())) return false;
+        CentralEntry e;
+        e.name.assign(reinterpret_cast<const char*>(variable.data()), nameSize);
+        e.flags = Le16(record + 8);
+        e.method = Le16(record + 10);
+        e.crc = Le32(record + 16);
+        e.packed = Le32(record + 20);
+        e.unpacked = Le32(record + 24);
+        e.localOffset = Le32(record + 42);
+        if (!ApplyZip64Extra(variable.data() + nameSize, extraSize, Le16(record + 34), e)) return false;
+        if (!visit(std::move(e))) return true;
+        at += recordSize;
+    }
+    return true;
+}
+
+// Deflate packs at most 1032 bytes into one: no entry unpacks to more than this many times its
+// packed size, whatever its header says.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+
+// Unpacks entry `e` in chunks into `sink` (which returns false to stop). Before the first chunk,
+// `announce` gets the unpacked size, once that has passed the checks, and a bound on what the
+// packed data can give. False on every refusal; `sink` may have been given part of the entry by
+// then.
+template <class Sink, class Announce>
+bool ReadEntry(const ContainerFile& file, const Directory& directory, const CentralEntry& e, Sink&& sink,
+               Announce&& announce) {
+    if (e.flags & kFlagEncrypted) return false;
+    // Only store and deflate: the packed bytes of another method are no content.
+    if (e.method != kMethodStored && e.method != Z_DEFLATED) return false;
+    if (e.unpacked > kMaxEntrySize) return false;
+    if (e.method == kMethodStored && e.packed != e.unpacked) return false;
+
+    // The local header names the same entry, stored the same way; the data lies before the
+    // central directory.
+    unsigned char local[kLocalSize];
+    if (!file.ReadAt(e.localOffset, local, sizeof local) || Le32(local) != kLocalSignature ||
+        Le16(local + 8) != e.method || Le16(local + 26) != e.name.size())
+        return false;
+    std::string localName(e.name.size(), '\0');
+    if (!file.ReadAt(e.localOffset + kLocalSize, localName.data(), localName.size()) || localName != e.name)
+        return false;
+    const std::uint64_t dataAt = e.localOffset + kLocalSize + Le16(local + 26) + Le16(local + 28);
+    if (dataAt > directory.offset || e.packed > directory.offset - dataAt) return false;
+    announce(e.unpacked, e.method == kMethodStored ? e.packed : e.packed * kMaxDeflateRatio);
+
+    std::unique_ptr<unsigned char[]> in(new unsigned char[kChunk]);
+    std::uint64_t at = dataAt;
+    std::uint64_t left = e.packed;
+    uLong crc = crc32(0L, Z_NULL, 0);
+    std::uint64_t total = 0;
+    auto put = [&](const unsigned char* p, std::size_t n) {
+        total += n;
+        if (total > e.unpacked) return false;  // the declared size lied
+        crc = crc32(crc, p, static_cast<uInt>(n));
+        return n == 0 || sink(reinterpret_cast<const char*>(p), n);
+    };
+    auto next = [&](std::size_t& n) {
+        n = static_cast<std::size_t>(std::min<std::uint64_t>(left, kChunk));
+        if (!file.ReadAt(at, in.get(), n)) return false;
+        at += n;
+        left -= n;
+        return true;
+    };
+
+    if (e.method == kMethodStored) {
+        while (left > 0) {
+            std::size_t n = 0;
+            if (!next(n) || !put(in.get(), n)) return false;
+        }
+    } else {
+        z_stream z{};
+        if (inflateInit2(&z, -MAX_WBITS) != Z_OK) return false;
+        struct End {
+            z_stream& z;
+            ~End() { inflateEnd(&z); }
+        } ender{z};
+        std::unique_ptr<unsigned char[]> out(new unsigned char[kChunk]);
+        for (;;) {
+            if (z.avail_in == 0) {
+                std::size_t n = 0;
+                if (left == 0 || !next(n)) return false;  // packed data ends inside the stream
+                z.next_in = in.get();
+                z.avail_in = static_cast<uInt>(n);
+            }
+            z.next_out = out.get();
+            z.avail_out = static_cast<uInt>(kChunk);
+            const int rc = inflate(&z, Z_NO_FLUSH);
+            if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return false;
+            if (!put(out.get(), kChunk - z.avail_out)) return false;
+            if (rc == Z_STREAM_END) break;
+        }
+        // Packed bytes after the end of the stream: the header's packed size lied.
+        if (z.avail_in != 0 || left != 0) return false;
+    }
+    return total == e.unpacked && crc == e.crc;
+}
+
+// Finds entry `name` of `file` by its whole name. False when the directory cannot be read or no
+// entry has that name.
+bool FindEntry(const ContainerFile& file, const std::string& name, Directory& directory, CentralEntry& entry) {
+    if (!FindDirectory(file, directory)) return false;
+    bool found = false;
+    const bool walked = WalkDirectory(file, directory, [&](CentralEntry&& e) {
+        if (e.name != name) return true;
+        entry = std::move(e);
+        found = true;
+        return false;
+    });
+    return walked && found;
 }
 
 // --- writing -------------------------------------------------------------------------------
@@ -350,21 +554,22 @@ SaveResult SaveFileEntries(const std::string& path, const std::vector<SaveEntry>
 
 bool ReadFileEntry(const std::string& path, const std::string& name, std::string& content) noexcept {
     try {
-        ZipReader reader;
-        if (!reader.Open(path)) return false;
-        if (name.empty() || unzLocateFile(reader.Handle(), name.c_str(), 1) != UNZ_OK) return false;
+        ContainerFile file;
+        Directory directory;
+        CentralEntry entry;
+        if (name.empty() || !file.Open(path) || !FindEntry(file, name, directory, entry)) return false;
         std::string text;
-        const bool ok = ReadCurrentEntry(
-            reader.Handle(),
+        const bool ok = ReadEntry(
+            file, directory, entry,
             [&](const char* p, std::size_t n) {
                 text.append(p, n);
                 return true;
             },
-            [&](std::uint64_t declared) {
+            [&](std::uint64_t declared, std::uint64_t most) {
                 // Room for the whole entry at once (a large entry grown step by step is copied
-                // over and over); a header that claims more than the file can hold gets no more
-                // than that.
-                text.reserve(static_cast<std::size_t>(std::min(declared, reader.FileSize() * kMaxDeflateRatio)));
+                // over and over); a header that claims more than the packed data can give gets
+                // no more than that.
+                text.reserve(static_cast<std::size_t>(std::min(declared, most)));
             });
         if (!ok) return false;
         content = std::move(text);
@@ -378,36 +583,28 @@ namespace {
 
 // Adds (or replaces) one entry of an existing container, rewriting it as a whole.
 bool AddEntry(const std::string& path, const std::string& name, std::string_view text) {
-    ZipReader old;
-    if (!old.Open(path)) return false;
-    struct Kept {
-        std::string name;
-        unz64_file_pos pos;
-    };
-    std::vector<Kept> kept;
-    int rc = unzGoToFirstFile(old.Handle());
-    while (rc == UNZ_OK) {
-        char entryName[kMaxEntryName + 1] = {};
-        unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(old.Handle(), &info, entryName, sizeof entryName, nullptr, 0, nullptr, 0) !=
-            UNZ_OK)
-            return false;
-        if (info.size_filename > kMaxEntryName) return false;  // a name we could not write again
-        Kept k{entryName, {}};
-        if (unzGetFilePos64(old.Handle(), &k.pos) != UNZ_OK) return false;
-        if (k.name != name) kept.push_back(std::move(k));
-        rc = unzGoToNextFile(old.Handle());
-    }
-    if (rc != UNZ_END_OF_LIST_OF_FILE) return false;
+    ContainerFile old;
+    Directory directory;
+    if (!old.Open(path) || !FindDirectory(old, directory)) return false;
+    std::vector<CentralEntry> kept;
+    bool writable = true;
+    const bool walked = WalkDirectory(old, directory, [&](CentralEntry&& e) {
+        // A name we could not write again (SaveFileEntries refuses it).
+        if (e.name.empty() || e.name.size() > kMaxEntryName || e.name.find('\0') != std::string::npos)
+            writable = false;
+        else if (e.name != name)
+            kept.push_back(std::move(e));
+        return writable;
+    });
+    if (!walked || !writable) return false;
 
     std::vector<SaveEntry> entries;
     entries.reserve(kept.size() + 1);
-    for (Kept& k : kept) {
-        entries.push_back({k.name, [&old, pos = k.pos](std::ostream& os) mutable {
-                               if (unzGoToFilePos64(old.Handle(), &pos) != UNZ_OK) return false;
-                               return ReadCurrentEntry(
-                                   old.Handle(), [&](const char* p, std::size_t n) { return WriteText(os, {p, n}); },
-                                   [](std::uint64_t) {});
+    for (const CentralEntry& e : kept) {
+        entries.push_back({e.name, [&old, &directory, &e](std::ostream& os) {
+                               return ReadEntry(
+                                   old, directory, e, [&](const char* p, std::size_t n) { return WriteText(os, {p, n}); },
+                                   [](std::uint64_t, std::uint64_t) {});
                            }});
     }
     entries.push_back(SaveEntry::View(name, text));

@@ -9,7 +9,11 @@
 // encrypted, stored by a method other than store or deflate, fails its CRC check or does not
 // hold the size its header gives, and when it holds more than kMaxEntrySize bytes unpacked. The
 // header's size is checked before anything is read, and the data read is counted against it, so
-// no allocation follows a size taken from the file unchecked.
+// no allocation follows a size taken from the file unchecked. An entry is found by its whole
+// name (one named "data.xml" and more bytes after a NUL is not "data.xml"); sizes and places
+// that do not fit 32 bits are taken from the zip64 extra field; the packed data must end exactly
+// where its deflate stream ends, unpacking to the declared size, no more (data beyond the
+// declared size means the header lied, and the entry is refused).
 //
 // Saving never damages what is on the disk: the whole container is written to a temporary file
 // in the target's folder, flushed, and renamed onto the target only when every entry is written

@@ -40,6 +40,40 @@ TEST(OpenFileXML, ReadsContainersOfTheZipTool) {
     }
 }
 
+// Entries the zip tool does not write but other tools do: sizes in a zip64 extra field (the
+// 32-bit fields full), and a deflate stream of stored blocks. Each is checked with unzip first,
+// so the row shows a valid container. An entry is found by its whole name: one whose name goes
+// on after a NUL is another entry.
+TEST(OpenFileXML, ReadsZip64SizesAndFindsEntriesByTheirWholeName) {
+    TempFolder dir;
+    const std::string nulName("data.xml\0.evil", 14);
+    struct Case {
+        const char* label;
+        std::vector<ZipFixtureEntry> entries;
+        std::string expected;  // the content of "data.xml"
+    };
+    const Case cases[] = {
+        {"zip64 sizes, stored", {{"data.xml", kDataXml, 0, 0, -1, -1, true}}, kDataXml},
+        {"zip64 sizes, deflated",
+         {{"data.xml", DeflateStored(kDataXml), 8, 0, static_cast<std::int64_t>(kDataXml.size()), ZipCrc32(kDataXml),
+           true}},
+         kDataXml},
+        {"deflated", {{"data.xml", DeflateStored("hello"), 8, 0, 5, ZipCrc32("hello")}}, "hello"},
+        {"a longer name with the same start comes first",
+         {{nulName, "evil"}, {"data.xml.evil", "evil"}, {"data.xml", "good"}}, "good"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path file = dir / "c.kvan";
+        WriteBytes(file, ZipFixture(c.entries));
+        if (c.entries.size() == 1) {
+            EXPECT_EQ(UnzipTest(file), 0);
+            EXPECT_EQ(UnzipEntry(file, "data.xml"), c.expected);
+        }
+        EXPECT_EQ(OpenEntry(file, "data.xml"), c.expected);
+    }
+}
+
 // The text goes in at the stream's put position: a caller that empties the stream and clears
 // its state gets exactly the entry, and parses it from the start.
 TEST(OpenFileXML, WritesTheEntryIntoTheCallersStream) {
@@ -101,6 +135,14 @@ TEST(OpenFileXML, RefusesWhatCannotBeReadWhole) {
     // would pass every check but the method's.
     WriteBytes(dir / "bzip2.kvan", ZipFixture({{"data.xml", "BZh91AY&SY", 12}}));
     WriteBytes(dir / "method99.kvan", ZipFixture({{"data.xml", "hello", 99}}));
+    WriteBytes(dir / "nul-name.kvan", ZipFixture({{std::string("data.xml\0.evil", 14), "evil"}}));
+    // The CRC and size of "hello" in front of a stream that gives "hello world".
+    WriteBytes(dir / "beyond.kvan", ZipFixture({{"data.xml", DeflateStored("hello world"), 8, 0, 5, ZipCrc32("hello")}}));
+    WriteBytes(dir / "after-stream.kvan",
+               ZipFixture({{"data.xml", DeflateStored("hello") + "junk", 8, 0, 5, ZipCrc32("hello")}}));
+    WriteBytes(dir / "stream-cut.kvan",
+               ZipFixture({{"data.xml", DeflateStored("hello").substr(0, 8), 8, 0, 5, ZipCrc32("hello")}}));
+    WriteBytes(dir / "full-size.kvan", ZipFixture({{"data.xml", "hello", 0, 0, 0xFFFFFFFF}}));
 
     struct Case {
         const char* label;
@@ -125,6 +167,11 @@ TEST(OpenFileXML, RefusesWhatCannotBeReadWhole) {
         {"shorter than its header says", "short.kvan", "data.xml"},
         {"bzip2 method", "bzip2.kvan", "data.xml"},
         {"unknown method", "method99.kvan", "data.xml"},
+        {"the name goes on after a NUL", "nul-name.kvan", "data.xml"},
+        {"deflate data beyond the declared size", "beyond.kvan", "data.xml"},
+        {"packed bytes after the deflate stream", "after-stream.kvan", "data.xml"},
+        {"deflate stream cut short", "stream-cut.kvan", "data.xml"},
+        {"size 0xFFFFFFFF without a zip64 field", "full-size.kvan", "data.xml"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

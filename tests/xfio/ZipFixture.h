@@ -14,7 +14,22 @@ struct ZipFixtureEntry {
     std::uint16_t flags = 0;          // bit 0 encrypted, bit 3 sizes in a data descriptor
     std::int64_t declaredSize = -1;   // uncompressed size in both headers; -1: data.size()
     std::int64_t crc = -1;            // CRC-32 in both headers; -1: that of data
+    bool zip64 = false;               // both sizes 0xFFFFFFFF in both headers, the true ones in
+                                      // a zip64 extra field
 };
+
+// A raw deflate stream of one stored block holding `bytes` (at most 65535), as the deflate
+// format writes data it cannot shrink.
+inline std::string DeflateStored(const std::string& bytes) {
+    const auto n = static_cast<std::uint32_t>(bytes.size());
+    std::string out;
+    out += '\x01';  // the final block, stored
+    out += static_cast<char>(n & 0xFF);
+    out += static_cast<char>(n >> 8);
+    out += static_cast<char>(~n & 0xFF);
+    out += static_cast<char>((~n >> 8) & 0xFF);
+    return out + bytes;
+}
 
 // CRC-32 of the ZIP format (reflected polynomial 0xEDB88320), bit by bit.
 inline std::uint32_t ZipCrc32(const std::string& bytes) {
@@ -42,22 +57,32 @@ inline std::string ZipFixture(const std::vector<ZipFixtureEntry>& entries) {
         const auto size = static_cast<std::uint32_t>(e.declaredSize >= 0 ? e.declaredSize : e.data.size());
         const auto packed = static_cast<std::uint32_t>(e.data.size());
         const std::uint32_t dosTime = 0, dosDate = (45u << 9) | (1u << 5) | 1u;  // 2025-01-01
+        std::string extra;
+        if (e.zip64) {
+            u16(extra, 0x0001);
+            u16(extra, 16);
+            u32(extra, size);  // the unpacked size, then the packed one, each in 8 bytes
+            u32(extra, 0);
+            u32(extra, packed);
+            u32(extra, 0);
+        }
         // From "version needed" to the extra field's length, both headers hold the same fields.
         auto shared = [&](std::string& s) {
-            u16(s, 20);
+            u16(s, e.zip64 ? 45 : 20);
             u16(s, e.flags);
             u16(s, e.method);
             u16(s, dosTime);
             u16(s, dosDate);
             u32(s, crc);
-            u32(s, packed);
-            u32(s, size);
+            u32(s, e.zip64 ? 0xFFFFFFFFu : packed);
+            u32(s, e.zip64 ? 0xFFFFFFFFu : size);
             u16(s, static_cast<std::uint32_t>(e.name.size()));
-            u16(s, 0);  // extra field
+            u16(s, static_cast<std::uint32_t>(extra.size()));
         };
         u32(out, 0x04034b50);
         shared(out);
         out += e.name;
+        out += extra;
         out += e.data;
 
         u32(central, 0x02014b50);
@@ -69,6 +94,7 @@ inline std::string ZipFixture(const std::vector<ZipFixtureEntry>& entries) {
         u32(central, 0);  // external attributes
         u32(central, offset);
         central += e.name;
+        central += extra;
     }
     const auto centralAt = static_cast<std::uint32_t>(out.size());
     out += central;
