@@ -18,6 +18,7 @@
 
 #include "app/CCadImportHost.h"
 #include "app/CDialogPrompts.h"
+#include "app/ReadableFile.h"
 #include "platform/Text.h"
 #include "xfio/xfio.h"
 
@@ -43,28 +44,6 @@ std::string LocalTimeNow() {
     return text;
 }
 
-// Why a file of this mode cannot be a document; empty for a regular file.
-QString NotRegularReason(mode_t mode) {
-    if (S_ISREG(mode)) return {};
-    return S_ISDIR(mode) ? SystemError(EISDIR) : QStringLiteral("不是普通文件");
-}
-
-// The file can be read now: a regular file that opens for reading. Opened without blocking, so
-// a FIFO cannot hold the open up; released at once.
-bool CheckReadable(const QByteArray& nativePath, QString& reason) {
-    const int fd = ::open(nativePath.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        reason = SystemError(errno);
-        return false;
-    }
-    struct stat st {};
-    const bool statted = ::fstat(fd, &st) == 0;
-    const int err = errno;
-    ::close(fd);
-    reason = statted ? NotRegularReason(st.st_mode) : SystemError(err);
-    return reason.isEmpty();
-}
-
 // The save can go ahead: the folder exists and takes new files, and an existing target is a
 // regular file that can be written. Creates and changes nothing, unlike a check by opening the
 // target, which would leave an empty file behind a save that then fails.
@@ -85,7 +64,7 @@ bool CheckWritable(const QString& path, QString& reason) {
         reason = SystemError(errno);
     else if (::stat(target.constData(), &st) != 0)
         reason = errno == ENOENT ? QString() : SystemError(errno);  // ENOENT: a new file
-    else if (reason = NotRegularReason(st.st_mode); reason.isEmpty() && ::access(target.constData(), W_OK) != 0)
+    else if (reason = NotRegularFileReason(st.st_mode); reason.isEmpty() && ::access(target.constData(), W_OK) != 0)
         reason = SystemError(errno);
     return reason.isEmpty();
 }
@@ -112,8 +91,7 @@ bool CKorvaneDoc::OnNewDocument() {
 }
 
 bool CKorvaneDoc::OnOpenDocument(const QString& path) {
-    QString reason;
-    if (!CheckReadable(QFile::encodeName(path), reason)) {
+    if (const QString reason = UnreadableFileReason(path); !reason.isEmpty()) {
         ReportFileFailure(QStringLiteral("打开文档失败。"), path, reason);
         return false;
     }

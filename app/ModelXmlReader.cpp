@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "app/ReadableFile.h"
 #include "model/DocumentFormat.h"
 #include "platform/Library.h"
 #include "xfio/xfio.h"
@@ -32,6 +33,12 @@ bool ReadModelXml(const QString& path, std::stringstream& stream, const PrevRead
     stream.clear();
     const QByteArray nativePath = QFile::encodeName(path);
     if (OpenFileXML(nativePath.constData(), kSectionDataEntry, &stream)) return true;
+    // Only a regular file goes to the previous-version reader, which opens a file as it comes (a
+    // FIFO would block it for ever); anything else is no document, with the failure's text.
+    if (!UnreadableFileReason(path).isEmpty()) {
+        prompts.ShowMessage(texts.failed);
+        return false;
+    }
 
     Library reader = Library::LoadBeside(readerLibrary);
     if (!reader) {

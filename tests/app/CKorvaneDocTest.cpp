@@ -4,7 +4,9 @@
 // sample sections.
 #include "app/CKorvaneDoc.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -21,6 +24,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/ModelXmlReader.h"
@@ -381,6 +385,7 @@ TEST_F(DocTest, UnreadableFilesAreReportedWithPathAndReason) {
         {"missing file", dir_ / "missing.kvan", SystemText(ENOENT)},
         {"a folder", dir_ / "folder.kvan", SystemText(EISDIR)},
         {"a pipe", dir_ / "pipe.kvan", "不是普通文件"},
+        {"a device that never ends", "/dev/zero", "不是普通文件"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -573,6 +578,41 @@ TEST_F(DocTest, ModelXmlReaderServesTheImportWithItsTexts) {
         EXPECT_EQ(ReadModelXml(QPath(c.file), stream, PrevReaderTexts::ForImport(), prompts, c.reader), c.ok);
         EXPECT_EQ(prompts.messages, c.messages);
         if (c.ok) { EXPECT_EQ(stream.str(), data); }
+    }
+}
+
+// What is not a regular file never reaches the previous-version reader, which opens a file as
+// it comes (a FIFO nobody writes to held it, and the soil table's import with it, for ever); an
+// 8 GiB file of holes is no container and is refused at once. The real reader here: a watchdog
+// writes to the FIFO after 10 s, so a reader that blocks fails the row instead of the suite.
+TEST_F(DocTest, ModelXmlReaderGivesTheReaderOnlyRegularFiles) {
+    const fs::path fifo = dir_ / "pipe.kvan";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder.kvan");
+    const fs::path sparse = dir_ / "sparse.kvan";
+    std::ofstream(sparse).close();
+    fs::resize_file(sparse, std::uintmax_t{8} << 30);
+
+    for (const fs::path& file : {fifo, fs::path("/dev/zero"), dir_ / "folder.kvan", sparse}) {
+        SCOPED_TRACE(file.string());
+        std::atomic<bool> done{false}, blocked{false};
+        std::thread watchdog([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!done && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (done || file != fifo) return;
+            blocked = true;
+            const int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // the reader sees the end
+            if (fd >= 0) ::close(fd);
+        });
+        RecordingPrompts prompts;
+        std::stringstream stream;
+        const bool read = ReadModelXml(QPath(file), stream, PrevReaderTexts::ForImport(), prompts, kPrevReaderLibrary);
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(read);
+        EXPECT_FALSE(blocked);
+        EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("导入文件失败！代码O02")});
     }
 }
 

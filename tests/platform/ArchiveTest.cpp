@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "platform/Archive.h"
+#include "tests/ScopedEnv.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -175,6 +178,30 @@ TEST(CArchiveFile, TemporaryFileIsRemovedOnClose) {
     EXPECT_NE(other.GetFilePath(), file.GetFilePath());
     file.Close();
     EXPECT_FALSE(std::filesystem::exists(p));
+}
+
+// The undo file is always a new regular file of its own (made exclusively, readable by its user
+// only); a temporary folder that is a FIFO, a device or missing gives no undo file, at once,
+// never a file that blocks or never ends.
+TEST(CArchiveFile, TemporaryFileIsAlwaysAFreshRegularFile) {
+    const TempFolder dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    {
+        const ScopedEnv tmp("TMPDIR", dir.Path().string());
+        CArchiveFile file;
+        ASSERT_TRUE(file.CreateTemporary());
+        struct stat st {};
+        ASSERT_EQ(::stat(file.GetFilePath().c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(st.st_size, 0);
+    }
+    for (const std::string& folder : {(dir / "fifo").string(), std::string("/dev/zero"), (dir / "missing").string()}) {
+        SCOPED_TRACE(folder);
+        const ScopedEnv tmp("TMPDIR", folder);
+        CArchiveFile file;
+        EXPECT_FALSE(file.CreateTemporary());
+    }
 }
 
 // Records at consecutive positions, as the undo file holds them: each store leaves the file
