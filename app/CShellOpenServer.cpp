@@ -3,12 +3,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
@@ -150,11 +152,26 @@ void CShellOpenServer::OnReadyRead(QLocalSocket* socket, QByteArray& message) {
     if (path.isEmpty()) return refuse();
 
     socket->disconnect(this);
+    const bool busy = Busy();
+    const char answer = busy ? kBusy : kAccepted;
     // Opened only when the answer reached the sender: a sender that has given up goes on to open
     // the document itself.
-    const bool answered = socket->write(&kAccepted, 1) == 1 && socket->flush() &&
+    const bool answered = socket->write(&answer, 1) == 1 && socket->flush() &&
                           socket->state() == QLocalSocket::ConnectedState;
     socket->disconnectFromServer();
     socket->deleteLater();
-    if (answered) QMetaObject::invokeMethod(this, [this, path] { Q_EMIT OpenRequested(path); }, Qt::QueuedConnection);
+    if (busy || !answered) return;
+    m_serving = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this, path] {
+            const QPointer<CShellOpenServer> self(this);
+            Q_EMIT OpenRequested(path);
+            if (self) m_serving = false;
+        },
+        Qt::QueuedConnection);
+}
+
+bool CShellOpenServer::Busy() const {
+    return m_serving || QApplication::activeModalWidget() != nullptr;
 }

@@ -14,6 +14,13 @@
 // (another length, bytes missing when the time is up, bytes beyond the message, a relative path,
 // bytes that are no file name, another user) is closed without an answer and opens nothing.
 //
+// The receiver takes one document at a time, and none while the program waits on the user: a
+// good message that comes while a document it took is still being opened, or while a modal box
+// or dialog is open, is answered with the single byte kBusy and opens nothing; the sender then
+// opens the document itself. A document opened inside a box's event loop could show a box of its
+// own there, inside which the next message would be served: a stream of documents that fail to
+// open would nest boxes until the stack ran out.
+//
 // UI thread only.
 #pragma once
 
@@ -29,6 +36,7 @@ class CShellOpenServer : public QObject {
 public:
     static constexpr int kMaxPathBytes = 4096;
     static constexpr char kAccepted = 1;
+    static constexpr char kBusy = 2;
     static constexpr const char* kSocketName = "korvane.socket";
     // How long a sender may take over its message, and a starting program over its offer
     // (connect, send, answer): a running program that is busy (a modal loop, a long repaint)
@@ -50,9 +58,9 @@ public:
 
     // Offers `absolutePath` to the program listening at `socketPath` and waits for its answer.
     // True only when that program answered that it takes the document; false when nobody listens
-    // there, the listener is another user, the path is not absolute or longer than kMaxPathBytes
-    // in the file system's encoding, or no answer came within `timeoutMs`. Blocks: for the start,
-    // before any window exists.
+    // there, the listener is another user or busy, the path is not absolute or longer than
+    // kMaxPathBytes in the file system's encoding, or no answer came within `timeoutMs`. Blocks:
+    // for the start, before any window exists.
     static bool OfferDocument(const QString& socketPath, const QString& absolutePath, int timeoutMs = kTimeoutMs);
 
     // Listens at `socketPath` unless a program answers there already. A socket file that nobody
@@ -62,7 +70,8 @@ public:
 
 Q_SIGNALS:
     // A message was taken and answered: open the document at `absolutePath`. Queued after the
-    // connection is done with, so the receiver may run modal loops.
+    // connection is done with, so the receiver may run modal loops; until the receivers return,
+    // every other message is answered kBusy.
     void OpenRequested(const QString& absolutePath);
 
 private:
@@ -70,6 +79,11 @@ private:
     // Reads what `socket` has sent into `message` and takes or refuses it once that decides.
     void OnReadyRead(QLocalSocket* socket, QByteArray& message);
 
+    // True while a message is taken and its document not yet opened (or refused), or a modal
+    // window waits on the user.
+    bool Busy() const;
+
     QLocalServer* m_server;  // owned as a child
     int m_messageTimeoutMs;
+    bool m_serving = false;  // a document taken is being opened
 };

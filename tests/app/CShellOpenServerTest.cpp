@@ -7,21 +7,27 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QTest>
 #include <QtEndian>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "FrameTestSupport.h"
 #include "app/CKorvaneView.h"
 #include "app/CRecentFileList.h"
 #include "app/CShellOpenServer.h"
+#include "app/CommandTable.h"
 #include "platform/SettingsStore.h"
 
 namespace {
@@ -257,6 +263,135 @@ TEST_F(ShellOpenTest, ASecondStartHandsItsDocumentOverAndEnds) {
     EXPECT_TRUE(third.EndedWithZero());
     Settle();
     EXPECT_EQ(TabTexts().size(), 2);
+    EXPECT_EQ(Frame().ActiveChild()->GetDocument()->GetPathName(), document);
+}
+
+namespace {
+
+// Sends `message` to the listener at `socketPath` with plain system calls, so from any thread,
+// and returns the byte it answered, or -1 when it closed without an answer or none came in 10 s.
+int SendFromThread(const QString& socketPath, const QByteArray& message) {
+    const QByteArray name = QFile::encodeName(socketPath);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= static_cast<qsizetype>(sizeof address.sun_path)) return -1;
+    std::memcpy(address.sun_path, name.constData(), name.size());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return -1;
+    int answer = -1;
+    const timeval wait{10, 0};
+    char byte = 0;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) == 0 &&
+        ::send(fd, message.constData(), static_cast<size_t>(message.size()), MSG_NOSIGNAL) == message.size() &&
+        ::recv(fd, &byte, 1, 0) == 1)
+        answer = static_cast<unsigned char>(byte);
+    ::close(fd);
+    return answer;
+}
+
+}  // namespace
+
+// Hundreds of documents that cannot be opened, handed over one after the other faster than
+// anyone answers their boxes. The program takes one at a time and answers the others busy, so
+// never more than one box stands (none opened inside another's event loop: nested without end,
+// they ran the stack out); every sender has its answer. Afterwards the program is at work: a good
+// document handed over opens in its tab, and the window's commands work.
+TEST_F(ShellOpenTest, AFloodOfFailingHandOffsNeverNestsBoxes) {
+    Start();
+    ASSERT_TRUE(app->ReceivesHandedDocuments());
+    const QString socketPath = CShellOpenServer::SocketPath();
+    constexpr int kHandOffs = 300;
+
+    // The user, slow to answer: every 50 ms the box in front is closed. The most boxes ever seen
+    // at once are counted.
+    int mostBoxes = 0;
+    QStringList texts;
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        int boxes = 0;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++boxes;
+        mostBoxes = std::max(mostBoxes, boxes);
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            box->done(QMessageBox::Ok);
+        }
+    });
+    user.start();
+
+    std::atomic<int> accepted{0}, busy{0}, unanswered{0};
+    std::atomic<bool> sent{false};
+    std::thread sender([&] {
+        for (int i = 0; i < kHandOffs; ++i) {
+            const QString missing = QString::fromStdString((documents / "gone").string()) +
+                                    QStringLiteral("/missing-%1.kvan").arg(i);
+            const int answer = SendFromThread(socketPath, Message(QFile::encodeName(missing)));
+            (answer == CShellOpenServer::kAccepted ? accepted : answer == CShellOpenServer::kBusy ? busy : unanswered)++;
+        }
+        sent = true;
+    });
+    const bool done = QTest::qWaitFor([&] { return sent.load(); }, 120000);
+    sender.join();
+    ASSERT_TRUE(done);
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
+    user.stop();
+    Settle();
+
+    EXPECT_EQ(mostBoxes, 1);
+    EXPECT_EQ(unanswered.load(), 0);
+    EXPECT_EQ(accepted.load() + busy.load(), kHandOffs);
+    EXPECT_GE(accepted.load(), 1);
+    // Each document taken showed its one failure box, naming it.
+    EXPECT_EQ(texts.size(), accepted.load());
+    for (const QString& text : texts) EXPECT_TRUE(text.contains(QStringLiteral("missing-"))) << text.toStdString();
+    EXPECT_EQ(TabTexts().size(), 1);  // the start page only
+
+    const QString document = SectionCopy(QStringLiteral("after the flood.kvan"));
+    EXPECT_EQ(Exchange(socketPath, Message(QFile::encodeName(document)), Then::Wait),
+              QByteArray(1, CShellOpenServer::kAccepted));
+    Settle();
+    ASSERT_EQ(TabTexts().size(), 2);
+    ASSERT_TRUE(Frame().ActiveChild());
+    EXPECT_EQ(Frame().ActiveChild()->GetDocument()->GetPathName(), document);
+    app->OnCommand(ID_FILE_NEW);
+    Settle();
+    EXPECT_EQ(TabTexts().size(), 3);
+    Frame().ActivateChild(Frame().ChildFrames()[1]);
+    Settle();
+    EXPECT_TRUE(SaveScreenshot(Frame(), QStringLiteral("ShellOpenAfterFlood.png")));
+}
+
+// A document handed over while a modal dialog waits on the user is answered busy and opens
+// nothing (the sender opens it itself); once the dialog is closed, the same document is taken.
+TEST_F(ShellOpenTest, AHandOffWhileADialogIsOpenIsAnsweredBusy) {
+    Start();
+    ASSERT_TRUE(app->ReceivesHandedDocuments());
+    const QString socketPath = CShellOpenServer::SocketPath();
+    const QString document = SectionCopy(QStringLiteral("边坡 two.kvan"));
+
+    std::atomic<int> answer{-1};
+    std::atomic<bool> sent{false};
+    QDialog dialog(&Frame());
+    QTimer::singleShot(0, &dialog, [&] {
+        std::thread sender([&] {
+            answer = SendFromThread(socketPath, Message(QFile::encodeName(document)));
+            sent = true;
+        });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sent.load(); }, 15000));
+        sender.join();
+        dialog.reject();
+    });
+    dialog.exec();
+    Settle();
+    EXPECT_EQ(answer.load(), CShellOpenServer::kBusy);
+    EXPECT_EQ(TabTexts().size(), 1);
+
+    EXPECT_EQ(Exchange(socketPath, Message(QFile::encodeName(document)), Then::Wait),
+              QByteArray(1, CShellOpenServer::kAccepted));
+    Settle();
+    ASSERT_EQ(TabTexts().size(), 2);
     EXPECT_EQ(Frame().ActiveChild()->GetDocument()->GetPathName(), document);
 }
 
