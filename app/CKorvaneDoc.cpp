@@ -20,6 +20,7 @@
 #include "app/CDialogPrompts.h"
 #include "app/ReadableFile.h"
 #include "platform/Text.h"
+#include "platform/XmlNesting.h"
 #include "xfio/xfio.h"
 
 namespace {
@@ -219,6 +220,8 @@ bool CKorvaneDoc::ReadResults(const QByteArray& nativePath, std::stringstream& s
     stream.str(std::string());
     stream.clear();
     if (!OpenFileXML(nativePath.constData(), kResultEntry, &stream)) return false;
+    // Nor when its elements nest deeper than the parser's recursion can take.
+    if (XmlNestsDeeperThan(stream.view())) return false;
     try {
         ptree tree;
         boost::property_tree::read_xml(stream, tree);

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/Text.h"
+#include "platform/XmlNesting.h"
 
 using boost::property_tree::ptree;
 
@@ -24,24 +25,6 @@ size_t Past(std::string_view t, size_t from, std::string_view close) {
     return at == std::string_view::npos ? at : at + close.size();
 }
 
-// Position just past the '>' ending the start tag that begins at `from`, quotes respected; npos
-// when the text ends first. `selfClosing` tells whether the tag ends with "/>".
-size_t PastStartTag(std::string_view t, size_t from, bool& selfClosing) {
-    char quote = 0;
-    for (size_t i = from; i < t.size(); ++i) {
-        const char c = t[i];
-        if (quote) {
-            if (c == quote) quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            selfClosing = i > from && t[i - 1] == '/';
-            return i + 1;
-        }
-    }
-    return std::string_view::npos;
-}
-
 // Markup that holds no element: "<?…?>", "<!--…-->", "<![CDATA[…]]>", "<!…>". Returns the position
 // past it, `at` itself when no such markup starts there, npos when it runs to the end.
 size_t PastNonElement(std::string_view t, size_t at) {
@@ -50,28 +33,6 @@ size_t PastNonElement(std::string_view t, size_t at) {
     if (StartsWith(t, at, "<![CDATA[")) return Past(t, at + 9, "]]>");
     if (StartsWith(t, at, "<!")) return Past(t, at + 2, ">");
     return at;
-}
-
-// The deepest nesting of elements, counted the way the parser nests them. It may count too deep
-// for a text the parser refuses anyway, never too shallow for one it would descend into.
-int MaxElementDepth(std::string_view t) {
-    int depth = 0;
-    int deepest = 0;
-    size_t i = 0;
-    while ((i = t.find('<', i)) != std::string_view::npos) {
-        if (const size_t past = PastNonElement(t, i); past != i) {
-            i = past;
-        } else if (StartsWith(t, i, "</")) {
-            --depth;
-            i = Past(t, i, ">");
-        } else {
-            bool selfClosing = false;
-            i = PastStartTag(t, i + 1, selfClosing);
-            if (!selfClosing) deepest = std::max(deepest, ++depth);
-        }
-        if (i == std::string_view::npos) break;
-    }
-    return deepest;
 }
 
 bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; }
@@ -207,7 +168,7 @@ bool IsEntitiesText(std::string_view text) {
 
 EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out) {
     out.clear();
-    if (MaxElementDepth(text) > kEntitiesTextMaxDepth) return EntitiesTextStatus::NotXml;
+    if (XmlNestsDeeperThan(text, kEntitiesTextMaxDepth)) return EntitiesTextStatus::NotXml;
     ptree doc;
     try {
         std::istringstream in{std::string(text)};

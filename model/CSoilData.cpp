@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <boost/property_tree/xml_parser.hpp>
+#include <iterator>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "model/DrawLabel.h"
 #include "model/Rebase.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
+#include "platform/XmlNesting.h"
 
 namespace {
 
@@ -290,7 +294,12 @@ std::vector<CSoilInfo> CSoilData::OrderedSoils() const {
 bool CSoilData::ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils) {
     ptree tree;
     try {
-        boost::property_tree::read_xml(xml, tree);
+        // Refused like text that is no XML: the parser recurses once per level, and a deep nest
+        // would overflow the stack.
+        std::string whole{std::istreambuf_iterator<char>(xml), std::istreambuf_iterator<char>()};
+        if (XmlNestsDeeperThan(whole)) return false;
+        std::istringstream in(std::move(whole));
+        boost::property_tree::read_xml(in, tree);
     } catch (const boost::property_tree::ptree_error&) {
         return false;
     }

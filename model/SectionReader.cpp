@@ -4,10 +4,14 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "platform/Text.h"
+#include "platform/XmlNesting.h"
 
 namespace {
 
@@ -71,7 +75,13 @@ bool IsCalculateState(int v) { return v == CALC_NONE || v == CALC_RUNNING || v =
 SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
     ptree tree;
     try {
-        boost::property_tree::read_xml(text, tree);
+        // The parser recurses once per level: a deep nest would overflow the stack.
+        std::string whole{std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>()};
+        if (XmlNestsDeeperThan(whole))
+            return Refuse(SectionRefusal::NotXml, "the section is not XML: its elements nest deeper than " +
+                                                      std::to_string(kMaxXmlNesting) + " levels");
+        std::istringstream in(std::move(whole));
+        boost::property_tree::read_xml(in, tree);
     } catch (const boost::property_tree::xml_parser_error& e) {
         return Refuse(SectionRefusal::NotXml,
                       "the section is not XML: " + e.message() + " (line " + std::to_string(e.line()) + ")");

@@ -43,12 +43,24 @@ inline std::string SectionText(const std::string& fileVer) {
     return SectionText(fileVer, [](CMySlide&) {});
 }
 
+inline std::string Repeated(const std::string& piece, int times) {
+    std::string out;
+    out.reserve(piece.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 inline std::vector<Case> Cases() {
     const std::string badCoordinate = Utf8FromWide(std::wstring(kBadCoordinateLine).substr(2));
     return {
         {"not XML", "slope section, 2 soils", SectionRefusal::NotXml, "the section is not XML: ", false},
         {"XML cut short", SectionText("33").substr(0, 200), SectionRefusal::NotXml, "the section is not XML: ",
          false},
+        // The parser would recurse 100,000 times and overflow the stack.
+        {"elements nested 100,000 deep",
+         "<?xml version=\"1.0\"?><Korvane fileVer=\"33\">" + Repeated("<a>", 100000) + Repeated("</a>", 100000) +
+             "</Korvane>",
+         SectionRefusal::NotXml, "the section is not XML: its elements nest deeper than 64 levels", true},
         {"another root element", "<?xml version=\"1.0\"?><Slope fileVer=\"33\"/>", SectionRefusal::NotASection,
          "not a Korvane section (no root element \"Korvane\")", true},
         {"a version that is no number", SectionText("3.3"), SectionRefusal::BadHeader,

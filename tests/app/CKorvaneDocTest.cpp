@@ -338,6 +338,11 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
         {"done without result01.xml", {{"data.xml", calculated}}, true, {}, unreadLine, 2001, 1011, false},
         {"done, result01.xml no XML", {{"data.xml", calculated}, {"result01.xml", "<Result><Info>"}}, true, {},
          unreadLine, 2001, 1011, false},
+        {"done, result01.xml nested 100,000 deep",
+         {{"data.xml", calculated},
+          {"result01.xml", "<Result>" + section_refusals::Repeated("<a>", 100000) +
+                               section_refusals::Repeated("</a>", 100000) + "</Result>"}},
+         true, {}, unreadLine, 2001, 1011, false},
         {"done, result01.xml without its slices",
          {{"data.xml", calculated},
           {"result01.xml", Replaced(Replaced(results, "<SliceList", "<SliceLost"), "</SliceList>", "</SliceLost>")}}, true, {},

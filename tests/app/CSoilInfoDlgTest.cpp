@@ -484,6 +484,10 @@ TEST(CSoilInfoDlg, ImportThatTakesNothingLeavesTheTable) {
     TempFolder dir;
     const QString noList = WriteDocument(dir / "nolist.kvan", nullptr);
     const QString noXml = WriteContainer(dir / "noxml.kvan", {xfio::SaveEntry::Text("data.xml", "<Korvane><SoilList>")});
+    // The parser would recurse 100,000 times and overflow the stack.
+    std::string nest = "<Korvane><SoilList>";
+    for (int i = 0; i < 100000; ++i) nest += "<Soil>";
+    const QString deep = WriteContainer(dir / "deep.kvan", {xfio::SaveEntry::Text("data.xml", nest)});
     const std::filesystem::path plain = dir / "notes";  // no dot: the "All File" filter must show it
     {
         std::ofstream out(plain);
@@ -495,6 +499,7 @@ TEST(CSoilInfoDlg, ImportThatTakesNothingLeavesTheTable) {
         {"dialog cancelled", QString(), kPrevReaderLibrary, QString()},
         {"no soil list", noList, kPrevReaderLibrary, QString()},
         {"model no XML", noXml, kPrevReaderLibrary, QString()},
+        {"model nested 100,000 deep", deep, kPrevReaderLibrary, QString()},
         {"reader missing", plainPath, "libkorvane_absent.so", QStringLiteral("错误！无法找到libpxfio.so文件")},
         {"reader lacks export", plainPath, KORVANE_FAKE_PXFIO_NOEXPORT, QStringLiteral("导入文件失败！代码I11")},
         {"reader refuses", plainPath, KORVANE_FAKE_PXFIO_FALSE, QStringLiteral("导入文件失败！代码O02")},
