@@ -579,10 +579,10 @@ bool CMemoryHost::LoadModule(const std::filesystem::path& path) {
     m.entry = m.library.Function<EntryPointFunction>(kEntryPointName);
     if (!m.entry) return false;
     modules_.push_back(std::move(m));
-    Module& loaded = modules_.back();
-    if (loaded.entry(kInitAppMsg, this) != kRetOK) {
-        // A refusing module has taken back what it registered; the library goes.
+    if (modules_.back().entry(kInitAppMsg, this) != kRetOK) {
+        Module refused = std::move(modules_.back());
         modules_.pop_back();
+        DropModule(refused);
         return false;
     }
     return true;
@@ -594,6 +594,11 @@ bool CMemoryHost::UnloadModule(const std::filesystem::path& path) {
     it->entry(kUnloadAppMsg, this);
     Module gone = std::move(*it);
     modules_.erase(it);
+    DropModule(gone);
+    return true;
+}
+
+void CMemoryHost::DropModule(Module& gone) {
     // A command left behind would call into code that is gone.
     std::erase_if(commands_, [&](const Command& c) {
         Dl_info info{};
@@ -601,7 +606,6 @@ bool CMemoryHost::UnloadModule(const std::filesystem::path& path) {
                std::filesystem::path(info.dli_fname) == gone.path;
     });
     gone.library.Free();
-    return true;
 }
 
 bool CMemoryHost::AddCommand(const std::wstring& group, const std::wstring& globalName, const std::wstring& localName,

@@ -282,6 +282,8 @@ private:
         Library library;
         EntryPointFunction* entry = nullptr;
     };
+    // Removes the commands a module left and unloads its library.
+    void DropModule(Module& gone);
     void Changed(const Document& d);
     Document* FindEntityDocument(EntityId entity);
     Document* FindOrCurrent(DocumentId doc);
