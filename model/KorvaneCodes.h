@@ -103,6 +103,17 @@ enum CadPasteType : int {
     CAD_PASTE_PLINE = 8192,
 };
 
+// The result drawing export: which road the drawing takes to the CAD side (one or both of the
+// first two bits) and which parts of the result it holds (the other four).
+enum DrawOutFlags : int {
+    DRAWOUT_VIAPLUGIN = 1,    // as a stream on the clipboard, drawn by the CAD plug-in
+    DRAWOUT_PASTE = 2,        // as a drawing an ordinary paste in a CAD program inserts
+    DRAWOUT_SLICELINE = 4,    // slice verticals
+    DRAWOUT_SLIPLINE = 8,     // the slip line, with the critical circle's radii and value
+    DRAWOUT_SLICENUM = 0x10,  // slice numbers
+    DRAWOUT_PICKED = 0x20,    // the circles picked in the query state
+};
+
 // Which pair of crossings of a trial circle with the slope surface becomes its entry and exit.
 enum ArcSpanMode : int {
     ARCSPAN_WIDEST = 0,

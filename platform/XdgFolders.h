@@ -29,3 +29,7 @@ inline std::filesystem::path XdgConfigHome() { return XdgHomeFolder("XDG_CONFIG_
 
 // $XDG_DATA_HOME, else ~/.local/share: the user's MIME packages, desktop files and icons.
 inline std::filesystem::path XdgDataHome() { return XdgHomeFolder("XDG_DATA_HOME", ".local/share"); }
+
+// $XDG_CACHE_HOME, else ~/.cache: files the program makes for others to take (the drawing export's
+// DXF), which may be lost without harm.
+inline std::filesystem::path XdgCacheHome() { return XdgHomeFolder("XDG_CACHE_HOME", ".cache"); }
