@@ -12,6 +12,7 @@
 #include "app/CListCtrlEx.h"
 #include "app/DataTableSetup.h"
 #include "app/DialogButtons.h"
+#include "model/CSurfaceData.h"
 #include "model/DrawLabel.h"
 #include "model/StoredDefaults.h"
 #include "platform/Text.h"
@@ -101,6 +102,7 @@ void CSearchDlg::OnInitDialog() {
 }
 
 std::vector<CSearchDlg::Row> CSearchDlg::Rows() {
+    using Limits = CSurfaceData;  // the limits a document read is held to as well
     switch (m_mode) {
     case kGivenCircle: {
         const bool given = m_circleType != 0;
@@ -113,9 +115,10 @@ std::vector<CSearchDlg::Row> CSearchDlg::Rows() {
                 Row::Coordinate(u"左下角Y坐标", m_rangeLB.y, kRangeY1, m_rangeGiven),
                 Row::Coordinate(u"右上角X坐标", m_rangeRT.x, kRangeX2, m_rangeGiven),
                 Row::Coordinate(u"右上角Y坐标", m_rangeRT.y, kRangeY2, m_rangeGiven),
-                Row::Whole(u"X向均分数(1-300)", m_numX, 1, 300),
-                Row::Whole(u"Y向均分数(1-300)", m_numY, 1, 300),
-                Row::Real(u"半径步长(0.5-5m)", m_gridRadiusStep, "%.2f", 0.5, 5.0)};
+                Row::Whole(u"X向均分数(1-300)", m_numX, Limits::kMinDivisions, Limits::kMaxDivisions),
+                Row::Whole(u"Y向均分数(1-300)", m_numY, Limits::kMinDivisions, Limits::kMaxDivisions),
+                Row::Real(u"半径步长(0.5-5m)", m_gridRadiusStep, "%.2f", Limits::kMinRadiusStep,
+                          Limits::kMaxRadiusStep)};
     case kEntryExit: {
         const bool left = m_leftGiven != 0;
         const bool right = m_rightGiven != 0;
@@ -123,18 +126,23 @@ std::vector<CSearchDlg::Row> CSearchDlg::Rows() {
                 Row::Coordinate(u"左剪出入口Y1坐标", m_leftPoints[0].y, kLeftY1, left),
                 Row::Coordinate(u"左剪出入口X2坐标", m_leftPoints[1].x, kLeftX2, left),
                 Row::Coordinate(u"左剪出入口Y2坐标", m_leftPoints[1].y, kLeftY2, left),
-                Row::Real(u"搜索步长(0.1-10)", m_leftStep, "%.3f", 0.1, 10.0),
+                Row::Real(u"搜索步长(0.1-10)", m_leftStep, "%.3f", Limits::kMinDivisionStep,
+                          Limits::kMaxDivisionStep),
                 Row::Coordinate(u"右剪出入口X1坐标", m_rightPoints[0].x, kRightX1, right),
                 Row::Coordinate(u"右剪出入口Y1坐标", m_rightPoints[0].y, kRightY1, right),
                 Row::Coordinate(u"右剪出入口X2坐标", m_rightPoints[1].x, kRightX2, right),
                 Row::Coordinate(u"右剪出入口Y2坐标", m_rightPoints[1].y, kRightY2, right),
-                Row::Real(u"搜索步长(0.1-10)", m_rightStep, "%.3f", 0.1, 10.0),
-                Row::Real(u"搜索半径步长(0.5-5)", m_outRadiusStep, "%.3f", 0.5, 5.0)};
+                Row::Real(u"搜索步长(0.1-10)", m_rightStep, "%.3f", Limits::kMinDivisionStep,
+                          Limits::kMaxDivisionStep),
+                Row::Real(u"搜索半径步长(0.5-5)", m_outRadiusStep, "%.3f", Limits::kMinRadiusStep,
+                          Limits::kMaxRadiusStep)};
     }
     case kAutomatic:
         // The automatic search takes radius steps up to 10; the label keeps its familiar "0.5-5".
-        return {Row::Real(u"遍历坡面步长(0.1-10)", m_autoStep, "%.3f", 0.1, 10.0),
-                Row::Real(u"搜索半径步长(0.5-5)", m_autoRadiusStep, "%.3f", 0.5, 10.0)};
+        return {Row::Real(u"遍历坡面步长(0.1-10)", m_autoStep, "%.3f", Limits::kMinDivisionStep,
+                          Limits::kMaxDivisionStep),
+                Row::Real(u"搜索半径步长(0.5-5)", m_autoRadiusStep, "%.3f", Limits::kMinRadiusStep,
+                          Limits::kMaxAutoRadiusStep)};
     default:
         return {};
     }

@@ -3,6 +3,9 @@
 // CSurfaceDataFit.cpp.
 #include "model/CSurfaceData.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
 #include <utility>
 
 #include "model/KorvaneCodes.h"
@@ -99,6 +102,55 @@ CSurfaceData::CSurfaceData() {
     m_baseFunc.ReadRegDouble(key, sd::AutoCircleStep.name, &AutoCircleStep);
     m_baseFunc.ReadRegDouble(key, sd::AutoCircleRadiusStep.name, &AutoCircleRadiusStep);
     key.Close();
+}
+
+// ---- the search dialog's limits -------------------------------------------------------------
+
+namespace {
+
+const wchar_t* const kBeyondLimitLine = L">>注意：文档中的%s=%s超出%s，已按%s计算";
+
+// A number as the search dialog shows a limited value: three decimals, trailing zeros and then
+// a trailing point removed.
+std::wstring Short(double v) {
+    std::wstring t = Format(L"%.3f", v);
+    if (t.find(L'.') == std::wstring::npos) return t;  // inf, nan
+    while (t.back() == L'0') t.pop_back();
+    if (t.back() == L'.') t.pop_back();
+    return t;
+}
+
+bool ClampCount(int& v, const wchar_t* name, MessageList& msgs) {
+    const int taken = std::clamp(v, CSurfaceData::kMinDivisions, CSurfaceData::kMaxDivisions);
+    if (taken == v) return false;
+    msgs.push_back(Format(kBeyondLimitLine, name, std::to_wstring(v).c_str(),
+                          Format(L"%d-%d", CSurfaceData::kMinDivisions, CSurfaceData::kMaxDivisions).c_str(),
+                          std::to_wstring(taken).c_str()));
+    v = taken;
+    return true;
+}
+
+bool ClampStep(double& v, double lo, double hi, const wchar_t* name, MessageList& msgs) {
+    const double taken = std::isnan(v) ? 1.0 : std::clamp(v, lo, hi);
+    if (taken == v) return false;
+    msgs.push_back(Format(kBeyondLimitLine, name, Short(v).c_str(), (Short(lo) + L"-" + Short(hi)).c_str(),
+                          Short(taken).c_str()));
+    v = taken;
+    return true;
+}
+
+}  // namespace
+
+bool CSurfaceData::ClampToDialogLimits(MessageList& msgs) {
+    bool changed = ClampCount(numX, L"X向均分数", msgs);
+    changed = ClampCount(numY, L"Y向均分数", msgs) || changed;
+    changed = ClampStep(RadiusStep, kMinRadiusStep, kMaxRadiusStep, L"半径步长", msgs) || changed;
+    changed = ClampStep(CircleOutLeftStep, kMinDivisionStep, kMaxDivisionStep, L"左剪出入口搜索步长", msgs) || changed;
+    changed = ClampStep(CircleOutRightStep, kMinDivisionStep, kMaxDivisionStep, L"右剪出入口搜索步长", msgs) || changed;
+    changed = ClampStep(CircleOutRadiusStep, kMinRadiusStep, kMaxRadiusStep, L"剪出入口搜索半径步长", msgs) || changed;
+    changed = ClampStep(AutoCircleStep, kMinDivisionStep, kMaxDivisionStep, L"全自动搜索遍历坡面步长", msgs) || changed;
+    changed = ClampStep(AutoCircleRadiusStep, kMinRadiusStep, kMaxAutoRadiusStep, L"全自动搜索半径步长", msgs) || changed;
+    return changed;
 }
 
 // ---- data.xml -------------------------------------------------------------------------------

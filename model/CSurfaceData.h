@@ -177,6 +177,24 @@ public:
     // 4 "右侧剪出入口数据右端点" (other k: the first). Neither move possible: the point stays.
     static void SnapRangeEnd(int k, const std::vector<CPntStr>& ground, double* x, double* y, MessageList& msgs);
 
+    // The search numbers as the search dialog limits them: division counts of the centre grid,
+    // steps along the entry and exit ranges and the slope surface, radius steps.
+    static constexpr int kMinDivisions = 1;
+    static constexpr int kMaxDivisions = 300;
+    static constexpr double kMinDivisionStep = 0.1;
+    static constexpr double kMaxDivisionStep = 10.0;
+    static constexpr double kMinRadiusStep = 0.5;
+    static constexpr double kMaxRadiusStep = 5.0;       // grid, entry and exit
+    static constexpr double kMaxAutoRadiusStep = 10.0;  // automatic search
+    // Takes each search number beyond those limits (numX, numY, RadiusStep, CircleOutLeftStep,
+    // CircleOutRightStep, CircleOutRadiusStep, AutoCircleStep, AutoCircleRadiusStep) to the
+    // nearest limit, a step that is not a number to 1, each with
+    // ">>注意：文档中的X向均分数=99999超出1-300，已按300计算" (the value's name, the value as found,
+    // the limits, the value taken). For a document read: it may hold what the dialog never lets
+    // through (a grid of 99999 divisions is a search of many minutes). The stored division lists
+    // stay as they are. True when anything changed.
+    bool ClampToDialogLimits(MessageList& msgs);
+
     // The step a division falls back to, and the most points one division may produce.
     static constexpr double kDefaultDivisionStep = 1.0;
     static constexpr double kMaxDivisionPoints = 100000.0;

@@ -129,6 +129,8 @@ SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
     }
     slide.m_displayState = displayState;
     slide.m_result.Status = calculateState;
+    MessageList notes;
+    if (slide.m_surface.ClampToDialogLimits(notes)) slide.m_messages.Append(notes);
 
     SectionReadResult r;
     r.fileVer = *fileVer;

@@ -14,7 +14,9 @@
 //  4. the model's sections read (CMySlide::ReadWriteXml): a missing list, a soil region naming
 //     no point or a coordinate that is not valid refuses the section;
 //  5. an older version opens in the input state, not calculated, and kLowVersionLine (with the
-//     version's two digits, 32 giving 3.2) is appended to the output lines.
+//     version's two digits, 32 giving 3.2) is appended to the output lines;
+//  6. search numbers beyond the search dialog's limits are taken at the limit, each with its
+//     line (CSurfaceData::ClampToDialogLimits): the section opens, and the user can mend it.
 // The section then stands in the states so found (m_displayState, m_result.Status).
 #pragma once
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -103,4 +105,94 @@ TEST(SectionReader, RefusesWithOneLine) {
     std::istringstream text(section_refusals::SectionText("34"));
     CMySlide s;
     EXPECT_EQ(ReadSectionXml(text, s).fileVer, 34u);
+}
+
+// A document may hold search numbers the search dialog never lets through (a grid of 99,999
+// divisions is a search of many minutes). Reading takes each at its nearest limit with a line,
+// and the section opens; values on the limits pass without a word.
+TEST(SectionReader, SearchNumbersBeyondTheDialogsLimitsAreTakenAtTheLimit) {
+    const ScopedSettingsFolder settings;
+    struct Case {
+        const char* name;
+        void (*set)(CSurfaceData&);
+        void (*check)(const CSurfaceData&);
+        MessageList lines;
+    };
+    const Case cases[] = {
+        {"on the limits",
+         [](CSurfaceData& f) {
+             f.numX = 1, f.numY = 300, f.RadiusStep = 0.5, f.CircleOutLeftStep = 10, f.CircleOutRightStep = 0.1;
+             f.CircleOutRadiusStep = 5, f.AutoCircleStep = 0.1, f.AutoCircleRadiusStep = 10;
+         },
+         [](const CSurfaceData& f) {
+             EXPECT_EQ(f.numX, 1);
+             EXPECT_EQ(f.numY, 300);
+             EXPECT_EQ(f.AutoCircleRadiusStep, 10.0);
+         },
+         {}},
+        {"a grid of 99999 by 8",
+         [](CSurfaceData& f) { f.numX = 99999, f.numY = 8; },
+         [](const CSurfaceData& f) {
+             EXPECT_EQ(f.numX, 300);
+             EXPECT_EQ(f.numY, 8);
+         },
+         {L">>注意：文档中的X向均分数=99999超出1-300，已按300计算"}},
+        {"counts of 0 and the most negative int",
+         [](CSurfaceData& f) { f.numX = 0, f.numY = INT_MIN; },
+         [](const CSurfaceData& f) {
+             EXPECT_EQ(f.numX, 1);
+             EXPECT_EQ(f.numY, 1);
+         },
+         {L">>注意：文档中的X向均分数=0超出1-300，已按1计算",
+          L">>注意：文档中的Y向均分数=-2147483648超出1-300，已按1计算"}},
+        {"every step beyond its limits",
+         [](CSurfaceData& f) {
+             f.RadiusStep = 0.01, f.CircleOutLeftStep = 12.5, f.CircleOutRightStep = 0;
+             f.CircleOutRadiusStep = 7, f.AutoCircleStep = -1, f.AutoCircleRadiusStep = 1e6;
+         },
+         [](const CSurfaceData& f) {
+             EXPECT_EQ(f.RadiusStep, 0.5);
+             EXPECT_EQ(f.CircleOutLeftStep, 10.0);
+             EXPECT_EQ(f.CircleOutRightStep, 0.1);
+             EXPECT_EQ(f.CircleOutRadiusStep, 5.0);
+             EXPECT_EQ(f.AutoCircleStep, 0.1);
+             EXPECT_EQ(f.AutoCircleRadiusStep, 10.0);
+         },
+         {L">>注意：文档中的半径步长=0.01超出0.5-5，已按0.5计算",
+          L">>注意：文档中的左剪出入口搜索步长=12.5超出0.1-10，已按10计算",
+          L">>注意：文档中的右剪出入口搜索步长=0超出0.1-10，已按0.1计算",
+          L">>注意：文档中的剪出入口搜索半径步长=7超出0.5-5，已按5计算",
+          L">>注意：文档中的全自动搜索遍历坡面步长=-1超出0.1-10，已按0.1计算",
+          L">>注意：文档中的全自动搜索半径步长=1000000超出0.5-10，已按10计算"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide written;
+        written.m_surface.numX = 10, written.m_surface.numY = 10;
+        c.set(written.m_surface);
+        written.m_surface.LeftDivisionSet = {CPntStr(1, 2)};  // lists a run reads stay as stored
+        ptree tree;
+        tree.put("Korvane.<xmlattr>.fileVer", "33");
+        written.ReadWriteXml(tree, false);
+        std::ostringstream out;
+        boost::property_tree::write_xml(out, tree);
+
+        std::istringstream text(out.str());
+        CMySlide s;
+        const SectionReadResult r = ReadSectionXml(text, s);
+        ASSERT_TRUE(r.Ok()) << r.reason;
+        c.check(s.m_surface);
+        MessageList expected{CMySlide::kWelcomeLine};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        EXPECT_EQ(s.m_messages.Copy(), expected);
+        EXPECT_EQ(s.m_surface.LeftDivisionSet.size(), 1u);
+    }
+    // A step that is no number at all takes the built-in 1.
+    CSurfaceData f;
+    f.RadiusStep = std::numeric_limits<double>::quiet_NaN();
+    MessageList lines;
+    EXPECT_TRUE(f.ClampToDialogLimits(lines));
+    EXPECT_EQ(f.RadiusStep, 1.0);
+    EXPECT_EQ(lines, MessageList{L">>注意：文档中的半径步长=nan超出0.5-5，已按1计算"});
+    EXPECT_FALSE(f.ClampToDialogLimits(lines));
 }
