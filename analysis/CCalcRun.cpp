@@ -1,6 +1,8 @@
 #include "analysis/CCalcRun.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <ctime>
 #include <mutex>
 #include <system_error>
@@ -36,15 +38,44 @@ std::wstring MethodPrefix(int method, bool thrustOnly) {
 }
 
 // The factor-of-safety lines of a residual-thrust result: Fs beside Fst, the notice when Fs
-// exceeds Fst. A factor that could not be solved (the evaluation's kNoFactor) is said so
-// instead of being shown as 1000.000.
+// exceeds Fst. A factor that could not be solved (the evaluation's kNoFactor) or is no factor of
+// safety (not a finite number above 0) is said so instead of being shown as a value.
 void AppendFsBesideFst(MessageList& lines, double fs, double fst) {
-    if (fs == kNoFactor) {
+    if (fs == kNoFactor || !IsFactorOfSafety(fs)) {
         lines.push_back(Format(CCalcRun::kFsFailedLine, fst));
         return;
     }
     lines.push_back(Format(L">>边坡稳定系数Fs=%.3f，设置的安全系数Fst=%.3f。", fs, fst));
     if (fs > fst) lines.push_back(Format(L">>注意：设置的安全系数Fst=%.3f应大于稳定系数Fs=%.3f", fst, fs));
+}
+
+// The polyline's ends: whether it rises in the sliding direction, its upslope end lower than its
+// downslope end. Ends by x (the slices run in x order whatever order the points were given in);
+// of points sharing an end's x, the upslope one counts at its highest and the downslope one at
+// its lowest, so only a polyline that plainly rises is caught.
+bool RisesInSlidingDirection(const std::vector<CPntStr>& p, int direction) {
+    if (p.size() < 2) return false;
+    const CPntStr* left = &p.front();
+    const CPntStr* right = &p.front();
+    for (const CPntStr& q : p) {
+        if (q.x < left->x) left = &q;
+        if (q.x > right->x) right = &q;
+    }
+    const bool toRight = direction == 1;  // sliding toward increasing x: the left end is upslope
+    double upY = toRight ? left->y : right->y;
+    double downY = toRight ? right->y : left->y;
+    for (const CPntStr& q : p) {
+        if (q.x == (toRight ? left->x : right->x)) upY = std::max(upY, q.y);
+        if (q.x == (toRight ? right->x : left->x)) downY = std::min(downY, q.y);
+    }
+    return upY < downY;
+}
+
+// Whether the water table's x runs backwards somewhere. A vertical step (equal x) is allowed.
+bool RunsBackwards(const std::vector<CPntStr>& p) {
+    for (size_t i = 1; i < p.size(); ++i)
+        if (p[i].x < p[i - 1].x) return true;
+    return false;
 }
 
 }  // namespace
@@ -61,8 +92,16 @@ int CCalcRun::CheckInput() const {
     const CMySlide& s = *m_slide;
     if (s.m_ground.Points.size() < 2) return RET_NO_GROUND;
     if (s.m_soilPolygon.m_polygons.empty()) return RET_NO_SOIL;
+    // The calculation frame would close the regions above and below a backwards water table
+    // wrongly: the water would be left out, or the frame refused.
+    if (RunsBackwards(s.m_water.Points)) return RET_WATER_NOT_ASCENDING;
     const CSurfaceData& in = s.m_surface;
-    if (s.m_setting.SurfaceType != SURFACE_CIRCULAR) return in.SurfaceInfo.size() < 2 ? RET_NO_PLINE : 0;
+    if (s.m_setting.SurfaceType != SURFACE_CIRCULAR) {
+        if (in.SurfaceInfo.size() < 2) return RET_NO_PLINE;
+        // The solvers number the slices from the upslope end; a polyline that rises that way
+        // gives factors of the wrong sign, not a result.
+        return RisesInSlidingDirection(in.SurfacePoint, s.m_setting.Direction) ? RET_PLINE_AGAINST_SLIDE : 0;
+    }
     switch (s.m_setting.GetSurface) {
         case SEARCH_GIVEN_CIRCLE: return in.CircleData == 0 ? RET_NO_ARC : 0;
         case SEARCH_CENTRE_GRID: return in.ScanCentreData ? 0 : RET_NO_CENTRE_RANGE;
@@ -87,7 +126,9 @@ void CCalcRun::OnAnalyseCalc() {
     if ((type != SURFACE_CIRCULAR && type != SURFACE_POLYLINE) || (purpose != PURPOSE_FS && purpose != PURPOSE_THRUST))
         return refuse(kUnknownCalcType);
 
-    if (!s.PrepareSlopeGeo()) return;
+    // The polygon model refuses geometry it cannot build (a damaged outline, a region that does
+    // not close); the start says so instead of doing nothing.
+    if (!s.PrepareSlopeGeo()) return refuse(CMySlide::GetStatusText(RET_FAILED));
 
     // The drawing of the running state must not show the last run's critical circle while the
     // new worker has not yet reset the block.
@@ -167,7 +208,8 @@ CCalcRun::Search CCalcRun::SearchTrials(bool thrust) {
     result.Reset();
     const int n = s.BuildTrialArcs(result.scanArcs);
     if (n <= 0) {
-        m_slide->m_messages.Append(kNoTrialsLine);
+        m_slide->m_messages.Append(n < 0 ? Format(kTooManyTrialsLine, static_cast<unsigned long long>(s.TrialCount()))
+                                         : std::wstring(kNoTrialsLine));
         result.Status = CALC_NONE;
         m_host->PostUpdatePanes();
         return Search{false, false, 0.0};
@@ -195,7 +237,7 @@ CCalcRun::Search CCalcRun::SearchTrials(bool thrust) {
             std::lock_guard<std::mutex> guard(lock);
             if (c == RET_OK) {
                 const double x = thrust ? a.force : a.Fs;
-                if (thrust ? x > best : (best > x && x > 0.0)) {
+                if (thrust ? std::isfinite(x) && x > best : IsFactorOfSafety(x) && x < best) {
                     best = x;
                     result.slices = local.slices;
                     result.anchorResults = local.anchors;
@@ -307,9 +349,14 @@ int CCalcRun::CalcPlineThread() {
     std::vector<CAnchorResultInfo> anchors;
     CalReturnCode c = s.EvaluatePline(&result.slices, &slipLine, &anchors, &fs);
     const double elapsed = ElapsedSeconds(start);
+    // A solve that ends without a factor of safety (or a thrust that is no number) is the main
+    // method's failure, in its own line.
+    const bool noValue = c == RET_OK && (set.Purpose == PURPOSE_FS ? !IsFactorOfSafety(fs)
+                                                                   : !result.slices.empty() &&
+                                                                         !std::isfinite(result.slices.back().dF));
 
     MessageList lines;
-    if (c == RET_OK) {
+    if (c == RET_OK && !noValue) {
         result.SetCritical(-1);
         result.anchorResults = anchors;
         result.slipLine = slipLine;
@@ -328,7 +375,9 @@ int CCalcRun::CalcPlineThread() {
         lines.push_back(MethodPrefix(set.Method, true) + text);
     } else {
         result.SetCritical(-2);
-        const std::wstring text = CMySlide::GetStatusText(c);
+        if (noValue) c = RET_FAILED;
+        const std::wstring method = noValue ? MethodPrefix(set.Method, true) : std::wstring();
+        const std::wstring text = method.empty() ? CMySlide::GetStatusText(c) : method + L"计算失败";
         result.SetStatusText(text);
         lines.push_back(text);
     }

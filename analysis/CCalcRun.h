@@ -60,12 +60,15 @@ public:
     // The start command. Does nothing without a model, or while the worker of the last start is
     // still active. Otherwise:
     //  1. input checks, the first failing one giving its code: fewer than 2 slope-surface points
-    //     102; no soil region 103; a polyline surface (SurfaceType 1) with fewer than 2 vertices
-    //     107; circles by GetSurface: 0 without CircleData 104, 1 without ScanCentreData 105,
+    //     102; no soil region 103; a water table whose x decreases somewhere 115; a polyline
+    //     surface (SurfaceType 1) with fewer than 2 vertices 107, or whose upslope end (by
+    //     Direction, its end of least or greatest x) lies lower than its downslope end 114;
+    //     circles by GetSurface: 0 without CircleData 104, 1 without ScanCentreData 105,
     //     2 without both nCircleOutRight and nCircleOutLeft 106 (3 needs nothing);
     //     then a SurfaceType or Purpose outside 0 and 1 gives kUnknownCalcType. A failure sets
     //     CALC_NONE, appends its line and posts a pane refresh.
-    //  2. CMySlide::PrepareSlopeGeo; when it refuses, the start ends silently, state unchanged.
+    //  2. CMySlide::PrepareSlopeGeo; when it refuses, the start fails as in 1 with the line of
+    //     108 (">>错误：计算失败").
     //  3. critical index -2, Status CALC_RUNNING, runTime now, the finished worker released, the
     //     stop flag cleared, CalPurpose = Purpose;
     //  4. the document is marked modified; the worker: CalcPlineThread for a polyline surface,
@@ -91,22 +94,26 @@ public:
     // CALC_RUNNING itself). 0 after a run, -1 when it ended early (no model, no trial list, or an
     // exception other than the stop request, which leaves the line of 108 and CALC_NONE).
     //
-    // Circles, factor of safety: the trial list (BuildTrialArcs; none: kNoTrialsLine), then
-    // every trial evaluated in the parallel loop; a trial becomes critical when it returns
-    // RET_OK with 0 < Fs < the best so far (strictly lower: of equal ones the first to take the
-    // lock stays). Progress after every ceil(n/100) finished trials, after each when n <= 100.
+    // Circles, factor of safety: the trial list (BuildTrialArcs; none: kNoTrialsLine; one that
+    // cannot be made: kTooManyTrialsLine with the count), then every trial evaluated in the
+    // parallel loop; a trial becomes critical when it returns RET_OK with a factor of safety
+    // (IsFactorOfSafety) below the best so far (strictly lower: of equal ones the first to take
+    // the lock stays). Progress after every ceil(n/100) finished trials, after each when n <= 100.
     // A stop gives ">>计算到%.1f%%，用户中断!" with the share finished, and the run then ends as
     // after a complete loop with the best trial found. With a critical trial: ">>计算结果:" and
     // the method's line with Fs and the time; the result geometry, the ranking, CheckFs and,
     // with anchor results, CheckFsNoAnchor; CALC_DONE. Without one: ">>计算失败!", CALC_NONE.
     // Then kSeparatorLine, the final state and a pane refresh.
     int CalcArcFsThread();
-    // Circles, residual thrust: as above, a trial becoming critical with RET_OK and a force above
-    // the best so far (from -1000, any sign). The lines: ">>计算结果:", the critical trial's Fs
+    // Circles, residual thrust: as above, a trial becoming critical with RET_OK and a finite
+    // force above the best so far (from -1000, any sign). The lines: ">>计算结果:", the critical trial's Fs
     // and Fst (kFsFailedLine when its Fs solve failed), the notice when Fs > Fst, the thrust line;
     // a negative thrust fails the run with its line. No critical trial: ">>计算失败!".
     int CalcArcThrustThread();
-    // The given polyline surface: EvaluatePline once, with progress 1, 2, 3 of 3; no stop.
+    // The given polyline surface: EvaluatePline once, with progress 1, 2, 3 of 3; no stop. A solve
+    // that ends RET_OK without a factor of safety (IsFactorOfSafety), or with a thrust that is
+    // not finite, fails the run with the main method's line ">>传递系数法隐式解，计算失败" (or the
+    // explicit one); the check methods then do not run.
     int CalcPlineThread();
 
     // Evaluation of a trial by search mode (the program's): GetSurface 0 EvaluateArcFs/Thrust
@@ -124,6 +131,7 @@ public:
     static constexpr const wchar_t* kUnknownCalcType = L">>错误：未知的计算类型，计算失败！";
     static constexpr const wchar_t* kFsFailedLine = L">>边坡稳定系数Fs计算失败，设置的安全系数Fst=%.3f。";
     static constexpr const wchar_t* kNoTrialsLine = L">>错误：没有圆心坐标集合，计算失败！";
+    static constexpr const wchar_t* kTooManyTrialsLine = L">>错误：试算滑面太多（%llu个），内存不足，计算失败！";
     static constexpr const wchar_t* kFailedLine = L">>计算失败!";
     static constexpr const wchar_t* kSeparatorLine = L">>---------------------------------";
 

@@ -1,6 +1,8 @@
 // The check methods: the critical surface recomputed by other methods, and by the main method
 // with the anchors left out, one output line per method. A failing method never stops the
-// checks: it gets its failure line and the next one runs.
+// checks: it gets its failure line and the next one runs. A factor of safety that is not a finite
+// number above 0 is such a failure.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -72,7 +74,7 @@ public:
         case CALMETHOD_TRF_IMPLICIT: rc = m_trf.SolveFsImplicit(m_work, &fs, m_trace); break;
         default: rc = m_morgen.Solve(m_stressMethod, lines.method, m_work, &fs); break;
         }
-        Append(rc, lines, fs);
+        Append(rc == RET_OK && IsFactorOfSafety(fs), lines, fs);
     }
 
     // The residual thrust at Fst by `lines.method` (4 or 8) and its line.
@@ -80,12 +82,15 @@ public:
         const CalReturnCode rc = lines.method == CALMETHOD_TRF_EXPLICIT
                                      ? m_trf.ThrustExplicit(m_fst, m_work)
                                      : m_trf.ThrustImplicit(m_fst, m_work);
-        Append(rc, lines, rc == RET_OK ? m_work.back().dF : 0.0);
+        const double thrust = rc == RET_OK ? m_work.back().dF : 0.0;
+        Append(rc == RET_OK && std::isfinite(thrust), lines, thrust);
     }
 
 private:
-    void Append(CalReturnCode rc, const MethodLines& lines, double value) {
-        m_out.push_back(rc == RET_OK ? Format(lines.value, value) : std::wstring(lines.failed));
+    // The method's value, or its failure line when the solve gave no usable value: a solver may
+    // end RET_OK with a negative or non-finite factor on a surface it cannot take.
+    void Append(bool solved, const MethodLines& lines, double value) {
+        m_out.push_back(solved ? Format(lines.value, value) : std::wstring(lines.failed));
     }
 
     std::vector<CSliceForceInfo> m_work;

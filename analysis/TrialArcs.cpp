@@ -14,32 +14,22 @@ namespace {
 
 constexpr double kMinPairDistance = 0.2;  // an entry and exit this close in x and y make no circle
 
-// The number of entries a mode will make, counted wide: the division counts and the point lists
-// come from documents and stored defaults unchecked, and their products overflow an int long
-// before they overflow this. An upper bound for mode 2, which skips close pairs.
-std::uint64_t EntryCount(const CSetting& setting, const CSurfaceData& in) {
-    constexpr std::uint64_t kIntMax = INT_MAX;
-    switch (setting.GetSurface) {
-    case SEARCH_GIVEN_CIRCLE:
-        return in.bCalArc ? 1 : 0;
-    case SEARCH_CENTRE_GRID: {
-        const std::uint64_t nx = static_cast<std::uint64_t>(std::max(in.numX, 1));
-        const std::uint64_t ny = static_cast<std::uint64_t>(std::max(in.numY, 1));
-        return (nx + 1) * (ny + 1);
+// Whether an entry and an exit lie too close to make a circle.
+bool TooClose(const CPntStr& a, const CPntStr& b) {
+    return std::fabs(a.x - b.x) < kMinPairDistance && std::fabs(a.y - b.y) < kMinPairDistance;
+}
+
+// The pairs of mode 2 that are skipped, counted without pairing every point: the right points by
+// x, and for each left point only those within the distance in x.
+std::uint64_t ClosePairs(const std::vector<CPntStr>& left, std::vector<CPntStr> right) {
+    std::sort(right.begin(), right.end(), [](const CPntStr& a, const CPntStr& b) { return a.x < b.x; });
+    std::uint64_t close = 0;
+    for (const CPntStr& l : left) {
+        auto it = std::lower_bound(right.begin(), right.end(), l.x - kMinPairDistance,
+                                   [](const CPntStr& p, double x) { return p.x < x; });
+        for (; it != right.end() && it->x <= l.x + kMinPairDistance; ++it) close += TooClose(l, *it) ? 1 : 0;
     }
-    case SEARCH_ENTRY_EXIT: {
-        const std::uint64_t l = in.LeftDivisionSet.size(), r = in.RightDivisionSet.size();
-        if (l > kIntMax || r > kIntMax) return kIntMax + 1;  // the product cannot fit either
-        return l * r;
-    }
-    case SEARCH_AUTOMATIC: {
-        const std::uint64_t n = in.AutoDivisionSet.size();
-        if (n > kIntMax) return kIntMax + 1;
-        return n < 2 ? 0 : n * (n - 1) / 2;
-    }
-    default:
-        return 0;
-    }
+    return close;
 }
 
 CScanArcInfo Entry(int id) {
@@ -63,17 +53,44 @@ void AddPair(std::vector<CScanArcInfo>& arcs, const CPntStr& start, const CPntSt
 
 }  // namespace
 
+std::uint64_t CMySlide::TrialCount() const {
+    // Counted wide: the division counts and the point lists come from documents and stored
+    // defaults, and their products overflow an int long before they overflow this.
+    const CSurfaceData& in = m_surface;
+    switch (m_setting.GetSurface) {
+    case SEARCH_GIVEN_CIRCLE:
+        return in.bCalArc ? 1 : 0;
+    case SEARCH_CENTRE_GRID: {
+        const std::uint64_t nx = static_cast<std::uint64_t>(std::max(in.numX, 1));
+        const std::uint64_t ny = static_cast<std::uint64_t>(std::max(in.numY, 1));
+        return (nx + 1) * (ny + 1);
+    }
+    case SEARCH_ENTRY_EXIT: {
+        const std::uint64_t l = in.LeftDivisionSet.size(), r = in.RightDivisionSet.size();
+        return l * r - ClosePairs(in.LeftDivisionSet, in.RightDivisionSet);
+    }
+    case SEARCH_AUTOMATIC: {
+        const std::uint64_t n = in.AutoDivisionSet.size();
+        return n < 2 ? 0 : n * (n - 1) / 2;
+    }
+    default:
+        return 0;
+    }
+}
+
 int CMySlide::BuildTrialArcs(std::vector<CScanArcInfo>& arcs) const {
     arcs.clear();
+    arcs.shrink_to_fit();  // a list kept from the last run must not stand in the way of this one
     const CSurfaceData& in = m_surface;
-    const std::uint64_t count = EntryCount(m_setting, in);
-    if (count == 0 || count > static_cast<std::uint64_t>(INT_MAX)) return 0;
+    const std::uint64_t count = TrialCount();
+    if (count == 0) return 0;
+    if (count > static_cast<std::uint64_t>(INT_MAX)) return -1;
     try {
         arcs.reserve(static_cast<size_t>(count));
     } catch (const std::bad_alloc&) {
-        return 0;
+        return -1;
     } catch (const std::length_error&) {
-        return 0;
+        return -1;
     }
 
     switch (m_setting.GetSurface) {
@@ -105,8 +122,7 @@ int CMySlide::BuildTrialArcs(std::vector<CScanArcInfo>& arcs) const {
     case SEARCH_ENTRY_EXIT:
         for (const CPntStr& l : in.LeftDivisionSet) {
             for (const CPntStr& r : in.RightDivisionSet) {
-                if (std::fabs(l.x - r.x) < kMinPairDistance && std::fabs(l.y - r.y) < kMinPairDistance)
-                    continue;
+                if (TooClose(l, r)) continue;
                 AddPair(arcs, r, l);
             }
         }

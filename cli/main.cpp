@@ -8,9 +8,12 @@
 // number of trials (entries of the trial list: one grid centre, one pair of entry and exit
 // points, or the polyline), the number of circles evaluated (every circle whose factor or thrust
 // the search computed, failed ones included: a trial scans many radii; 1 for the polyline) and
-// the elapsed time. Writes no file. Exit status: 0 after a calculated run; 1 when the run is
-// refused or fails (the output's error line says why); 2 for a command line or a file that
-// cannot be used, a main method the section does not allow included.
+// the elapsed time. A search of more than a million trials is announced first ("trials to
+// evaluate: N"). What the reading of the file noticed goes to standard error, one
+// "korvane-calc: FILE: line" each. Writes no file. Exit status: 0 after a calculated run, which
+// always prints its critical surface; 1 when the run is refused or fails (an output line says
+// why); 2 for a command line or a file that cannot be used, a main method the section does not
+// allow included.
 #include <tbb/global_control.h>
 
 #include <atomic>
@@ -134,8 +137,9 @@ std::string Entered(const CMySlide& s, const CPntStr& p) {
     return Utf8FromWide(Format(L"(%.3f, %.3f)", p.x + s.m_convert.DataOrigin.x, p.y + s.m_convert.DataOrigin.y));
 }
 
-// The critical surface after a calculated run, its factor and thrust to four decimals.
-void PrintCritical(const CMySlide& s) {
+// The critical surface after a calculated run, its factor and thrust to four decimals. False,
+// printing nothing, when the results hold no critical surface.
+bool PrintCritical(const CMySlide& s) {
     const CResultData& r = s.m_result;
     const bool thrust = r.CalPurpose == PURPOSE_THRUST;
     if (s.m_setting.SurfaceType == SURFACE_POLYLINE) {
@@ -144,18 +148,23 @@ void PrintCritical(const CMySlide& s) {
         const std::wstring value =
             thrust ? Format(L"F=%.4f kN/m", r.slices.empty() ? 0.0 : r.slices.back().dF)
                    : Format(L"Fs=%.4f", r.scanArcs.empty() ? 0.0 : r.scanArcs.front().Fs);
+        if (p.empty()) return false;
         std::printf("critical surface: polyline of %zu points from %s to %s, %s\n", p.size(),
                     Entered(s, p.front()).c_str(), Entered(s, p.back()).c_str(), Utf8FromWide(value).c_str());
-        return;
+        return true;
     }
     const int k = r.GetCritical();
-    if (k < 0 || static_cast<size_t>(k) >= r.scanArcs.size()) return;
+    if (k < 0 || static_cast<size_t>(k) >= r.scanArcs.size()) return false;
     const CScanArcInfo& a = r.scanArcs[k];
     std::printf("critical circle: centre %s, radius %.3f, from %s to %s, %s\n", Entered(s, a.centre).c_str(),
                 a.r, Entered(s, a.start).c_str(), Entered(s, a.end).c_str(),
                 thrust ? Utf8FromWide(Format(L"F=%.4f kN/m (Fs=%.4f)", a.force, a.Fs)).c_str()
                        : Utf8FromWide(Format(L"Fs=%.4f", a.Fs)).c_str());
+    return true;
 }
+
+// A search of more trials than this is announced before it starts: it may take a long time.
+constexpr std::uint64_t kAnnouncedTrials = 1000000;
 
 }  // namespace
 
@@ -168,6 +177,7 @@ int main(int argc, char** argv) {
     }
 
     CMySlide slide;
+    const size_t fresh = slide.m_messages.Size();
     if (!LoadSectionFile(o.file, slide, error)) {
         std::fprintf(stderr, "korvane-calc: %s\n", error.c_str());
         return kExitUsage;
@@ -177,9 +187,18 @@ int main(int argc, char** argv) {
         return kExitUsage;
     }
     slide.m_setting.SelectMethods();
+    // What the reading noticed (an older version, search numbers taken at their limits).
+    for (const std::wstring& line : slide.m_messages.Since(fresh))
+        std::fprintf(stderr, "korvane-calc: %s: %s\n", o.file.c_str(), Utf8FromWide(line).c_str());
 
-    // The lines of this run only: the reading of the file may have left lines of its own.
+    // The lines of this run only.
     const size_t before = slide.m_messages.Size();
+    if (slide.m_setting.SurfaceType == SURFACE_CIRCULAR) {
+        if (const std::uint64_t count = slide.TrialCount(); count > kAnnouncedTrials) {
+            std::printf("trials to evaluate: %llu\n", static_cast<unsigned long long>(count));
+            std::fflush(stdout);
+        }
+    }
     std::unique_ptr<tbb::global_control> limit;
     if (o.threads > 1)
         limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, o.threads);
@@ -201,9 +220,13 @@ int main(int argc, char** argv) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    for (const std::wstring& line : slide.m_messages.Since(before)) PrintLine(line);
-    const bool done = slide.m_result.Status.load() == CALC_DONE;
-    if (done) PrintCritical(slide);
+    const MessageList lines = slide.m_messages.Since(before);
+    for (const std::wstring& line : lines) PrintLine(line);
+    // Calculated means a critical surface to show; a run that ends otherwise says why, and when
+    // it has said nothing, the general failure line does.
+    const bool done = slide.m_result.Status.load() == CALC_DONE && PrintCritical(slide);
+    if (!done && (lines.empty() || slide.m_result.Status.load() == CALC_DONE))
+        PrintLine(CMySlide::GetStatusText(RET_FAILED));
     const size_t trials = slide.m_setting.SurfaceType == SURFACE_POLYLINE ? 1 : slide.m_result.scanArcs.size();
     std::printf("trials evaluated: %zu\n", trials);
     // The polyline is evaluated once by a worker that runs to its end; it passes no trial list.

@@ -196,8 +196,8 @@ public:
     // undefined. The out lists are reused: callers that keep them between calls allocate nothing
     // once they have grown.
 
-    // Empties `arcs` and fills it for the search mode GetSurface; returns the number of entries
-    // (0: none could be made, and the run has nothing to search). Every entry has Fs -1.0,
+    // Empties `arcs` and fills it for the search mode GetSurface (0 entries: the run has nothing
+    // to search). Every entry has Fs -1.0,
     // force 0 and order 0; id counts from 0 in list order.
     //   0  one entry, the given circle (CentrePoint with id -1, Radius, StartPoint, EndPoint),
     //      only when bCalArc (the circle was fitted to the surface).
@@ -207,10 +207,13 @@ public:
     //      start from the right set and end from the left, except pairs within 0.2 of each other
     //      in both x and y; both sets must hold points.
     //   3  every pair i < j of AutoDivisionSet, start P[j] and end P[i].
-    // Any other mode gives no entry. The counts come from documents and stored defaults
-    // unchecked: a list longer than an int can count, or one that cannot be allocated, gives no
-    // entry at all.
+    // Any other mode gives no entry. Returns the number of entries; -1, with `arcs` empty, for a
+    // list longer than an int can count or one that cannot be allocated (the counts come from
+    // documents and stored defaults).
     int BuildTrialArcs(std::vector<CScanArcInfo>& arcs) const;
+    // The number of entries BuildTrialArcs makes, counted without building them (so also when
+    // they could not be built).
+    std::uint64_t TrialCount() const;
 
     // One circle for the factor of safety: its entry and exit by `mode` (ArcSpanMode, which
     // reads a.start and a.end in modes 1 and 2), the slices, the slice properties and the main
@@ -279,8 +282,8 @@ public:
     static std::uint64_t ThreadCircleCount();
 
     // ---- calculation run (analysis/StatusText.cpp, analysis/CCalcRun.h) -------------------
-    // The output line of a status code (CalReturnCode): the input checks 102-107, the failures
-    // 108 and 110-113; any other code, RET_OK and RET_NO_INTERSECTION included, gives
+    // The output line of a status code (CalReturnCode): the input checks 102-107, 114 and 115,
+    // the failures 108 and 110-113; any other code, RET_OK and RET_NO_INTERSECTION included, gives
     // ">>错误：未知错误".
     static std::wstring GetStatusText(int code);
 

@@ -1,6 +1,8 @@
 // Codes shared by the section model, the analysis engine and the application.
 #pragma once
 
+#include <cmath>
+
 // Methods of slices, as a bit set: the main method is one of the first four bits,
 // the check methods any mask of the seven. Residual thrust uses only the two transfer forms.
 enum CalMethod : int {
@@ -46,6 +48,11 @@ enum CircleSearchMode : int {
 inline constexpr double kNoFactor = 1000.0;
 inline constexpr double kNoThrust = -1000.0;
 
+// Whether a solver's factor of safety is one: a finite number above 0. Anything else (a negative
+// factor from a surface that drives the wrong way, a NaN or an infinity from degenerate slices)
+// is a failed solution wherever a factor is shown or chosen, never a result.
+inline bool IsFactorOfSafety(double fs) { return std::isfinite(fs) && fs > 0.0; }
+
 // Status codes of the analysis: 101 success, everything else a failure with its own output line.
 enum CalReturnCode : int {
     RET_OK = 101,
@@ -61,6 +68,8 @@ enum CalReturnCode : int {
     RET_ANCHOR_OUT_OF_SOIL = 111,   // anchor outside the soils
     RET_SURFACE_TOO_SMALL = 112,    // slip surface too small
     RET_NOT_CONVERGED = 113,        // no convergence
+    RET_PLINE_AGAINST_SLIDE = 114,  // polyline slip surface rising in the sliding direction
+    RET_WATER_NOT_ASCENDING = 115,  // water table whose x runs backwards somewhere
 };
 
 enum CalculateStatus : int {

@@ -8,11 +8,13 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "model/SectionReader.h"
 #include "platform/RecordingCalcHost.h"
 #include "platform/Text.h"
 #include "tests/analysis/SectionTestSupport.h"
@@ -69,12 +71,36 @@ TEST(CCalcRun, InputChecksRefuseTheStartInOrder) {
     const Case cases[] = {
         {"one surface point", [](CMySlide& s) { s.m_ground.Points.resize(1); }, L">>错误：缺坡面线数据"},
         {"no soil region", [](CMySlide& s) { s.m_soilPolygon.m_polygons.clear(); }, L">>错误：缺岩土数据"},
+        // A backwards water table is read whole from a document; the frame would close the water
+        // regions the wrong way round and the water would be lost from the calculation.
+        {"water table whose x runs backwards",
+         [](CMySlide& s) { s.m_water.Points = {Rel(0, 14), Rel(20, 12), Rel(10, 12), Rel(60, 9)}; },
+         L">>错误：水位线的点未按X坐标从小到大排列"},
         {"polyline of one vertex",
          [](CMySlide& s) {
              s.m_setting.SurfaceType = 1;
              s.m_surface.SurfaceInfo.resize(1);
          },
          L">>错误：缺折线滑面数据"},
+        // The section slides toward +x; a polyline whose left end lies lower than its right end
+        // would be solved as sliding uphill (negative factors). Given in any point order: the
+        // ends are taken by x.
+        {"polyline rising toward +x, sliding toward +x",
+         [](CMySlide& s) {
+             s.m_setting.SurfaceType = 1;
+             s.m_setting.Direction = 1;
+             s.m_surface.SurfaceInfo.resize(3);
+             s.m_surface.SurfacePoint = {Rel(40, 12), Rel(24, 8), Rel(8, 11)};
+         },
+         L">>错误：折线滑面与边坡滑动方向相反（上坡一端低于下坡一端）"},
+        {"polyline falling toward +x, sliding toward -x",
+         [](CMySlide& s) {
+             s.m_setting.SurfaceType = 1;
+             s.m_setting.Direction = 0;
+             s.m_surface.SurfaceInfo.resize(3);
+             s.m_surface.SurfacePoint = {Rel(8, 21), Rel(24, 8), Rel(40, 11)};
+         },
+         L">>错误：折线滑面与边坡滑动方向相反（上坡一端低于下坡一端）"},
         {"no given circle",
          [](CMySlide& s) {
              s.m_setting.GetSurface = 0;
@@ -96,6 +122,9 @@ TEST(CCalcRun, InputChecksRefuseTheStartInOrder) {
          },
          CCalcRun::kUnknownCalcType},
         {"purpose 2", [](CMySlide& s) { s.m_setting.Purpose = 2; }, CCalcRun::kUnknownCalcType},
+        // Complete input whose polygon model cannot be built (an outline of 3 points, as a
+        // damaged document holds it): the general failure line, not silence.
+        {"outline of three points", [](CMySlide& s) { s.m_ground.OutlinePoints.resize(3); }, L">>错误：计算失败"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -617,4 +646,87 @@ TEST(CCalcRun, PolylineRun) {
     EXPECT_EQ(LinesSince(s, before),
               (MessageList{L">>计算结果:", L">>错误：滑面超出岩土层范围", CCalcRun::kSeparatorLine}));
     EXPECT_EQ(s.m_result.GetStatusText(), L">>错误：滑面超出岩土层范围");
+}
+
+// ---- input nobody means to give --------------------------------------------------------------
+
+namespace {
+
+// A sample section as its document holds it, read by the program's reader.
+bool ReadExample(const std::string& name, CMySlide& s) {
+    std::ifstream in(std::string(KORVANE_EXAMPLES_SOURCE_DIR) + "/" + name + ".xml", std::ios::binary);
+    return in && ReadSectionXml(in, s).Ok();
+}
+
+}  // namespace
+
+// The polyline sample with two of its vertices' x swapped: the slices, taken in x order, zigzag
+// and the implicit solve ends RET_OK with a factor below 0. That is no result: the run fails
+// with the main method's own failure line, runs no check method and shows no critical surface.
+// Sliding the other way (the section's direction turned round) the input check refuses it.
+TEST(CCalcRun, PolylineWithoutAFactorOfSafetyFails) {
+    CMySlide s;
+    ASSERT_TRUE(ReadExample("weak_layer_polyline", s));
+    std::vector<CPntStr>& p = s.m_surface.SurfacePoint;
+    ASSERT_EQ(p.size(), 22u);
+    std::swap(p[1].x, p[7].x);
+    ASSERT_TRUE(s.PrepareSlopeGeo());
+    std::vector<CSliceForceInfo> slices;
+    std::vector<CPntStr> line;
+    std::vector<CAnchorResultInfo> anchors;
+    double fs = 0;
+    ASSERT_EQ(s.EvaluatePline(&slices, &line, &anchors, &fs), RET_OK);
+    ASSERT_LT(fs, 0.0);  // the premise: the solver's own answer (about -7.8)
+
+    RecordingCalcHost host;
+    CCalcRun run(&s, &host, ParallelMode::Serial);
+    const size_t before = s.m_messages.Size();
+    RunToEnd(run);
+    EXPECT_EQ(run.WorkerExitCode(), 0);
+    EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+    EXPECT_EQ(s.m_result.GetCritical(), -2);
+    EXPECT_EQ(LinesSince(s, before),
+              (MessageList{L">>计算结果:", L">>传递系数法隐式解，计算失败", CCalcRun::kSeparatorLine}));
+    EXPECT_EQ(s.m_result.GetStatusText(), L">>传递系数法隐式解，计算失败");
+    EXPECT_EQ(host.Events().back().kind, Kind::UpdatePanes);
+
+    // For the residual thrust the same factor stands beside Fst as failed, not as a value.
+    s.m_setting.Purpose = PURPOSE_THRUST;
+    const size_t thrustFrom = s.m_messages.Size();
+    RunToEnd(run);
+    const MessageList thrustLines = LinesSince(s, thrustFrom);
+    ASSERT_GE(thrustLines.size(), 2u);
+    EXPECT_EQ(thrustLines[1], Format(CCalcRun::kFsFailedLine, s.m_setting.Fst));
+
+    CMySlide turned;
+    ASSERT_TRUE(ReadExample("weak_layer_polyline", turned));
+    turned.m_setting.Direction = 0;
+    ASSERT_TRUE(turned.PrepareSlopeGeo());
+    ASSERT_EQ(turned.EvaluatePline(&slices, &line, &anchors, &fs), RET_OK);
+    EXPECT_LT(fs, 0.0);  // what the solver would have reported (about -1.35)
+    CCalcRun refused(&turned, nullptr, ParallelMode::Serial);
+    const size_t from = turned.m_messages.Size();
+    RunToEnd(refused);
+    EXPECT_EQ(refused.WorkerExitCode(), -1);
+    EXPECT_EQ(turned.m_result.Status.load(), CALC_NONE);
+    EXPECT_EQ(LinesSince(turned, from), MessageList{L">>错误：折线滑面与边坡滑动方向相反（上坡一端低于下坡一端）"});
+}
+
+// A trial list that cannot be made (here more pairs of automatic points than an int counts)
+// ends the run with a line that says so and gives the count.
+TEST(CCalcRun, TrialListTooLargeToMakeSaysSo) {
+    CMySlide s;
+    ASSERT_TRUE(MakeGridSection(s));
+    s.m_setting.GetSurface = 3;
+    s.m_surface.AutoDivisionSet.assign(70000, Rel(30, 15));
+    ASSERT_EQ(s.TrialCount(), 70000ull * 69999 / 2);
+    RecordingCalcHost host;
+    CCalcRun run(&s, &host, ParallelMode::Serial);
+    const size_t before = s.m_messages.Size();
+    RunToEnd(run);
+    EXPECT_EQ(run.WorkerExitCode(), -1);
+    EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+    EXPECT_EQ(LinesSince(s, before),
+              MessageList{L">>错误：试算滑面太多（2449965000个），内存不足，计算失败！"});
+    EXPECT_TRUE(s.m_result.scanArcs.empty());
 }

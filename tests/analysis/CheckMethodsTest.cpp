@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "analysis/CFBSolution.h"
 #include "analysis/CSliceForceInfo.h"
 #include "model/CMySlide.h"
 #include "model/EngineMath.h"
@@ -136,6 +138,35 @@ TEST(CheckFs, LinesFollowTheMaskInFixedOrder) {
         // The checks work on a copy: the critical surface's own records keep their fields.
         EXPECT_TRUE(SameSlices(k.slide.m_result.slices, c.slices));
     }
+}
+
+// A wedge whose base rises in the sliding direction (alpha -19 degrees) has the closed form
+// tan(phi) / tan(alpha) = -2.034 for every method: a solver that ends RET_OK with it has found no
+// factor of safety. Every method's line is its failure line, never the negative value; the same
+// for a factor that is not a number.
+TEST(CheckFs, AFactorThatIsNotAFactorOfSafetyIsAFailure) {
+    ASSERT_EQ(Format(L"%.3f", WedgeFs(-19, 35)), L"-2.034");
+    std::vector<CSliceForceInfo> swedish = Wedge(10, -19, 35);
+    ASSERT_EQ(CFBSolution().SolveSwedish(swedish), RET_OK);
+    EXPECT_NEAR(swedish.back().dFs, WedgeFs(-19, 35), 1e-12);  // the premise: a value, negative
+
+    const Lines failed = {kHeading, L">>瑞典条分法，计算失败", L">>简化BISHOP法，计算失败",
+                          L">>传递系数法显式解，计算失败", L">>传递系数法隐式解，计算失败", L">>工程师团法，计算失败",
+                          L">>Spencer法，计算失败", L">>Morgenstern-Price法，计算失败"};
+    Checked rising(Wedge(10, -19, 35), 0x7F);
+    rising.slide.CheckFs();
+    EXPECT_EQ(rising.slide.m_messages.Copy(), failed);
+
+    std::vector<CSliceForceInfo> nan = Wedge(10, 19, 35);
+    nan[4].w = std::numeric_limits<double>::quiet_NaN();
+    Checked notANumber(nan, 0x7F);
+    notANumber.slide.CheckFs();
+    EXPECT_EQ(notANumber.slide.m_messages.Copy(), failed);
+
+    // The main method without anchors: the same rule.
+    Checked noAnchor(Wedge(10, -19, 35), 0x7F, CALMETHOD_SWEDISH);
+    noAnchor.slide.CheckFsNoAnchor();
+    EXPECT_EQ(noAnchor.slide.m_messages.Copy(), (Lines{kNoAnchorHeading, L">>瑞典条分法，计算失败"}));
 }
 
 // The interslice-force methods fail where the forces are tiny (here 1e-5 of the wedge's, a few

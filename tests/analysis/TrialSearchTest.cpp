@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <thread>
@@ -61,17 +62,20 @@ TEST(BuildTrialArcs, GridCentresRowByRowFromTheBottom) {
     EXPECT_EQ(arcs[120].centre.y, 45.0);
 }
 
+// The counts come from documents and stored defaults: a list longer than an int can count is
+// refused (-1, nothing built) but still counted, wide, for the run's line.
 TEST(BuildTrialArcs, GridCountsFromDocumentsAreGuarded) {
     struct Case {
         const char* name;
-        int numX, numY, expected;
+        int numX, numY, built;
+        std::uint64_t counted;
     };
     const Case cases[] = {
-        {"0 by 0 counts as 1 by 1", 0, 0, 4},
-        {"negative counts as 1", -3, 2, 6},
-        {"100,000 by 100,000: 10^10 entries", 100000, 100000, 0},
-        {"65,535 by 65,535: 2^32 entries", 65535, 65535, 0},
-        {"INT_MAX by INT_MAX", INT_MAX, INT_MAX, 0},
+        {"0 by 0 counts as 1 by 1", 0, 0, 4, 4},
+        {"negative counts as 1", -3, 2, 6, 6},
+        {"100,000 by 100,000: 10^10 entries", 100000, 100000, -1, 10000200001ull},
+        {"65,535 by 65,535: 2^32 entries", 65535, 65535, -1, 4294967296ull},
+        {"INT_MAX by INT_MAX: 2^62", INT_MAX, INT_MAX, -1, 4611686018427387904ull},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -81,9 +85,10 @@ TEST(BuildTrialArcs, GridCountsFromDocumentsAreGuarded) {
         s.m_surface.RTPoint = CPntStr(4, 4);
         s.m_surface.numX = c.numX;
         s.m_surface.numY = c.numY;
+        EXPECT_EQ(s.TrialCount(), c.counted);
         std::vector<CScanArcInfo> arcs(2);
-        EXPECT_EQ(s.BuildTrialArcs(arcs), c.expected);
-        EXPECT_EQ(static_cast<int>(arcs.size()), c.expected);
+        EXPECT_EQ(s.BuildTrialArcs(arcs), c.built);
+        EXPECT_EQ(arcs.size(), c.built < 0 ? 0u : static_cast<size_t>(c.built));
     }
     // With one division the grid is the rectangle's four corners.
     CMySlide s;
@@ -106,6 +111,7 @@ TEST(BuildTrialArcs, EntryAndExitPairs) {
     // only, and makes a pair.
     s.m_surface.RightDivisionSet = {Pt(10, 30, 10), Pt(11, 3.15, 19.85), Pt(12, 3.1, 20.5),
                                     Pt(13, 40, 10)};
+    EXPECT_EQ(s.TrialCount(), 11u);  // counted without pairing every point
     std::vector<CScanArcInfo> arcs;
     ASSERT_EQ(s.BuildTrialArcs(arcs), 11);
     struct Pair {
@@ -130,6 +136,7 @@ TEST(BuildTrialArcs, AutomaticPairs) {
     CMySlide s;
     s.m_setting.GetSurface = 3;
     for (int i = 0; i < 5; ++i) s.m_surface.AutoDivisionSet.push_back(Pt(i, i * 5.0, 20 - i));
+    EXPECT_EQ(s.TrialCount(), 10u);
     std::vector<CScanArcInfo> arcs;
     ASSERT_EQ(s.BuildTrialArcs(arcs), 10);
     struct Pair {

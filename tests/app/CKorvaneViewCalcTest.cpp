@@ -33,6 +33,7 @@
 #include "app/CSectionFrameDoc.h"
 #include "app/CommandTable.h"
 #include "platform/Text.h"
+#include "xfio/xfio.h"
 
 namespace {
 
@@ -77,10 +78,12 @@ protected:
 class CalcViewTest : public FrameTest {
 protected:
     // Opens the example `name` through the program's open and makes its tab the active one.
-    void Open(const QString& name) {
+    void Open(const QString& name) { OpenPath(ExampleCopy(name)); }
+    // Opens the document at `path` the same way.
+    void OpenPath(const QString& path) {
         Start();
         Frame().resize(1100, 760);
-        child = app->OpenDocumentFile(ExampleCopy(name));
+        child = app->OpenDocumentFile(path);
         ASSERT_NE(child, nullptr);
         Settle();
         auto* section = dynamic_cast<CSectionFrameDoc*>(child->GetDocument());
@@ -747,3 +750,87 @@ TEST_F(CalcViewTest, FilterCopiesBackOnOkOnly) {
 }
 
 }  // namespace
+
+// ---- documents nobody means to write ------------------------------------------------------------
+
+namespace {
+
+// The entry text of a packed sample with `from` replaced by `to` (each once), packed as `name` in
+// `folder`.
+QString ChangedExample(const std::filesystem::path& folder, const char* example, const QString& name,
+                       const std::vector<std::pair<std::string, std::string>>& changes) {
+    std::stringstream entry;
+    const std::string source = std::string(KORVANE_EXAMPLES_DIR) + "/" + example;
+    EXPECT_TRUE(OpenFileXML(source.c_str(), "data.xml", &entry));
+    std::string text = entry.str();
+    for (const auto& [from, to] : changes) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+    }
+    const std::filesystem::path target = folder / name.toStdString();
+    EXPECT_TRUE(xfio::SaveFileEntries(target.string(), {xfio::SaveEntry::Text("data.xml", text)}).ok);
+    return QString::fromStdString(target.string());
+}
+
+}  // namespace
+
+// 计算 on a section that cannot be calculated used to do nothing at all when the polygon model
+// refused it (a water table whose points run backwards among others): every refused start now
+// ends the output pane with the line that says why, and leaves the section not calculated.
+TEST_F(CalcViewTest, RefusedStartsSayWhyInTheOutputPane) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> changes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"water table backwards",
+         {{"\t\t\t<Point id=\"1\" x=\"100.000000\" y=\"116.000000\"/>\n"
+           "\t\t\t<Point id=\"1\" x=\"130.000000\" y=\"112.000000\"/>\n"
+           "\t\t\t<Point id=\"1\" x=\"140.000000\" y=\"110.000000\"/>\n"
+           "\t\t\t<Point id=\"1\" x=\"145.000000\" y=\"109.000000\"/>\n"
+           "\t\t\t<Point id=\"-1\" x=\"170.000000\" y=\"109.000000\"/>\n",
+           "\t\t\t<Point id=\"-1\" x=\"170.000000\" y=\"109.000000\"/>\n"
+           "\t\t\t<Point id=\"1\" x=\"145.000000\" y=\"109.000000\"/>\n"
+           "\t\t\t<Point id=\"1\" x=\"140.000000\" y=\"110.000000\"/>\n"
+           "\t\t\t<Point id=\"1\" x=\"130.000000\" y=\"112.000000\"/>\n"
+           "\t\t\t<Point id=\"1\" x=\"100.000000\" y=\"116.000000\"/>\n"}},
+         ">>错误：水位线的点未按X坐标从小到大排列"},
+        {"soil regions of one point",
+         {{"<PointId>8 9 0 1 8</PointId>", "<PointId>1 1 1 1</PointId>"},
+          {"<PointId>5 6 7 8 1 2 5</PointId>", "<PointId>1 1 1 1</PointId>"},
+          {"<PointId>3 4 5 2 3</PointId>", "<PointId>1 1 1 1</PointId>"}},
+         ">>错误：计算失败"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPath(ChangedExample(documents.Path(), "three_layer_water.kvan",
+                                QStringLiteral("refused%1.kvan").arg(++n), c.changes));
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Enabled(ID_ANALYSE_CALC));
+        const qsizetype before = OutputLines().size();
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+        ASSERT_TRUE(WaitForTheEnd());
+        EXPECT_EQ(doc->m_slide.m_result.Status.load(), CALC_NONE);
+        const QStringList lines = OutputLines();
+        ASSERT_EQ(lines.size(), before + 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.last(), QString::fromUtf8(c.line));
+        EXPECT_TRUE(Enabled(ID_ANALYSE_CALC));  // the user can mend it and start again
+        if (n == 1) {
+            EXPECT_TRUE(Frame().grab().save(ScreenshotPath(QStringLiteral("KorvaneRefusedStart.png"))));
+        }
+    }
+}
+
+// A document's grid of 99,999 divisions, which the search dialog never lets through, opens as a
+// grid of 300 with a notice in the output pane.
+TEST_F(CalcViewTest, GridBeyondTheDialogsLimitsOpensAtTheLimit) {
+    OpenPath(ChangedExample(documents.Path(), "homogeneous_slope.kvan", QStringLiteral("fine.kvan"),
+                            {{"numX=\"8\"", "numX=\"99999\""}}));
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(doc->m_slide.m_surface.numX, 300);
+    EXPECT_TRUE(OutputLines().contains(QStringLiteral(">>注意：文档中的X向均分数=99999超出1-300，已按300计算")))
+        << OutputLines().join('\n').toStdString();
+}
