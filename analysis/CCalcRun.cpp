@@ -61,7 +61,8 @@ bool RisesInSlidingDirection(const std::vector<CPntStr>& p, int direction) {
         if (q.x < left->x) left = &q;
         if (q.x > right->x) right = &q;
     }
-    const bool toRight = direction == 1;  // sliding toward increasing x: the left end is upslope
+    // As the solvers take it: any direction but 0 slides toward increasing x, the left end upslope.
+    const bool toRight = direction != 0;
     double upY = toRight ? left->y : right->y;
     double downY = toRight ? right->y : left->y;
     for (const CPntStr& q : p) {
