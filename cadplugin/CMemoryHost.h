@@ -158,6 +158,9 @@ public:
     std::vector<HostTextStyle> TextStyles(DocumentId doc = kNoDocument) const;
     // The text style behind an id of the drawing; nullptr for none.
     const HostTextStyle* TextStyleOf(TextStyleId id, DocumentId doc = kNoDocument) const;
+    // The drawing's model space as a DXF file (exchange/DxfWriter.h): its layers with their
+    // colours, and each entity on its layer; texts as plain TEXT at their alignment point.
+    std::string ModelSpaceDxf(DocumentId doc = kNoDocument) const;
     // Entities appended, layers or styles changed while the drawing was not write-locked.
     int UnlockedChanges() const { return unlockedChanges_; }
 

@@ -9,6 +9,9 @@
 #include <numbers>
 #include <string>
 #include <vector>
+#include <variant>
+
+#include "exchange/DxfReader.h"
 
 namespace harvil {
 namespace {
@@ -302,6 +305,46 @@ TEST(CMemoryHost, PromptsTakeTheScriptedAnswers) {
     host.MessageBox(L"图件不是世界坐标系");
     EXPECT_EQ(host.MessageBoxes(), std::vector<std::wstring>{L"图件不是世界坐标系"});
     EXPECT_TRUE(host.ErrorBoxes().empty());
+}
+
+}  // namespace
+}  // namespace harvil
+
+namespace harvil {
+namespace {
+
+// The host's drawing as DXF, read back by the program's own DXF reader (which takes the geometry,
+// not texts): each class of entity in its DXF form, in model-space order.
+TEST(CMemoryHostDxf, ModelSpaceAsDxf) {
+    CMemoryHost host;
+    const DocumentId doc = host.OpenDocument();
+    host.AddLwPolyline({{0, 0}, {4, 0}, {4, 3}}, true);
+    host.AddLine({1, 1}, {2, 5});
+    host.AddArc({10, 10}, 2, 0.5, 2.0);
+    host.AddCircle({-3, 4}, 1.5);
+    NewEntity text;
+    text.cls = EntityClass::Text;
+    text.points = {{7, 8}};
+    text.text = L"1.234";
+    ASSERT_TRUE(host.LockDocument(doc));
+    host.AppendEntity(text);
+    host.UnlockDocument(doc);
+
+    const std::string dxf = host.ModelSpaceDxf();
+    CadEntities back;
+    ASSERT_EQ(ReadDxf(dxf, back), DxfStatus::Ok);
+    ASSERT_EQ(back.size(), 4u);
+    EXPECT_EQ(std::get<CadPolyline>(back[0]).points,
+              (std::vector<CadPoint>{{0, 0}, {4, 0}, {4, 3}, {0, 0}}));  // closed: back to the start
+    EXPECT_EQ(std::get<CadPolyline>(back[1]).points, (std::vector<CadPoint>{{1, 1}, {2, 5}}));
+    const CadArc& arc = std::get<CadArc>(back[2]);
+    EXPECT_FALSE(arc.circle);
+    EXPECT_NEAR(arc.startAngle, 0.5, 1e-6);  // written in degrees to six decimals
+    EXPECT_NEAR(arc.endAngle, 2.0, 1e-6);
+    EXPECT_NEAR(arc.radius, 2.0, 1e-9);
+    EXPECT_TRUE(std::get<CadArc>(back[3]).circle);
+    EXPECT_NE(dxf.find("TEXT\n  8\n0\n"), std::string::npos);  // the text, on the layer "0"
+    EXPECT_NE(dxf.find("\n  1\n1.234\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // The result drawing from the engine into the CAD drawing: a calculated sample section's result,
 // with two circles picked in query mode, placed on the real Qt clipboard in the stream the
 // plug-in reads, drawn by the plug-in's import into the in-memory host's drawing, and painted from
-// the host's entities for a person to look at (build/HarvilResultImport.png).
+// the host's entities for a person to look at (build/HarvilResultImport.png); the drawing is then
+// written as DXF and read by ezdxf, an independent reader.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,7 +14,10 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -27,6 +31,8 @@
 #include "platform/ClipboardFormats.h"
 #include "platform/QtClipboard.h"
 #include "platform/RecordingCalcHost.h"
+#include "tests/TempFolder.h"
+#include "tests/exchange/EzdxfSupport.h"
 
 namespace {
 
@@ -176,6 +182,28 @@ TEST(ResultDrawingImport, AnEngineRunDrawnIntoTheCadDrawing) {
         (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "HarvilResultImport.png").string();
     ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
     std::cout << "screenshot: " << path << "\n";
+
+    // The drawing as a DXF file: ezdxf's audit finds nothing, and everything is on "Korvane", red.
+    TempFolder folder;
+    const std::filesystem::path file = folder / "drawing.dxf";
+    std::ofstream(file, std::ios::binary) << host.ModelSpaceDxf();
+    const std::vector<std::string> described = DescribeWithEzdxf(file);
+    ASSERT_FALSE(described.empty());
+    EXPECT_EQ(described[0], "version AC1009");
+    std::map<std::string, size_t> onKorvane;
+    bool redLayer = false;
+    for (const std::string& line : described) {
+        std::stringstream words(line);
+        std::string kind, layer, colour;
+        words >> kind >> layer >> colour;
+        if (kind == "layer" && layer == "Korvane") redLayer = colour == "1";
+        else if (layer == "Korvane") ++onKorvane[kind];
+    }
+    EXPECT_TRUE(redLayer);
+    EXPECT_EQ(onKorvane["POLYLINE"], 1u);
+    EXPECT_EQ(onKorvane["LINE"], n - 2 + 2 * 2);
+    EXPECT_EQ(onKorvane["ARC"], 2u);
+    EXPECT_EQ(onKorvane["TEXT"], n - 1 + 2);
 }
 
 }  // namespace
