@@ -2,11 +2,17 @@
 // what a click or a key returns to their caller.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QPushButton>
 #include <QRadioButton>
 
+#include <functional>
+
 #include "AppTestSupport.h"
+#include "app/CDrawOutDlg.h"
 #include "app/CPasteCadDlg.h"
 #include "app/CommandTable.h"
+#include "model/KorvaneCodes.h"
 
 namespace {
 
@@ -46,6 +52,57 @@ TEST(CPasteCadDlg, ChoicesInOrder) {
     ClickButton(dlg, QStringLiteral("取消"));
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(dlg.m_pasteChoice, 0) << "cancel reads nothing back";
+}
+
+// Opens with the slip line and the slice verticals ticked; "直接粘贴到CAD" (also by Enter) and
+// "通过插件导入CAD" add their road and the ticked options; cancel and Esc return nothing.
+TEST(CDrawOutDlg, FlagsOfEachButton) {
+    struct Case {
+        const char* name;
+        bool tickAll;
+        std::function<void(CDrawOutDlg&)> close;
+        int result;
+        int flags;
+    };
+    const Case cases[] = {
+        {"paste directly as opened", false, [](CDrawOutDlg& d) { QTest::mouseClick(d.m_pasteDirect, Qt::LeftButton); },
+         QDialog::Accepted, DRAWOUT_PASTE | DRAWOUT_SLICELINE | DRAWOUT_SLIPLINE},
+        {"Enter as opened", false, [](CDrawOutDlg& d) { QTest::keyClick(&d, Qt::Key_Return); }, QDialog::Accepted, 14},
+        {"via the plug-in, all ticked", true, [](CDrawOutDlg& d) { QTest::mouseClick(d.m_viaPlugin, Qt::LeftButton); },
+         QDialog::Accepted, 61},
+        {"cancel", true, [](CDrawOutDlg& d) { ClickButton(d, QStringLiteral("取消")); }, QDialog::Rejected, 0},
+        {"Esc", false, [](CDrawOutDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }, QDialog::Rejected, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CDrawOutDlg dlg;
+        dlg.m_sliceLines = true;
+        dlg.m_slipLine = true;
+        ASSERT_TRUE(ShowDialog(dlg));
+        EXPECT_EQ(dlg.windowTitle(), QStringLiteral("图形导出"));
+        EXPECT_TRUE(dlg.m_slipLineCheck->isChecked());
+        EXPECT_TRUE(dlg.m_sliceLinesCheck->isChecked());
+        EXPECT_FALSE(dlg.m_sliceNumbersCheck->isChecked());
+        EXPECT_FALSE(dlg.m_pickedArcsCheck->isChecked());
+        EXPECT_EQ(dlg.m_slipLineCheck->text(), QStringLiteral(" 滑面线"));
+        EXPECT_EQ(dlg.m_sliceLinesCheck->text(), QStringLiteral(" 条块竖条"));
+        EXPECT_EQ(dlg.m_sliceNumbersCheck->text(), QStringLiteral(" 条块编号"));
+        EXPECT_EQ(dlg.m_pickedArcsCheck->text(), QStringLiteral(" 点选的滑面"));
+        EXPECT_TRUE(dlg.m_pasteDirect->isDefault());
+        if (c.tickAll) {
+            // On the box itself, where a user clicks.
+            for (QCheckBox* box : {dlg.m_sliceNumbersCheck, dlg.m_pickedArcsCheck})
+                QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+        }
+        if (c.flags == 14) {
+            EXPECT_TRUE(SaveScreenshot(dlg, QStringLiteral("CDrawOutDlg.png")));
+        }
+        c.close(dlg);
+        Settle();
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(dlg.result(), c.result);
+        EXPECT_EQ(dlg.m_flags, c.flags);
+    }
 }
 
 }  // namespace
