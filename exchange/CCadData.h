@@ -37,6 +37,9 @@
 // error box shows kSplineLibraryMissing and that spline yields nothing, once for each such
 // spline; the paste goes on. A missing factory costs its spline without a message.
 //
+// The other way, the drawing export's direct road hands a result drawing to CAD programs and file
+// managers through WriteCadClipboard.
+//
 // UI thread only (the system clipboard, the error box). Never throws, except std::bad_alloc.
 #pragma once
 
@@ -78,6 +81,23 @@ public:
 
     // One spline through the spline library (see above); empty when it yields nothing.
     std::vector<CPntStr> ConvertSpline(const CadSpline& spline);
+
+    // ---- the drawing export's direct road -----------------------------------------------------
+    // Writes the drawing of `entitiesText` (an entities text, as CResultData::EntitiesXml makes
+    // it) as DXF (exchange/DxfWriter.h, every record on the layer "Korvane") to `path`, replacing
+    // the file there as a whole; the folders missing above it are made, each readable by the
+    // user alone, and so is a new file. Then the clipboard gets one content: the entities text as
+    // its text, the DXF bytes as kDxfMime and the file as a kUriListMime list; kDrawingCopied
+    // (exchange/DrawingExport.h) is appended to `msgs` and the result is true. The drawing comes
+    // from the text given, never from what the clipboard holds.
+    // False, with one line appended and the clipboard left as it was:
+    //   kDrawingFileFailed with the reason   a folder or the file cannot be made or written (or
+    //                                        the text is no entities text)
+    //   kDrawingClipboardFailed              the clipboard refuses the content (the file stays)
+    bool WriteCadClipboard(const std::filesystem::path& path, const std::string& entitiesText, MessageList& msgs);
+    // The same onto `clipboard`.
+    bool WriteCadClipboard(Clipboard& clipboard, const std::filesystem::path& path, const std::string& entitiesText,
+                           MessageList& msgs);
 
     // ---- the steps of the preparation ----------------------------------------------------------
 

@@ -449,6 +449,25 @@ public:
     // m_messages, also after a failed read. Can change what the mask of the chain it runs names.
     void ImportPolyline(int type);
 
+    // ---- result drawing export (exchange/DrawingExport.cpp) ------------------------------
+    // Exports the drawing of the finished result to the CAD side; `flags` is a DrawOutFlags
+    // mask: the road or roads (DRAWOUT_VIAPLUGIN, DRAWOUT_PASTE; the two are independent and
+    // each runs when its bit is set) and the parts drawn (DRAWOUT_SLIPLINE, DRAWOUT_SLICELINE,
+    // DRAWOUT_SLICENUM, DRAWOUT_PICKED). Absolute coordinates (the data origin added). Changes no
+    // model data; its lines go to m_messages. Uses the system clipboard: UI thread only, and not
+    // while a calculation runs.
+    //   DRAWOUT_VIAPLUGIN  CopyDrawingToClipboard: the stream for the CAD plug-in.
+    //   DRAWOUT_PASTE      the entities text (CResultData::CopyEntitiesXml), then the DXF file
+    //                      kDrawingFileName in the user's cache folder (exchange/DrawingExport.h)
+    //                      and the clipboard content an ordinary paste in a CAD program or a
+    //                      file manager takes: ">>图形已复制", or an error line. A result
+    //                      without slice lines has no drawing: nothing is placed or written.
+    void ExportDrawing(int flags);
+    // The drawing stream (CLIP_DATA_VERSION, then CResultData::WriteDrawing with the data origin)
+    // placed alone on the system clipboard under kKorvaneDrawMime; ">>图形已导出" once it is
+    // placed, the clipboard error line of exchange/DrawingExport.h when the clipboard refuses it.
+    void CopyDrawingToClipboard(int flags);
+
     // Everything relative again after the slope surface changed (the data origin may have
     // moved): RebaseGround, RebaseSoilLines, RebaseWater, RebasePntLoads, RebaseDistLoads,
     // RebaseAnchors, RebaseSurface, RebuildSoilPolygons.

@@ -1,0 +1,55 @@
+// CMySlide's drawing export: the two roads to the CAD side.
+#include "exchange/DrawingExport.h"
+
+#include <memory>
+
+#include "exchange/CCadData.h"
+#include "model/CMySlide.h"
+#include "platform/Archive.h"
+#include "platform/Clipboard.h"
+#include "platform/ClipboardFormats.h"
+#include "platform/Text.h"
+#include "platform/XdgFolders.h"
+
+std::filesystem::path DrawingFilePath() { return XdgCacheHome() / kDrawingFolderName / kDrawingFileName; }
+
+bool CopyTextToClipboard(const std::wstring& text) { return SystemClipboard().SetUnicodeText(text); }
+
+std::string FileUriList(const std::filesystem::path& path) {
+    std::string uri = "file://";
+    for (const char c : path.string()) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~' || c == '/')
+            uri += c;
+        else
+            uri += FormatA("%%%02X", u);
+    }
+    return uri + "\r\n";
+}
+
+void CMySlide::CopyDrawingToClipboard(int flags) {
+    CArchive ar;
+    ar << int32_t(CLIP_DATA_VERSION);
+    m_result.WriteDrawing(ar, flags, m_convert.DataOrigin);
+    ar.Close();
+    if (SystemClipboard().SetData(kKorvaneDrawMime, ar.Bytes()))
+        m_messages.Append(kDrawingExported);
+    else
+        m_messages.Append(kDrawingClipboardFailed);
+}
+
+void CMySlide::ExportDrawing(int flags) {
+    if (flags & DRAWOUT_VIAPLUGIN) CopyDrawingToClipboard(flags);
+    if (flags & DRAWOUT_PASTE) {
+        // The text is kept here: the DXF is made from it, not from whatever the clipboard
+        // holds by then (an older text when this one could not be placed).
+        const std::string text = m_result.EntitiesXml(flags, m_convert.DataOrigin);
+        if (text.empty()) return;  // no slice lines: no drawing
+        CopyTextToClipboard(WideFromUtf8(text));
+        MessageList msgs;
+        auto cad = std::make_unique<CCadData>();
+        cad->WriteCadClipboard(DrawingFilePath(), text, msgs);
+        m_messages.Append(msgs);
+    }
+}

@@ -1,0 +1,117 @@
+#include "exchange/ResultDrawing.h"
+
+#include <cmath>
+
+#include "exchange/DrawingExport.h"
+#include "platform/Text.h"
+
+namespace {
+
+CadPoint Absolute(const CPntStr& p, const CPntStr& origin) { return {p.x + origin.x, p.y + origin.y}; }
+CadPoint Absolute(double x, double y, const CPntStr& origin) { return {x + origin.x, y + origin.y}; }
+
+// The middle of the base of slice k (between slice lines k - 1 and k), relative.
+CPntStr BaseMiddle(const std::vector<CTwoPntInfo>& lines, size_t k) {
+    const CPntStr& a = lines[k - 1].slipPoint;
+    const CPntStr& b = lines[k].slipPoint;
+    return CPntStr((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
+}
+
+}  // namespace
+
+double ArcEndAngle(const CPntStr& centre, const CPntStr& p) {
+    double a = std::atan2(p.y - centre.y, p.x - centre.x);
+    if (a < 0.0) a += kArcFullTurn;
+    // atan2 gives -0 below a centre on the right; "-0.000000" is no angle a reader expects.
+    return a == 0.0 ? 0.0 : a;
+}
+
+CadEntities ResultDrawingEntities(const CResultData& result, int flags, CPntStr origin) {
+    CadEntities out;
+    const std::vector<CTwoPntInfo>& lines = result.sliceLines;
+    if (lines.empty()) return out;
+
+    if (flags & DRAWOUT_SLIPLINE) {
+        CadPolyline slip;
+        for (const CTwoPntInfo& l : lines) slip.points.push_back(Absolute(l.slipPoint, origin));
+        out.push_back(std::move(slip));
+        const int critical = result.GetCritical();
+        if (critical >= 0 && static_cast<size_t>(critical) < result.scanArcs.size()) {
+            const CScanArcInfo& arc = result.scanArcs[static_cast<size_t>(critical)];
+            out.push_back(CadPolyline{{Absolute(arc.start, origin), Absolute(arc.centre, origin),
+                                       Absolute(arc.end, origin)},
+                                      false});
+            const double value = result.CalPurpose == PURPOSE_THRUST ? arc.force : arc.Fs;
+            out.push_back(CadText{Absolute(arc.centre, origin), Format(L"%.3f", value)});
+        }
+    }
+    if (flags & DRAWOUT_SLICELINE)
+        for (const CTwoPntInfo& l : lines)
+            out.push_back(CadPolyline{{Absolute(l.groundPoint, origin), Absolute(l.slipPoint, origin)}, true});
+    if (flags & DRAWOUT_SLICENUM)
+        for (size_t k = 1; k < lines.size(); ++k)
+            out.push_back(CadText{Absolute(BaseMiddle(lines, k), origin), Format(L"%d", static_cast<int>(k))});
+    if (flags & DRAWOUT_PICKED)
+        for (const COnePointResulte& c : result.pickedCircles) {
+            CadArc arc;
+            const CPntStr centre(c.cx, c.cy);
+            arc.centre = Absolute(centre, origin);
+            arc.radius = std::fabs(c.cx - c.right);
+            arc.start = Absolute(c.sx, c.sy, origin);
+            arc.end = Absolute(c.ex, c.ey, origin);
+            arc.startAngle = ArcEndAngle(centre, CPntStr(c.sx, c.sy));
+            arc.endAngle = ArcEndAngle(centre, CPntStr(c.ex, c.ey));
+            arc.text = c.value;
+            out.push_back(std::move(arc));
+        }
+    return out;
+}
+
+void CResultData::WriteDrawing(CArchive& ar, int flags, CPntStr origin) const {
+    const int32_t n = static_cast<int32_t>(sliceLines.size());
+    auto point = [&ar, &origin](const CPntStr& p) { ar << p.x + origin.x << p.y + origin.y; };
+
+    if (flags & DRAWOUT_SLIPLINE) {
+        ar << n;
+        for (const CTwoPntInfo& l : sliceLines) point(l.slipPoint);
+    } else {
+        ar << int32_t(0);
+    }
+    if (flags & DRAWOUT_SLICELINE) {
+        ar << int32_t(n - 2);  // the inner lines: the first and the last are the surface's ends
+        for (int32_t i = 1; i < n - 1; ++i) {
+            point(sliceLines[static_cast<size_t>(i)].groundPoint);
+            point(sliceLines[static_cast<size_t>(i)].slipPoint);
+        }
+    } else {
+        ar << int32_t(0);
+    }
+    if (flags & DRAWOUT_SLICENUM) {
+        ar << int32_t(n - 1);
+        for (size_t k = 1; k < sliceLines.size(); ++k) point(BaseMiddle(sliceLines, k));
+    } else {
+        ar << int32_t(0);
+    }
+    if (flags & DRAWOUT_PICKED) {
+        ar << static_cast<int32_t>(pickedCircles.size());
+        for (const COnePointResulte& c : pickedCircles) {
+            point(CPntStr(c.cx, c.cy));
+            point(CPntStr(c.sx, c.sy));
+            point(CPntStr(c.ex, c.ey));
+            ar << c.value;
+        }
+    } else {
+        ar << int32_t(0);
+    }
+}
+
+std::string CResultData::EntitiesXml(int flags, CPntStr origin) const {
+    if (sliceLines.empty()) return {};
+    return WriteEntitiesText(ResultDrawingEntities(*this, flags, origin));
+}
+
+bool CResultData::CopyEntitiesXml(int flags, CPntStr origin) const {
+    const std::string text = EntitiesXml(flags, origin);
+    if (text.empty()) return false;
+    return CopyTextToClipboard(WideFromUtf8(text));
+}

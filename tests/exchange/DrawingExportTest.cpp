@@ -1,0 +1,242 @@
+// The drawing export's two roads on a clipboard of the process and a private cache folder: the
+// stream for the plug-in, and the entities text with its DXF file, checked by our reader and by
+// ezdxf; the folder or clipboard that refuses.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "exchange/CCadData.h"
+#include "exchange/DrawingExport.h"
+#include "exchange/DxfReader.h"
+#include "model/CMySlide.h"
+#include "platform/Archive.h"
+#include "platform/Clipboard.h"
+#include "platform/ClipboardFormats.h"
+#include "platform/Text.h"
+#include "tests/FileTestSupport.h"
+#include "tests/ScopedEnv.h"
+#include "tests/exchange/EzdxfSupport.h"
+
+namespace {
+
+constexpr int kEveryPart = DRAWOUT_SLIPLINE | DRAWOUT_SLICELINE | DRAWOUT_SLICENUM | DRAWOUT_PICKED;
+
+// The section's result: five slice lines under a surface, the critical circle centre (8, 20)
+// radius 10 through (0, 14) and (16, 14) with Fs 1.3, picked once; the data origin (500, 100).
+void FinishedResult(CMySlide& s) {
+    CResultData& r = s.m_result;
+    const double pts[5][4] = {{0, 14, 0, 14}, {4, 13, 4, 11}, {8, 12, 8, 10}, {12, 12, 12, 11}, {16, 14, 16, 14}};
+    for (const auto& p : pts) {
+        CTwoPntInfo l;
+        l.groundPoint = CPntStr(p[0], p[1]);
+        l.slipPoint = CPntStr(p[2], p[3]);
+        r.sliceLines.push_back(l);
+    }
+    CScanArcInfo arc;
+    arc.centre = CPntStr(8, 20);
+    arc.r = 10;
+    arc.Fs = 1.3;
+    arc.start = CPntStr(0, 14);
+    arc.end = CPntStr(16, 14);
+    r.scanArcs = {arc};
+    r.SetCritical(0, arc);
+    r.pickedCircles = {COnePointResulte(0, arc, PURPOSE_FS)};
+    r.Status = CALC_DONE;
+    s.m_convert.DataOrigin = CPntStr(500, 100);
+}
+
+std::string AsText(const std::optional<std::vector<std::uint8_t>>& bytes) {
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(absent)");
+}
+
+class DrawingExport : public ::testing::Test {
+protected:
+    DrawingExport() : cache_("XDG_CACHE_HOME", (dir_ / "cache").string()), clipboard_(installed_) {
+        FinishedResult(slide_);
+    }
+    // The output lines added by the last call.
+    MessageList Lines() {
+        const MessageList all = slide_.m_messages.Copy();
+        MessageList out(all.begin() + static_cast<std::ptrdiff_t>(seen_), all.end());
+        seen_ = all.size();
+        return out;
+    }
+    void Export(int flags) {
+        seen_ = slide_.m_messages.Size();
+        slide_.ExportDrawing(flags);
+    }
+    std::filesystem::path File() const { return dir_ / "cache" / "Korvane" / "S$0714tmp.dxf"; }
+
+    TempFolder dir_;
+    ScopedEnv cache_;
+    MemoryClipboard installed_;
+    ScopedClipboard clipboard_;
+    CMySlide slide_;
+    size_t seen_ = 0;
+};
+
+TEST_F(DrawingExport, ViaThePluginPlacesTheStreamAlone) {
+    installed_.SetUnicodeText(L"older");
+    Export(DRAWOUT_VIAPLUGIN | kEveryPart);
+    EXPECT_EQ(Lines(), MessageList{L">>图形已导出"});
+    EXPECT_EQ(installed_.Formats(), std::vector<std::string>{kKorvaneDrawMime});
+    CArchive expected;
+    expected << int32_t(30);
+    slide_.m_result.WriteDrawing(expected, kEveryPart | DRAWOUT_VIAPLUGIN, slide_.m_convert.DataOrigin);
+    EXPECT_EQ(installed_.Data(kKorvaneDrawMime), expected.Bytes());
+    // Read as the plug-in reads it: the version, the slip line of all five points, absolute.
+    CArchive in(*installed_.Data(kKorvaneDrawMime));
+    int32_t version = 0, n = 0;
+    double x = 0, y = 0;
+    in >> version >> n >> x >> y;
+    EXPECT_EQ(version, CLIP_DATA_VERSION);
+    EXPECT_EQ(n, 5);
+    EXPECT_EQ(x, 500.0);
+    EXPECT_EQ(y, 114.0);
+    EXPECT_FALSE(std::filesystem::exists(File())) << "the plug-in road writes no file";
+
+    // No option: the five ints 30, 0, 0, 0, 0.
+    Export(DRAWOUT_VIAPLUGIN);
+    EXPECT_EQ(installed_.Data(kKorvaneDrawMime),
+              (std::vector<std::uint8_t>{30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(DrawingExport, AClipboardThatRefusesTheStreamIsReported) {
+    installed_.FailNextSets(1);
+    Export(DRAWOUT_VIAPLUGIN | kEveryPart);
+    EXPECT_EQ(Lines(), MessageList{L">>错误：无法将图形放到剪贴板"});
+}
+
+TEST_F(DrawingExport, PastedDirectlyTheClipboardHoldsTextDxfAndFile) {
+    Export(DRAWOUT_PASTE | kEveryPart);
+    EXPECT_EQ(Lines(), MessageList{L">>图形已复制"});
+    const std::string text = slide_.m_result.EntitiesXml(DRAWOUT_PASTE | kEveryPart, slide_.m_convert.DataOrigin);
+    EXPECT_EQ(installed_.UnicodeText(), WideFromUtf8(text));
+    ASSERT_TRUE(std::filesystem::is_regular_file(File()));
+    const std::string dxf = ReadBytes(File());
+    EXPECT_EQ(AsText(installed_.Data(kDxfMime)), dxf);
+    const std::string uris = AsText(installed_.Data(kUriListMime));
+    EXPECT_EQ(uris, "file://" + (dir_ / "cache/Korvane/S%240714tmp.dxf").string() + "\r\n");
+    EXPECT_EQ(DxfFileFromUriList(uris), File());
+    // Private: the folders made and the file.
+    EXPECT_EQ(ModeOf(dir_ / "cache"), 0700u);
+    EXPECT_EQ(ModeOf(dir_ / "cache" / "Korvane"), 0700u);
+    EXPECT_EQ(ModeOf(File()), 0600u);
+
+    // Our reader: the slip line, the radii, the five verticals and the picked circle, absolute.
+    CadEntities read;
+    ASSERT_EQ(ReadDxf(dxf, read), DxfStatus::Ok);
+    ASSERT_EQ(read.size(), 8u);
+    const auto& slip = std::get<CadPolyline>(read[0]).points;
+    ASSERT_EQ(slip.size(), 5u);
+    EXPECT_EQ(slip[0], (CadPoint{500, 114}));
+    EXPECT_EQ(slip[4], (CadPoint{516, 114}));
+    EXPECT_EQ(std::get<CadPolyline>(read[1]).points, (std::vector<CadPoint>{{500, 114}, {508, 120}, {516, 114}}));
+    EXPECT_EQ(std::get<CadPolyline>(read[3]).points, (std::vector<CadPoint>{{504, 113}, {504, 111}}));
+    const auto& arc = std::get<CadArc>(read[7]);
+    EXPECT_EQ(arc.centre, (CadPoint{508, 120}));
+    EXPECT_EQ(arc.radius, 10.0);
+    // Back from the angles in six decimals of a degree: 1e-6° on a radius of 10 is below 2e-7.
+    EXPECT_NEAR(arc.start.x, 500, 1e-6);
+    EXPECT_NEAR(arc.start.y, 114, 1e-6);
+    EXPECT_NEAR(arc.end.x, 516, 1e-6);
+    EXPECT_NEAR(arc.end.y, 114, 1e-6);
+}
+
+TEST_F(DrawingExport, EzdxfReadsTheExportedFile) {
+    Export(DRAWOUT_PASTE | kEveryPart);
+    const std::vector<std::string> got = DescribeWithEzdxf(File());
+    ASSERT_FALSE(got.empty());
+    EXPECT_EQ(got[0], "version AC1009");
+    int polylines = 0, lines = 0, texts = 0, arcs = 0, other = 0;
+    std::vector<std::string> entities;
+    for (const std::string& line : got) {
+        if (line.rfind("layer ", 0) == 0 || line.rfind("style ", 0) == 0 || line.rfind("version ", 0) == 0 ||
+            line.rfind("extents ", 0) == 0)
+            continue;
+        entities.push_back(line);
+        EXPECT_NE(line.find(" Korvane 256 "), std::string::npos) << line;
+        polylines += line.rfind("POLYLINE ", 0) == 0;
+        lines += line.rfind("LINE ", 0) == 0;
+        texts += line.rfind("TEXT ", 0) == 0;
+        arcs += line.rfind("ARC ", 0) == 0;
+        other += line.rfind("OTHER ", 0) == 0;
+    }
+    EXPECT_EQ(polylines, 2);  // the slip line, the critical radii
+    EXPECT_EQ(lines, 5);      // every slice line
+    EXPECT_EQ(texts, 5);      // the Fs, slice numbers 1 to 4
+    EXPECT_EQ(arcs, 1);       // the picked circle
+    EXPECT_EQ(other, 0);
+    ASSERT_EQ(entities.size(), 13u);
+    ExpectLine(got[1], "extents 498 110 518 130");  // the picked circle's box is the widest
+    ExpectLine(entities[0], "POLYLINE Korvane 256 open 500 114 504 111 508 110 512 111 516 114");
+    ExpectLine(entities[1], "POLYLINE Korvane 256 open 500 114 508 120 516 114");
+    ExpectLine(entities[2], "TEXT Korvane 256 508 120 0.5 1.300");
+    ExpectLine(entities[3], "LINE Korvane 256 500 114 500 114");
+    ExpectLine(entities[8], "TEXT Korvane 256 502 112.5 0.5 1");
+    // The arc from its entry (-8, -6) from the centre round to its exit (8, -6), counter-clockwise
+    // in degrees: 180 + atan(6/8) and 360 - atan(6/8), atan(0.75) = 36.869898°.
+    ExpectLine(entities[12], "ARC Korvane 256 508 120 10 216.869898 323.130102");
+}
+
+TEST_F(DrawingExport, ACacheFolderThatCannotBeMadeIsReportedAndNothingWritten) {
+    struct Case {
+        const char* name;
+        std::filesystem::path fileInTheWay;
+    };
+    const Case cases[] = {{"the cache folder is a file", dir_ / "cache"},
+                          {"its Korvane folder is a file", dir_ / "cache" / "Korvane"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(dir_ / "cache");
+        std::filesystem::create_directories(c.fileInTheWay.parent_path());
+        WriteBytes(c.fileInTheWay, "not a folder");
+        Export(DRAWOUT_PASTE | kEveryPart);
+        const MessageList lines = Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind(L">>错误：图形文件写入失败：", 0), 0u) << Utf8FromWide(lines[0]);
+        EXPECT_NE(lines[0].find(WideFromUtf8(c.fileInTheWay.string())), std::wstring::npos);
+        EXPECT_FALSE(std::filesystem::exists(File()));
+        // The clipboard as the entities text left it.
+        EXPECT_EQ(installed_.Formats(), std::vector<std::string>{"text/plain"});
+        EXPECT_NE(installed_.UnicodeText()->find(L"<entities"), std::wstring::npos);
+    }
+}
+
+TEST_F(DrawingExport, ASecondExportReplacesTheFirst) {
+    Export(DRAWOUT_PASTE | DRAWOUT_SLIPLINE);
+    const std::string first = ReadBytes(File());
+    Export(DRAWOUT_PASTE | kEveryPart);
+    const std::string second = ReadBytes(File());
+    EXPECT_NE(first, second);
+    EXPECT_EQ(AsText(installed_.Data(kDxfMime)), second);
+    EXPECT_EQ(FolderNames(dir_ / "cache" / "Korvane"), std::set<std::string>{"S$0714tmp.dxf"});
+}
+
+TEST_F(DrawingExport, AClipboardThatRefusesTheDrawingIsReported) {
+    installed_.FailNextSets(2);  // the entities text, then the whole content
+    Export(DRAWOUT_PASTE | kEveryPart);
+    EXPECT_EQ(Lines(), MessageList{L">>错误：无法将图形放到剪贴板"});
+    EXPECT_TRUE(std::filesystem::exists(File()));
+}
+
+TEST_F(DrawingExport, BothRoadsRunAndNothingWithoutSliceLines) {
+    Export(DRAWOUT_VIAPLUGIN | DRAWOUT_PASTE | kEveryPart);
+    EXPECT_EQ(Lines(), (MessageList{L">>图形已导出", L">>图形已复制"}));
+    EXPECT_FALSE(installed_.HasFormat(kKorvaneDrawMime)) << "the direct road's content came last";
+
+    std::filesystem::remove_all(dir_ / "cache");
+    slide_.m_result.sliceLines.clear();
+    installed_.SetUnicodeText(L"the user's own copy");
+    Export(DRAWOUT_PASTE | kEveryPart);
+    EXPECT_TRUE(Lines().empty());
+    EXPECT_EQ(installed_.UnicodeText(), L"the user's own copy");
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "cache"));
+}
+
+}  // namespace

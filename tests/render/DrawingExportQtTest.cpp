@@ -1,0 +1,160 @@
+// A finished calculation exported to the CAD side through the real Qt clipboard: the stream read
+// as the plug-in reads it, and the direct road's drawing pasted back in each form a CAD program
+// or a file manager offers it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analysis/CCalcRun.h"
+#include "cadplugin/CDocData.h"
+#include "cadplugin/CEntityMaker.h"
+#include "cli/SectionFile.h"
+#include "exchange/CCadData.h"
+#include "model/CMySlide.h"
+#include "platform/Archive.h"
+#include "platform/ClipboardFormats.h"
+#include "platform/QtClipboard.h"
+#include "platform/Text.h"
+#include "tests/ScopedEnv.h"
+#include "tests/TempFolder.h"
+
+namespace {
+
+constexpr int kEveryPart = DRAWOUT_SLIPLINE | DRAWOUT_SLICELINE | DRAWOUT_SLICENUM | DRAWOUT_PICKED;
+
+// The homogeneous example on a coarse grid, calculated, with two circles picked.
+void Calculated(CMySlide& s) {
+    std::string error;
+    ASSERT_TRUE(LoadSectionFile(std::string(KORVANE_EXAMPLES_SOURCE_DIR) + "/homogeneous_slope.xml", s, error))
+        << error;
+    s.m_surface.numX = 3;  // the export, not the search, is under test
+    s.m_surface.numY = 3;
+    CCalcRun run(&s, nullptr, ParallelMode::Serial);
+    run.OnAnalyseCalc();
+    run.WaitForWorker();
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+    ASSERT_GE(s.m_result.sliceLines.size(), 3u);
+    const int critical = s.m_result.GetCritical();
+    ASSERT_GE(critical, 0);
+    ASSERT_TRUE(s.m_result.PickCircle(critical));
+    ASSERT_TRUE(s.m_result.PickCircle(critical == 0 ? 1 : 0));
+}
+
+CPntStr Absolute(const CMySlide& s, const CPntStr& p) {
+    return CPntStr(p.x + s.m_convert.DataOrigin.x, p.y + s.m_convert.DataOrigin.y);
+}
+
+TEST(DrawingExportQt, ThePluginReadsTheStreamOfARealRun) {
+    CMySlide s;
+    Calculated(s);
+    QtClipboard qt;
+    ScopedClipboard installed(qt);
+    s.ExportDrawing(DRAWOUT_VIAPLUGIN | kEveryPart);
+    EXPECT_EQ(s.m_messages.Back(), L">>图形已导出");
+
+    const auto bytes = qt.Data(kKorvaneDrawMime);
+    ASSERT_TRUE(bytes);
+    // Read by the plug-in's own reader of the stream, whole.
+    CArchive in(*bytes);
+    int32_t version = 0;
+    in >> version;
+    EXPECT_EQ(version, harvil::CLIP_DATA_VERSION);
+    const harvil::ResultDrawing drawing = harvil::CEntityMaker::ReadStream(in);
+    int32_t more = 0;
+    EXPECT_THROW(in >> more, CArchiveEofException) << "nothing after the last block";
+
+    const CResultData& r = s.m_result;
+    const size_t n = r.sliceLines.size();
+    ASSERT_EQ(drawing.slipLine.size(), n);
+    ASSERT_EQ(drawing.verticals.size(), n - 2);
+    ASSERT_EQ(drawing.numbers.size(), n - 1);
+    ASSERT_EQ(drawing.circles.size(), 2u);
+    const CPntStr slip0 = Absolute(s, r.sliceLines[0].slipPoint);
+    EXPECT_EQ(drawing.slipLine[0].x, slip0.x);
+    EXPECT_EQ(drawing.slipLine[0].y, slip0.y);
+    // The first vertical is slice line 1: the first and last lines end on the surface.
+    EXPECT_EQ(drawing.verticals[0].ground.x, Absolute(s, r.sliceLines[1].groundPoint).x);
+    EXPECT_EQ(drawing.verticals[0].ground.y, Absolute(s, r.sliceLines[1].groundPoint).y);
+    EXPECT_EQ(drawing.verticals[0].slip.y, Absolute(s, r.sliceLines[1].slipPoint).y);
+    EXPECT_DOUBLE_EQ(drawing.numbers[0].x, (slip0.x + Absolute(s, r.sliceLines[1].slipPoint).x) * 0.5);
+    for (size_t i = 0; i < 2; ++i) {
+        const COnePointResulte& c = r.pickedCircles[i];
+        EXPECT_EQ(drawing.circles[i].centre.x, Absolute(s, CPntStr(c.cx, c.cy)).x);
+        EXPECT_EQ(drawing.circles[i].start.y, Absolute(s, CPntStr(c.sx, c.sy)).y);
+        EXPECT_EQ(drawing.circles[i].end.x, Absolute(s, CPntStr(c.ex, c.ey)).x);
+        EXPECT_EQ(drawing.circles[i].label, c.value);
+        // CAD programs draw an arc anticlockwise from its start to its end: the slip arc below
+        // the centre needs its entry left of its exit, whichever way the mass slides.
+        EXPECT_LT(c.sx, c.ex);
+    }
+}
+
+// True when one of `lines` runs through `points` (in either direction), within 1e-6: the file's
+// six decimals.
+bool HasLine(const std::vector<CPolyline>& lines, std::vector<CPntStr> points) {
+    auto same = [](const CPolyline& a, const std::vector<CPntStr>& b) {
+        if (a.size() != b.size()) return false;
+        for (size_t i = 0; i < a.size(); ++i)
+            if (std::fabs(a[i].x - b[i].x) > 1e-6 || std::fabs(a[i].y - b[i].y) > 1e-6) return false;
+        return true;
+    };
+    for (const CPolyline& p : lines)
+        if (same(p, points)) return true;
+    std::reverse(points.begin(), points.end());
+    for (const CPolyline& p : lines)
+        if (same(p, points)) return true;
+    return false;
+}
+
+TEST(DrawingExportQt, TheDirectRoadsDrawingPastesBackAsSoilLines) {
+    TempFolder dir;
+    ScopedEnv cache("XDG_CACHE_HOME", dir.Path().string());
+    CMySlide s;
+    Calculated(s);
+    QtClipboard qt;
+    ScopedClipboard installed(qt);
+    s.ExportDrawing(DRAWOUT_PASTE | kEveryPart);
+    EXPECT_EQ(s.m_messages.Back(), L">>图形已复制");
+
+    const std::vector<std::string> formats = qt.Formats();
+    for (const char* want : {"text/plain", kDxfMime, kUriListMime})
+        EXPECT_NE(std::find(formats.begin(), formats.end(), want), formats.end()) << want;
+    const ClipboardContent placed = [&qt] {
+        ClipboardContent c;
+        c.text = qt.UnicodeText();
+        for (const char* f : {kDxfMime, kUriListMime}) c.Add(f, *qt.Data(f));
+        return c;
+    }();
+    EXPECT_NE(placed.text->find(L"<entities version=\"1.0\">"), std::wstring::npos);
+
+    std::vector<CPntStr> slip;
+    for (const CTwoPntInfo& l : s.m_result.sliceLines) slip.push_back(Absolute(s, l.slipPoint));
+
+    // The copy as the clipboard holds it (its entities text is read first), the DXF bytes alone
+    // (what a CAD program that knows DXF gives), and the file alone (a file manager's copy).
+    struct Case {
+        const char* name;
+        ClipboardContent content;
+    };
+    const Case cases[] = {
+        {"as placed", placed},
+        {"DXF bytes", ClipboardContent().Add(kDxfMime, placed.formats[0].second)},
+        {"the file", ClipboardContent().Add(kUriListMime, placed.formats[1].second)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(qt.SetContent(c.content));
+        std::vector<CPolyline> got;
+        MessageList msgs;
+        ASSERT_TRUE(CCadData().ReadCadClipboard(CAD_PASTE_SOIL, got, msgs))
+            << (msgs.empty() ? "" : Utf8FromWide(msgs.back()));
+        EXPECT_TRUE(HasLine(got, slip)) << "the critical slip line is among the pasted polylines";
+        EXPECT_TRUE(qt.Formats().empty()) << "one copy serves one paste";
+    }
+}
+
+}  // namespace
