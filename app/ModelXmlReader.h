@@ -38,6 +38,8 @@ struct PrevReaderTexts {
 // Empties `stream` and clears its state, then reads the model XML of the document at `path`
 // into it: the entry "data.xml" through the container library, else OpenPrevFile of
 // `readerLibrary` (a bare file name beside the program; tests name their own) with "data.in".
+// Only a regular file goes to either reader (app/ReadableFile.h): anything else is refused with
+// `texts.failed`, the text of a file that is no document.
 // True: the stream holds the complete XML text, to be parsed from its start. False: one of the
 // three texts has been shown through `prompts` (none when the container read fails and the
 // reader succeeds) and the stream's content is not to be used. A reader that throws counts as

@@ -4,7 +4,9 @@
 // plain text file) is the caller's; so is reading the results of a calculated section.
 //
 // The rules, in order; the first that fails refuses the section:
-//  1. the text parses as XML and its root element is "Korvane";
+//  1. the text parses as XML, its elements nest no deeper than kMaxXmlNesting levels
+//     (platform/XmlNesting.h; checked before the parser, which recurses once per level, sees
+//     it) and its root element is "Korvane";
 //  2. "fileVer" (model/DocumentFormat.h) is a whole number, kUnversionedSectionFile when the
 //     root has none, and not above kSectionFileVersion;
 //  3. the display and the calculation state of the status header are numbers, DISP_CALC and
@@ -29,7 +31,7 @@
 // Why a section was refused.
 enum class SectionRefusal {
     None,          // read
-    NotXml,        // the text does not parse as XML
+    NotXml,        // the text does not parse as XML, or nests too deep
     NotASection,   // no root element "Korvane"
     BadHeader,     // a version or state that is not a number
     NewerVersion,  // written by a newer program
