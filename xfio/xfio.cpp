@@ -358,9 +358,12 @@ bool ReadEntry(const ContainerFile& file, const Directory& directory, const Cent
             }
             z.next_out = out.get();
             z.avail_out = static_cast<uInt>(kChunk);
+            const uInt before = z.avail_in;
             const int rc = inflate(&z, Z_NO_FLUSH);
             if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return false;
-            if (!put(out.get(), kChunk - z.avail_out)) return false;
+            const std::size_t produced = kChunk - z.avail_out;
+            if (rc == Z_BUF_ERROR && produced == 0 && z.avail_in == before) return false;  // no way on
+            if (!put(out.get(), produced)) return false;
             if (rc == Z_STREAM_END) break;
         }
         // Packed bytes after the end of the stream: the header's packed size lied.
