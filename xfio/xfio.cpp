@@ -292,16 +292,16 @@ bool WalkDirectory(const ContainerFile& file, const Directory& directory, Visit&
 constexpr std::uint64_t kMaxDeflateRatio = 1032;
 
 // Unpacks entry `e` in chunks into `sink` (which returns false to stop). Before the first chunk,
-// `announce` gets the unpacked size, once that has passed the checks, and a bound on what the
-// packed data can give. False on every refusal; `sink` may have been given part of the entry by
-// then.
+// `announce` gets the unpacked size, once that has passed the checks (no more than `limit` bytes
+// among them), and a bound on what the packed data can give. False on every refusal; `sink` may
+// have been given part of the entry by then.
 template <class Sink, class Announce>
-bool ReadEntry(const ContainerFile& file, const Directory& directory, const CentralEntry& e, Sink&& sink,
-               Announce&& announce) {
+bool ReadEntry(const ContainerFile& file, const Directory& directory, const CentralEntry& e, std::uint64_t limit,
+               Sink&& sink, Announce&& announce) {
     if (e.flags & kFlagEncrypted) return false;
     // Only store and deflate: the packed bytes of another method are no content.
     if (e.method != kMethodStored && e.method != Z_DEFLATED) return false;
-    if (e.unpacked > kMaxEntrySize) return false;
+    if (e.unpacked > limit) return false;
     if (e.method == kMethodStored && e.packed != e.unpacked) return false;
 
     // The local header names the same entry, stored the same way; the data lies before the
@@ -389,10 +389,10 @@ bool FindEntry(const ContainerFile& file, const std::string& name, Directory& di
 // --- writing -------------------------------------------------------------------------------
 
 // Stream buffer that compresses what it is given into the entry open in `zip`, refusing more
-// than kMaxEntrySize bytes.
+// than `limit` bytes.
 class EntryBuffer : public std::streambuf {
 public:
-    explicit EntryBuffer(zipFile zip) : zip_(zip), buffer_(new char[kChunk]) {
+    EntryBuffer(zipFile zip, std::uint64_t limit) : zip_(zip), limit_(limit), buffer_(new char[kChunk]) {
         setp(buffer_.get(), buffer_.get() + kChunk);
     }
     // Hands on what is buffered; false once anything failed.
@@ -424,7 +424,7 @@ protected:
 private:
     bool Put(const char* data, std::size_t n) {
         if (failed_) return false;
-        if (n > kMaxEntrySize - written_) {
+        if (n > limit_ - written_) {
             tooLarge_ = failed_ = true;
             return false;
         }
@@ -442,6 +442,7 @@ private:
     }
 
     zipFile zip_;
+    std::uint64_t limit_;
     std::unique_ptr<char[]> buffer_;
     std::uint64_t written_ = 0;
     bool tooLarge_ = false;
@@ -471,8 +472,14 @@ bool AsciiOnly(const std::string& s) {
 
 SaveResult Failure(int entry, std::string reason) { return {false, entry, std::move(reason)}; }
 
+// A size limit as the refusal names it: whole mebibytes as such, any other in bytes.
+std::string LimitText(std::uint64_t limit) {
+    constexpr std::uint64_t kMiB = 1024 * 1024;
+    return limit % kMiB == 0 && limit > 0 ? std::to_string(limit / kMiB) + " MiB" : std::to_string(limit) + " bytes";
+}
+
 // Writes one entry into the open container; an empty text on success, else what failed.
-std::string WriteEntry(zipFile zip, const SaveEntry& entry, const FdIo& io) {
+std::string WriteEntry(zipFile zip, const SaveEntry& entry, std::uint64_t limit, const FdIo& io) {
     zip_fileinfo zi = NowInfo();
     // Made on Unix, as a plain file readable by all: other tools then take the name's bytes as
     // they stand (an MS-DOS origin would make them convert it from an OEM code page) and
@@ -484,7 +491,7 @@ std::string WriteEntry(zipFile zip, const SaveEntry& entry, const FdIo& io) {
                                 0, kVersionMadeByUnix, flags, 0) != ZIP_OK)
         return "cannot start the entry" + (io.err ? ": " + ErrorText(io.err) : std::string());
 
-    EntryBuffer buffer(zip);
+    EntryBuffer buffer(zip, limit);
     std::ostream os(&buffer);
     bool wrote = false;
     std::string thrown;
@@ -499,7 +506,7 @@ std::string WriteEntry(zipFile zip, const SaveEntry& entry, const FdIo& io) {
     buffer.Flush();
     std::string failure;
     if (buffer.TooLarge())
-        failure = "it is larger than 256 MiB";
+        failure = "it is larger than " + LimitText(limit);
     else if (buffer.Failed())
         failure = "cannot write it" + (io.err ? ": " + ErrorText(io.err) : std::string());
     else if (!thrown.empty())
@@ -516,6 +523,11 @@ std::string WriteEntry(zipFile zip, const SaveEntry& entry, const FdIo& io) {
 }  // namespace
 
 SaveResult SaveFileEntries(const std::string& path, const std::vector<SaveEntry>& entries) noexcept {
+    return SaveFileEntriesUpTo(path, entries, kMaxEntrySize);
+}
+
+SaveResult SaveFileEntriesUpTo(const std::string& path, const std::vector<SaveEntry>& entries,
+                               std::uint64_t limit) noexcept {
     try {
         std::set<std::string> names;
         for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -538,7 +550,7 @@ SaveResult SaveFileEntries(const std::string& path, const std::vector<SaveEntry>
         if (!zip) return Failure(-1, "cannot start the container " + path);
 
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            std::string failure = WriteEntry(zip, entries[i], io);
+            std::string failure = WriteEntry(zip, entries[i], limit, io);
             if (!failure.empty()) {
                 zipClose(zip, nullptr);  // frees minizip's state; the temporary file is dropped
                 return Failure(static_cast<int>(i), "entry " + entries[i].name + ": " + failure);
@@ -556,6 +568,11 @@ SaveResult SaveFileEntries(const std::string& path, const std::vector<SaveEntry>
 }
 
 bool ReadFileEntry(const std::string& path, const std::string& name, std::string& content) noexcept {
+    return ReadFileEntryUpTo(path, name, content, kMaxEntrySize);
+}
+
+bool ReadFileEntryUpTo(const std::string& path, const std::string& name, std::string& content,
+                       std::uint64_t limit) noexcept {
     try {
         ContainerFile file;
         Directory directory;
@@ -563,7 +580,7 @@ bool ReadFileEntry(const std::string& path, const std::string& name, std::string
         if (name.empty() || !file.Open(path) || !FindEntry(file, name, directory, entry)) return false;
         std::string text;
         const bool ok = ReadEntry(
-            file, directory, entry,
+            file, directory, entry, limit,
             [&](const char* p, std::size_t n) {
                 text.append(p, n);
                 return true;
@@ -606,7 +623,7 @@ bool AddEntry(const std::string& path, const std::string& name, std::string_view
     for (const CentralEntry& e : kept) {
         entries.push_back({e.name, [&old, &directory, &e](std::ostream& os) {
                                return ReadEntry(
-                                   old, directory, e, [&](const char* p, std::size_t n) { return WriteText(os, {p, n}); },
+                                   old, directory, e, kMaxEntrySize, [&](const char* p, std::size_t n) { return WriteText(os, {p, n}); },
                                    [](std::uint64_t, std::uint64_t) {});
                            }});
     }

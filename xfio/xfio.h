@@ -82,6 +82,13 @@ XFIO_API SaveResult SaveFileEntries(const std::string& path, const std::vector<S
 // is replaced). False, with `content` untouched, on any refusal listed above.
 XFIO_API bool ReadFileEntry(const std::string& path, const std::string& name, std::string& content) noexcept;
 
+// The two calls above with another largest entry than kMaxEntrySize, so that the limit's edges
+// can be shown on small entries; the document calls always take kMaxEntrySize.
+XFIO_API SaveResult SaveFileEntriesUpTo(const std::string& path, const std::vector<SaveEntry>& entries,
+                                        std::uint64_t limit) noexcept;
+XFIO_API bool ReadFileEntryUpTo(const std::string& path, const std::string& name, std::string& content,
+                                std::uint64_t limit) noexcept;
+
 }  // namespace xfio
 
 extern "C" {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/FileTestSupport.h"
@@ -254,40 +256,92 @@ TEST(SaveFileEntries, FailedContainerCreatesNothing) {
     EXPECT_FALSE(fs::exists(dir / "missing"));
 }
 
-// An entry of exactly 256 MiB unpacked is saved and read back; one byte more is refused by the
-// save, so no save writes a container that reading would refuse, and by the read, from its
-// header's size before any of it is read (that container is the zip tool's). Zeros deflate to
-// about 1/1000.
-TEST(SaveFileEntries, EntriesUpTo256MiBAreSavedAndRead) {
+// The entry limit at its edges, shown with a limit of 1 MiB through the same code the document
+// calls run with 256 MiB. Saving: exactly the limit is saved, in one block or in pieces; one byte
+// more is refused, whether it comes in one block (refused before any of it is compressed) or as
+// the last piece, so no save writes a container that reading would refuse; the old file stays.
+// Reading: an entry one byte over the limit is refused from its header's size, and read whole
+// with a limit one byte larger; the same for a container of the zip tool.
+TEST(SaveFileEntries, EntryLimitHoldsAtItsEdges) {
+    constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
+    TempFolder dir;
+    const fs::path file = dir / "a.kvan";
+    struct Case {
+        const char* name;
+        std::uint64_t size, piece;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"the limit in one block", kLimit, kLimit, true},
+        {"the limit in pieces across the buffer", kLimit, 1000, true},
+        {"the limit byte by byte", kLimit, 1, true},
+        {"one byte more in one block", kLimit + 1, kLimit + 1, false},
+        {"one byte more in pieces", kLimit + 1, 1000, false},
+        {"one byte more, the last alone", kLimit + 1, kLimit, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(file, kOld);
+        const SaveResult result = xfio::SaveFileEntriesUpTo(
+            file, {SaveEntry::Text("data.xml", kDataXml), Zeros("result01.xml", c.size, c.piece)}, kLimit);
+        EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"a.kvan"});
+        if (!c.saved) {
+            EXPECT_FALSE(result.ok);
+            EXPECT_EQ(result.failedEntry, 1);
+            EXPECT_NE(result.reason.find("larger than 1 MiB"), std::string::npos) << result.reason;
+            EXPECT_TRUE(ReadBytes(file) == kOld) << "the old file was changed";
+            continue;
+        }
+        ASSERT_TRUE(result.ok) << result.reason;
+        std::string content;
+        ASSERT_TRUE(xfio::ReadFileEntryUpTo(file, "result01.xml", content, kLimit));
+        EXPECT_EQ(content.size(), kLimit);
+        EXPECT_EQ(content.find_first_not_of('\0'), std::string::npos);
+    }
+
+    const fs::path over = dir / "over.kvan";
+    ASSERT_TRUE(xfio::SaveFileEntriesUpTo(over, {Zeros("result01.xml", kLimit + 1, 4096)}, kLimit + 1).ok);
+    const fs::path tool = dir / "tool.kvan";
+    ASSERT_EQ(RunTool("head -c " + std::to_string(kLimit + 1) + " /dev/zero | zip -q -1 " +
+                      ShellWord(tool.string()) + " -")
+                  .status,
+              0);
+    for (const auto& [path, entry] : {std::pair{over, "result01.xml"}, std::pair{tool, "-"}}) {
+        SCOPED_TRACE(path.filename().string());
+        std::string content = "kept";
+        EXPECT_FALSE(xfio::ReadFileEntryUpTo(path, entry, content, kLimit));
+        EXPECT_EQ(content, "kept");
+        ASSERT_TRUE(xfio::ReadFileEntryUpTo(path, entry, content, kLimit + 1));
+        EXPECT_EQ(content.size(), kLimit + 1);
+    }
+}
+
+// The document calls take 256 MiB: an entry of exactly that size is saved and read back, one
+// byte more is refused by the save (in one block, before any of it is compressed). Zeros deflate
+// to about 1/1000. (The read's refusal beyond its limit is shown above on a small limit: a
+// container one byte over 256 MiB would cost another compression of all of it.)
+TEST(SaveFileEntries, DocumentCallsStopAt256MiB) {
     TempFolder dir;
     const fs::path file = dir / "a.kvan";
     WriteBytes(file, kOld);
-    // One block: the refusal comes before any of it is compressed.
-    const SaveResult over = SaveFileEntries(file, {SaveEntry::Text("data.xml", kDataXml),
-                                                   Zeros("result01.xml", xfio::kMaxEntrySize + 1, xfio::kMaxEntrySize + 1)});
+    // The block is a mapping of zero pages nothing touches, so none of it is allocated either.
+    const std::size_t overSize = xfio::kMaxEntrySize + 1;
+    void* zeros = ::mmap(nullptr, overSize, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(zeros, MAP_FAILED);
+    const SaveResult over =
+        SaveFileEntries(file, {SaveEntry::Text("data.xml", kDataXml),
+                               SaveEntry::View("result01.xml", {static_cast<const char*>(zeros), overSize})});
+    ::munmap(zeros, overSize);
     EXPECT_FALSE(over.ok);
     EXPECT_EQ(over.failedEntry, 1);
-    EXPECT_NE(over.reason.find("256 MiB"), std::string::npos) << over.reason;
-    EXPECT_EQ(ReadBytes(file), kOld);
-    EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"a.kvan"});
+    EXPECT_NE(over.reason.find("larger than 256 MiB"), std::string::npos) << over.reason;
+    EXPECT_TRUE(ReadBytes(file) == kOld) << "the old file was changed";
 
-    const SaveResult limit = SaveFileEntries(file, {Zeros("result01.xml", xfio::kMaxEntrySize, 1 << 20)});
-    ASSERT_TRUE(limit.ok) << limit.reason;
+    ASSERT_TRUE(SaveFileEntries(file, {Zeros("result01.xml", xfio::kMaxEntrySize, 1 << 20)}).ok);
     std::string content;
     ASSERT_TRUE(xfio::ReadFileEntry(file, "result01.xml", content));
     EXPECT_EQ(content.size(), xfio::kMaxEntrySize);
     EXPECT_EQ(content.find_first_not_of('\0'), std::string::npos);
-    content.clear();
-    content.shrink_to_fit();
-
-    const fs::path tool = dir / "tool.kvan";
-    ASSERT_EQ(RunTool("head -c " + std::to_string(xfio::kMaxEntrySize + 1) + " /dev/zero | zip -q -1 " +
-                      ShellWord(tool.string()) + " -")
-                  .status,
-              0);
-    content = "kept";
-    EXPECT_FALSE(xfio::ReadFileEntry(tool, "-", content));
-    EXPECT_EQ(content, "kept");
 }
 
 // Saves and reads on several threads at once, each thread on its own file and all reading one
