@@ -268,14 +268,18 @@ TEST(SettingsStore, ConcurrentReadersAndAWriter) {
     for (int i = 0; i < 3; ++i) readers.emplace_back(reader, &store);
     readers.emplace_back(reader, &other);
     // The text is written after the number: a reader that has seen text t then finds a number >= t.
-    for (std::uint32_t i = 1; i <= kWrites; ++i) {
-        ASSERT_TRUE(store.SetDword(kKey, L"Count", i));
-        ASSERT_TRUE(store.SetString(kKey, L"Text", std::to_wstring(i)));
-        // A value of another type beside them, rewritten each time, must not disturb them.
-        ASSERT_TRUE(i % 2 ? store.SetDword(kKey, L"Flip", i) : store.SetString(kKey, L"Flip", L"x"));
+    // The writer stops at its first failure, and the readers are joined before anything is
+    // checked: a test that returned with them still running would end the whole program.
+    std::uint32_t failedWrite = 0;
+    for (std::uint32_t i = 1; i <= kWrites && failedWrite == 0; ++i) {
+        const bool wrote = store.SetDword(kKey, L"Count", i) && store.SetString(kKey, L"Text", std::to_wstring(i)) &&
+                           // A value of another type beside them, rewritten each time, must not disturb them.
+                           (i % 2 ? store.SetDword(kKey, L"Flip", i) : store.SetString(kKey, L"Flip", L"x"));
+        if (!wrote) failedWrite = i;
     }
     done = true;
     for (std::thread& t : readers) t.join();
+    ASSERT_EQ(failedWrite, 0u) << "a write failed";
     EXPECT_EQ(faults.load(), 0);
     EXPECT_GT(reads.load(), 4);
     EXPECT_EQ(SettingsStore(dir).Query(kKey, L"Count").dword, kWrites);
