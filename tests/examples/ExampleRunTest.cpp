@@ -66,11 +66,19 @@ struct MainMethod {
     const wchar_t* line;  // the result line's beginning
 };
 
-// Each circular example, each main method for Fs: the run's critical Fs and every check line
-// against the test's equilibrium on that circle. Tolerances as in ExamplesTest (0.5% moment and
-// interslice methods over 240 slices, 1% transfer coefficient over SliceNum slices and Corps),
-// plus 0.0005 for the three decimals of the lines.
-void ExpectFactorsAgreeWithTheEquilibriumByHand(const char* name) {
+// The circular examples, one test of each kind per example, so that they run side by side.
+class CircularExample : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(ExampleRun, CircularExample,
+                         ::testing::Values("homogeneous_slope", "three_layer_water", "loads_anchor_seismic"),
+                         [](const ::testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
+
+// Each main method for Fs: the run's critical Fs and every check line against the test's
+// equilibrium on that circle. Tolerances as in ExamplesTest (0.5% moment and interslice methods
+// over 240 slices, 1% transfer coefficient over SliceNum slices and Corps), plus 0.0005 for the
+// three decimals of the lines.
+TEST_P(CircularExample, FactorsAgreeWithTheEquilibriumByHand) {
+    const char* name = GetParam();
     const MainMethod methods[] = {{CALMETHOD_SWEDISH, L">>瑞典条分法，稳定系数Fs="},
                                   {CALMETHOD_BISHOP, L">>简化BISHOP法，稳定系数Fs="},
                                   {CALMETHOD_TRF_EXPLICIT, L">>传递系数法显式解，稳定系数Fs="},
@@ -162,25 +170,15 @@ void ExpectFactorsAgreeWithTheEquilibriumByHand(const char* name) {
     }
 }
 
-// One test per example, so that they run side by side.
-TEST(ExampleRun, HomogeneousSlopeAgreesWithTheEquilibriumByHand) {
-    ExpectFactorsAgreeWithTheEquilibriumByHand("homogeneous_slope");
-}
-TEST(ExampleRun, ThreeLayerWaterAgreesWithTheEquilibriumByHand) {
-    ExpectFactorsAgreeWithTheEquilibriumByHand("three_layer_water");
-}
-TEST(ExampleRun, LoadsAnchorSeismicAgreesWithTheEquilibriumByHand) {
-    ExpectFactorsAgreeWithTheEquilibriumByHand("loads_anchor_seismic");
-}
-
-// The residual thrust of each circular example by both transfer-coefficient forms: the critical
+// The residual thrust by both transfer-coefficient forms: the critical
 // trial is the one with the largest thrust at the design factor Fst, and its thrust is the test's
 // transfer over SliceNum equal slices at Fst. Fst is raised to 2.0 so that every sample still
 // pushes (their Fs lie between 1.1 and 1.8). Tolerance 1% of the summed driving forces: the
 // thrust is a difference of two sums, so the room of the factor tests (the program's extra slice
 // boundaries at soil and water crossings, up to 0.6% of the driving sum here) is a share of that
 // sum, not of the thrust.
-void ExpectThrustAgreesWithTheTransferByHand(const char* name) {
+TEST_P(CircularExample, ThrustAgreesWithTheTransferByHand) {
+    const char* name = GetParam();
     const by_hand::Section h = FindExample(name).section();
     for (const bool implicit : {true, false}) {
         SCOPED_TRACE(std::string(name) + (implicit ? " implicit" : " explicit"));
@@ -299,16 +297,6 @@ TEST(ExampleRun, WeakLayerPolylineAgreesWithTheEquilibriumByHand) {
         EXPECT_NEAR(ValueAfter(lines, key), thrust, 1e-3 * std::fabs(thrust) + 0.0005);
         EXPECT_GT(thrust, 0.0);
     }
-}
-
-TEST(ExampleRun, HomogeneousSlopeThrustAgreesWithTheTransferByHand) {
-    ExpectThrustAgreesWithTheTransferByHand("homogeneous_slope");
-}
-TEST(ExampleRun, ThreeLayerWaterThrustAgreesWithTheTransferByHand) {
-    ExpectThrustAgreesWithTheTransferByHand("three_layer_water");
-}
-TEST(ExampleRun, LoadsAnchorSeismicThrustAgreesWithTheTransferByHand) {
-    ExpectThrustAgreesWithTheTransferByHand("loads_anchor_seismic");
 }
 
 }  // namespace
