@@ -53,11 +53,11 @@ double WedgeFs(double alfDeg, double fiDeg) {
 // A container whose results block holds `slices` as the critical surface.
 struct Checked {
     CMySlide slide;
-    Checked(std::vector<CSliceForceInfo> slices, int mask, int method = CALMETHOD_BISHOP) {
+    Checked(std::vector<CSliceForceInfo> slices, int mask, int method = CALMETHOD_BISHOP, int anchorMode = 1) {
         slide.m_result.slices = std::move(slices);
         slide.m_setting.MethodCheck = mask;
         slide.m_setting.Method = method;
-        slide.m_anchor.DifferenCode = 1;
+        slide.m_anchor.DifferenCode = anchorMode;
         slide.m_messages.Clear();
     }
 };
@@ -239,7 +239,9 @@ TEST(CheckThrust, BitsFourAndEightOnly) {
 
 // The no-anchor checks: the main method alone on a copy whose six anchor terms are 0. The wedge
 // carries anchor forces that change every method's factor; without them each method gives the
-// closed form again. The critical surface's records keep their anchor terms.
+// closed form again, in both anchor modes (the simplified one takes the anchors' moments and
+// base forces, the general one their vertical force too). The critical surface's records keep
+// their anchor terms.
 TEST(CheckNoAnchor, MainMethodWithoutAnchorTerms) {
     std::vector<CSliceForceInfo> anchored = Wedge(10, 19, 35);
     for (CSliceForceInfo& s : anchored) {
@@ -264,19 +266,21 @@ TEST(CheckNoAnchor, MainMethodWithoutAnchorTerms) {
         {CALMETHOD_SPENCER, {kNoAnchorHeading}},  // never a main method: nothing more
         {0, {kNoAnchorHeading}},
     };
-    for (const Case& c : fsCases) {
-        SCOPED_TRACE(c.method);
-        Checked k(anchored, 0x7F, c.method);
-        k.slide.CheckFsNoAnchor();
-        EXPECT_EQ(k.slide.m_messages.Copy(), c.expected);
-        EXPECT_TRUE(SameSlices(k.slide.m_result.slices, anchored));
+    for (const int anchorMode : {1, 2}) {
+        for (const Case& c : fsCases) {
+            SCOPED_TRACE("anchor mode " + std::to_string(anchorMode) + ", method " + std::to_string(c.method));
+            Checked k(anchored, 0x7F, c.method, anchorMode);
+            k.slide.CheckFsNoAnchor();
+            EXPECT_EQ(k.slide.m_messages.Copy(), c.expected);
+            EXPECT_TRUE(SameSlices(k.slide.m_result.slices, anchored));
 
-        // With the anchors the same method gives another factor: the terms were really left out.
-        if (c.method < CALMETHOD_SWEDISH || c.method > CALMETHOD_TRF_IMPLICIT) continue;
-        Checked withAnchors(anchored, c.method);
-        withAnchors.slide.CheckFs();
-        ASSERT_EQ(withAnchors.slide.m_messages.Size(), 2u);
-        EXPECT_NE(withAnchors.slide.m_messages.Copy()[1], c.expected[1]);
+            // With the anchors the same method gives another factor: the terms were really left out.
+            if (c.method < CALMETHOD_SWEDISH || c.method > CALMETHOD_TRF_IMPLICIT) continue;
+            Checked withAnchors(anchored, c.method, CALMETHOD_BISHOP, anchorMode);
+            withAnchors.slide.CheckFs();
+            ASSERT_EQ(withAnchors.slide.m_messages.Size(), 2u);
+            EXPECT_NE(withAnchors.slide.m_messages.Copy()[1], c.expected[1]);
+        }
     }
 
     const double a = DegToRad(28), tanFi = std::tan(DegToRad(30)), fst = 1.25;

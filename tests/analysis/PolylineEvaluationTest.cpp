@@ -91,14 +91,28 @@ double TanFi(const HandSlice& h) { return std::tan(DegToRad(h.fi)); }
 // + c l, psi_i = cos(a_(i-1) - a_i) - sin(a_(i-1) - a_i) tan(phi_i) (implicit: tan(phi_i) / K),
 // kept within 0..1; a negative thrust of an inner slice is passed on as 0. Returns every slice's
 // thrust, the inner negative ones as 0.
-std::vector<double> Thrusts(const std::vector<HandSlice>& s, double K, bool isExplicit) {
+//
+// The options of the pass: a negative thrust may instead be passed on as it is (carryNegative),
+// and a horizontal seismic force kh W toward the slide either acts along the base, where all of
+// it drives (T + kh W), or is resolved on the base as the horizontal force it is: kh W cos(a)
+// drives and kh W sin(a) lifts the slice off its base (R less kh W sin(a) tan(phi)).
+struct PassOptions {
+    bool carryNegative = false;
+    bool seismicAlongBase = true;
+    double kh = 0.0;
+};
+
+std::vector<double> Thrusts(const std::vector<HandSlice>& s, double K, bool isExplicit,
+                            const PassOptions& o = {}) {
     std::vector<double> P(s.size());
     double carried = 0.0;
     for (size_t i = 0; i < s.size(); ++i) {
         const HandSlice& h = s[i];
         const double a = h.Alpha();
-        const double T = h.w * std::sin(a);
-        const double R = h.w * std::cos(a) * TanFi(h) + h.c * h.Dl();
+        const double E = o.kh * h.w;  // the seismic force
+        const double T = h.w * std::sin(a) + (o.seismicAlongBase ? E : E * std::cos(a));
+        const double N = h.w * std::cos(a) - (o.seismicAlongBase ? 0.0 : E * std::sin(a));
+        const double R = N * TanFi(h) + h.c * h.Dl();
         double psi = 0.0;
         if (i > 0) {
             const double d = s[i - 1].Alpha() - a;
@@ -106,7 +120,7 @@ std::vector<double> Thrusts(const std::vector<HandSlice>& s, double K, bool isEx
             psi = std::min(1.0, std::max(0.0, psi));
         }
         P[i] = isExplicit ? psi * carried + (T > 0 ? K * T : T) - R : psi * carried + T - R / K;
-        if (i + 1 < s.size() && P[i] < 0) P[i] = 0.0;
+        if (!o.carryNegative && i + 1 < s.size() && P[i] < 0) P[i] = 0.0;
         carried = P[i];
     }
     return P;
@@ -327,6 +341,49 @@ TEST(EvaluatePline, RefusalsLeaveFsUntouched) {
     std::vector<CPntStr> points;
     std::vector<CAnchorResultInfo> anchors;
     EXPECT_EQ(run.s.EvaluatePline(nullptr, &points, &anchors, &Fs), RET_FAILED);
+}
+
+// The two options of the transfer pass, with a horizontal seismic coefficient of 0.1 so that the
+// seismic force's direction matters, on the weak-layer surface begun by a flat stretch of the
+// cohesive upper soil (1 in 3 from x 1 to 4) whose own thrust is negative, so that passing it on
+// matters: each pair of settings gives the factor at which the hand pass with those options
+// leaves no thrust at the toe (tolerance as above). The four factors differ from one another by
+// more than the tolerance, so an option taken from the wrong setting shows.
+TEST(EvaluatePline, TransferOptionsAsTheHandPassTakesThem) {
+    Line surface = Pts("1 20, 4 19, 6 17");
+    const Line rest = WeakLayerSurface();
+    surface.insert(surface.end(), rest.begin() + 2, rest.end());  // from (8, 14) on
+    const std::vector<HandSlice> hand = HandSlices(surface);
+    constexpr double kh = 0.1;
+    for (int method : {CALMETHOD_TRF_EXPLICIT, CALMETHOD_TRF_IMPLICIT}) {
+        const bool isExplicit = method == CALMETHOD_TRF_EXPLICIT;
+        std::vector<double> factors;
+        for (const bool setZero : {true, false}) {
+            for (const bool parallel : {true, false}) {
+                SCOPED_TRACE(std::to_string(method) + (setZero ? " SetZero" : "") + (parallel ? " SetParallel" : ""));
+                WeakLayerRun run(surface);
+                ASSERT_TRUE(run.ok);
+                run.s.m_setting.Method = method;
+                run.s.m_setting.SetZero = setZero;
+                run.s.m_setting.SetParallel = parallel;
+                run.s.m_seismic.seismic = 30;
+                run.s.m_seismic.seismicFh = kh;
+                std::vector<CSliceForceInfo> out;
+                std::vector<CPntStr> points;
+                std::vector<CAnchorResultInfo> anchors;
+                double Fs = -1.0;
+                ASSERT_EQ(run.s.EvaluatePline(&out, &points, &anchors, &Fs), RET_OK);
+                const std::vector<HandSlice> same = WithRecordWeights(hand, out);
+                const PassOptions options{!setZero, parallel, kh};
+                const double root =
+                    Bisect([&](double K) { return Thrusts(same, K, isExplicit, options).back(); }, 0.5, 5.0);
+                EXPECT_NEAR(Fs, root, 1e-4);
+                factors.push_back(root);
+            }
+        }
+        for (size_t i = 0; i < factors.size(); ++i)
+            for (size_t j = i + 1; j < factors.size(); ++j) EXPECT_GT(std::fabs(factors[i] - factors[j]), 1e-3);
+    }
 }
 
 // The polyline's slices through the check methods: Spencer's factor equals Spencer's equilibrium
