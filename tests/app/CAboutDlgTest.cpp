@@ -154,12 +154,14 @@ TEST_F(AboutTest, ClosingTheDialogCancelsTheQuery) {
     ASSERT_TRUE(ShowDialog(dlg));
     ClickButton(dlg, QStringLiteral("查询"));
     ASSERT_TRUE(dlg.IsQuerying());
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, 15000));
+    EXPECT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.disconnects, 0);
     QTest::keyClick(&dlg, Qt::Key_Escape);
     EXPECT_FALSE(dlg.isVisible());
     EXPECT_FALSE(dlg.IsQuerying());
-    QTRY_COMPARE_WITH_TIMEOUT(server.disconnects, 1, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.disconnects > 0; }, 5000));
+    EXPECT_EQ(server.disconnects, 1);
     EXPECT_EQ(dlg.StatusText(), QStringLiteral("点击查询软件最新版本-->"));
 }
 

@@ -210,7 +210,7 @@ TEST_F(StartupTest, ASectionOpensFittedUnlessItsStoredViewShowsItWell) {
     ASSERT_NE(child, nullptr);
     auto* view = qobject_cast<CKorvaneView*>(child->GetActiveView());
     ASSERT_NE(view, nullptr);
-    QTRY_VERIFY(view->StoredViewChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->StoredViewChecked(); }, 5000));
     const CConvert& c = view->GetDocument()->m_slide.m_convert;
     EXPECT_EQ(c.Screen.w, view->width());
     EXPECT_EQ(c.Screen.h, view->height());
@@ -241,7 +241,7 @@ TEST_F(StartupTest, ASectionOpensFittedUnlessItsStoredViewShowsItWell) {
         CKorvaneDoc file;
         ASSERT_TRUE(file.OnOpenDocument(copy));
         const CConvert& stored = file.m_slide.m_convert;
-        QTRY_VERIFY(shown->StoredViewChecked());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown->StoredViewChecked(); }, 5000));
         const CConvert& now = shown->GetDocument()->m_slide.m_convert;
         EXPECT_EQ(now.blc, stored.blc);
         EXPECT_EQ(now.Start.x, stored.Start.x);

@@ -142,8 +142,10 @@ TEST_F(CalcViewTest, RunToTheEndThenQuery) {
 
     ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
     ASSERT_TRUE(WaitForTheEnd());
-    QTest::qWait(50);
-    Settle();
+    // The run's last posts: the output lines up to the separator, and the modified flag.
+    const QString separator = QString::fromWCharArray(CCalcRun::kSeparatorLine);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return doc->IsModified() && !OutputLines().isEmpty() && OutputLines().last() == separator; }, 5000));
 
     EXPECT_EQ(s.m_result.Status.load(), CALC_DONE);
     EXPECT_GT(watch.events, 0);
@@ -497,9 +499,7 @@ TEST_F(CalcViewTest, ClosingTheTabDuringARunEndsCleanly) {
     EXPECT_TRUE(asked);  // the run marked the document modified
     EXPECT_FALSE(activeWhenAsked);
     EXPECT_NE(statusWhenAsked, CALC_RUNNING);
-    QTest::qWait(20);
-    Settle();
-    EXPECT_TRUE(child.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return child.isNull(); }, 5000));
     EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
 }
 

@@ -448,8 +448,8 @@ TEST(CListCtrlEx, ColourButtonClosesSilently) {
     button = t.Open<CListCellColor>(3, kColor);
     ASSERT_NE(button, nullptr);
     QTest::mouseClick(t.other, Qt::LeftButton);
-    QTest::qWait(20);  // where the focus went is checked once it has arrived
-    EXPECT_EQ(t.list->m_activeEditor, nullptr);
+    // The editor ends when the focus has arrived elsewhere.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.list->m_activeEditor == nullptr; }, 5000));
     Settle();
     EXPECT_EQ(t.VisibleEditors(), 0);
     EXPECT_EQ(ended.count(), 1);  // the text box's Esc only
@@ -525,7 +525,7 @@ TEST(CListCtrlEx, ColumnTooltips) {
         QHelpEvent help(QEvent::ToolTip, at, t.list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(t.list->viewport(), &help);
         if (c.tip.isEmpty()) {
-            QTest::qWait(50);
+            Settle();  // a tip is shown while the event is handled, as in the rows below
             EXPECT_FALSE(QToolTip::isVisible()) << QToolTip::text().toStdString();
         } else {
             EXPECT_TRUE(QToolTip::isVisible());

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
@@ -46,8 +47,16 @@ enum class Then { Wait, HangUp };
 
 // Sends `bytes` to the listener at `socketPath` from this thread (the listener runs in its event
 // loop meanwhile) and returns what came back before the listener closed, or "timeout" when it
-// neither answered nor closed within `waitMs`.
-QByteArray Exchange(const QString& socketPath, const QByteArray& bytes, Then then, int waitMs = 3000) {
+// neither answered nor closed within `waitMs`. A sender that hangs up learns nothing: the call
+// then returns once `listener` has taken the connection and is done with it (its connections'
+// sockets are its children until it deletes them), or "listener busy" after `waitMs`.
+QByteArray Exchange(const QString& socketPath, const QByteArray& bytes, Then then,
+                    const CShellOpenServer* listener = nullptr, int waitMs = 3000) {
+    QLocalServer* server = listener ? listener->findChild<QLocalServer*>() : nullptr;
+    if (then == Then::HangUp && !server) return "no listener to watch";
+    bool taken = false;
+    QObject watch;
+    if (server) QObject::connect(server, &QLocalServer::newConnection, &watch, [&taken] { taken = true; });
     QLocalSocket client;
     client.connectToServer(socketPath);
     if (!client.waitForConnected(1000)) return "not connected";
@@ -55,8 +64,9 @@ QByteArray Exchange(const QString& socketPath, const QByteArray& bytes, Then the
     client.flush();
     if (then == Then::HangUp) {
         client.disconnectFromServer();
-        QTest::qWait(200);
-        return {};
+        const bool done =
+            QTest::qWaitFor([&] { return taken && server->findChildren<QLocalSocket*>().isEmpty(); }, waitMs);
+        return done ? QByteArray() : QByteArray("listener busy");
     }
     QByteArray answer;
     const bool closed = QTest::qWaitFor(
@@ -130,7 +140,7 @@ TEST(CShellOpenServer, TakesOnePathAndRefusesEverythingElse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         requests.clear();
-        const QByteArray answer = Exchange(socketPath, c.bytes, c.then);
+        const QByteArray answer = Exchange(socketPath, c.bytes, c.then, &server);
         Settle();
         if (c.opened) {
             EXPECT_EQ(answer, QByteArray(1, CShellOpenServer::kAccepted));
@@ -249,7 +259,7 @@ TEST_F(ShellOpenTest, ASecondStartHandsItsDocumentOverAndEnds) {
     // zoom to all.
     auto* view = qobject_cast<CKorvaneView*>(Frame().ActiveChild()->GetActiveView());
     ASSERT_NE(view, nullptr);
-    QTRY_VERIFY(view->StoredViewChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->StoredViewChecked(); }, 5000));
     const CMySlide& handed = view->GetDocument()->m_slide;
     EXPECT_NE(handed.m_convert.blc, 1.0);
     EXPECT_TRUE(CKorvaneView::ShowsSection(handed.m_convert, handed.m_ground.OutlinePoints));

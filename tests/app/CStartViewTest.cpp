@@ -97,10 +97,12 @@ TEST_F(StartViewTest, ASilentServerLeavesTheWindowWorkingUntilTheDeadline) {
     QTimer clock;
     QObject::connect(&clock, &QTimer::timeout, [&ticks] { ++ticks; });
     clock.start(10);
-    CStartView view(nullptr, 1500);  // well past the 300 ms looked at, even on a loaded machine
-    QTest::qWait(300);
+    CStartView view(nullptr, 1500);  // well past the few ticks looked at, even on a loaded machine
+    // The probe has reached the server and the clock goes on ticking: the constructor did not
+    // wait for an answer, and events are handled while the probe waits.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ticks > 5 && !server.requests.empty(); }, 1500))
+        << ticks << " ticks, " << server.requests.size() << " requests";
     EXPECT_EQ(view.ShownPage(), CStartView::Page::None);
-    EXPECT_GT(ticks, 5) << "events are handled while the probe waits";
     ASSERT_TRUE(WaitShown(view));
     EXPECT_EQ(view.ShownPage(), CStartView::Page::BuiltIn);
     EXPECT_EQ(server.requests.size(), 1) << "only the probe; the start page is not asked";
@@ -211,10 +213,12 @@ TEST_F(StartViewTest, DestroyingTheViewCancelsItsRequest) {
     server.SetSilent(true);
     SetAllWebAddresses(server.Url());
     auto view = std::make_unique<CStartView>();  // the full deadline: only a cancel ends it soon
-    QTRY_COMPARE_WITH_TIMEOUT(server.requests.size(), 1, 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requests.empty(); }, 15000));
+    EXPECT_EQ(server.requests.size(), 1);
     EXPECT_EQ(server.disconnects, 0);
     view.reset();
-    QTRY_COMPARE_WITH_TIMEOUT(server.disconnects, 1, 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.disconnects > 0; }, 5000));
+    EXPECT_EQ(server.disconnects, 1);
 }
 
 // The start page's tab in the running program: whenever it becomes active the panes show no
@@ -252,7 +256,7 @@ TEST_F(StartPageInWindowTest, ActivatingTheStartPageEmptiesTheTreeAndLeavesTheWe
     ASSERT_NE(app->OpenDocumentFile(path), nullptr);
     Settle();
     ASSERT_EQ(ActiveTitle(), QStringLiteral("two_soils.kvan"));
-    QTRY_VERIFY_WITH_TIMEOUT(TreeRows() > 0, 5000);  // the section's refill
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TreeRows() > 0; }, 5000));  // the section's refill
     // The output as a section in the query state leaves it: its lines, the result tables shown.
     COutputWnd* output = Frame().OutputWnd();
     output->MessageList()->addItems({QStringLiteral(">>计算结果"), QStringLiteral("--------")});
@@ -277,7 +281,7 @@ TEST_F(StartPageInWindowTest, ActivatingTheStartPageEmptiesTheTreeAndLeavesTheWe
 
     // Back and forth: the section fills the panes again, the start page empties them again.
     Frame().ActivateChild(Tab(QStringLiteral("two_soils.kvan")));
-    QTRY_VERIFY_WITH_TIMEOUT(TreeRows() > 0, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TreeRows() > 0; }, 5000));
     Frame().ActivateChild(start);
     Settle();
     EXPECT_EQ(TreeRows(), 0);

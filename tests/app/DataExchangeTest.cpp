@@ -9,6 +9,7 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QTimer>
 #include <clocale>
 
 #include "AppTestSupport.h"
@@ -152,18 +153,21 @@ TEST(CDataExchange, StopsAtTheFirstBadField) {
     dlg.fst->setText(QStringLiteral("0"));
     dlg.slices->setText(QStringLiteral("1000"));
     dlg.drawFrame->setChecked(false);
+    // Every message box is answered and counted while the exchange runs, a second one too (it
+    // would otherwise wait for an answer for ever).
     int boxes = 0;
-    auto countBoxes = [&] {
-        return AnswerNextModal<QMessageBox>([&boxes](QMessageBox* box) {
+    QTimer answer;
+    answer.setInterval(10);
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
             ++boxes;
             box->accept();
-        });
-    };
-    auto first = countBoxes();
+        }
+    });
+    answer.start();
     EXPECT_FALSE(dlg.UpdateData(true));
     Settle();
-    auto second = countBoxes();  // a second box would be answered and counted here
-    QTest::qWait(50);
+    answer.stop();
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(dlg.focusWidget(), dlg.fst);
     EXPECT_EQ(dlg.m_name, L"新名称");

@@ -4,6 +4,10 @@
 // machine.
 #pragma once
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
@@ -88,12 +92,20 @@ private:
     bool m_silent = false;
 };
 
-// An address on the loopback interface where nothing listens: a server is opened on a free port
-// and closed again, so a connection there is refused at once.
+// An address on the loopback interface where nothing listens: a TCP socket is bound to a free
+// port and kept bound, without listening, for the life of the test program. A connection there
+// is refused at once, and no server (or outgoing connection) can take the port in the meantime.
 inline QUrl ClosedLoopbackUrl(const QString& path = QStringLiteral("/")) {
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = probe.serverPort();
-    probe.close();
+    static const quint16 port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return quint16(0);  // port 0: the connection fails all the same
+        return quint16(ntohs(address.sin_port));  // the descriptor stays open, holding the port
+    }();
     return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port).arg(path));
 }

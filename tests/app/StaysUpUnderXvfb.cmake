@@ -1,7 +1,6 @@
 # The built program started as a user starts it, on a virtual X display, with a document: it must
-# still be running when the time is up (timeout's exit code 124), and the document it opened must
-# be the first of its recent documents (so the open really happened). Settings go to a private
-# folder.
+# come up with the document open and still be running then (StaysUpUnderXvfb.sh). Settings go to
+# a private folder.
 #   cmake -DPROGRAM=<Korvane> -DDOCUMENT=<file.kvan> -DWORK=<folder> -P StaysUpUnderXvfb.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/config ${WORK}/data ${WORK}/runtime)
@@ -13,21 +12,21 @@ set(ENV{XDG_DATA_HOME} ${WORK}/data)
 set(ENV{XDG_RUNTIME_DIR} ${WORK}/runtime)
 set(ENV{HOME} ${WORK})
 unset(ENV{QT_QPA_PLATFORM})
-# Twenty seconds: the suite runs on every core, and a loaded machine starts the program slowly.
+# The program is up once its main window shows the document and the document heads its recent
+# list; it is then ended. Twenty seconds is only the bound: the suite runs on every core, and a
+# loaded machine starts the program slowly.
 # xvfb-run -a can lose the race for a display number to another X server starting at the same
 # moment; that is the machine's trouble, not the program's, so such a start is tried again.
+get_filename_component(name ${DOCUMENT} NAME)
 foreach(attempt 1 2 3)
-  execute_process(COMMAND xvfb-run -a timeout -s TERM 20 ${PROGRAM} ${DOCUMENT}
+  execute_process(COMMAND xvfb-run -a ${CMAKE_CURRENT_LIST_DIR}/StaysUpUnderXvfb.sh ${PROGRAM} ${DOCUMENT}
+                          ${WORK}/config/Veltrasoft/Korvane.ini "${name} - Korvane" 20
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT err MATCHES "Xvfb failed to start")
     break()
   endif()
 endforeach()
-if(NOT rc EQUAL 124)
-  message(FATAL_ERROR "Korvane ended before the time was up (exit ${rc}):\n${out}\n${err}")
-endif()
-file(READ ${WORK}/config/Veltrasoft/Korvane.ini settings)
-if(NOT settings MATCHES "File1=sz:${DOCUMENT}")
-  message(FATAL_ERROR "the document was not opened; settings:\n${settings}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${out}\n${err}")
 endif()
 file(REMOVE_RECURSE ${WORK})

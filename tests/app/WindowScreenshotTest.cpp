@@ -32,7 +32,7 @@ TEST_F(WindowScreenshotTest, StartPageAndApplicationMenu) {
     // The start page's probe finds no server: the built-in page is shown.
     auto* start = Frame().findChild<CStartView*>();
     ASSERT_NE(start, nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(start->ShownPage() == CStartView::Page::BuiltIn, 15000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return start->ShownPage() == CStartView::Page::BuiltIn; }, 15000));
     Settle();
     ASSERT_TRUE(Frame().grab().save(ScreenshotPath(QStringLiteral("KorvaneStart.png"))));
     Frame().CommandBar()->CategoryTabs()->setCurrentIndex(1);
@@ -97,7 +97,7 @@ TEST_F(WindowScreenshotTest, ExampleOpenedCalculatedAndPrinted) {
     ASSERT_NE(child, nullptr);
     auto* view = qobject_cast<CKorvaneView*>(child->GetActiveView());
     ASSERT_NE(view, nullptr);
-    QTRY_VERIFY(view->StoredViewChecked());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->StoredViewChecked(); }, 5000));
     CMySlide& s = view->GetDocument()->m_slide;
     EXPECT_TRUE(CKorvaneView::ShowsSection(s.m_convert, s.m_ground.OutlinePoints));
     Settle();
@@ -105,7 +105,8 @@ TEST_F(WindowScreenshotTest, ExampleOpenedCalculatedAndPrinted) {
 
     ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
     ASSERT_TRUE(QTest::qWaitFor([view] { return !view->IsWorkerActive(); }, 120000));
-    QTest::qWait(50);
+    // The run's last posts (its modified flag among them) have arrived before the picture.
+    EXPECT_TRUE(QTest::qWaitFor([view] { return view->GetDocument()->IsModified(); }, 5000));
     Settle();
     ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
     ASSERT_TRUE(SaveScreenshot(Frame(), QStringLiteral("KorvaneExampleCalculated.png")));
