@@ -21,7 +21,6 @@ public:
     int CommandId() const { return m_id; }
     // Narrower than the style's: a ribbon-like bar holds many buttons side by side.
     QSize sizeHint() const override;
-    QAction* Action() const { return m_action; }
 
 private:
     void SyncFromAction();

@@ -57,8 +57,6 @@ public:
     CRecentFileList& RecentFiles() { return m_recentFiles; }
     // True while this program receives the documents that later starts hand over.
     bool ReceivesHandedDocuments() const;
-    // The look the main frame applied.
-    int GetAppLook() const { return m_pMainWnd ? m_pMainWnd->AppLook() : 0; }
     // The printer and page settings that print setup chooses and the views print with.
     QPrinter& Printer();
 

@@ -44,8 +44,6 @@ public:
 
     // Which page the view shows; None while the probe or the fetch runs.
     Page ShownPage() const { return m_shown; }
-    // The address the remote page came from (after redirects); empty for the built-in page.
-    QUrl PageUrl() const { return m_pageUrl; }
 
     // Called when the view's tab becomes active (true) or stops being active (false): on
     // activation the panes of the main window are emptied and the welcome line written.

@@ -485,9 +485,8 @@ public:
     // floor(F.x / 100) * 100 - 100, DataOrigin.y = floor(min(F.y, L.y) / 100) * 100 - 100 (its
     // id kept); Points = the entered points made relative, or empty below 2 entered points;
     // BuildOutline; and with 2 points or more, Direction = 1 when the surface falls from the
-    // first to the last point, else 0. Does nothing without an entered point. The int is not
-    // used (callers pass 0).
-    void RebaseGround(int unused = 0);
+    // first to the last point, else 0. Does nothing without an entered point.
+    void RebaseGround();
     // The soil lines' relative points (CSoilData::ToRelative), then the outline's bottom corners
     // lowered to the lowest point of every soil line that overlaps the bottom edge in x and
     // reaches below it. Does nothing while the surface has no relative point. Changes the

@@ -28,7 +28,7 @@ double OriginOnGrid(double v) { return std::floor(v / kOriginGrid) * kOriginGrid
 // ---- chains ---------------------------------------------------------------------------------
 
 void CMySlide::RebaseAll(MessageList& msgs) {
-    RebaseGround(0);
+    RebaseGround();
     RebaseSoilLines();
     RebaseWater();
     RebasePntLoads(msgs);
@@ -59,7 +59,7 @@ void CMySlide::RebaseOutlineChain(MessageList& msgs) {
 
 // ---- steps ----------------------------------------------------------------------------------
 
-void CMySlide::RebaseGround(int /*unused*/) {
+void CMySlide::RebaseGround() {
     const std::vector<CPntStr>& entered = m_ground.OriginPoints;
     if (entered.empty()) return;
     const CPntStr& F = entered.front();

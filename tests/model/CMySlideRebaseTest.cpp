@@ -105,7 +105,7 @@ TEST(CMySlideRebase, GroundSetsTheDataOriginAndTheRelativeSurface) {
         s.m_convert.DataOrigin.id = 7;
         s.m_setting.Direction = 1 - c.direction;
         s.m_ground.OriginPoints = Pts(c.entered, true);
-        s.RebaseGround(0);
+        s.RebaseGround();
         EXPECT_EQ(s.m_convert.DataOrigin.x, c.ox);
         EXPECT_EQ(s.m_convert.DataOrigin.y, c.oy);
         EXPECT_EQ(s.m_convert.DataOrigin.id, 7);
@@ -123,7 +123,7 @@ TEST(CMySlideRebase, GroundSetsTheDataOriginAndTheRelativeSurface) {
 TEST(CMySlideRebase, RelativePointsAreRoundedToAMillionth) {
     CMySlide s;
     s.m_ground.OriginPoints = Pts("1200.0000004 500.0000006, 1300.0000014 500.0000004");
-    s.RebaseGround(0);
+    s.RebaseGround();
     ASSERT_EQ(s.m_convert.DataOrigin.y, 400.0);
     ASSERT_EQ(s.m_ground.Points.size(), 2u);
     EXPECT_EQ(s.m_ground.Points[0].x, 100.0);
@@ -139,7 +139,7 @@ TEST(CMySlideRebase, GroundWithFewerThanTwoPoints) {
     BuildSurface(s);
     s.m_ground.OriginPoints = Pts("5 5");
     s.m_setting.Direction = 1;
-    s.RebaseGround(0);
+    s.RebaseGround();
     EXPECT_EQ(s.m_convert.DataOrigin.x, -100.0);
     EXPECT_EQ(s.m_convert.DataOrigin.y, -100.0);
     EXPECT_TRUE(s.m_ground.Points.empty());
@@ -150,7 +150,7 @@ TEST(CMySlideRebase, GroundWithFewerThanTwoPoints) {
     BuildSurface(t);
     const Line relative = t.m_ground.Points;
     t.m_ground.OriginPoints.clear();
-    t.RebaseGround(0);
+    t.RebaseGround();
     EXPECT_EQ(t.m_convert.DataOrigin.x, kOx);
     ExpectSamePoints(t.m_ground.Points, relative);
     EXPECT_EQ(t.m_ground.OutlinePoints.size(), 6u);
