@@ -162,7 +162,10 @@ TEST(CSoilPolygon, IdListsAreWrittenThirtyToAnElement) {
         int next = 0;
         for (size_t g = 0; g < texts.size(); ++g) {
             std::string expected;
-            for (size_t k = 0; k < c.groups[g]; ++k) expected += (k ? " " : "") + std::to_string(next++);
+            for (size_t k = 0; k < c.groups[g]; ++k) {
+                if (k > 0) expected += ' ';
+                expected += std::to_string(next++);
+            }
             EXPECT_EQ(texts[g], expected);
         }
         EXPECT_TRUE(ChildTexts(e, "InnerPolygonId").empty());  // an empty list writes nothing
