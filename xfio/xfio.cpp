@@ -350,16 +350,20 @@ bool ReadEntry(const ContainerFile& file, const Directory& directory, const Cent
         } ender{z};
         std::unique_ptr<unsigned char[]> out(new unsigned char[kChunk]);
         for (;;) {
-            if (z.avail_in == 0) {
+            if (z.avail_in == 0 && left > 0) {
                 std::size_t n = 0;
-                if (left == 0 || !next(n)) return false;  // packed data ends inside the stream
+                if (!next(n)) return false;
                 z.next_in = in.get();
                 z.avail_in = static_cast<uInt>(n);
             }
+            // With all packed bytes taken, the inflater may still hold output that did not fit
+            // the last buffer: it is asked again, and only a call that can make no progress
+            // (Z_BUF_ERROR) means the packed data ends inside the stream.
             z.next_out = out.get();
             z.avail_out = static_cast<uInt>(kChunk);
             const uInt before = z.avail_in;
             const int rc = inflate(&z, Z_NO_FLUSH);
+            if (rc == Z_BUF_ERROR && (z.avail_in != 0 || left == 0)) return false;
             if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) return false;
             const std::size_t produced = kChunk - z.avail_out;
             if (rc == Z_BUF_ERROR && produced == 0 && z.avail_in == before) return false;  // no way on
