@@ -268,7 +268,7 @@ TEST(CheckNoAnchor, MainMethodWithoutAnchorTerms) {
     };
     for (const int anchorMode : {1, 2}) {
         for (const Case& c : fsCases) {
-            SCOPED_TRACE("anchor mode " + std::to_string(anchorMode) + ", method " + std::to_string(c.method));
+            SCOPED_TRACE(testing::Message() << "anchor mode " << anchorMode << ", method " << c.method);
             Checked k(anchored, 0x7F, c.method, anchorMode);
             k.slide.CheckFsNoAnchor();
             EXPECT_EQ(k.slide.m_messages.Copy(), c.expected);

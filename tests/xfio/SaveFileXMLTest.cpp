@@ -302,10 +302,9 @@ TEST(SaveFileEntries, EntryLimitHoldsAtItsEdges) {
     const fs::path over = dir / "over.kvan";
     ASSERT_TRUE(xfio::SaveFileEntriesUpTo(over, {Zeros("result01.xml", kLimit + 1, 4096)}, kLimit + 1).ok);
     const fs::path tool = dir / "tool.kvan";
-    ASSERT_EQ(RunTool("head -c " + std::to_string(kLimit + 1) + " /dev/zero | zip -q -1 " +
-                      ShellWord(tool.string()) + " -")
-                  .status,
-              0);
+    std::string zipZeros = "head -c ";
+    zipZeros += std::to_string(kLimit + 1) + " /dev/zero | zip -q -1 " + ShellWord(tool.string()) + " -";
+    ASSERT_EQ(RunTool(zipZeros).status, 0);
     for (const auto& [path, entry] : {std::pair{over, "result01.xml"}, std::pair{tool, "-"}}) {
         SCOPED_TRACE(path.filename().string());
         std::string content = "kept";
@@ -355,7 +354,9 @@ TEST(SaveFileEntries, ThreadsSaveAndReadIndependently) {
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            const fs::path own = dir / ("t" + std::to_string(t) + ".kvan");
+            // Appended, not "t" + ...: GCC 12 takes that insert for an overlapping copy at -O3.
+            fs::path own = dir / "t";
+            own += std::to_string(t) + ".kvan";
             for (int r = 0; r < kRounds; ++r) {
                 const std::string data = VariedText(50000 + 1000 * r, static_cast<std::uint32_t>(t * 100 + r));
                 const std::string result = std::to_string(t) + "/" + std::to_string(r);
