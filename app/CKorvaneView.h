@@ -250,6 +250,10 @@ public:
     static int PasteTypeFor(int command, const CSetting& setting);
     // The undo mask of a paste command: every data set its import and chain can change.
     static int PasteMaskFor(int command);
+    // The drawing export (CDrawOutDlg, opened with the slip line and the slice verticals ticked):
+    // on one of its export buttons its flags go to CMySlide::ExportDrawing, whose line reaches
+    // the output list. Cancel exports nothing.
+    void OnQueryDrawout();
     // The calculation report (计算书): the person chooses the file, the report replaces it whole
     // (CKorvaneDoc::WriteReportFile); a failure is shown in an OK box.
     void OnQueryDataout();

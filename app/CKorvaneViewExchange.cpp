@@ -1,6 +1,6 @@
 // The section view's commands that bring data in from the CAD side (the plug-in's section, the
-// pastes of geometry copied in a CAD program) and write the results out (the calculation report,
-// the data file for the other vendor's program).
+// pastes of geometry copied in a CAD program) and write the results out (the drawing to the CAD
+// side, the calculation report, the data file for the other vendor's program).
 #include <QFileInfo>
 #include <QString>
 
@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/CDrawOutDlg.h"
 #include "app/CKorvaneView.h"
 #include "app/CPasteCadDlg.h"
 #include "app/CommandTable.h"
@@ -36,6 +37,7 @@ bool CKorvaneView::OnUpdateExchangeCommand(CCmdUI& ui) {
     case ID_DATA_ADDNONCIRCLE:
         ui.Enable(CanEditData() && m_document->m_slide.m_setting.SurfaceType == SURFACE_POLYLINE);
         return true;
+    case ID_QUERY_DRAWOUT:
     case ID_QUERY_DATAOUT:
     case ID_QUERY_LIZHENG: ui.Enable(query); return true;
     default: return false;
@@ -54,6 +56,7 @@ bool CKorvaneView::OnExchangeCommand(int id) {
     case ID_DATA_ADDPNTLOAD:
     case ID_DATA_ADDDISTLOAD:
     case ID_DATA_ADDANCHOR: OnDataPaste(id); return true;
+    case ID_QUERY_DRAWOUT: OnQueryDrawout(); return true;
     case ID_QUERY_DATAOUT: OnQueryDataout(); return true;
     case ID_QUERY_LIZHENG: OnQueryLizheng(); return true;
     default: return false;
@@ -154,6 +157,19 @@ QString CKorvaneView::DefaultExportName(const QString& documentPath) {
     // The dot must lie in the file name and not be its first character.
     if (dot <= slash + 1) return documentPath;
     return documentPath.left(dot);
+}
+
+void CKorvaneView::OnQueryDrawout() {
+    if (!m_document || m_document->m_slide.m_result.Status.load() != CALC_DONE) return;
+    CDrawOutDlg dlg(this);
+    dlg.m_sliceLines = true;
+    dlg.m_slipLine = true;
+    dlg.m_sliceNumbers = false;
+    dlg.m_pickedArcs = false;
+    dlg.m_flags = 0;
+    if (dlg.exec() != QDialog::Accepted) return;
+    m_document->m_slide.ExportDrawing(dlg.m_flags);
+    PostUpdatePanes();  // the export's line
 }
 
 void CKorvaneView::OnQueryDataout() {

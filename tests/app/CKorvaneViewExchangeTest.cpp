@@ -4,6 +4,7 @@
 // the section, the undo records, the clipboard, the output list and the files checked.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -17,11 +18,13 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "DocTestSupport.h"
 #include "FrameTestSupport.h"
+#include "app/CDrawOutDlg.h"
 #include "app/CKorvaneView.h"
 #include "app/CMainFrame.h"
 #include "app/CPasteCadDlg.h"
@@ -487,6 +490,65 @@ TEST_F(ViewExchangeTest, ReportWrittenWhereChosen) {
     EXPECT_EQ(Slide().m_result.Status.load(), CALC_DONE);
 }
 
+// 导出图形: the dialog opens with the slip line and the slice verticals ticked; Enter exports the
+// drawing for a direct paste with those two (14), "通过插件导入CAD" with every option ticked the
+// stream for the plug-in with all of them (61), each with its line in the output list; cancel
+// exports nothing. What reaches the clipboard is compared with the export's own for those flags.
+TEST_F(ViewExchangeTest, DrawingExportTakesTheDialogsFlags) {
+    OpenSection([](CMySlide& s) { FillFinishedRun(s.m_result); }, true);
+    Slide().m_displayState = DISP_QUERY;
+    ASSERT_TRUE(frame.CommandState(ID_QUERY_DRAWOUT).enabled);
+    struct Case {
+        const char* name;
+        std::function<void(CDrawOutDlg*)> answer;
+        int flags;  // 0: nothing exported
+        const char* format;
+        std::wstring line;
+    };
+    const Case cases[] = {
+        {"Enter", [](CDrawOutDlg* d) { QTest::keyClick(d, Qt::Key_Return); }, 14, kDxfMime, L">>图形已复制"},
+        {"via the plug-in, all ticked",
+         [](CDrawOutDlg* d) {
+             for (QCheckBox* box : {d->m_sliceNumbersCheck, d->m_pickedArcsCheck})
+                 QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+             QTest::mouseClick(d->m_viaPlugin, Qt::LeftButton);
+         },
+         61, kKorvaneDrawMime, L">>图形已导出"},
+        {"cancel", [](CDrawOutDlg* d) { ClickButton(*d, QStringLiteral("取消")); }, 0, nullptr, L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SystemClipboard().SetUnicodeText(L"something the user copied");
+        const size_t lines = Slide().m_messages.Size();
+        bool shown = false;
+        bool ticked = false;
+        auto answer = AnswerNextModal<CDrawOutDlg>([&](CDrawOutDlg* d) {
+            shown = true;
+            ticked = d->m_slipLineCheck->isChecked() && d->m_sliceLinesCheck->isChecked() &&
+                     !d->m_sliceNumbersCheck->isChecked() && !d->m_pickedArcsCheck->isChecked();
+            c.answer(d);
+        });
+        ASSERT_TRUE(frame.ExecuteCommand(ID_QUERY_DRAWOUT));
+        Settle();
+        ASSERT_TRUE(shown);
+        EXPECT_TRUE(ticked);
+        if (c.flags == 0) {
+            EXPECT_EQ(SystemClipboard().UnicodeText(), std::optional<std::wstring>(L"something the user copied"));
+            EXPECT_TRUE(LinesSince(lines).empty());
+            continue;
+        }
+        EXPECT_EQ(LinesSince(lines), MessageList{c.line});
+        ASSERT_TRUE(SystemClipboard().HasFormat(c.format));
+        const auto fromView = SystemClipboard().Data(c.format);
+        const auto textFromView = SystemClipboard().UnicodeText();
+        Slide().ExportDrawing(c.flags);
+        EXPECT_EQ(SystemClipboard().Data(c.format), fromView);
+        EXPECT_EQ(SystemClipboard().UnicodeText(), textFromView);
+    }
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(Slide().m_result.Status.load(), CALC_DONE);
+}
+
 TEST(DefaultExportName, CutsTheExtensionOfTheFileNameOnly) {
     const struct {
         const char* path;
@@ -590,7 +652,8 @@ TEST_F(ViewExchangeTest, EnablingOfEveryViewCommand) {
         {ID_DATA_ADDWATER, Edit},         {ID_DATA_ADDPNTLOAD, Edit},        {ID_DATA_ADDDISTLOAD, Edit},
         {ID_DATA_ADDANCHOR, Edit},        {ID_DATA_SOILLEGEND, Input},       {ID_DATA_FRAME, Input},
         {ID_DATA_PNTLOADNUM, Input},      {ID_DATA_DISTLOADNUM, Input},      {ID_DATA_ANCHORNUM, Input},
-        {ID_DATA_SOILORIGIN, Input},      {ID_QUERY_DATAOUT, Query},         {ID_QUERY_LIZHENG, Query},
+        {ID_DATA_SOILORIGIN, Input},      {ID_QUERY_DRAWOUT, Query},         {ID_QUERY_DATAOUT, Query},
+        {ID_QUERY_LIZHENG, Query},
         {ID_QUERY_TONOCIRCLE, QueryCircle},
     };
     CMySlide& s = Slide();
