@@ -27,7 +27,9 @@
 #include "cadplugin/CMemoryHost.h"
 #include "cadplugin/DrawingImport.h"
 #include "cli/SectionFile.h"
-#include "platform/Archive.h"
+#include "model/CMySlide.h"
+#include "model/KorvaneCodes.h"
+#include "platform/Clipboard.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/QtClipboard.h"
 #include "platform/RecordingCalcHost.h"
@@ -39,33 +41,6 @@ namespace {
 using harvil::CMemoryHost;
 using harvil::EntityClass;
 using harvil::HostPoint;
-
-// The drawing stream of a result with every part asked for, written field by field in the order
-// the plug-in reads it: absolute coordinates, the inner slice lines only, a base middle per slice.
-std::vector<uint8_t> DrawingStream(const CMySlide& s) {
-    const CPntStr o = s.m_convert.DataOrigin;
-    const std::vector<CTwoPntInfo>& lines = s.m_result.sliceLines;
-    const int n = int(lines.size());
-    CArchive ar;
-    ar << int32_t(30) << int32_t(n);
-    for (const CTwoPntInfo& l : lines) ar << l.slipPoint.x + o.x << l.slipPoint.y + o.y;
-    ar << int32_t(n - 2);
-    for (int i = 1; i + 1 < n; ++i) {
-        const CTwoPntInfo& l = lines[size_t(i)];
-        ar << l.groundPoint.x + o.x << l.groundPoint.y + o.y << l.slipPoint.x + o.x << l.slipPoint.y + o.y;
-    }
-    ar << int32_t(n - 1);
-    for (int k = 1; k < n; ++k) {
-        const CPntStr& a = lines[size_t(k - 1)].slipPoint;
-        const CPntStr& b = lines[size_t(k)].slipPoint;
-        ar << (a.x + b.x) * 0.5 + o.x << (a.y + b.y) * 0.5 + o.y;
-    }
-    ar << int32_t(s.m_result.pickedCircles.size());
-    for (const COnePointResulte& c : s.m_result.pickedCircles)
-        ar << c.cx + o.x << c.cy + o.y << c.sx + o.x << c.sy + o.y << c.ex + o.x << c.ey + o.y << c.value;
-    ar.Close();
-    return ar.Bytes();
-}
 
 // Paints the drawing's entities as a CAD program shows them: y upwards, the layer's colour red,
 // arcs anticlockwise from their start angle to their end angle, texts 0.5 units high with their
@@ -148,8 +123,15 @@ TEST(ResultDrawingImport, AnEngineRunDrawnIntoTheCadDrawing) {
         }
     ASSERT_EQ(s.m_result.pickedCircles.size(), 2u);
 
+    // The stream comes from the program's own export, so this test holds the writer and the
+    // plug-in's reader to one layout.
     QtClipboard clipboard;
-    ASSERT_TRUE(clipboard.SetData(kKorvaneDrawMime, DrawingStream(s)));
+    {
+        ScopedClipboard installed(clipboard);
+        s.ExportDrawing(DRAWOUT_VIAPLUGIN | DRAWOUT_SLIPLINE | DRAWOUT_SLICELINE | DRAWOUT_SLICENUM |
+                        DRAWOUT_PICKED);
+    }
+    ASSERT_TRUE(clipboard.HasFormat(kKorvaneDrawMime));
     CMemoryHost host;
     harvil::CDocDataManager records(host);
     host.OpenDocument();
