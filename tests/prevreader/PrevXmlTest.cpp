@@ -136,3 +136,44 @@ TEST(PrevXml, CarriesTheOldValuesInTheProgramsForms) {
     EXPECT_EQ(At(x, "Korvane.Seismic.Info.<xmlattr>.seismic"), "7");
     EXPECT_EQ(At(x, "Korvane.Convert.Screen.<xmlattr>.w"), "640");
 }
+
+// The search input of the sample's slip surface, value by value. The old text keeps these numbers
+// side by side with nothing but their order to tell them apart, and each differs from its
+// neighbours in the sample, so a value read into its neighbour's place shows here.
+TEST(PrevXml, SlipSurfaceSearchValuesKeepTheirPlaces) {
+    const Converted got = ConvertText(SampleOldText().Text());
+    ASSERT_TRUE(got.ok);
+    const ptree x = ParseXml(got.xml);
+    struct Case {
+        const char* path;  // below Korvane.Surface
+        const char* expected;
+    };
+    const Case cases[] = {
+        // centre grid: "1 12 8 0.5", divisions in x, then in y
+        {"ScanCentreRange.<xmlattr>.data", "true"},
+        {"ScanCentreRange.<xmlattr>.numX", "12"},
+        {"ScanCentreRange.<xmlattr>.numY", "8"},
+        {"ScanCentreRange.<xmlattr>.radiusStep", "0.500000"},
+        {"ScanCentreRange.LBOriginPoint.<xmlattr>.x", "120.000000"},
+        {"ScanCentreRange.RTPoint.<xmlattr>.y", "70.000000"},
+        // entry and exit ranges: "5 2 4 1.5 0.75", the exit's count and step, the entry's, the radius step
+        {"CircleOut.CircleOutRight.<xmlattr>.nCircleOutRight", "5"},
+        {"CircleOut.CircleOutRight.<xmlattr>.rightStep", "2.000000"},
+        {"CircleOut.CircleOutLeft.<xmlattr>.nCircleOutLeft", "4"},
+        {"CircleOut.CircleOutLeft.<xmlattr>.LeftStep", "1.500000"},
+        {"CircleOut.<xmlattr>.radiusStep", "0.750000"},
+        // the point sets' counts: 2, 1, 2, 0
+        {"CircleOut.CircleOutRight.RightSet.<xmlattr>.num", "2"},
+        {"CircleOut.CircleOutRight.RightDivisionSet.<xmlattr>.num", "1"},
+        {"CircleOut.CircleOutLeft.LeftSet.<xmlattr>.num", "2"},
+        {"CircleOut.CircleOutLeft.LeftDivisionSet.<xmlattr>.num", "0"},
+        // automatic search: "2.5 1.25" and 2 division points
+        {"AutoCircle.<xmlattr>.circleStep", "2.500000"},
+        {"AutoCircle.<xmlattr>.radiusStep", "1.250000"},
+        {"AutoCircle.DivisionSet.<xmlattr>.num", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(At(x, std::string("Korvane.Surface.") + c.path), c.expected);
+    }
+}
