@@ -126,29 +126,42 @@ TEST(CDocData, SetItemDataTakesThePointsEachItemUses) {
 }
 
 // The box is its least and greatest corner, whatever order its first four points come in; a
-// fifth point is not part of it.
+// fifth point is not part of it. Of a rectangle's corners any three already hold both extremes in
+// x and y; the four points of a diamond each hold one extreme alone, so every one of them counts.
 TEST(CDocData, SearchBoxFromFourPointsInAnyOrder) {
+    struct Case {
+        const char* name;
+        std::array<CPntStr, 4> points;
+        CPntStr least, greatest;
+    };
+    const Case cases[] = {
+        {"rectangle corners", {CPntStr(-2, 7), CPntStr(5, 7), CPntStr(5, 9.5), CPntStr(-2, 9.5)}, CPntStr(-2, 7),
+         CPntStr(5, 9.5)},
+        {"diamond: least x, greatest x, least y, greatest y each at one point",
+         {CPntStr(-3, 1), CPntStr(6, 2), CPntStr(1.5, -4), CPntStr(2, 8)}, CPntStr(-3, -4), CPntStr(6, 8)},
+    };
+    const auto byXThenY = [](const CPntStr& a, const CPntStr& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; };
     CMemoryHost host;
-    std::array<CPntStr, 4> corners = {CPntStr(-2, 7), CPntStr(5, 7), CPntStr(5, 9.5), CPntStr(-2, 9.5)};
-    std::sort(corners.begin(), corners.end(), [](const CPntStr& a, const CPntStr& b) {
-        return a.x != b.x ? a.x < b.x : a.y < b.y;
-    });
-    int orders = 0;
-    do {
-        Points pts(corners.begin(), corners.end());
-        pts.emplace_back(100, 100);
-        CDocData d;
-        ASSERT_TRUE(d.SetItemData(host, pts, ITEM_CENTRE, 0));
-        EXPECT_EQ(d.surface.boxSet, 1);
-        EXPECT_EQ(d.surface.box[0].x, -2.0);
-        EXPECT_EQ(d.surface.box[0].y, 7.0);
-        EXPECT_EQ(d.surface.box[1].x, 5.0);
-        EXPECT_EQ(d.surface.box[1].y, 9.5);
-        ++orders;
-    } while (std::next_permutation(corners.begin(), corners.end(), [](const CPntStr& a, const CPntStr& b) {
-        return a.x != b.x ? a.x < b.x : a.y < b.y;
-    }));
-    EXPECT_EQ(orders, 24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::array<CPntStr, 4> points = c.points;
+        std::sort(points.begin(), points.end(), byXThenY);
+        int orders = 0;
+        do {
+            SCOPED_TRACE(orders);
+            Points pts(points.begin(), points.end());
+            pts.emplace_back(100, 100);
+            CDocData d;
+            ASSERT_TRUE(d.SetItemData(host, pts, ITEM_CENTRE, 0));
+            EXPECT_EQ(d.surface.boxSet, 1);
+            EXPECT_EQ(d.surface.box[0].x, c.least.x);
+            EXPECT_EQ(d.surface.box[0].y, c.least.y);
+            EXPECT_EQ(d.surface.box[1].x, c.greatest.x);
+            EXPECT_EQ(d.surface.box[1].y, c.greatest.y);
+            ++orders;
+        } while (std::next_permutation(points.begin(), points.end(), byXThenY));
+        EXPECT_EQ(orders, 24);
+    }
 }
 
 // An anchor from (0, 0) to (3, -4): length 5, and the direction the host gives (5.3559 rad) in
