@@ -737,6 +737,73 @@ TEST(ScanChordFs, AutomaticSearchStepsByItsOwnSetting) {
     EXPECT_EQ(automatic.Fs, byOut3.Fs);
 }
 
+// The circle a scan through the pair a, b must settle on when its coarse sag step is `coarse`:
+// the sags the scans' value sequence gives for that step (trial_scan::ScanValues, checked on its
+// own above), each made into a circle here and evaluated; the lowest factor above 0 wins. Fs
+// stays -1 when no circle counts.
+CScanArcInfo LowestThroughPair(const CMySlide& s, const CPntStr& a, const CPntStr& b, double coarse) {
+    const double half = std::hypot(b.x - a.x, b.y - a.y) / 2;
+    CScanArcInfo best = PairEntry(a, b);
+    double lowest = kNoFactor;
+    trial_scan::ScanValues(0.0, half, coarse, [&](double sag, bool /*refining*/) {
+        CScanArcInfo t = CircleThrough(a, b, sag);
+        Out o;
+        if (s.EvaluateArcFs(t, o.slices, o.line, o.anchors, ARCSPAN_SAME_CHORD) != RET_OK || !(t.Fs > 0) ||
+            !(t.Fs < lowest))
+            return trial_scan::Candidate::Tried;
+        lowest = t.Fs;
+        best = t;
+        return trial_scan::Candidate::Better;
+    });
+    return best;
+}
+
+// Each pair search takes its sag step from its own setting: the entry and exit ranges from
+// CircleOutRadiusStep, the automatic search from AutoCircleRadiusStep; AutoCircleStep is the
+// automatic search's spacing of points along the surface, no sag step. The coarse step is worked
+// out over the sags still to try after the first, half the chord less one step: on the pair's
+// half chord of 18.68 a step of 0.46 leaves 18.22 = 39.6 steps, at most 40, so it is kept as it
+// is; over the whole 18.68 it would be 40.6 steps and cut to a fortieth, trunc(4.67) / 10 = 0.4.
+// Every case holds three different steps, and each step the scan must not take finds another
+// circle on this pair.
+TEST(ScanChordFs, EachPairSearchStepsByItsOwnSetting) {
+    struct Case {
+        const char* name;
+        int mode;
+        double outRadiusStep, autoRadiusStep, autoStep;
+        double coarse;                 // the coarse sag step, by hand
+        std::vector<double> notTaken;  // coarse steps of the wrong setting or span
+    };
+    const Case cases[] = {
+        {"entry and exit ranges", SEARCH_ENTRY_EXIT, 0.46, 1.3, 0.9, 0.46, {1.3, 0.9, 0.4}},
+        {"automatic search", SEARCH_AUTOMATIC, 1.3, 0.46, 0.9, 0.46, {1.3, 0.9, 0.4}},
+    };
+    CMySlide s;
+    MakeSlope(s, CALMETHOD_BISHOP);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CScanArcInfo want = LowestThroughPair(s, kEntry, kExit, c.coarse);
+        ASSERT_GT(want.Fs, 0);
+        for (double other : c.notTaken) {
+            SCOPED_TRACE(other);
+            ASSERT_GT(std::fabs(LowestThroughPair(s, kEntry, kExit, other).r - want.r), 1e-3);
+        }
+
+        s.m_setting.GetSurface = c.mode;
+        s.m_surface.CircleOutRadiusStep = c.outRadiusStep;
+        s.m_surface.AutoCircleRadiusStep = c.autoRadiusStep;
+        s.m_surface.AutoCircleStep = c.autoStep;
+        CScanArcInfo e = PairEntry(kEntry, kExit);
+        Out out;
+        ASSERT_EQ(s.ScanChordFs(e, out.slices, out.line, out.anchors), RET_OK);
+        // The scan builds its circles from the sag point and the circumcircle, the test from the
+        // radius formula: the two agree to rounding.
+        EXPECT_NEAR(e.r, want.r, 1e-9);
+        EXPECT_NEAR(SagOf(e, kEntry, kExit), SagOf(want, kEntry, kExit), 1e-9);
+        EXPECT_NEAR(e.Fs, want.Fs, 1e-9);
+    }
+}
+
 TEST(ScanChordThrust, BestThrustThroughThePair) {
     // Weak soil at Fst 1.3: thrusts are positive; the best is the largest of the circles tried,
     // and a circle one coarse sag step either side gives no more.
