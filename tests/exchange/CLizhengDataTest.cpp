@@ -44,16 +44,16 @@ std::string Ground(const CLizhengData& d) {
     return out;
 }
 
-// Exports the model and reads the file back by its counts.
-wd3::File Export(const CMySlide& s, const std::wstring& title = L"t") {
+// Exports the model into `f`, read back by its counts. A file that is not written or does not
+// read is a fatal failure: `f` then holds at most part of a file, whose missing fields a caller
+// would index, so callers wrap this in ASSERT_NO_FATAL_FAILURE.
+void Export(const CMySlide& s, wd3::File& f, const std::wstring& title = L"t") {
     TempFolder dir;
     const std::filesystem::path path = dir / "t.WD3";
     const LizhengExportResult r = ExportLizheng(s, path, title);
-    EXPECT_TRUE(r.written) << Utf8FromWide(r.error);
-    wd3::File f;
+    ASSERT_TRUE(r.written) << Utf8FromWide(r.error);
     std::string why;
-    EXPECT_TRUE(wd3::Read(ReadBytes(path), f, why)) << why;
-    return f;
+    ASSERT_TRUE(wd3::Read(ReadBytes(path), f, why)) << why;
 }
 
 // Enters a slope surface and a given circle as a user does (drawing coordinates) and lets the
@@ -113,7 +113,8 @@ TEST(CLizhengData, CircleIsMeasuredFromTheLowerEndOfTheSurface) {
         CMySlide s;
         EnterSurfaceAndCircle(s, c.surface, P(110, 80), 30.0);
         ASSERT_EQ(s.m_setting.Direction, c.direction);
-        const wd3::File f = Export(s);
+        wd3::File f;
+        ASSERT_NO_FATAL_FAILURE(Export(s, f));
         EXPECT_EQ(f.C[3], "10.000000");
         EXPECT_EQ(f.C[4], "30.000000");
         EXPECT_EQ(f.C[5], "30.000000");
@@ -197,7 +198,8 @@ TEST(CLizhengData, UserTextsOutsideTheChineseCodePageBecomeQuestionMarks) {
     CMySlide s;
     lizheng_fixture::MakeSection(s, false);
     s.m_setting.Name = L"工程😀A";
-    const wd3::File f = Export(s, L"剖面😀");
+    wd3::File f;
+    ASSERT_NO_FATAL_FAILURE(Export(s, f, L"剖面😀"));
     EXPECT_EQ(f.tail[0], "##Name \xb9\xa4\xb3\xcc?A");
     EXPECT_EQ(f.tail[1], "##ChaXun \xbc\xc6\xcb\xe3\xbc\xf2\xcd\xbc \xc6\xca\xc3\xe6?_WD_FZ_JT.DXF \xc6\xca\xc3\xe6?_WD_FZ.RTF");
     EXPECT_EQ(f.tail[3], "##\xbb\xec\xc4\xfd\xcd\xc1\xb8\xd6\xbd\xee\xbc\xc6\xcb\xe3\xb1\xea\xca\xb6");  // 混凝土钢筋计算标识
@@ -480,7 +482,8 @@ TEST(CLizhengData, FactorOfSafetyOnACircleCarriesTheCriticalCircle) {
         SCOPED_TRACE(mirrored ? "mirrored" : "rising");
         CMySlide s;
         lizheng_fixture::MakeSection(s, mirrored);
-        const wd3::File f = Export(s);
+        wd3::File f;
+        ASSERT_NO_FATAL_FAILURE(Export(s, f));
         // Critical centre (27, 44) r 24.5 from the origin (10, 20); the entered one is (25, 45) r 25.
         EXPECT_EQ(f.C[3], "17.000000");
         EXPECT_EQ(f.C[4], "24.000000");
@@ -501,7 +504,8 @@ TEST(CLizhengData, ThrustOnACircleCarriesTheEnteredCircleAndTheSlipLine) {
         line.slipPoint = P(p[0], p[1]);
         s.m_result.sliceLines.push_back(line);
     }
-    const wd3::File f = Export(s);
+    wd3::File f;
+    ASSERT_NO_FATAL_FAILURE(Export(s, f));
     EXPECT_EQ(f.C[3], "15.000000");
     EXPECT_EQ(f.C[4], "25.000000");
     EXPECT_EQ(f.C[5], "25.000000");
@@ -527,7 +531,8 @@ TEST(CLizhengData, PolylineSurfaceCarriesItsVertices) {
     lizheng_fixture::MakeSection(s, false);
     s.m_setting.SurfaceType = 1;
     s.m_surface.SurfaceInfo = {Vertex(15, 20, false, 10, 15), Vertex(25, 16, true, 4, 9), Vertex(45, 30, false, 10, 15)};
-    const wd3::File f = Export(s);
+    wd3::File f;
+    ASSERT_NO_FATAL_FAILURE(Export(s, f));
     EXPECT_EQ(f.A[0], "1");
     EXPECT_EQ(f.F[0], "3");
     EXPECT_EQ(f.B[5], "2");
