@@ -120,21 +120,22 @@ void CheckAgainstModel(const wd3::File& f, const CMySlide& s) {
     EXPECT_NEAR(total, Area(s.m_ground.OutlinePoints), 1e-3);
 }
 
-wd3::File ExportAndRead(const CMySlide& s, std::vector<std::wstring>* notices = nullptr) {
+// Exports the model into `f`, read back by its counts. A file that is not written or does not
+// read is a fatal failure, as `f` then holds at most part of a file: callers wrap this in
+// ASSERT_NO_FATAL_FAILURE.
+void ExportAndRead(const CMySlide& s, wd3::File& f, std::vector<std::wstring>* notices = nullptr) {
     std::vector<std::wstring> lines;
     EXPECT_TRUE(CheckLizhengLimits(s, lines));
     TempFolder dir;
     const std::filesystem::path path = dir / "example.WD3";
     const LizhengExportResult r = ExportLizheng(s, path, LizhengFileTitle(path));
-    EXPECT_TRUE(r.written) << Utf8FromWide(r.error);
     if (notices) *notices = r.notices;
-    wd3::File f;
+    ASSERT_TRUE(r.written) << Utf8FromWide(r.error);
     std::string why;
-    EXPECT_TRUE(wd3::Read(ReadBytes(path), f, why)) << why;
+    ASSERT_TRUE(wd3::Read(ReadBytes(path), f, why)) << why;
     const std::string names = " example_WD_FZ_JT.DXF example_WD_FZ.RTF";
     EXPECT_TRUE(f.tail[1].size() > names.size() && f.tail[1].substr(f.tail[1].size() - names.size()) == names)
         << f.tail[1];
-    return f;
 }
 
 TEST(LizhengExample, CalculatedCircleSectionsReadBackByTheirCounts) {
@@ -145,7 +146,8 @@ TEST(LizhengExample, CalculatedCircleSectionsReadBackByTheirCounts) {
         RunSerial(s);
         ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
         std::vector<std::wstring> notices;
-        const wd3::File f = ExportAndRead(s, &notices);
+        wd3::File f;
+        ASSERT_NO_FATAL_FAILURE(ExportAndRead(s, f, &notices));
         CheckAgainstModel(f, s);
 
         // The critical circle in file coordinates.
@@ -177,7 +179,8 @@ TEST(LizhengExample, ThrustRunCarriesTheCriticalSlipLine) {
     s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
     RunSerial(s);
     ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
-    const wd3::File f = ExportAndRead(s);
+    wd3::File f;
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(s, f));
     CheckAgainstModel(f, s);
     ASSERT_GE(s.m_result.sliceLines.size(), 2u);
     EXPECT_EQ(wd3::Int(f.B[5]), int(s.m_result.sliceLines.size()) - 1);
@@ -190,7 +193,8 @@ TEST(LizhengExample, PolylineSectionCarriesItsSlipSurface) {
     ASSERT_TRUE(LoadExample("weak_layer_polyline", s));
     RunSerial(s);
     ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
-    const wd3::File f = ExportAndRead(s);
+    wd3::File f;
+    ASSERT_NO_FATAL_FAILURE(ExportAndRead(s, f));
     CheckAgainstModel(f, s);
     EXPECT_EQ(wd3::Int(f.B[5]), int(s.m_surface.SurfaceInfo.size()) - 1);
     EXPECT_EQ(f.A[0], "1");
