@@ -13,8 +13,10 @@
 
 namespace {
 
-// Circles this thread has started to evaluate; see CMySlide::ThreadCircleCount.
+// Circles this thread has started to evaluate, and those of them whose lower arc entered and
+// left the slope surface; see CMySlide::ThreadCircleCount and ThreadCuttingCircleCount.
 thread_local std::uint64_t circlesOnThisThread = 0;
+thread_local std::uint64_t cuttingCirclesOnThisThread = 0;
 
 // The slices of circle `a` as the solvers take them, with its slip line and anchor results.
 // Stops at the first step that does not return RET_OK and passes its code on.
@@ -24,7 +26,10 @@ CalReturnCode SliceArc(const CMySlide& s, const CScanArcInfo& a,
     thread_local std::vector<CSliceInfo> sliceInfos;
     ++circlesOnThisThread;
     slipLine.clear();
-    if (const CalReturnCode rc = s.IntersectArcGround(a, &slipLine, mode); rc != RET_OK) return rc;
+    const CalReturnCode crossing = s.IntersectArcGround(a, &slipLine, mode);
+    // A chord too short for slices still cuts the section.
+    if (crossing != RET_NO_INTERSECTION) ++cuttingCirclesOnThisThread;
+    if (crossing != RET_OK) return crossing;
     if (const CalReturnCode rc = s.CutSlices(&slipLine, true); rc != RET_OK) return rc;
     if (const CalReturnCode rc =
             s.CalcSliceProperties(slipLine, a.centre, &sliceInfos, &anchors, a.r);
@@ -49,6 +54,8 @@ void TakeSlipLineEnds(CScanArcInfo& a, const std::vector<CPntStr>& slipLine) {
 }  // namespace
 
 std::uint64_t CMySlide::ThreadCircleCount() { return circlesOnThisThread; }
+
+std::uint64_t CMySlide::ThreadCuttingCircleCount() { return cuttingCirclesOnThisThread; }
 
 CalReturnCode CMySlide::EvaluateArcFs(CScanArcInfo& a, std::vector<CSliceForceInfo>& slices,
                                       std::vector<CPntStr>& slipLine,

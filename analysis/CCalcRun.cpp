@@ -117,10 +117,11 @@ void CCalcRun::OnAnalyseCalc() {
     CMySlide& s = *m_slide;
     CResultData& result = s.m_result;
 
+    m_figures = SearchFigures();
     auto refuse = [&](const std::wstring& line) {
         result.Status = CALC_NONE;
         s.m_messages.Append(line);
-        m_host->PostUpdatePanes();
+        PostEnd();
     };
     if (const int code = CheckInput(); code != 0) return refuse(CMySlide::GetStatusText(code));
     const int type = s.m_setting.SurfaceType, purpose = s.m_setting.Purpose;
@@ -180,11 +181,59 @@ int CCalcRun::Guarded(int (CCalcRun::*procedure)()) {
 void CCalcRun::Finish(int status) {
     m_slide->m_messages.Append(kSeparatorLine);
     m_slide->m_result.Status = status;
+    PostEnd();
+}
+
+void CCalcRun::PostEnd() {
     m_host->PostUpdatePanes();
+    // The search asks for a redraw only when a trial improves on the best, so a run in which none
+    // does would leave its progress line standing: the end always redraws.
+    m_host->InvalidateView();
 }
 
 double CCalcRun::ElapsedSeconds(std::int64_t startMs) const {
     return static_cast<double>(m_clock() - startMs) / 1000.0;
+}
+
+std::wstring CCalcRun::NoResultLine(const CSetting& set, bool thrust, const SearchFigures& f) {
+    const wchar_t* value = thrust ? L"剩余下滑力" : L"安全系数";
+    const auto trials = static_cast<unsigned long long>(f.trials);
+    const auto circles = static_cast<unsigned long long>(f.circles);
+    const auto cutting = static_cast<unsigned long long>(f.cutting);
+    switch (set.GetSurface) {
+        case SEARCH_GIVEN_CIRCLE:
+            return f.cutting == 0
+                       ? Format(L">>错误：指定圆弧与坡体不相交，未得到%s，请检查指定圆弧的圆心与半径", value)
+                       : Format(L">>错误：指定圆弧与坡体相交，但未得到%s，请检查指定圆弧的圆心与半径"
+                                L"（滑面是否太小、是否超出岩土层范围）",
+                                value);
+        case SEARCH_CENTRE_GRID:
+            // No circle reaching the section at all points at the grid itself; circles that
+            // reach it without a value point at where the grid and the radii put them.
+            return Format(f.cutting == 0
+                              ? L">>错误：%llu个圆心的%llu个圆均未得到%s，其中%llu个圆与坡体相交，"
+                                L"请检查圆心范围是否位于坡体上方"
+                              : L">>错误：%llu个圆心的%llu个圆均未得到%s，其中%llu个圆与坡体相交，"
+                                L"请检查圆心范围及半径步长与坡体的相对位置",
+                          trials, circles, value, cutting);
+        case SEARCH_ENTRY_EXIT:
+            return Format(L">>错误：%llu对剪出入口点的%llu个圆均未得到%s，其中%llu个圆与坡体相交，"
+                          L"请检查圆弧左、右侧剪出入口是否位于坡面线上",
+                          trials, circles, value, cutting);
+        default:
+            return Format(L">>错误：全自动搜索的%llu对剪出入口点的%llu个圆均未得到%s，其中%llu个圆与坡体相交，"
+                          L"请检查坡面线及全自动搜索的步长",
+                          trials, circles, value, cutting);
+    }
+}
+
+std::wstring CCalcRun::PlineFailedLine(bool thrust, size_t slices) {
+    const wchar_t* value = thrust ? L"剩余下滑力" : L"安全系数";
+    if (slices == 0)
+        return Format(L">>错误：折线滑面未能切分条块，未得到%s，请检查折线滑面是否穿过坡体、两端是否位于坡面线上",
+                      value);
+    return Format(L">>错误：折线滑面切分为%llu个条块，但未得到%s，请检查折线滑面的形状与岩土参数",
+                  static_cast<unsigned long long>(slices), value);
 }
 
 CalReturnCode CCalcRun::EvaluateTrial(const CMySlide& s, CScanArcInfo& a, TrialLists& l, bool thrust) {
@@ -212,8 +261,8 @@ CCalcRun::Search CCalcRun::SearchTrials(bool thrust) {
         m_slide->m_messages.Append(n < 0 ? Format(kTooManyTrialsLine, static_cast<unsigned long long>(s.TrialCount()))
                                          : std::wstring(kNoTrialsLine));
         result.Status = CALC_NONE;
-        m_host->PostUpdatePanes();
-        return Search{false, false, 0.0};
+        PostEnd();
+        return Search{false, false, false, 0.0};
     }
     const std::int64_t start = m_clock();
     const TrialEvaluator& evaluate = m_evaluator ? m_evaluator : TrialEvaluator(&CCalcRun::EvaluateTrial);
@@ -227,13 +276,26 @@ CCalcRun::Search CCalcRun::SearchTrials(bool thrust) {
     const double step = n / 100.0;
     std::atomic<int> done{0};
     std::vector<TrialLists> scratch(ParallelSlots(m_mode));
+    // The circles of each slot's trials, summed after the loop; a line of its own per slot, so
+    // that the slots' counting never shares a cache line.
+    struct alignas(64) SlotFigures {
+        std::uint64_t circles = 0, cutting = 0;
+    };
+    std::vector<SlotFigures> slotFigures(scratch.size());
+    bool stopped = false;
 
     try {
         ParallelFor(n, m_mode, [&](int i, int slot) {
             if (m_stop.IsSet()) throw StopRequest{done.load()};
             TrialLists& local = scratch[slot];
             CScanArcInfo& a = result.scanArcs[i];
+            // The trial's circles, by their counts on this thread across its evaluation.
+            const std::uint64_t circlesBefore = CMySlide::ThreadCircleCount();
+            const std::uint64_t cuttingBefore = CMySlide::ThreadCuttingCircleCount();
             const CalReturnCode c = evaluate(s, a, local, thrust);
+            SlotFigures& counted = slotFigures[slot];
+            counted.circles += CMySlide::ThreadCircleCount() - circlesBefore;
+            counted.cutting += CMySlide::ThreadCuttingCircleCount() - cuttingBefore;
 
             std::lock_guard<std::mutex> guard(lock);
             if (c == RET_OK) {
@@ -257,8 +319,14 @@ CCalcRun::Search CCalcRun::SearchTrials(bool thrust) {
     } catch (const StopRequest& stop) {
         std::lock_guard<std::mutex> guard(lock);
         m_slide->m_messages.Append(Format(L">>计算到%.1f%%，用户中断!", stop.done * 100.0 / n));
+        stopped = true;
     }
-    return Search{true, found, ElapsedSeconds(start)};
+    m_figures.trials = static_cast<std::uint64_t>(n);
+    for (const SlotFigures& f : slotFigures) {
+        m_figures.circles += f.circles;
+        m_figures.cutting += f.cutting;
+    }
+    return Search{true, found, stopped, ElapsedSeconds(start)};
 }
 
 int CCalcRun::CalcArcFsThread() {
@@ -288,6 +356,8 @@ int CCalcRun::CalcArcFsThread() {
         status = CALC_DONE;
     } else {
         lines.push_back(kFailedLine);
+        // A stopped search has said why it ended; a complete one says what it tried.
+        if (!search.stopped) lines.push_back(NoResultLine(s.m_setting, false, m_figures));
     }
     s.m_messages.Append(lines);
     Finish(status);
@@ -319,6 +389,7 @@ int CCalcRun::CalcArcThrustThread() {
         }
     } else {
         lines.push_back(kFailedLine);  // no trial gave a thrust at all
+        if (!search.stopped) lines.push_back(NoResultLine(set, true, m_figures));
     }
     int status = CALC_NONE;
     if (ok && critical >= 0) {
@@ -381,6 +452,7 @@ int CCalcRun::CalcPlineThread() {
         const std::wstring text = method.empty() ? CMySlide::GetStatusText(c) : method + L"计算失败";
         result.SetStatusText(text);
         lines.push_back(text);
+        lines.push_back(PlineFailedLine(set.Purpose == PURPOSE_THRUST, result.slices.size()));
     }
     if (c == RET_OK && set.Purpose == PURPOSE_THRUST && !result.slices.empty() && result.slices.back().dF < 0.0) {
         c = RET_FAILED;

@@ -9,7 +9,8 @@
 //
 // State. The results block's Status is CALC_RUNNING from a successful start until the worker's
 // last line is in the output list; only then does it become CALC_DONE or CALC_NONE, and a pane
-// refresh is posted. So the application refuses every change of the model while the status is
+// refresh and a redraw of the view are posted (at every end, so that no progress line outlives
+// a run). So the application refuses every change of the model while the status is
 // CALC_RUNNING (refusing the commands is its job); the run reads the model without locks.
 //
 // Threads. OnAnalyseCalc, OnAnalyseStop and the destructor run on the UI thread. The worker and
@@ -21,6 +22,7 @@
 // a lock, and the count of finished trials is atomic.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,14 +68,14 @@ public:
     //     circles by GetSurface: 0 without CircleData 104, 1 without ScanCentreData 105,
     //     2 without both nCircleOutRight and nCircleOutLeft 106 (3 needs nothing);
     //     then a SurfaceType or Purpose outside 0 and 1 gives kUnknownCalcType. A failure sets
-    //     CALC_NONE, appends its line and posts a pane refresh.
+    //     CALC_NONE, appends its line and posts a pane refresh and a redraw.
     //  2. CMySlide::PrepareSlopeGeo; when it refuses, the start fails as in 1 with the line of
     //     108 (">>错误：计算失败").
     //  3. critical index -2, Status CALC_RUNNING, runTime now, the finished worker released, the
     //     stop flag cleared, CalPurpose = Purpose;
     //  4. the document is marked modified; the worker: CalcPlineThread for a polyline surface,
     //     CalcArcFsThread or CalcArcThrustThread for circles by Purpose. A thread that cannot
-    //     be made ends the start with the line of 108, CALC_NONE and a pane refresh.
+    //     be made ends the start with the line of 108, CALC_NONE, a pane refresh and a redraw.
     void OnAnalyseCalc();
     // The stop command: with an active worker, sets the stop flag and waits without limit for
     // the worker to end; then releases the worker.
@@ -102,19 +104,44 @@ public:
     // A stop gives ">>计算到%.1f%%，用户中断!" with the share finished, and the run then ends as
     // after a complete loop with the best trial found. With a critical trial: ">>计算结果:" and
     // the method's line with Fs and the time; the result geometry, the ranking, CheckFs and,
-    // with anchor results, CheckFsNoAnchor; CALC_DONE. Without one: ">>计算失败!", CALC_NONE.
-    // Then kSeparatorLine, the final state and a pane refresh.
+    // with anchor results, CheckFsNoAnchor; CALC_DONE. Without one: ">>计算失败!" and, unless
+    // the stop ended the search, NoResultLine with its figures; CALC_NONE.
+    // Then kSeparatorLine, the final state, a pane refresh and a redraw of the view.
     int CalcArcFsThread();
     // Circles, residual thrust: as above, a trial becoming critical with RET_OK and a finite
     // force above the best so far (from -1000, any sign). The lines: ">>计算结果:", the critical trial's Fs
     // and Fst (kFsFailedLine when its Fs solve failed), the notice when Fs > Fst, the thrust line;
-    // a negative thrust fails the run with its line. No critical trial: ">>计算失败!".
+    // a negative thrust fails the run with its line. No critical trial: ">>计算失败!" and, unless
+    // stopped, NoResultLine.
     int CalcArcThrustThread();
     // The given polyline surface: EvaluatePline once, with progress 1, 2, 3 of 3; no stop. A solve
     // that ends RET_OK without a factor of safety (IsFactorOfSafety), or with a thrust that is
     // not finite, fails the run with the main method's line ">>传递系数法隐式解，计算失败" (or the
-    // explicit one); the check methods then do not run.
+    // explicit one); the check methods then do not run. Every failure is followed by
+    // PlineFailedLine.
     int CalcPlineThread();
+
+    // The figures of the last circular search, for its failure line and for the command-line
+    // runner: the entries of its trial list, the circles their evaluation started (every radius or
+    // sag a trial tried, failed ones included) and, of those, the circles that cut the section at
+    // all (CMySlide::ThreadCuttingCircleCount). Counted on the thread of each trial, so whatever
+    // evaluator the run has; zero before a search and for the polyline surface. Written by the
+    // worker: read them once it has ended.
+    struct SearchFigures {
+        std::uint64_t trials = 0;
+        std::uint64_t circles = 0;
+        std::uint64_t cutting = 0;
+    };
+    const SearchFigures& Figures() const { return m_figures; }
+
+    // The line that follows kFailedLine when no trial of a search gave a value (a factor of
+    // safety, or with `thrust` a residual thrust): the figures, and the input to look at by
+    // the slip-surface type and search mode of `set`: the centre grid against the section, the
+    // entry and exit ranges, the automatic search's surface and steps, the given circle.
+    static std::wstring NoResultLine(const CSetting& set, bool thrust, const SearchFigures& figures);
+    // The line that follows the failure line of the polyline surface: the number of slices it
+    // was cut into (0: it did not cut the section into slices at all) and what to look at.
+    static std::wstring PlineFailedLine(bool thrust, size_t slices);
 
     // Evaluation of a trial by search mode (the program's): GetSurface 0 EvaluateArcFs/Thrust
     // with ARCSPAN_HAS_MID, 1 ScanRadiusFs/Thrust, 2 and 3 ScanChordFs/Thrust; RET_FAILED for
@@ -139,15 +166,19 @@ private:
     // The input check of the start: 0 when the input is complete, else the code of what lacks.
     int CheckInput() const;
     struct Search {
-        bool hasTrials;  // false: the run has ended (kNoTrialsLine, CALC_NONE, pane refresh)
+        bool hasTrials;  // false: the run has ended (kNoTrialsLine, CALC_NONE, PostEnd)
         bool found;      // a trial became critical (the run's result is RET_OK)
+        bool stopped;    // the stop request ended the loop (its line is written)
         double elapsed;  // seconds of the search, for the "耗时" of the result lines
     };
     // The start of both circular workers: a fresh results block, the trial list and its
     // parallel search, with the stop line when the stop request ended it.
     Search SearchTrials(bool thrust);
-    // The end of every worker after its lines: kSeparatorLine, the final state, a pane refresh.
+    // The end of every worker after its lines: kSeparatorLine, the final state, then PostEnd.
     void Finish(int status);
+    // Every end of a run, a refused start included, after its final state: a pane refresh and
+    // a redraw of the view, which takes the progress line and the running text away.
+    void PostEnd();
     // Runs a worker procedure, turning an escaping exception into the line of 108 and CALC_NONE.
     int Guarded(int (CCalcRun::*procedure)());
     double ElapsedSeconds(std::int64_t startMs) const;
@@ -159,4 +190,5 @@ private:
     TrialEvaluator m_evaluator;
     StopFlag m_stop;
     std::unique_ptr<WorkerThread> m_worker;  // the last start's; kept after it ends
+    SearchFigures m_figures;                 // the last search's; written by its worker
 };

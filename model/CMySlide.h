@@ -280,6 +280,10 @@ public:
     // began. Per thread, so that counting costs the search nothing; a caller that wants the
     // circles of one call takes the difference across it on the same thread.
     static std::uint64_t ThreadCircleCount();
+    // Of those, the circles that cut the section at all: their lower arc entered and left the
+    // slope surface (IntersectArcGround gave anything but RET_NO_INTERSECTION, a chord too short
+    // for slices included). Counted the same way.
+    static std::uint64_t ThreadCuttingCircleCount();
 
     // ---- calculation run (analysis/StatusText.cpp, analysis/CCalcRun.h) -------------------
     // The output line of a status code (CalReturnCode): the input checks 102-107, 114 and 115,

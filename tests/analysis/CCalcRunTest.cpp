@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <new>
 #include <string>
@@ -57,10 +59,19 @@ void RunToEnd(CCalcRun& run) {
     run.WaitForWorker();
 }
 
+// Every end of a run, a refused start included, posts the pane refresh and then the redraw that
+// takes the progress line and the running text off the view: its last two requests.
+void ExpectEndsWithPanesAndRedraw(const RecordingCalcHost& host) {
+    const std::vector<RecordingCalcHost::Event> events = host.Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(events.end()[-2].kind, Kind::UpdatePanes);
+    EXPECT_EQ(events.back().kind, Kind::Invalidate);
+}
+
 }  // namespace
 
-// Incomplete input: the first missing item's line, the state not calculated, one pane refresh,
-// no worker and the document not marked modified. The checks run in their order: a section
+// Incomplete input: the first missing item's line, the state not calculated, one pane refresh
+// and one redraw, no worker and the document not marked modified. The checks run in their order: a section
 // without slope surface says so, whatever else lacks.
 TEST(CCalcRun, InputChecksRefuseTheStartInOrder) {
     struct Case {
@@ -140,8 +151,8 @@ TEST(CCalcRun, InputChecksRefuseTheStartInOrder) {
         EXPECT_EQ(run.WorkerExitCode(), -1);  // no worker was made
         EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
         EXPECT_EQ(LinesSince(s, before), MessageList{c.line});
-        ASSERT_EQ(host.Events().size(), 1u);
-        EXPECT_EQ(host.Events()[0].kind, Kind::UpdatePanes);
+        EXPECT_EQ(host.Events().size(), 2u);
+        ExpectEndsWithPanesAndRedraw(host);
     }
     // A new section has nothing at all: its slope surface is what it lacks first.
     CMySlide empty;
@@ -220,7 +231,7 @@ TEST(CCalcRun, GridRunFindsTheLowestCircleInEveryMode) {
         EXPECT_EQ(lines.back(), CCalcRun::kSeparatorLine);
 
         // Every trial posts progress (n <= 100), counted in order under the run's lock; the
-        // document is marked modified once; the run ends with the pane refresh.
+        // document is marked modified once; the run ends with the pane refresh and a redraw.
         std::vector<int> want(25);
         for (int k = 0; k < 25; ++k) want[k] = k + 1;
         EXPECT_EQ(host.ProgressDone(), want);
@@ -228,7 +239,7 @@ TEST(CCalcRun, GridRunFindsTheLowestCircleInEveryMode) {
         EXPECT_EQ(host.Events().front().kind, Kind::Modified);  // before anything the worker posts
         EXPECT_GE(host.Count(Kind::Invalidate), 1);
         EXPECT_EQ(host.Count(Kind::UpdatePanes), 1);
-        EXPECT_EQ(host.Events().back().kind, Kind::UpdatePanes);
+        ExpectEndsWithPanesAndRedraw(host);
     }
 }
 
@@ -255,7 +266,11 @@ TEST(CCalcRun, ProgressEveryHundredthOfTheTrials) {
             }
         }
         EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
-        EXPECT_EQ(s.m_messages.Copy().end()[-2], CCalcRun::kFailedLine);
+        EXPECT_EQ(s.m_messages.Copy().end()[-3], CCalcRun::kFailedLine);
+        // The evaluator here makes no circle at all.
+        EXPECT_EQ(s.m_messages.Copy().end()[-2],
+                  Format(L">>错误：%d个圆心的0个圆均未得到安全系数，其中0个圆与坡体相交，请检查圆心范围是否位于坡体上方",
+                         c.n));
     }
 }
 
@@ -299,7 +314,8 @@ TEST(CCalcRun, StopAfter40Of200KeepsTheBestSoFar) {
 }
 
 // A stop before any trial succeeded: the share done, then the failure line; not calculated. The
-// residual-thrust run says the same when no trial succeeds at all.
+// residual-thrust run says the same when no trial succeeds at all, and then what it tried: a
+// stopped search has said why it ended. The only redraw is the end's: no trial was better.
 TEST(CCalcRun, StopOrNoSuccessWithoutCriticalTrialFails) {
     for (const int purpose : {0, 1}) {
         SCOPED_TRACE(purpose);
@@ -319,9 +335,13 @@ TEST(CCalcRun, StopOrNoSuccessWithoutCriticalTrialFails) {
         EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
         MessageList want;
         if (purpose == 0) want.push_back(L">>计算到5.0%，用户中断!");
-        want.insert(want.end(), {CCalcRun::kFailedLine, CCalcRun::kSeparatorLine});
+        want.push_back(CCalcRun::kFailedLine);
+        if (purpose == 1)
+            want.push_back(L">>错误：200个圆心的0个圆均未得到剩余下滑力，其中0个圆与坡体相交，请检查圆心范围是否位于坡体上方");
+        want.push_back(CCalcRun::kSeparatorLine);
         EXPECT_EQ(LinesSince(s, before), want);
-        EXPECT_EQ(host.Count(Kind::Invalidate), 0);
+        EXPECT_EQ(host.Count(Kind::Invalidate), 1);
+        ExpectEndsWithPanesAndRedraw(host);
     }
 }
 
@@ -425,7 +445,7 @@ TEST(CCalcRun, AnEscapingExceptionFailsTheRun) {
         EXPECT_EQ(run.WorkerExitCode(), -1);
         EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
         EXPECT_EQ(LinesSince(s, before), (MessageList{L">>错误：计算失败", CCalcRun::kSeparatorLine}));
-        EXPECT_EQ(host.Events().back().kind, Kind::UpdatePanes);
+        ExpectEndsWithPanesAndRedraw(host);
     }
 }
 
@@ -564,7 +584,139 @@ TEST(CCalcRun, SectionWithoutStrengthFails) {
     const size_t before = s.m_messages.Size();
     RunToEnd(run);
     EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
-    EXPECT_EQ(LinesSince(s, before), (MessageList{CCalcRun::kFailedLine, CCalcRun::kSeparatorLine}));
+    // The circles reach the section; none gives a factor.
+    EXPECT_GT(run.Figures().cutting, 0u);
+    EXPECT_EQ(LinesSince(s, before), (MessageList{CCalcRun::kFailedLine,
+                                                  CCalcRun::NoResultLine(s.m_setting, false, run.Figures()),
+                                                  CCalcRun::kSeparatorLine}));
+}
+
+namespace {
+
+// No strength anywhere: every circle through the body fails to give a factor.
+void WithoutStrength(CMySlide& s) { s.m_soil.SoilList[0] = Soil(19, 19, 0, 0, 0, 0, 50); }
+
+// The figures of a section's search made here, trial after trial on this thread: its trials, and
+// the circles they evaluated and cut the section with, by this thread's counts across each.
+CCalcRun::SearchFigures SearchFiguresSerially(CMySlide& s, bool thrust) {
+    CCalcRun::SearchFigures f;
+    EXPECT_TRUE(s.PrepareSlopeGeo());
+    std::vector<CScanArcInfo> trials;
+    f.trials = static_cast<std::uint64_t>(std::max(s.BuildTrialArcs(trials), 0));
+    CCalcRun::TrialLists lists;
+    for (CScanArcInfo& a : trials) {
+        const std::uint64_t circles = CMySlide::ThreadCircleCount();
+        const std::uint64_t cutting = CMySlide::ThreadCuttingCircleCount();
+        (void)CCalcRun::EvaluateTrial(s, a, lists, thrust);
+        f.circles += CMySlide::ThreadCircleCount() - circles;
+        f.cutting += CMySlide::ThreadCuttingCircleCount() - cutting;
+    }
+    return f;
+}
+
+}  // namespace
+
+// A search in which no trial gives a value ends with the failure line and one line of ours: the
+// trials, the circles evaluated and how many of them cut the section at all, and which input to
+// look at by the search. The parallel run's figures against the serial count made here; a centre
+// below the section cuts nothing at all, as a slip circle's arc lies below its centre.
+TEST(CCalcRun, SearchWithoutAnyValueSaysWhatItTriedAndWhatToCheck) {
+    struct Case {
+        const char* name;
+        void (*prepare)(CMySlide&);
+        int purpose;
+        bool cutsNothing;
+        const wchar_t* line;  // with the trials, circles and cutting circles where it names them
+    };
+    const Case cases[] = {
+        {"centre grid below the section",
+         [](CMySlide& s) {
+             s.m_surface.LBPoint = Rel(18, -30);
+             s.m_surface.RTPoint = Rel(30, -20);
+         },
+         PURPOSE_FS, true, L">>错误：%llu个圆心的%llu个圆均未得到安全系数，其中%llu个圆与坡体相交，请检查圆心范围是否位于坡体上方"},
+        {"centre grid below the section, residual thrust",
+         [](CMySlide& s) {
+             s.m_surface.LBPoint = Rel(18, -30);
+             s.m_surface.RTPoint = Rel(30, -20);
+             s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
+         },
+         PURPOSE_THRUST, true,
+         L">>错误：%llu个圆心的%llu个圆均未得到剩余下滑力，其中%llu个圆与坡体相交，请检查圆心范围是否位于坡体上方"},
+        {"centre grid above a section without strength", WithoutStrength, PURPOSE_FS, false,
+         L">>错误：%llu个圆心的%llu个圆均未得到安全系数，其中%llu个圆与坡体相交，请检查圆心范围及半径步长与坡体的相对位置"},
+        {"given circle above the section",
+         [](CMySlide& s) {
+             s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
+             s.m_surface.CircleData = 1;
+             s.m_surface.bCalArc = true;
+             s.m_surface.CentrePoint = Rel(20, 60);
+             s.m_surface.Radius = 5;
+         },
+         PURPOSE_FS, true, L">>错误：指定圆弧与坡体不相交，未得到安全系数，请检查指定圆弧的圆心与半径"},
+        {"given circle through a section without strength",
+         [](CMySlide& s) {
+             WithoutStrength(s);
+             s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
+             s.m_surface.CircleData = 1;
+             s.m_surface.bCalArc = true;
+             // Down to y 10 below the face, entering the crest near x 4.5 and leaving the face
+             // near x 29; the span around the middle of the two points is the slip surface.
+             s.m_surface.CentrePoint = Rel(24, 34);
+             s.m_surface.Radius = 24;
+             s.m_surface.StartPoint = Rel(10, 20);
+             s.m_surface.EndPoint = Rel(40, 10);
+         },
+         PURPOSE_FS, false,
+         L">>错误：指定圆弧与坡体相交，但未得到安全系数，请检查指定圆弧的圆心与半径（滑面是否太小、是否超出岩土层范围）"},
+        {"entry and exit ranges on a section without strength",
+         [](CMySlide& s) {
+             WithoutStrength(s);
+             s.m_setting.GetSurface = SEARCH_ENTRY_EXIT;
+             s.m_surface.nCircleOutLeft = s.m_surface.nCircleOutRight = 2;
+             s.m_surface.LeftDivisionSet = {Rel(2, 20), Rel(5, 20)};
+             s.m_surface.RightDivisionSet = {Rel(35, 10), Rel(40, 10)};
+         },
+         PURPOSE_FS, false,
+         L">>错误：%llu对剪出入口点的%llu个圆均未得到安全系数，其中%llu个圆与坡体相交，请检查圆弧左、右侧剪出入口是否位于坡面线上"},
+        {"automatic search on a section without strength",
+         [](CMySlide& s) {
+             WithoutStrength(s);
+             s.m_setting.GetSurface = SEARCH_AUTOMATIC;
+             s.m_surface.AutoDivisionSet = {Rel(2, 20), Rel(20, 15), Rel(40, 10)};
+         },
+         PURPOSE_FS, false,
+         L">>错误：全自动搜索的%llu对剪出入口点的%llu个圆均未得到安全系数，其中%llu个圆与坡体相交，请检查坡面线及全自动搜索的步长"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide ref;
+        ASSERT_TRUE(MakeGridSection(ref));
+        c.prepare(ref);
+        ref.m_setting.Purpose = c.purpose;
+        const CCalcRun::SearchFigures expected = SearchFiguresSerially(ref, c.purpose == PURPOSE_THRUST);
+        ASSERT_GT(expected.circles, 0u);
+        if (c.cutsNothing) EXPECT_EQ(expected.cutting, 0u);
+        else EXPECT_GT(expected.cutting, 0u);
+
+        CMySlide s;
+        ASSERT_TRUE(MakeGridSection(s));
+        c.prepare(s);
+        s.m_setting.Purpose = c.purpose;
+        RecordingCalcHost host;
+        CCalcRun run(&s, &host, ParallelMode::Tbb);
+        const size_t before = s.m_messages.Size();
+        RunToEnd(run);
+        EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+        EXPECT_EQ(run.Figures().trials, expected.trials);
+        EXPECT_EQ(run.Figures().circles, expected.circles);
+        EXPECT_EQ(run.Figures().cutting, expected.cutting);
+        const std::wstring line = Format(c.line, static_cast<unsigned long long>(expected.trials),
+                                         static_cast<unsigned long long>(expected.circles),
+                                         static_cast<unsigned long long>(expected.cutting));
+        EXPECT_EQ(LinesSince(s, before), (MessageList{CCalcRun::kFailedLine, line, CCalcRun::kSeparatorLine}));
+        ExpectEndsWithPanesAndRedraw(host);
+    }
 }
 
 // The given polyline surface: its factor (or thrust) from the polyline evaluation made here
@@ -605,8 +757,8 @@ TEST(CCalcRun, PolylineRun) {
         EXPECT_EQ(s.m_result.GetCritical(), -1);
         ASSERT_EQ(s.m_result.scanArcs.size(), 1u);
         EXPECT_EQ(host.ProgressDone(), (std::vector<int>{1, 2, 3}));
-        EXPECT_EQ(host.Count(Kind::Invalidate), 1);
-        EXPECT_EQ(host.Events().back().kind, Kind::UpdatePanes);
+        EXPECT_EQ(host.Count(Kind::Invalidate), 2);  // the result's and the end's
+        ExpectEndsWithPanesAndRedraw(host);
 
         MessageList want{L">>计算结果:"};
         if (c.purpose == 0) {
@@ -644,7 +796,9 @@ TEST(CCalcRun, PolylineRun) {
     EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
     EXPECT_EQ(s.m_result.GetCritical(), -2);
     EXPECT_EQ(LinesSince(s, before),
-              (MessageList{L">>计算结果:", L">>错误：滑面超出岩土层范围", CCalcRun::kSeparatorLine}));
+              (MessageList{L">>计算结果:", L">>错误：滑面超出岩土层范围",
+                           L">>错误：折线滑面未能切分条块，未得到安全系数，请检查折线滑面是否穿过坡体、两端是否位于坡面线上",
+                           CCalcRun::kSeparatorLine}));
     EXPECT_EQ(s.m_result.GetStatusText(), L">>错误：滑面超出岩土层范围");
 }
 
@@ -686,9 +840,12 @@ TEST(CCalcRun, PolylineWithoutAFactorOfSafetyFails) {
     EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
     EXPECT_EQ(s.m_result.GetCritical(), -2);
     EXPECT_EQ(LinesSince(s, before),
-              (MessageList{L">>计算结果:", L">>传递系数法隐式解，计算失败", CCalcRun::kSeparatorLine}));
+              (MessageList{L">>计算结果:", L">>传递系数法隐式解，计算失败",
+                           Format(L">>错误：折线滑面切分为%zu个条块，但未得到安全系数，请检查折线滑面的形状与岩土参数",
+                                  slices.size()),
+                           CCalcRun::kSeparatorLine}));
     EXPECT_EQ(s.m_result.GetStatusText(), L">>传递系数法隐式解，计算失败");
-    EXPECT_EQ(host.Events().back().kind, Kind::UpdatePanes);
+    ExpectEndsWithPanesAndRedraw(host);
 
     // For the residual thrust the same factor stands beside Fst as failed, not as a value.
     s.m_setting.Purpose = PURPOSE_THRUST;
