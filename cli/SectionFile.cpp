@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "model/SectionReader.h"
+#include "platform/Library.h"
 #include "xfio/xfio.h"
 
 namespace {
@@ -20,6 +21,8 @@ namespace {
 // file is no section the program could have saved, and is refused before any of it is read.
 constexpr std::uint64_t kMaxSectionText = xfio::kMaxEntrySize;
 constexpr std::size_t kChunk = 64 * 1024;
+// The previous-version reader, beside the running program.
+constexpr const char* kPrevReaderLibrary = "libpxfio.so";
 
 std::string SystemError(int err) { return std::strerror(err); }
 
@@ -100,8 +103,40 @@ bool LooksLikeXml(const std::string& text) {
     return i < text.size() && text[i] == '<';
 }
 
+// The model XML of a document of an earlier version, through the previous-version reader
+// beside the program: loaded for this one call and unloaded right after it, as the desktop
+// program does. False with `error` when the reader cannot be loaded, lacks its export or cannot
+// translate the file (which is then no document of any version).
+bool ReadEarlierVersion(const std::string& path, std::stringstream& stream, std::string& error) {
+    const std::string noDocument = std::string("not a Korvane document (no readable \"") + kSectionDataEntry +
+                                   "\" entry, nor an earlier version's \"data.in\")";
+    Library reader = Library::LoadBeside(kPrevReaderLibrary);
+    if (!reader) {
+        error = std::string("no readable \"") + kSectionDataEntry + "\" entry, and the previous-version reader " +
+                kPrevReaderLibrary + " cannot be loaded: " + reader.Error();
+        return false;
+    }
+    using OpenPrevFileFn = bool(const char*, const char*, std::stringstream*);
+    OpenPrevFileFn* openPrev = reader.Function<OpenPrevFileFn>("OpenPrevFile");
+    if (!openPrev) {
+        error = std::string("no readable \"") + kSectionDataEntry + "\" entry, and the previous-version reader " +
+                kPrevReaderLibrary + " lacks OpenPrevFile";
+        return false;
+    }
+    bool translated = false;
+    try {
+        translated = openPrev(path.c_str(), "data.in", &stream);
+    } catch (...) {
+        // The exception object may live in the library's code: it is gone before the unload.
+        translated = false;
+    }
+    reader.Free();
+    if (!translated) error = noDocument;
+    return translated;
+}
+
 // LoadSectionFile without its guard; `error` without the path.
-bool Load(const std::string& path, CMySlide& slide, std::string& error) {
+bool Load(const std::string& path, CMySlide& slide, std::string& error, bool& earlier) {
     Descriptor file;
     std::uint64_t size = 0;
     if (!OpenRegularFile(path, file, size, error)) return false;
@@ -109,11 +144,14 @@ bool Load(const std::string& path, CMySlide& slide, std::string& error) {
     if (!OpenFileXML(path.c_str(), kSectionDataEntry, &stream)) {
         std::string text;
         if (!ReadText(file, size, text, error)) return false;
-        if (!LooksLikeXml(text)) {
-            error = std::string("not a Korvane document (no readable \"") + kSectionDataEntry + "\" entry)";
-            return false;
+        if (LooksLikeXml(text)) {
+            stream.str(std::move(text));
+        } else {
+            stream.str(std::string());
+            stream.clear();
+            if (!ReadEarlierVersion(path, stream, error)) return false;
+            earlier = true;
         }
-        stream.str(std::move(text));
     }
     stream.seekg(0);
     const SectionReadResult read = ReadSectionXml(stream, slide);
@@ -129,11 +167,12 @@ bool Load(const std::string& path, CMySlide& slide, std::string& error) {
 
 }  // namespace
 
-bool LoadSectionFile(const std::string& path, CMySlide& slide, std::string& error) {
+bool LoadSectionFile(const std::string& path, CMySlide& slide, std::string& error, bool* earlierVersion) {
     std::string why;
     bool ok = false;
+    bool earlier = false;
     try {
-        ok = Load(path, slide, why);
+        ok = Load(path, slide, why, earlier);
     } catch (const std::bad_alloc&) {
         why = "out of memory while reading it";
     } catch (const std::exception& e) {
@@ -142,5 +181,6 @@ bool LoadSectionFile(const std::string& path, CMySlide& slide, std::string& erro
         why = "cannot be read";
     }
     if (!ok) error = path + ": " + why;
+    if (earlierVersion) *earlierVersion = ok && earlier;
     return ok;
 }

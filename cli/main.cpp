@@ -1,22 +1,25 @@
 // korvane-calc: runs the calculation of one section without the desktop program.
 //
 //   korvane-calc FILE [--method M] [--threads N]
+//   korvane-calc --help
 //
-// Reads the section (a .kvan document, or its "data.xml" text), runs its search as the desktop
-// program's start command does, and prints the output lines of the run, the critical surface with
-// its factor of safety or residual thrust (four decimals, one more than the output lines), the
-// number of trials (entries of the trial list: one grid centre, one pair of entry and exit
-// points, or the polyline), the number of circles evaluated (every circle whose factor or thrust
-// the search computed, failed ones included: a trial scans many radii; 1 for the polyline) and
-// the elapsed time. A search of more than a million trials is announced first ("trials to
-// evaluate: N"). What the reading of the file noticed goes to standard error, one
-// "korvane-calc: FILE: line" each. Writes no file. Exit status: 0 after a calculated run, which
-// always prints its critical surface; 1 when the run is refused or fails (an output line says
-// why); 2 for a command line or a file that cannot be used, a main method the section does not
-// allow included.
+// Reads the section (a .kvan document of this version or an earlier one, or its "data.xml"
+// text), runs its search as the desktop program's start command does, and prints the output
+// lines of the run, the critical surface with its factor of safety or residual thrust (four
+// decimals, one more than the output lines), the number of trials (entries of the trial list:
+// one grid centre, one pair of entry and exit points, or the polyline), the number of circles
+// evaluated (every circle whose factor or thrust the search computed, failed ones included: a
+// trial scans many radii; 1 for the polyline; the run's own count) and the elapsed time. A
+// search of more than a million trials is announced first ("trials to evaluate: N"). What the
+// reading of the file noticed goes to standard error, one "korvane-calc: FILE: line" each; a
+// document of an earlier version is read through the previous-version reader beside the
+// program, as the desktop program reads it, and says so there. Writes no file. Exit status: 0
+// after a calculated run, which always prints its critical surface, and after --help (or -h),
+// which prints the usage; 1 when the run is refused or fails (an output line says why); 2 for a
+// command line or a file that cannot be used, a main method the section does not allow
+// included.
 #include <tbb/global_control.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -40,13 +43,17 @@ constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage =
     "usage: korvane-calc FILE [--method M] [--threads N]\n"
-    "  FILE         a section: a .kvan document or its data.xml text\n"
+    "       korvane-calc --help\n"
+    "  FILE         a section: a .kvan document (of this version or an earlier one) or its\n"
+    "               data.xml text\n"
     "  --method M   main method instead of the section's: 1 Swedish, 2 simplified Bishop,\n"
     "               4 transfer coefficient explicit, 8 implicit (a polyline slip surface\n"
     "               or a residual thrust: 4 or 8)\n"
-    "  --threads N  threads of the search (1: serial); default: every core\n";
+    "  --threads N  threads of the search (1: serial); default: every core\n"
+    "  -h, --help   this text\n";
 
 struct Options {
+    bool help = false;  // print the usage and do nothing else
     std::string file;
     int method = 0;   // 0: the section's own
     int threads = 0;  // 0: every core
@@ -61,7 +68,15 @@ std::optional<int> PositiveInt(const char* text) {
     return static_cast<int>(v);
 }
 
+// The command line into `o`. A --help (or -h) anywhere asks for the usage, whatever else the line
+// holds. False with `error` for a line that cannot be used.
 bool ParseOptions(int argc, char** argv, Options& o, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            o.help = true;
+            return true;
+        }
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -175,13 +190,23 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "korvane-calc: %s\n%s", error.c_str(), kUsage);
         return kExitUsage;
     }
+    if (o.help) {
+        std::fputs(kUsage, stdout);
+        return kExitDone;
+    }
 
     CMySlide slide;
     const size_t fresh = slide.m_messages.Size();
-    if (!LoadSectionFile(o.file, slide, error)) {
+    bool earlier = false;
+    if (!LoadSectionFile(o.file, slide, error, &earlier)) {
         std::fprintf(stderr, "korvane-calc: %s\n", error.c_str());
         return kExitUsage;
     }
+    if (earlier)
+        std::fprintf(stderr,
+                     "korvane-calc: %s: a document of an earlier version, read through the previous-version "
+                     "reader; its results are not taken, the section is calculated anew\n",
+                     o.file.c_str());
     if (o.method != 0 && !ApplyMethod(o.method, slide.m_setting, error)) {
         std::fprintf(stderr, "korvane-calc: %s\n", error.c_str());
         return kExitUsage;
@@ -203,20 +228,14 @@ int main(int argc, char** argv) {
     if (o.threads > 1)
         limit = std::make_unique<tbb::global_control>(tbb::global_control::max_allowed_parallelism, o.threads);
     const auto start = std::chrono::steady_clock::now();
-    std::atomic<std::uint64_t> circles{0};
     bool ran = false;
+    CCalcRun::SearchFigures figures;
     {
         CCalcRun run(&slide, nullptr, o.threads == 1 ? ParallelMode::Serial : ParallelMode::Tbb);
-        // Each trial counts the circles it evaluates on its own thread.
-        run.SetTrialEvaluator([&circles](const CMySlide& s, CScanArcInfo& a, CCalcRun::TrialLists& lists, bool thrust) {
-            const std::uint64_t before = CMySlide::ThreadCircleCount();
-            const CalReturnCode rc = CCalcRun::EvaluateTrial(s, a, lists, thrust);
-            circles += CMySlide::ThreadCircleCount() - before;
-            return rc;
-        });
         run.OnAnalyseCalc();
         run.WaitForWorker();
         ran = run.WorkerExitCode() == 0;
+        figures = run.Figures();
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
@@ -230,7 +249,7 @@ int main(int argc, char** argv) {
     const size_t trials = slide.m_setting.SurfaceType == SURFACE_POLYLINE ? 1 : slide.m_result.scanArcs.size();
     std::printf("trials evaluated: %zu\n", trials);
     // The polyline is evaluated once by a worker that runs to its end; it passes no trial list.
-    const std::uint64_t evaluated = slide.m_setting.SurfaceType == SURFACE_POLYLINE ? (ran ? 1 : 0) : circles.load();
+    const std::uint64_t evaluated = slide.m_setting.SurfaceType == SURFACE_POLYLINE ? (ran ? 1 : 0) : figures.circles;
     std::printf("circles evaluated: %llu\n", static_cast<unsigned long long>(evaluated));
     std::printf("elapsed: %.3f s\n", seconds);
     return done ? kExitDone : kExitRunFailed;

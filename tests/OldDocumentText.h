@@ -109,3 +109,32 @@ inline OldDocumentText EmptyOldText() {
     t.anchor = "DrawInfo: 1 UnliftFactor: 2.6 DifferenCode: 1 0 0";
     return t;
 }
+
+// The homogeneous sample section (examples/homogeneous_slope.xml) as the earlier version wrote
+// it, a section that calculates: one soil (γ 19, c 12, φ 18) in a 10 m slope of 1:1.5 rising to
+// the right, surface (0, 10), (25, 10), (40, 20), (65, 20) relative to the data origin
+// (100, 100), the body down to y 0 (the sample's own soil line at y 2 lies below every critical
+// circle), a 9 × 9 grid of centres from (24, 22) to (40, 38), simplified Bishop checked by
+// Swedish, Corps of Engineers, Spencer and Morgenstern-Price; no water, loads or anchors.
+inline OldDocumentText HomogeneousOldText() {
+    OldDocumentText t = SampleOldText();
+    t.setting =
+        "Purpose: 0 SurfaceType: 0 GetSurface: 1 AnalysisMethod: 0 Direction: 0 Fst: 1.3 SliceNum: 30 "
+        "CMethod: 2 CMethodCheck: 113 NMethod: 8 NMethodCheck: 116 Method: 2 MethodCheck: 113";
+    t.soilList = "1\n1 Soil 0 1 19 12 18 19.5 12 18 50 8454143";
+    t.soilPntList = "ShowSoilLine: 0 DrawSoilLegend: 1\n0";
+    t.polygonPnt = "6\n1 0 -1 0 0\n2 1 -1 65 0\n3 2 -1 65 20\n4 3 -1 40 20\n5 4 -1 25 10\n6 5 -1 0 10";
+    t.polygon = "1\n0 1 7 1 2 3 4 5 6 1 0";
+    t.ground = "4 0 100 110 1 125 110 2 140 120 3 165 120\n4 0 0 10 1 25 10 2 40 20 3 65 20\n"
+               "7 0 0 10 1 25 10 2 40 20 3 65 20 -1 65 0 -1 0 0 -1 0 10";
+    t.water = "OutWater: 0 OutWH: 0 0\n0\n0";
+    t.surface =
+        "0 10 0 -1 0 0 -1 0 0 -1 0 0 -1 0 0 -1 0 0 -1 0 0\n"
+        "1 8 8 1 -1 124 122 -1 140 138 -1 24 22 -1 40 38\n"
+        "0 1 0 1 1 -1 0 0 -1 0 0 -1 0 0 -1 0 0 -1 0 0 -1 0 0 -1 0 0 -1 0 0\n0\n0\n0\n0\n1 1 0\n0\n0";
+    t.pntLoad = "DrawInfo: 1\n0\n0\n0";
+    t.distLoad = "DrawInfo: 1\n0\n0\n0\n0";
+    t.anchor = "DrawInfo: 1 UnliftFactor: 2.6 DifferenCode: 1\n0\n0";
+    t.seismic = "0 0 0";
+    return t;
+}

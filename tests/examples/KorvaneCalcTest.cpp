@@ -13,12 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "analysis/CCalcRun.h"
 #include "cli/SectionFile.h"
 #include "model/CMySlide.h"
+#include "tests/BelowTheSectionCase.h"
 #include "tests/MethodRuleCases.h"
+#include "tests/OldDocumentText.h"
 #include "tests/SectionRefusalCases.h"
 #include "tests/TempFolder.h"
 #include "tests/examples/ExampleSections.h"
@@ -403,4 +407,142 @@ TEST(KorvaneCalc, ASectionWithoutVersionRuns) {
     const Result r = RunCalc({file});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out.find(">>计算结果:\n"), 0u) << "the old version's line belongs to the reading, not the run";
+}
+
+// ---- what the runner says when it cannot help ---------------------------------------------------
+
+namespace {
+
+// The runner's standard output as lines.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+// The homogeneous sample searched below its section: no circle reaches the body, so no trial
+// gives a factor. The run fails (exit 1) with the failure line and the line that says what was
+// tried and what to look at, and the figures below it say the same.
+TEST(KorvaneCalc, SearchBelowTheSectionSaysWhatItTriedAndWhatToCheck) {
+    const TempFolder dir;
+    std::string text = ReadAll(ExampleXmlPath("homogeneous_slope"));
+    ASSERT_TRUE(below_the_section::Change(text));
+    const std::string file = (dir / "below.xml").string();
+    std::ofstream(file, std::ios::binary) << text;
+
+    const Result r = RunCalc({file});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[0], below_the_section::kFailedLine);
+    EXPECT_EQ(lines[1], below_the_section::kReasonLine);
+    EXPECT_EQ(lines[2], ">>---------------------------------");
+    EXPECT_EQ(lines[3], "trials evaluated: " + std::to_string(below_the_section::kTrials));
+    EXPECT_EQ(lines[4], "circles evaluated: " + std::to_string(below_the_section::kCircles));
+    EXPECT_EQ(lines[5].rfind("elapsed: ", 0), 0u);
+}
+
+// --help and -h, wherever they stand on the line, print the usage (the README's command first)
+// and nothing else, exit 0.
+TEST(KorvaneCalc, HelpPrintsTheUsage) {
+    const std::string readme = ReadAll(fs::path(KORVANE_SOURCE_DIR) / "README.md");
+    const std::string command = "korvane-calc FILE [--method M] [--threads N]";
+    ASSERT_NE(readme.find("build/" + command), std::string::npos) << "the README's command changed";
+    const std::vector<std::string> lines[] = {
+        {"--help"}, {"-h"}, {ExamplePath("homogeneous_slope"), "--help"}, {"--fast", "-h"}, {"--method", "--help"},
+    };
+    for (const std::vector<std::string>& args : lines) {
+        SCOPED_TRACE(args.front());
+        const Result r = RunCalc(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.rfind("usage: " + command + "\n", 0), 0u) << r.out;
+        for (const char* option : {"--method M", "--threads N", "-h, --help"})
+            EXPECT_NE(r.out.find(option), std::string::npos) << option;
+        EXPECT_EQ(r.out.find(">>"), std::string::npos) << "nothing is calculated";
+    }
+}
+
+// A document of the earlier version (a ZIP archive with the text "data.in") is read through the
+// previous-version reader beside the runner, as the window opens it: the runner says so and what
+// the reading noticed on standard error, and calculates the section anew.
+TEST(KorvaneCalc, EarlierVersionDocumentIsReadThroughThePreviousVersionReader) {
+    const TempFolder dir;
+    const std::string old = (dir / "old.kvan").string();
+    ASSERT_TRUE(xfio::SaveFileEntries(old, {xfio::SaveEntry::Text("data.in", HomogeneousOldText().Text())}).ok);
+
+    const Result r = RunCalc({old, "--threads", "2"});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.err, "korvane-calc: " + old +
+                         ": a document of an earlier version, read through the previous-version reader; its results "
+                         "are not taken, the section is calculated anew\n"
+                         "korvane-calc: " + old + ": >>打开的是3.1低版本文件，不导入计算结果，请重新计算。\n");
+    EXPECT_EQ(r.out.find(">>计算结果:\n"), 0u) << r.out;
+    // The old text holds the homogeneous sample: the same critical circle as its current document.
+    const auto criticalLine = [](const std::string& out) {
+        const size_t at = out.find("critical circle: ");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    const Result current = RunCalc({ExamplePath("homogeneous_slope"), "--threads", "2"});
+    ASSERT_EQ(current.status, 0);
+    EXPECT_NE(criticalLine(r.out), "");
+    EXPECT_EQ(criticalLine(r.out), criticalLine(current.out));
+
+    // In this process, through the reader beside this test program: the same section.
+    CMySlide s;
+    std::string error;
+    bool earlier = false;
+    ASSERT_TRUE(LoadSectionFile(old, s, error, &earlier)) << error;
+    EXPECT_TRUE(earlier);
+    EXPECT_EQ(s.m_setting.Name, L"某工程 A 剖面");
+    EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+    CMySlide current;
+    ASSERT_TRUE(LoadSectionFile(ExamplePath("homogeneous_slope"), current, error, &earlier)) << error;
+    EXPECT_FALSE(earlier);
+}
+
+// What is neither a current document nor an earlier one is refused as before, exit 2 with one
+// line: a file of noise and half an earlier version's document, which the reader cannot
+// translate, and an earlier version's document when the reader is not beside the runner.
+TEST(KorvaneCalc, WhatNoReaderTakesIsRefusedWithOneLine) {
+    const TempFolder dir;
+    const fs::path old = dir / "old.kvan";
+    ASSERT_TRUE(xfio::SaveFileEntries(old.string(), {xfio::SaveEntry::Text("data.in", HomogeneousOldText().Text())}).ok);
+    const std::string packed = ReadAll(old);
+    std::ofstream(dir / "half.kvan", std::ios::binary) << packed.substr(0, packed.size() / 2);
+    std::ofstream(dir / "noise.kvan", std::ios::binary) << "KORVANE 2.0\n\x01\x02\x03";
+    // The runner on its own, without the reader beside it (its container library it finds by
+    // the path it was linked with).
+    fs::create_directory(dir / "alone");
+    const fs::path alone = dir / "alone" / "korvane-calc";
+    fs::copy_file(KORVANE_CALC, alone);
+    ASSERT_FALSE(fs::exists(dir / "alone" / "libpxfio.so"));
+
+    const std::string noDocument = "not a Korvane document (no readable \"data.xml\" entry, nor an earlier version's \"data.in\")";
+    struct Case {
+        const char* label;
+        std::string program, path, why;  // why: the start of the reason
+    };
+    const Case cases[] = {
+        {"noise", KORVANE_CALC, (dir / "noise.kvan").string(), noDocument},
+        {"half an earlier version's document", KORVANE_CALC, (dir / "half.kvan").string(), noDocument},
+        {"no reader beside the runner", alone.string(), old.string(),
+         "no readable \"data.xml\" entry, and the previous-version reader libpxfio.so cannot be loaded: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const TempFolder io("korvane-calc-io");
+        const std::string command = "'" + c.program + "' '" + c.path + "' >'" + (io / "out").string() + "' 2>'" +
+                                    (io / "err").string() + "'";
+        const int raw = std::system(command.c_str());
+        EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2);
+        EXPECT_EQ(ReadAll(io / "out"), "");
+        const std::string err = ReadAll(io / "err");
+        EXPECT_EQ(err.rfind("korvane-calc: " + c.path + ": " + c.why, 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    }
 }
