@@ -299,4 +299,55 @@ TEST(ExampleRun, WeakLayerPolylineAgreesWithTheEquilibriumByHand) {
     }
 }
 
+// The weak-layer polyline gives 1.545 by its main method (transfer coefficient, implicit) and
+// about 1.02 by Spencer and Morgenstern-Price. The 1.545 holds: the test's own transfer over the
+// same slices (cut at the vertices) gives it too. The methods part at the sharp turn from the
+// scarp (α 53.9°) into the weak layer (α 0, φ 8°): the transfer method passes the thrust on along
+// the upper slice's base, and the turn keeps only ψ = cos Δα - tan φ sin Δα / F = 0.516 of the
+// 1044 kN/m that arrives there; the rest counts as strength the turn does not have. The rigorous
+// methods carry the scarp's push into the layer nearly horizontally (Spencer's interslice
+// forces lean at atan λ, about -12°). Passed on whole at every turn, the same slices give 0.885:
+// the reduction at the turn, not the slices' own forces, is what lifts the transfer value. These
+// figures are the ones examples/README.md gives; tolerances are half a unit of their last digit.
+TEST(ExampleRun, WeakLayerMethodsPartAtTheScarpsTurn) {
+    const by_hand::Section h = WeakLayer();
+    const by_hand::Polyline line = WeakLayerSurface();
+    const by_hand::SlipSurface surf = by_hand::PolylineSurface(h, line);
+    const std::vector<by_hand::Slice> atVertices = by_hand::CutAtVertices(h, surf, line, 1);
+    const std::vector<by_hand::Slice> fine = by_hand::CutAtVertices(h, surf, line, 8);
+    const double implicitFs = by_hand::Interslice::Root(
+        1.0, 0.01, 0.05, [&](double k) { return by_hand::TransferThrust(h, atVertices, k, true); });
+    EXPECT_NEAR(implicitFs, 1.545, 0.0005);
+    const double ox = (surf.x1 + surf.x2) / 2, oy = h.ground(surf.x1) + 10;
+    by_hand::Interslice constant{h, fine, [](double) { return 1.0; }, ox, oy};
+    double spencer = 0, lambda = 0;
+    ASSERT_TRUE(constant.Solve(&spencer, &lambda));
+    EXPECT_NEAR(spencer, 1.019, 0.0005);
+    EXPECT_NEAR(std::atan(lambda) * 180 / kPi, -12.0, 0.5);
+
+    // The turn: the first slice of the weak layer's flat run after the scarp.
+    size_t turn = 1;
+    while (turn < atVertices.size() && atVertices[turn].alpha > 0.1) ++turn;
+    ASSERT_LT(turn, atVertices.size());
+    const by_hand::Slice& upper = atVertices[turn - 1];
+    const by_hand::Slice& lower = atVertices[turn];
+    const double dAlpha = upper.alpha - lower.alpha;
+    EXPECT_NEAR(dAlpha * 180 / kPi, 53.9, 0.05);
+    EXPECT_NEAR(std::atan(lower.tanPhi) * 180 / kPi, 8.0, 1e-6);
+    const double psi = std::cos(dAlpha) - lower.tanPhi * std::sin(dAlpha) / implicitFs;
+    EXPECT_NEAR(psi, 0.516, 0.0005);
+    // The thrust that arrives at the turn at that factor: the implicit pass over the scarp's slices.
+    const std::vector<by_hand::Slice> scarp(atVertices.begin(), atVertices.begin() + static_cast<std::ptrdiff_t>(turn));
+    EXPECT_NEAR(by_hand::TransferThrust(h, scarp, implicitFs, true), 1044, 0.5);
+
+    // Every thrust passed on whole: P_i = P_(i-1) + T - R / F.
+    const double whole = by_hand::Interslice::Root(1.0, 0.01, 0.05, [&](double k) {
+        double P = 0;
+        for (const by_hand::Slice& x : atVertices)
+            P = std::max(P, 0.0) + x.V * std::sin(x.alpha) - (x.V * std::cos(x.alpha) * x.tanPhi + x.c * x.l) / k;
+        return P;
+    });
+    EXPECT_NEAR(whole, 0.885, 0.0005);
+}
+
 }  // namespace
