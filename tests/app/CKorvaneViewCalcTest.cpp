@@ -5,14 +5,20 @@
 
 #include <QCheckBox>
 #include <QDockWidget>
+#include <QFile>
+#include <QFileInfo>
 #include <QRadioButton>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTest>
 
+#include <sys/wait.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -33,6 +39,9 @@
 #include "app/CSectionFrameDoc.h"
 #include "app/CommandTable.h"
 #include "platform/Text.h"
+#include "tests/BelowTheSectionCase.h"
+#include "tests/OldDocumentText.h"
+#include "tests/TempFolder.h"
 #include "xfio/xfio.h"
 
 namespace {
@@ -833,4 +842,115 @@ TEST_F(CalcViewTest, GridBeyondTheDialogsLimitsOpensAtTheLimit) {
     EXPECT_EQ(doc->m_slide.m_surface.numX, 300);
     EXPECT_TRUE(OutputLines().contains(QStringLiteral(">>注意：文档中的X向均分数=99999超出1-300，已按300计算")))
         << OutputLines().join('\n').toStdString();
+}
+
+// ---- a failed search, and an earlier version's document, against the runner --------------------
+
+namespace {
+
+// The lines of the last run in the output pane: from its last ">>计算结果:" (or, for a run
+// without a result, from the first line after `before`) to the end, with the run's times taken
+// out ("耗时2.5秒。" differs from run to run).
+QStringList RunLinesWithoutTimes(const QStringList& pane, qsizetype before) {
+    qsizetype from = pane.lastIndexOf(QStringLiteral(">>计算结果:"));
+    if (from < before) from = before;
+    QStringList lines = pane.mid(from);
+    for (QString& line : lines) line.remove(QRegularExpression(QStringLiteral("耗时[0-9.]+秒。")));
+    return lines;
+}
+
+// The runner beside the program, on `path`: exit status and standard output.
+std::pair<int, QString> RunTheRunner(const QString& path) {
+    const TempFolder io("korvane-calc-io");
+    const std::string runner = QFileInfo(QStringLiteral(KORVANE_PROGRAM)).absolutePath().toStdString() + "/korvane-calc";
+    const std::string command = "'" + runner + "' '" + path.toStdString() + "' >'" + (io / "out").string() + "' 2>/dev/null";
+    const int raw = std::system(command.c_str());
+    QFile out(QString::fromStdString((io / "out").string()));
+    EXPECT_TRUE(out.open(QIODevice::ReadOnly));
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, QString::fromUtf8(out.readAll())};
+}
+
+// Pixels of the progress line's colour in the rows it is drawn on, on the screen as it stands.
+int ProgressLinePixels(CKorvaneView* view) {
+    const QImage screen = view->grab().toImage();
+    int blue = 0;
+    for (int y = 0; y <= CKorvaneView::kProgressRow + 1 && y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (screen.pixel(x, y) == CKorvaneView::kProgressColour) ++blue;
+    return blue;
+}
+
+}  // namespace
+
+// The homogeneous sample searched below its section: no trial gives a factor. The output pane
+// ends with the failure line and the line of what was tried and what to look at, the runner's
+// very lines; the progress line that ran across the top while it searched is gone once the run's
+// end has been served, from the view's state and from its screen.
+TEST_F(CalcViewTest, SearchBelowTheSectionSaysWhyAndLeavesNoProgressLine) {
+    std::stringstream entry;
+    ASSERT_TRUE(OpenFileXML((std::string(KORVANE_EXAMPLES_DIR) + "/homogeneous_slope.kvan").c_str(), "data.xml", &entry));
+    std::string text = entry.str();
+    ASSERT_TRUE(below_the_section::Change(text));
+    const std::filesystem::path file = documents / "below.kvan";
+    ASSERT_TRUE(xfio::SaveFileEntries(file.string(), {xfio::SaveEntry::Text("data.xml", text)}).ok);
+    OpenPath(QString::fromStdString(file.string()));
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(doc->m_slide.TrialCount(), below_the_section::kTrials);
+
+    progress = std::make_unique<ProgressWatch>(view);
+    const qsizetype before = OutputLines().size();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(doc->m_slide.m_result.Status.load(), CALC_NONE);
+    EXPECT_GT(progress->longestLine, view->width() / 2) << "the premise: the line ran across the view";
+
+    const QStringList lines = RunLinesWithoutTimes(OutputLines(), before);
+    EXPECT_EQ(lines, (QStringList{QString::fromUtf8(below_the_section::kFailedLine),
+                                  QString::fromUtf8(below_the_section::kReasonLine),
+                                  QString::fromWCharArray(CCalcRun::kSeparatorLine)}));
+    const auto [status, out] = RunTheRunner(QString::fromStdString(file.string()));
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(out.startsWith(lines.join('\n') + '\n')) << out.toStdString();
+
+    EXPECT_EQ(view->ProgressLength(), 0);
+    view->repaint();
+    EXPECT_EQ(ProgressLinePixels(view), 0);
+    EXPECT_TRUE(view->grab().save(ScreenshotPath(QStringLiteral("KorvaneSearchBelowTheSection.png"))));
+
+    // The control: a progress message of half the trials does show on the screen.
+    CAppMessage half(WM_CALC_PROGRESS, 50, 100);
+    QCoreApplication::sendEvent(view, &half);
+    EXPECT_GT(ProgressLinePixels(view), view->width() / 3);
+}
+
+// A document of the earlier version opens in the window through the previous-version reader and
+// calculates; the runner reads the same file through the same reader and prints the same lines:
+// the main method's factor, the check methods', the critical circle's factor to four decimals.
+TEST_F(CalcViewTest, EarlierVersionDocumentGivesTheRunnersFactor) {
+    const std::filesystem::path old = documents / "old.kvan";
+    ASSERT_TRUE(xfio::SaveFileEntries(old.string(), {xfio::SaveEntry::Text("data.in", HomogeneousOldText().Text())}).ok);
+    OpenPath(QString::fromStdString(old.string()));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(OutputLines().contains(QStringLiteral(">>打开的是3.1低版本文件，不导入计算结果，请重新计算。")));
+
+    const qsizetype before = OutputLines().size();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    const CResultData& r = doc->m_slide.m_result;
+    ASSERT_EQ(r.Status.load(), CALC_DONE);
+    const QStringList lines = RunLinesWithoutTimes(OutputLines(), before);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("稳定系数Fs="))) << lines[1].toStdString();
+
+    const auto [status, out] = RunTheRunner(QString::fromStdString(old.string()));
+    ASSERT_EQ(status, 0) << out.toStdString();
+    QStringList runner = out.split('\n');
+    const qsizetype critical = runner.indexOf(QRegularExpression(QStringLiteral("^critical circle: ")));
+    ASSERT_GE(critical, 0) << out.toStdString();
+    const QString criticalLine = runner[critical];
+    runner = runner.mid(0, critical);
+    for (QString& line : runner) line.remove(QRegularExpression(QStringLiteral("耗时[0-9.]+秒。")));
+    EXPECT_EQ(runner, lines);
+    const double fs = r.scanArcs.at(static_cast<size_t>(r.GetCritical())).Fs;
+    EXPECT_TRUE(criticalLine.endsWith(QString::asprintf("Fs=%.4f", fs))) << criticalLine.toStdString();
 }
