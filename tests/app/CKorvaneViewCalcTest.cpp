@@ -945,7 +945,7 @@ TEST_F(CalcViewTest, EarlierVersionDocumentGivesTheRunnersFactor) {
     const auto [status, out] = RunTheRunner(QString::fromStdString(old.string()));
     ASSERT_EQ(status, 0) << out.toStdString();
     QStringList runner = out.split('\n');
-    const qsizetype critical = runner.indexOf(QRegularExpression(QStringLiteral("^critical circle: ")));
+    const qsizetype critical = runner.indexOf(QRegularExpression(QStringLiteral("critical circle: .*")));  // a whole line
     ASSERT_GE(critical, 0) << out.toStdString();
     const QString criticalLine = runner[critical];
     runner = runner.mid(0, critical);

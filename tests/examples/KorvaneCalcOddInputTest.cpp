@@ -69,7 +69,8 @@ const std::string kSeparator = ">>---------------------------------\n";
 // The two polylines of the weak-layer sample that the transfer-coefficient solver answers with a
 // factor below 0. Turned against the section's sliding direction (the section said to slide
 // toward -x while its slope and polyline fall toward +x), the input check refuses it; with the x
-// of two vertices swapped, the slices zigzag and the solve fails in the method's own line. Neither
+// of two vertices swapped, the slices zigzag and the solve fails in the method's own line, with the
+// line that says what to check. Neither
 // prints a negative factor or a critical surface, and both exit 1.
 TEST(KorvaneCalcOddInput, PolylinesWithoutAFactorOfSafetyFailWithTheirLines) {
     const TempFolder dir;
@@ -90,7 +91,11 @@ TEST(KorvaneCalcOddInput, PolylinesWithoutAFactorOfSafetyFailWithTheirLines) {
                           "<Point id=\"-1\" x=\"112.000000\" y=\"110.257143\"/>");
              return Replaced(t, "x=\"@\"", "x=\"120.571429\"");
          },
-         ">>计算结果:\n>>传递系数法隐式解，计算失败\n" + kSeparator},
+         // The zigzag is still cut into slices: the 21 pieces between its 22 points and the two
+         // where it crosses into the weak layer and out of it.
+         ">>计算结果:\n>>传递系数法隐式解，计算失败\n"
+         ">>错误：折线滑面切分为23个条块，但未得到安全系数，请检查折线滑面的形状与岩土参数\n" +
+             kSeparator},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -482,15 +482,18 @@ TEST(KorvaneCalc, EarlierVersionDocumentIsReadThroughThePreviousVersionReader) {
                          "are not taken, the section is calculated anew\n"
                          "korvane-calc: " + old + ": >>打开的是3.1低版本文件，不导入计算结果，请重新计算。\n");
     EXPECT_EQ(r.out.find(">>计算结果:\n"), 0u) << r.out;
-    // The old text holds the homogeneous sample: the same critical circle as its current document.
+    // The old text holds the homogeneous sample: the critical circle of its current document.
     const auto criticalLine = [](const std::string& out) {
         const size_t at = out.find("critical circle: ");
         return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
     };
-    const Result current = RunCalc({ExamplePath("homogeneous_slope"), "--threads", "2"});
-    ASSERT_EQ(current.status, 0);
-    EXPECT_NE(criticalLine(r.out), "");
-    EXPECT_EQ(criticalLine(r.out), criticalLine(current.out));
+    const Result sample = RunCalc({ExamplePath("homogeneous_slope"), "--threads", "2"});
+    ASSERT_EQ(sample.status, 0);
+    // Its entered coordinates lie 100 m above and to the right of the sample's: the same
+    // radius and factor.
+    ASSERT_NE(criticalLine(r.out), "");
+    EXPECT_EQ(FigureAfter(criticalLine(r.out), "radius "), FigureAfter(criticalLine(sample.out), "radius "));
+    EXPECT_EQ(FigureAfter(criticalLine(r.out), "Fs="), FigureAfter(criticalLine(sample.out), "Fs="));
 
     // In this process, through the reader beside this test program: the same section.
     CMySlide s;
