@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "exchange/ExportTarget.h"
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
@@ -723,6 +724,7 @@ std::wstring CCalcReport::WriteReportFile(const std::filesystem::path& path) con
         if (!WriteReportHead(ar) || !WriteReportBody(ar)) return failed;
         WriteClosing(ar);
         const std::vector<std::uint8_t>& bytes = ar.Bytes();
+        if (!MayReplaceExportTarget(path)) return failed;  // a read-only report stays as it is
         AtomicFile file(path);
         if (!file.Open() || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) return failed;
     } catch (const std::exception&) {  // out of memory for the text: nothing written

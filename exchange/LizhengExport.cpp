@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "exchange/CLizhengData.h"
+#include "exchange/ExportTarget.h"
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
@@ -95,7 +96,7 @@ LizhengExportResult ExportLizheng(const CMySlide& slide, const std::filesystem::
         std::vector<int> unwrittenLoads;
         const std::string bytes = FileBytes(slide, title, unwrittenLoads);
         AtomicFile file(path);
-        if (file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit()) {
+        if (MayReplaceExportTarget(path) && file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit()) {
             result.written = true;
             int pointLoads = 0;
             for (const auto& [key, load] : slide.m_pntLoad.PntLoadList)
