@@ -8,6 +8,7 @@
 
 #include "exchange/DxfReader.h"
 #include "model/KorvaneCodes.h"
+#include "model/PersistKit.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/Library.h"
@@ -280,17 +281,41 @@ bool SplineHasData(const CadSpline& spline) {
     return spline.fitPoints.size() >= 3 || (spline.ctrlPoints.size() >= 3 && spline.knots.size() >= 3);
 }
 
+namespace {
+
+// True when every point is one the model takes (IsValidCoordinate).
+bool AllValidCoordinates(const std::vector<CadPoint>& points) {
+    return std::all_of(points.begin(), points.end(),
+                       [](const CadPoint& p) { return IsValidCoordinate(p.x) && IsValidCoordinate(p.y); });
+}
+
+// The points as they stand, for the paste's coordinate check to refuse.
+std::vector<CPntStr> Unsampled(const std::vector<CadPoint>& points) {
+    std::vector<CPntStr> out;
+    out.reserve(points.size());
+    for (const CadPoint& p : points) out.emplace_back(p.x, p.y);
+    return out;
+}
+
+}  // namespace
+
 std::vector<CPntStr> SampleSpline(const CadSpline& spline, const SplineFactories& factories) {
     const bool fromFit = spline.fitPoints.size() >= 3 && factories.fromFitPoints;
     const bool fromCtrl = spline.ctrlPoints.size() >= 3 && spline.knots.size() >= 3 && factories.fromCtrlPoints;
     const bool tangent = spline.startTangent || spline.endTangent;
     const bool fitFirst = spline.fitPoints.size() >= 3 && !tangent;
 
+    // The curve lies within the hull of its control points and passes through its fit points:
+    // data with a coordinate the model refuses makes a curve the paste refuses. It is refused
+    // before the library fits and samples it, which may take the better part of a second.
     std::unique_ptr<IBezal> curve;
     if (fitFirst) {
+        if (fromFit && !AllValidCoordinates(spline.fitPoints)) return Unsampled(spline.fitPoints);
         if (fromFit) curve = factories.fromFitPoints(ToSplinePoints(spline.fitPoints));
     } else {
+        if (fromCtrl && !AllValidCoordinates(spline.ctrlPoints)) return Unsampled(spline.ctrlPoints);
         if (fromCtrl) curve = factories.fromCtrlPoints(ToSplinePoints(spline.ctrlPoints), spline.knots);
+        if (!curve && tangent && fromFit && !AllValidCoordinates(spline.fitPoints)) return Unsampled(spline.fitPoints);
         if (!curve && tangent && fromFit) curve = factories.fromFitPoints(ToSplinePoints(spline.fitPoints));
     }
     if (!curve) return {};

@@ -156,8 +156,10 @@ bool SplineHasData(const CadSpline& spline);
 // - with a start or end tangent: the fit points alone would lose the tangent, so the control
 //   points and knots are tried first, and the fit points when the library refuses those (or
 //   they are too few).
-// Empty when the chosen factories are missing or refuse, or a spline gives no point. Every
-// object the library made is deleted before this returns.
+// Empty when the chosen factories are missing or refuse, or a spline gives no point. Points about
+// to go to a factory with a coordinate the model refuses (IsValidCoordinate) are not handed to
+// the library: they come back as they stand, unsampled, for the paste's coordinate check to
+// refuse. Every object the library made is deleted before this returns.
 std::vector<CPntStr> SampleSpline(const CadSpline& spline, const SplineFactories& factories);
 
 // The one local file a "text/uri-list" names, when it names exactly one (comment lines, starting

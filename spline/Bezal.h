@@ -38,7 +38,9 @@
 // IBezal::getPolyline(tolerance) samples the curve about one drawing unit apart (at most
 // 100,000 samples; a longer curve is sampled more coarsely), from the parameter of the curve's
 // start to that of its end, both always included, and thins the samples by Douglas-Peucker
-// with the tolerance (drawing units; a negative one acts as 0). Fewer than 3 samples come back
+// with the tolerance (drawing units; a negative one acts as 0), measuring at most 256 distances per
+// sample: where a pathological curve would need more, the rest of its samples are kept as they
+// are, so the call never takes more than a fraction of a second. Fewer than 3 samples come back
 // as they are: the two ends of a curve shorter than one unit, the one point of a curve whose
 // parameter range is empty.
 #pragma once

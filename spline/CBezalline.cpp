@@ -1,6 +1,7 @@
 #include "spline/CBezalline.h"
 
 #include <Eigen/Dense>
+#include <Eigen/SparseLU>
 
 #include <algorithm>
 #include <cmath>
@@ -99,30 +100,48 @@ bool CBezalline::solveControlPoints() {
     const int m = n + 2;
     if (n < 2 || m_knots.size() != static_cast<std::size_t>(m + 4) || !AllFinite(m_knots)) return false;
     const std::vector<double>& t = m_knots;
+    // Two fit points at one parameter (a repeated point, or a chord too short to move the sum)
+    // would ask the curve to be at two places at once: no unique curve. With the parameters
+    // strictly increasing, every interpolation row has its own non-zero basis function on the
+    // diagonal, and the system is regular.
+    for (int j = 1; j < n; ++j)
+        if (!(t[3 + j] > t[2 + j])) return false;
 
-    Eigen::MatrixXd A = Eigen::MatrixXd::Zero(m, m);
+    // A fit point's row holds the (at most four) basis functions whose span holds its parameter,
+    // so the system is banded: a sparse LU solves 1,000 points in a few milliseconds, where a
+    // dense one takes seconds.
+    std::vector<Eigen::Triplet<double>> entries;
+    entries.reserve(static_cast<std::size_t>(4 * n + 6));
     Eigen::MatrixXd B = Eigen::MatrixXd::Zero(m, 2);
     for (int j = 0; j < n; ++j) {  // S(u_j) = fit point j
-        for (int i = 0; i < m; ++i) A(j, i) = basisFunction(i, m_degree + 1, t[3 + j]);
+        for (int i = std::max(0, j - 1); i <= std::min(m - 1, j + 3); ++i) {
+            const double N = basisFunction(i, m_degree + 1, t[3 + j]);
+            if (N != 0.0) entries.emplace_back(j, i, N);
+        }
         B(j, 0) = m_fitPoints[j].x;
         B(j, 1) = m_fitPoints[j].y;
     }
     // S'' = 0 at both ends. For a clamped cubic S''(u_0) is proportional to
     // (P2 - P1) / (t5 - t3) - (P1 - P0) / (t4 - t3), with t3 = 0 here; at the end likewise.
     const double beta = (t[4] - t[3]) / t[5];
-    A(n, 0) = 1.0;
-    A(n, 1) = -1.0 - beta;
-    A(n, 2) = beta;
     const double gamma = (t[m] - t[m - 1]) / (t[m] - t[m - 2]);
-    A(n + 1, m - 3) = gamma;
-    A(n + 1, m - 2) = -1.0 - gamma;
-    A(n + 1, m - 1) = 1.0;
-    if (!A.allFinite()) return false;  // 0/0 in an end row: coincident points at an end
+    if (!std::isfinite(beta) || !std::isfinite(gamma)) return false;  // 0/0: coincident points at an end
+    entries.emplace_back(n, 0, 1.0);
+    entries.emplace_back(n, 1, -1.0 - beta);
+    entries.emplace_back(n, 2, beta);
+    entries.emplace_back(n + 1, m - 3, gamma);
+    entries.emplace_back(n + 1, m - 2, -1.0 - gamma);
+    entries.emplace_back(n + 1, m - 1, 1.0);
+    for (const auto& e : entries)
+        if (!std::isfinite(e.value())) return false;
 
-    const Eigen::FullPivLU<Eigen::MatrixXd> lu(A);
-    if (lu.rank() < m) return false;  // a repeated fit point: no unique curve
+    Eigen::SparseMatrix<double> A(m, m);
+    A.setFromTriplets(entries.begin(), entries.end());
+    Eigen::SparseLU<Eigen::SparseMatrix<double>, Eigen::COLAMDOrdering<int>> lu;
+    lu.compute(A);
+    if (lu.info() != Eigen::Success) return false;  // a zero pivot: no unique curve
     const Eigen::MatrixXd X = lu.solve(B);
-    if (!X.allFinite()) return false;
+    if (lu.info() != Eigen::Success || !X.allFinite()) return false;
     m_ctrlPoints.resize(m);
     for (int i = 0; i < m; ++i) m_ctrlPoints[i] = {X(i, 0), X(i, 1)};
     // The first and the last interpolation rows are exactly unit rows (the knots are clamped), so
@@ -195,10 +214,22 @@ void CBezalline::simplifyPolyline(const std::vector<SplinePoint>& p, std::size_t
     // Ranges still to do, the next on top. Each range's first point is already in the result: a
     // range either divides at its farthest point (left part first) or adds its last point.
     result.push_back(p[first]);
+    // Distances still to be measured. Ranges that divide near their middle measure about
+    // log2(samples) distances per sample; a curve that makes every range divide next to its end
+    // would measure samples^2 / 2 (5e9 for 100,000 samples: seconds).
+    std::size_t work = kThinningWorkPerSample * (last - first + 1);
     std::vector<std::pair<std::size_t, std::size_t>> ranges{{first, last}};
     while (!ranges.empty()) {
         const auto [f, l] = ranges.back();
         ranges.pop_back();
+        if (l - f - 1 > work) {
+            // Out of work: the range keeps every sample, which lies within any tolerance of the
+            // line through them.
+            result.insert(result.end(), p.begin() + static_cast<std::ptrdiff_t>(f) + 1,
+                          p.begin() + static_cast<std::ptrdiff_t>(l) + 1);
+            continue;
+        }
+        work -= l - f - 1;
         const SplinePoint& a = p[f];
         const SplinePoint& b = p[l];
         const bool closed = a.x == b.x && a.y == b.y;  // no chord: distances to the common point

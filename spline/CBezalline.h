@@ -46,6 +46,9 @@ public:
     // where its distance from the chord of the range it falls in exceeds the tolerance; the
     // first of equally distant points divides a range. When p[first] and p[last] coincide the
     // distance is measured to that point. Keeps its own stack: no recursion. first < last.
+    // The work is bounded by kThinningWorkPerSample distances per point: a range reached once
+    // that is spent keeps all its points (the line then follows the points exactly, there).
+    // Ranges that divide anywhere but right at their ends never spend it.
     static void simplifyPolyline(const std::vector<SplinePoint>& p, std::size_t first, std::size_t last,
                                  double tolerance, std::vector<SplinePoint>& result);
 
@@ -59,14 +62,20 @@ public:
     static constexpr std::size_t kMaxControlPoints = 10000;
     static constexpr std::size_t kMaxSamples = 100000;
     static constexpr double kMergeDistance = 1e-9;           // closer fit points count as one
+    // Distances the thinning may measure per point: 17 for ranges that always halve 100,000
+    // samples, under 256 even for 1,000 fit points zigzagging over 10^6 units (nearly every
+    // sample kept), and far fewer than the samples / 2 of ranges that divide next to their ends.
+    static constexpr std::size_t kThinningWorkPerSample = 256;
 
 private:
     // Chord-length knots from the fit points: 0 four times, the cumulative chord length at each
     // inner fit point, the total length four times. Fewer than 2 fit points: empty.
     void buildKnots();
     // Interpolation rows for the fit points, and one row at each end for a zero second
-    // derivative; solved by LU with full pivoting. False, with no control points, when the
-    // system is singular or its solution not finite.
+    // derivative; the banded system solved by a sparse LU, in time linear in the fit points.
+    // False, with no control points, when two fit points share a parameter (the system is then
+    // singular), an end row is not finite, the LU meets a zero pivot or the solution is not
+    // finite.
     bool solveControlPoints();
     bool Usable() const;
 

@@ -3,6 +3,7 @@
 // library.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "exchange/CCadData.h"
 #include "model/KorvaneCodes.h"
+#include "model/PersistKit.h"
 #include "platform/ClipboardFormats.h"
 #include "tests/FileTestSupport.h"
 #include "tests/exchange/CadTestSupport.h"
@@ -328,6 +330,55 @@ TEST(CCadData, ChoosesTheSplineDataByWhatItCarries) {
         EXPECT_EQ(FakeLibrary::alive, 0);
         EXPECT_EQ(SplineHasData(c.spline), c.spline.fitPoints.size() >= 3 ||
                                                (c.spline.ctrlPoints.size() >= 3 && c.spline.knots.size() >= 3));
+    }
+}
+
+// Data the model would refuse never reaches the library: the points that would go to a factory
+// come back as they stand when one holds a coordinate beyond 1e9 or not finite, and the paste's
+// check refuses them. Valid data on the same road is sampled as before.
+TEST(CCadData, SplineWithARefusedCoordinateIsNotSampled) {
+    auto with = [](CadSpline s, bool fit, std::size_t index, double x) {
+        (fit ? s.fitPoints : s.ctrlPoints)[index].x = x;
+        return s;
+    };
+    const CadPoint left{-1, 0};
+    struct Case {
+        const char* name;
+        CadSpline spline;
+        bool refuseCtrl;
+        double unsampledX;  // the x of the point returned at `index`; 0: sampled
+        std::size_t index;
+        int fitCalls, ctrlCalls;
+    };
+    const Case cases[] = {
+        {"fit point beyond 1e9", with(MakeSpline(3, 4, 8), true, 1, 2e9), false, 2e9, 1, 0, 0},
+        {"fit point at 1e9: sampled", with(MakeSpline(3, 4, 8), true, 1, 1e9), false, 0, 0, 1, 0},
+        {"control point infinite", with(MakeSpline(0, 4, 8), false, 3, HUGE_VAL), false, HUGE_VAL, 3, 0, 0},
+        {"control point NaN, tangent", with(MakeSpline(3, 4, 8, left), false, 0, std::nan("")), false, std::nan(""), 0,
+         0, 0},
+        {"unused fit point beyond 1e9: control points sampled", with(MakeSpline(3, 4, 8, left), true, 2, -5e9), false,
+         0, 0, 0, 1},
+        {"control points refused, then a fit point beyond 1e9", with(MakeSpline(3, 4, 8, left), true, 2, -5e9), true,
+         -5e9, 2, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeLibrary::Reset(false, c.refuseCtrl);
+        const std::vector<CPntStr> points = SampleSpline(c.spline, SplineFactories{&FakeFit, &FakeCtrl});
+        EXPECT_EQ(FakeLibrary::fitCalls, c.fitCalls);
+        EXPECT_EQ(FakeLibrary::ctrlCalls, c.ctrlCalls);
+        if (c.unsampledX == 0) {
+            EXPECT_EQ(points.size(), 2u) << "the fake curve's two points";
+            continue;
+        }
+        ASSERT_GT(points.size(), c.index);
+        if (std::isnan(c.unsampledX)) {
+            EXPECT_TRUE(std::isnan(points[c.index].x));
+        } else {
+            EXPECT_EQ(points[c.index].x, c.unsampledX);
+        }
+        MessageList msgs;
+        EXPECT_FALSE(CheckImportCoordinates(points, msgs)) << "the paste refuses them";
     }
 }
 

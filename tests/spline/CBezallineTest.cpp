@@ -372,3 +372,78 @@ TEST(CBezalline, SamplingIsBoundedForLongCurvesAndCoarseParameters) {
 
     EXPECT_LT(ThreadSeconds() - start, 1.0);
 }
+
+// Splines a damaged or hostile clipboard may hold, each once a freeze of seconds to a minute:
+// - fit points near 1e168 and 6e197 (found by the fuzz target; a thinning tolerance below 0):
+//   every distance from a chord overflows to infinity, so every range divided next to its
+//   start and the thinning of 100,000 samples measured 5e9 distances;
+// - 1,000 fit points zigzagging over 10^6 units: the dense fit alone took seconds.
+// Each now takes a fraction of a second of the thread's processor time, keeps the curve's ends
+// and returns no more points than samples; where the distances overflow, every sample is kept.
+TEST(CBezalline, HostileSplinesAreThinnedInBoundedTime) {
+    std::vector<SplinePoint> zigzag;
+    for (int i = 0; i < 1000; ++i) zigzag.push_back({i * 1000.0, (i % 2) * 1000.0});
+    const std::vector<SplinePoint> repeated(29, SplinePoint{-4096, -4096});
+    auto withTail = [&](std::vector<SplinePoint> head) {
+        head.insert(head.end(), repeated.begin(), repeated.end());
+        return head;
+    };
+    struct Case {
+        const char* name;
+        std::vector<SplinePoint> fit;
+        double tolerance;
+        bool everySampleKept;
+    };
+    const Case cases[] = {
+        {"fit points near 1e168",
+         withTail({{-2.227377823277027e+168, -2.227377823277027e+168}, {-2.2273778232769323e+168, -4096}}), -4096,
+         true},
+        {"fit points near 6e197", withTail({{-4032.125, -7.5674025747828886e+191}, {5.9793521758310132e+197, -4096}}),
+         -4096, true},
+        {"1,000 fit points over 10^6 units", zigzag, 0.01, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double start = ThreadSeconds();
+        auto spline = CBezalline::FromFitPoints(c.fit);
+        ASSERT_NE(spline, nullptr);
+        const std::vector<SplinePoint> line = spline->getPolyline(c.tolerance);
+        // Measured at 0.1 to 0.5 s with the machine's cores all busy; 44 s and 74 s before for
+        // the first two, 4.4 s for the fit of the third.
+        EXPECT_LT(ThreadSeconds() - start, 2.0);
+        const std::vector<SplinePoint> samples = spline->samplePolyline();
+        EXPECT_GE(samples.size(), CBezalline::kMaxSamples - 1);  // curves far longer than 100,000 units
+        ASSERT_GE(line.size(), 2u);
+        EXPECT_LE(line.size(), samples.size());
+        ExpectExactly(line.front(), samples.front());
+        ExpectExactly(line.back(), samples.back());
+        if (c.everySampleKept) {
+            EXPECT_EQ(line.size(), samples.size());
+        }
+    }
+    // The zigzag passes through its fit points (a sparse solve, the same curve as a dense one).
+    auto fitted = CBezalline::FromFitPoints(zigzag);
+    ASSERT_NE(fitted, nullptr);
+    const std::vector<double>& t = fitted->Knots();
+    for (std::size_t j = 0; j < zigzag.size(); j += 111) ExpectNear(fitted->curvePoint(t[3 + j]), zigzag[j], 1e-6);
+}
+
+// The thinning's bound on its own: 100,000 points of a spiral, three a turn and growing outwards,
+// make every range divide next to its end (n^2 / 2 distances in full). The work per point is
+// bounded, and what is left unthinned keeps its points: all of them, as no three are collinear.
+TEST(CBezalline, ThinningWorkIsBoundedPerPoint) {
+    constexpr int kCount = 100000;
+    constexpr double kPi = 3.14159265358979323846;
+    std::vector<SplinePoint> spiral;
+    for (int i = 0; i < kCount; ++i) {
+        const double r = 1 + i * 1e-3, a = 2 * kPi * i / 3;
+        spiral.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    const double start = ThreadSeconds();
+    std::vector<SplinePoint> result;
+    CBezalline::simplifyPolyline(spiral, 0, spiral.size() - 1, 0.0, result);
+    EXPECT_LT(ThreadSeconds() - start, 1.0);  // 256 distances a point: tens of milliseconds
+    ASSERT_EQ(result.size(), spiral.size());
+    for (std::size_t i = 0; i < result.size(); i += 9973) ExpectExactly(result[i], spiral[i]);
+    ExpectExactly(result.back(), spiral.back());
+}
