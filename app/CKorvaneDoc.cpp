@@ -27,6 +27,15 @@ namespace {
 
 const char kResultEntry[] = "result01.xml";
 
+// The most XML nodes (XmlNodeCount) "result01.xml" may hold. The largest list a run leaves is
+// its trial circles, 12 nodes each (an element and 11 attributes): a centre grid of the search
+// dialog's largest 300 x 300 divisions gives 90,601 of them, 1.1 million nodes; an automatic
+// search of 570 points along the surface 162,165, 1.95 million. The slices (at most 500),
+// anchors and slice lines add little. Reading costs some 400 bytes a node, 800 MB at the bound.
+// Results beyond it are not read (the section opens, not calculated, with kResultsUnreadLine):
+// a search of hours, whose results would take gigabytes to read back.
+constexpr std::size_t kMaxResultXmlNodes = 2'000'000;
+
 QString SystemError(int err) { return QString::fromStdString(std::generic_category().message(err)); }
 
 // Both entries: one tab per level, declared encoding "utf-8".
@@ -220,8 +229,9 @@ bool CKorvaneDoc::ReadResults(const QByteArray& nativePath, std::stringstream& s
     stream.str(std::string());
     stream.clear();
     if (!OpenFileXML(nativePath.constData(), kResultEntry, &stream)) return false;
-    // Nor when its elements nest deeper than the parser's recursion can take.
-    if (XmlNestsDeeperThan(stream.view())) return false;
+    // Nor when its elements nest deeper than the parser's recursion can take, or hold more
+    // nodes than any run writes: the tree would cost far more memory than the text.
+    if (XmlNodeCount(stream.view()) > kMaxResultXmlNodes || XmlNestsDeeperThan(stream.view())) return false;
     try {
         ptree tree;
         boost::property_tree::read_xml(stream, tree);

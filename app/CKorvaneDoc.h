@@ -257,7 +257,8 @@ private:
     bool LoadCore(const QString& path);
     bool SaveCore(const QString& path);
     // Reads "result01.xml" into the results block; false when the entry, its XML or one of its
-    // lists cannot be read, or its elements nest deeper than kMaxXmlNesting levels.
+    // lists cannot be read, its elements nest deeper than kMaxXmlNesting levels, or it holds
+    // more XML nodes than any run writes.
     bool ReadResults(const QByteArray& nativePath, std::stringstream& stream);
     // A save ended the undo history: the undo file is cut to length 0 and both stacks emptied.
     void EndUndoHistory();

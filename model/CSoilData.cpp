@@ -9,6 +9,7 @@
 
 #include "model/DrawLabel.h"
 #include "model/Rebase.h"
+#include "model/SectionReader.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
 #include "platform/XmlNesting.h"
@@ -298,6 +299,8 @@ bool CSoilData::ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils) {
         // would overflow the stack.
         std::string whole{std::istreambuf_iterator<char>(xml), std::istreambuf_iterator<char>()};
         if (XmlNestsDeeperThan(whole)) return false;
+        // Nor one holding more nodes than any section: the tree would take gigabytes.
+        if (XmlNodeCount(whole) > kMaxSectionXmlNodes) return false;
         std::istringstream in(std::move(whole));
         boost::property_tree::read_xml(in, tree);
     } catch (const boost::property_tree::ptree_error&) {

@@ -58,8 +58,8 @@ public:
     static CSoilInfo ReadSoilXml(const ptree& soil);
     // The soils of a document's model XML text ("Korvane.SoilList"), in document order, each as
     // ReadSoilXml reads it; `soils` is replaced. False, `soils` untouched, when the text is no
-    // XML, nests deeper than kMaxXmlNesting levels or has no soil list. Never throws for the
-    // text's sake.
+    // XML, nests deeper than kMaxXmlNesting levels, holds more than kMaxSectionXmlNodes nodes
+    // (model/SectionReader.h) or has no soil list. Never throws for the text's sake.
     static bool ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils);
 
     // Undo record (the second half of UNDO_SOIL, after the soil regions): the soil table and

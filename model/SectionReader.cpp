@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "platform/Text.h"
 #include "platform/XmlNesting.h"
@@ -75,13 +76,33 @@ bool IsCalculateState(int v) { return v == CALC_NONE || v == CALC_RUNNING || v =
 SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
     ptree tree;
     try {
+        // The text is looked at in place when it is in memory already (the readers of files
+        // hand over a string stream): a copy of a 256 MiB text is 256 MiB more to read it.
+        std::string copy;
+        std::string_view whole;
+        std::istream* in = &text;
+        std::istringstream copied;
+        const auto* buffer = dynamic_cast<const std::stringbuf*>(text.rdbuf());
+        const std::streampos at = buffer ? text.tellg() : std::streampos(-1);
+        if (buffer && at >= 0 && static_cast<std::size_t>(at) <= buffer->view().size()) {
+            whole = buffer->view().substr(static_cast<std::size_t>(at));
+        } else {
+            copy.assign(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>());
+            whole = copy;
+        }
+        if (const std::size_t nodes = XmlNodeCount(whole); nodes > kMaxSectionXmlNodes)
+            return Refuse(SectionRefusal::TooLarge, "too many XML nodes for a section: " + std::to_string(nodes) +
+                                                        " elements and attributes, more than " +
+                                                        std::to_string(kMaxSectionXmlNodes));
         // The parser recurses once per level: a deep nest would overflow the stack.
-        std::string whole{std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>()};
         if (XmlNestsDeeperThan(whole))
             return Refuse(SectionRefusal::NotXml, "the section is not XML: its elements nest deeper than " +
                                                       std::to_string(kMaxXmlNesting) + " levels");
-        std::istringstream in(std::move(whole));
-        boost::property_tree::read_xml(in, tree);
+        if (!copy.empty()) {
+            copied.str(std::move(copy));
+            in = &copied;
+        }
+        boost::property_tree::read_xml(*in, tree);
     } catch (const boost::property_tree::xml_parser_error& e) {
         return Refuse(SectionRefusal::NotXml,
                       "the section is not XML: " + e.message() + " (line " + std::to_string(e.line()) + ")");

@@ -4,9 +4,12 @@
 // plain text file) is the caller's; so is reading the results of a calculated section.
 //
 // The rules, in order; the first that fails refuses the section:
-//  1. the text parses as XML, its elements nest no deeper than kMaxXmlNesting levels
-//     (platform/XmlNesting.h; checked before the parser, which recurses once per level, sees
-//     it) and its root element is "Korvane";
+//  1. the text holds no more than kMaxSectionXmlNodes nodes (elements, attributes and other
+//     markup, counted before the parser sees it: the parser and the tree spend some hundreds of
+//     bytes on each, so a few megabytes of empty elements would take gigabytes), parses as XML,
+//     its elements nest no deeper than kMaxXmlNesting levels (platform/XmlNesting.h; checked
+//     before the parser, which recurses once per level, sees it) and its root element is
+//     "Korvane";
 //  2. "fileVer" (model/DocumentFormat.h) is a whole number, kUnversionedSectionFile when the
 //     root has none, and not above kSectionFileVersion;
 //  3. the display and the calculation state of the status header are numbers, DISP_CALC and
@@ -22,6 +25,7 @@
 // The section then stands in the states so found (m_displayState, m_result.Status).
 #pragma once
 
+#include <cstddef>
 #include <istream>
 #include <string>
 
@@ -31,6 +35,7 @@
 // Why a section was refused.
 enum class SectionRefusal {
     None,          // read
+    TooLarge,      // more XML nodes than any section holds
     NotXml,        // the text does not parse as XML, or nests too deep
     NotASection,   // no root element "Korvane"
     BadHeader,     // a version or state that is not a number
@@ -53,6 +58,17 @@ struct SectionReadResult {
 SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide);
 // The same from a tree already parsed.
 SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide);
+
+// The most XML nodes (XmlNodeCount) a section text may hold. What a section can hold: up to 100
+// soils (the soil dialog's limit), each with its soil line; the slope surface, the water table
+// and the slip-surface input; up to 1,000 anchors from one paste and loads alike. Its size is set
+// by its points: one point stored costs 8 nodes (an element and three attributes, as entered and
+// relative to the data origin) and 5 more as a soil region's point, and the regions' outlines
+// hold at most 4,999 points each. 1,000,000 nodes leave room for some 75,000 points in all, ten
+// times and more what a slope section drawn from a survey holds. Reading costs some 400 bytes a
+// node besides about four times the text: the worst text accepted (256 MiB in a million nodes)
+// takes about a gigabyte, a million empty elements some 400 MB.
+inline constexpr std::size_t kMaxSectionXmlNodes = 1'000'000;
 
 // The refusal of a newer version, as the program has always worded it.
 inline constexpr char kNewerVersionText[] = "错误！较高版本文件";

@@ -15,8 +15,9 @@ std::size_t Past(std::string_view t, std::size_t from, std::string_view close) {
 }
 
 // Position just past the '>' ending the start tag that begins at `from`, quotes respected; npos
-// when the text ends first. `selfClosing` tells whether the tag ends with "/>".
-std::size_t PastStartTag(std::string_view t, std::size_t from, bool& selfClosing) {
+// when the text ends first. `selfClosing` tells whether the tag ends with "/>"; `attributes`
+// (when given) is incremented by the tag's '=' signs outside quotes.
+std::size_t PastStartTag(std::string_view t, std::size_t from, bool& selfClosing, std::size_t* attributes = nullptr) {
     char quote = 0;
     for (std::size_t i = from; i < t.size(); ++i) {
         const char c = t[i];
@@ -24,6 +25,8 @@ std::size_t PastStartTag(std::string_view t, std::size_t from, bool& selfClosing
             if (c == quote) quote = 0;
         } else if (c == '"' || c == '\'') {
             quote = c;
+        } else if (c == '=') {
+            if (attributes) ++*attributes;
         } else if (c == '>') {
             selfClosing = i > from && t[i - 1] == '/';
             return i + 1;
@@ -61,4 +64,23 @@ bool XmlNestsDeeperThan(std::string_view t, int levels) {
         if (i == std::string_view::npos) break;
     }
     return false;
+}
+
+std::size_t XmlNodeCount(std::string_view t) {
+    std::size_t nodes = 0;
+    std::size_t i = 0;
+    while ((i = t.find('<', i)) != std::string_view::npos) {
+        if (const std::size_t past = PastNonElement(t, i); past != i) {
+            ++nodes;
+            i = past;
+        } else if (StartsWith(t, i, "</")) {
+            i = Past(t, i, ">");
+        } else {
+            ++nodes;
+            bool selfClosing = false;
+            i = PastStartTag(t, i + 1, selfClosing, &nodes);
+        }
+        if (i == std::string_view::npos) break;
+    }
+    return nodes;
 }

@@ -4,6 +4,7 @@
 // the parser sees it.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // The most levels of nested elements a text from outside may hold. The program's own texts need
@@ -16,3 +17,10 @@ inline constexpr int kMaxXmlNesting = 64;
 // parser refuses anyway, never too shallow for one it would descend into. Stops at the first
 // level beyond `levels`.
 bool XmlNestsDeeperThan(std::string_view text, int levels = kMaxXmlNesting);
+
+// The nodes the parser would make of `text`, counted by the same scan: each start tag, each
+// attribute in one (an '=' outside quotes), and each comment, CDATA section, processing
+// instruction and document type. The parser and the property tree spend about the same memory
+// on each of them, whatever their bytes: a text of short empty elements costs far more than its
+// size suggests. Text between markup makes at most one more node per markup counted.
+std::size_t XmlNodeCount(std::string_view text);

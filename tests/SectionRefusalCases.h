@@ -61,6 +61,11 @@ inline std::vector<Case> Cases() {
          "<?xml version=\"1.0\"?><Korvane fileVer=\"33\">" + Repeated("<a>", 100000) + Repeated("</a>", 100000) +
              "</Korvane>",
          SectionRefusal::NotXml, "the section is not XML: its elements nest deeper than 64 levels", true},
+        // Small as text (4 MB), but a tree of a million nodes and one more.
+        {"more nodes than any section holds",
+         "<Korvane fileVer=\"33\">" + Repeated("<J/>", static_cast<int>(kMaxSectionXmlNodes) - 1) + "</Korvane>",
+         SectionRefusal::TooLarge,
+         "too many XML nodes for a section: 1000001 elements and attributes, more than 1000000", true},
         {"another root element", "<?xml version=\"1.0\"?><Slope fileVer=\"33\"/>", SectionRefusal::NotASection,
          "not a Korvane section (no root element \"Korvane\")", true},
         {"a version that is no number", SectionText("3.3"), SectionRefusal::BadHeader,

@@ -343,6 +343,11 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
           {"result01.xml", "<Result>" + section_refusals::Repeated("<a>", 100000) +
                                section_refusals::Repeated("</a>", 100000) + "</Result>"}},
          true, {}, unreadLine, 2001, 1011, false},
+        // Results hold at most 2,000,000 nodes: 8 MB of text, a tree of gigabytes.
+        {"done, result01.xml of more nodes than any run writes",
+         {{"data.xml", calculated},
+          {"result01.xml", Replaced(results, "</Result>", section_refusals::Repeated("<a/>", 2000000) + "</Result>")}},
+         true, {}, unreadLine, 2001, 1011, false},
         {"done, result01.xml without its slices",
          {{"data.xml", calculated},
           {"result01.xml", Replaced(Replaced(results, "<SliceList", "<SliceLost"), "</SliceList>", "</SliceLost>")}}, true, {},

@@ -397,6 +397,56 @@ TEST(KorvaneCalc, RefusesTheSectionsTheDesktopProgramRefuses) {
     EXPECT_EQ(r.err, "korvane-calc: " + newer + ": 错误！较高版本文件\n");
 }
 
+// A document whose "data.xml" is the root and then `count` copies of `piece`, written piece by
+// piece: a text of hundreds of megabytes that deflates to a few hundred kilobytes.
+void WriteFloodDocument(const std::string& path, const std::string& piece, std::size_t count) {
+    const auto write = [&](std::ostream& os) {
+        os << "<Korvane fileVer=\"33\">";
+        std::string chunk;
+        for (int i = 0; i < 10000; ++i) chunk += piece;
+        for (std::size_t done = 0; done < count && os; done += 10000)
+            os.write(chunk.data(), static_cast<std::streamsize>(piece.size() * std::min<std::size_t>(10000, count - done)));
+        os << "</Korvane>";
+        return static_cast<bool>(os);
+    };
+    ASSERT_TRUE(xfio::SaveFileEntries(path, {xfio::SaveEntry{"data.xml", write}}).ok);
+}
+
+// A few hundred kilobytes of "<J/>" elements once took the runner gigabytes and minutes. Counted
+// before the tree grows, they are refused at once with the count, within 1 GiB of address space
+// and a few seconds of the bound; a document with as many nodes as a section may hold, each with
+// its text, is read to the end (and refused for what it lacks, not for the memory it took)
+// within 2 GiB.
+TEST(KorvaneCalc, DocumentsOfMillionsOfElementsAreRefusedBeforeTheyAreRead) {
+    const TempFolder dir;
+    struct Case {
+        const char* label;
+        std::string piece;
+        std::size_t count;
+        std::string limits;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"5 million empty elements (20 MB of text)", "<J/>", 5'000'000, "ulimit -v 1048576; exec timeout 120 ",
+         "too many XML nodes for a section: 5000002 elements and attributes, more than 1000000"},
+        {"60 million empty elements (240 MB of text)", "<J/>", 60'000'000, "ulimit -v 1048576; exec timeout 120 ",
+         "too many XML nodes for a section: 60000002 elements and attributes, more than 1000000"},
+        // 499,999 elements with one attribute of 520 bytes: 1,000,000 nodes in all, 264 MB of text.
+        {"as many nodes as a section may hold, 264 MB", "<J a=\"" + std::string(520, 'x') + "\"/>", 499'999,
+         "ulimit -v 2097152; exec timeout 300 ", "damaged section: No such node (Korvane.SoilList)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = (dir / "flood.kvan").string();
+        WriteFloodDocument(path, c.piece, c.count);
+        if (HasFatalFailure()) return;
+        const Result r = RunCalc({path}, c.limits);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "korvane-calc: " + path + ": " + c.why + "\n");
+    }
+}
+
 // A section without a version is an old one (3.0), as the desktop program reads it: it runs.
 TEST(KorvaneCalc, ASectionWithoutVersionRuns) {
     const TempFolder dir;
