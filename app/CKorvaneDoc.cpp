@@ -8,7 +8,9 @@
 #include <QFileInfo>
 
 #include <boost/property_tree/xml_parser.hpp>
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <exception>
 #include <filesystem>
@@ -317,6 +319,26 @@ bool CKorvaneDoc::LoadSnapshots(const UndoRecord& r) {
     return true;
 }
 
+bool CKorvaneDoc::SameSnapshots(const UndoRecord& a, const UndoRecord& b) {
+    if (a.end - a.start != b.end - b.start) return false;
+    constexpr size_t kChunk = 64 * 1024;
+    std::vector<char> x(kChunk), y(kChunk);
+    try {
+        for (uint64_t done = 0, length = a.end - a.start; done < length;) {
+            const size_t n = static_cast<size_t>(std::min<uint64_t>(kChunk, length - done));
+            m_undoFile.Seek(a.start + done);
+            if (m_undoFile.Read(x.data(), n) != n) return false;
+            m_undoFile.Seek(b.start + done);
+            if (m_undoFile.Read(y.data(), n) != n) return false;
+            if (std::memcmp(x.data(), y.data(), n) != 0) return false;
+            done += n;
+        }
+    } catch (const std::exception&) {
+        return false;  // unreadable: taken as changed, the edit recorded as any other
+    }
+    return true;
+}
+
 CKorvaneDoc::EditResult CKorvaneDoc::Edit(int mask, const EditChange& change, EditResults results) {
     EditResult out;
     if (!MayChangeSection()) return out;
@@ -351,19 +373,32 @@ CKorvaneDoc::EditResult CKorvaneDoc::Edit(int mask, const EditChange& change, Ed
         return out;
     }
 
+    // Without the "before" snapshots nothing tells what the change did: it counts as a change.
+    bool changed = true;
     if (protectedChange) {
         UndoRecord after{mask, before.end, 0};
-        if (StoreSnapshots(mask, after.start, after.end)) {
+        if (!StoreSnapshots(mask, after.start, after.end)) {
+            LoseUndoHistory();
+        } else if (SameSnapshots(before, after)) {
+            // A paste of nothing, an import refused: no step to undo, and the results and the
+            // saved state still belong to the section. The bytes stored lie past every record
+            // and are overwritten by the next edit.
+            changed = false;
+        } else {
             before.keepResults = after.keepResults = results == EditResults::Keep;
             stacks.PushEdit(before, after);
-        } else {
-            LoseUndoHistory();
         }
     }
     m_slide.m_messages.Append(lines);
-    if (results == EditResults::Drop) MarkSectionChanged();
-    else SetModifiedFlag(true);
+    if (!changed) {
+        // Left as it was.
+    } else if (results == EditResults::Drop) {
+        MarkSectionChanged();
+    } else {
+        SetModifiedFlag(true);
+    }
     out.outcome = EditOutcome::Edited;
+    out.changed = changed;
     out.newLines = m_slide.m_messages.Size() != linesBefore;
     return out;
 }

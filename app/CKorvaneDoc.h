@@ -136,13 +136,14 @@ public:
 
     // How an edit, an undo or a redo ended, for its caller's refresh.
     enum class EditOutcome {
-        Edited,   // the section changed (recorded, unless the history was lost on the way)
+        Edited,   // the change ran to its end; `changed` tells whether it changed the section
         Refused,  // nothing changed, nothing was said: a calculation runs, or no history to step
         Failed,   // the change failed; a line in the output says so and what the section is
     };
     struct EditResult {
         EditOutcome outcome = EditOutcome::Refused;
         bool newLines = false;  // lines were appended to the output list: refresh it
+        bool changed = false;   // Edited and the section's data differ from before
         bool Edited() const { return outcome == EditOutcome::Edited; }
     };
     // What an edit does to the results of the last calculation.
@@ -164,9 +165,14 @@ public:
     //     section as before (results and modified flag included). Without stored snapshots (no undo file), or when loading them
     //     fails, kEditNotRestoredLine is appended, the history ends and the section counts as
     //     changed (results dropped, modified): Failed;
-    //  4. the snapshots of `mask` stored again; the pair pushed and the redo stack emptied;
+    //  4. the snapshots of `mask` stored again. When they are the same bytes as before, the
+    //     change changed nothing (a paste of an empty clipboard, an import refused): no undo
+    //     step, and after its lines are appended the section, its results and the modified
+    //     flag stay as they were: Edited, not `changed`. Otherwise the pair is pushed and the
+    //     redo stack emptied;
     //  5. the change's lines appended, then the results dropped or kept as `results` says and the
-    //     document modified: Edited.
+    //     document modified: Edited and `changed`. Without stored snapshots nothing tells, and the
+    //     edit counts as a change.
     // A snapshot that cannot be written (a write error, a full disk) ends the history: both
     // stacks emptied, kUndoWriteFailedLine appended, and the edit goes on (a failed "before"
     // store leaves the change without protection).
@@ -270,6 +276,9 @@ private:
     // The snapshots of `r` loaded, the view keeping its screen size; false when they cannot be
     // read (nothing changed then).
     bool LoadSnapshots(const UndoRecord& r);
+    // True when the two records' stored bytes are the same; false when they differ or cannot
+    // be read.
+    bool SameSnapshots(const UndoRecord& a, const UndoRecord& b);
     // The title, or "无标题" for a document that has none.
     QString TitleOrUntitled() const;
     // "打开文档失败。" and the like, with the path and why.

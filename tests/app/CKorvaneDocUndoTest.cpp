@@ -668,7 +668,7 @@ TEST_F(CKorvaneDocUndo, FailedWriteEndsTheHistoryWithALine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(doc.OnSaveDocument(QPath(tmp_ / "slope.kvan")));  // the file from 0 again
-        Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 10, 0.1); });
+        Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 11, 0.11); });
         Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 20, 0.2); });
         ASSERT_TRUE(doc.LoadUndo(true).Edited());  // a redo to lose; the next edit goes past it
         ASSERT_EQ(doc.m_slide.m_undoRedo.FreeStart(), 2 * pair);

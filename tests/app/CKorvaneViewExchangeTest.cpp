@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPrinter>
@@ -19,6 +20,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,7 @@
 #include "tests/exchange/ReportTestSupport.h"
 #include "tests/exchange/Wd3Reader.h"
 #include "tests/model/ClipStreamTestSupport.h"
+#include "xfio/xfio.h"
 
 namespace {
 
@@ -218,7 +221,7 @@ void ExportFromThePlugin() {
 // 导入: the plug-in's section replaces the surface, the soil line and the water table, the stream
 // leaves the clipboard, the edit ends with its two records, the input state, CALC_NONE and the
 // modified flag, and the new section is in view. A second import finds nothing and says so in an
-// error box, and still ends the edit.
+// error box; having changed nothing, it records no undo step and leaves the document unmodified.
 TEST_F(ViewExchangeTest, ImportsThePluginsSectionOnce) {
     OpenSection([](CMySlide& s) { FillFinishedRun(s.m_result); });
     Slide().m_displayState = DISP_CALC;
@@ -257,13 +260,14 @@ TEST_F(ViewExchangeTest, ImportsThePluginsSectionOnce) {
     EXPECT_EQ(again.text, QStringLiteral("错误！请转到CAD界面导出数据"));
     EXPECT_EQ(again.icon, QMessageBox::Critical);
     EXPECT_EQ(SectionText(Slide()), section);
-    EXPECT_EQ(UndoCount(), 4u) << "the edit ends with its records all the same";
-    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(UndoCount(), 2u) << "nothing changed: no undo step";
+    EXPECT_FALSE(doc->IsModified());
 }
 
 // A stream of another version is refused in an error box and taken from the clipboard; a stream
-// cut short changes nothing, stays on the clipboard and is reported in our own box. Both end the
-// edit, and one undo goes back to the section as it was.
+// cut short changes nothing, stays on the clipboard and is reported in our own box. Neither
+// changes the section: no undo step, the results of the last calculation and the unmodified
+// state kept.
 TEST_F(ViewExchangeTest, RefusedAndTruncatedStreams) {
     OpenSection();
     const std::vector<uint8_t> whole = ClipStream()
@@ -294,6 +298,7 @@ TEST_F(ViewExchangeTest, RefusedAndTruncatedStreams) {
         {"version 29", oldVersion, QStringLiteral("错误！请核对数据版本"), true},
         {"cut short", cut, QStringLiteral("错误！插件数据不完整，导入失败"), false},
     };
+    FillFinishedRun(Slide().m_result);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(SystemClipboard().SetData(kKorvaneDataMime, c.stream));
@@ -307,12 +312,10 @@ TEST_F(ViewExchangeTest, RefusedAndTruncatedStreams) {
         EXPECT_EQ(SectionText(Slide()), section) << "nothing imported";
         EXPECT_EQ(Slide().m_ground.OriginPoints.front().x, 100.0);
         EXPECT_EQ(ClipboardFormats().contains(QString::fromLatin1(kKorvaneDataMime)), !c.taken);
-        EXPECT_EQ(UndoCount(), records + 2);
-        EXPECT_TRUE(doc->IsModified());
-        ASSERT_TRUE(frame.ExecuteCommand(ID_EDIT_UNDO));
-        Settle();
-        EXPECT_EQ(SectionText(Slide()), section) << "one undo back";
         EXPECT_EQ(UndoCount(), records);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(Slide().m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(Slide().m_result.scanArcs.size(), 2u);
     }
 }
 
@@ -394,7 +397,8 @@ TEST_F(ViewExchangeTest, EachPasteChoiceRunsItsCommand) {
 }
 
 // Choice 3 under a polyline slip surface, or under the automatic search, has nothing to take:
-// the section stays, the user's copy stays on the clipboard, and the edit ends all the same.
+// the section stays, the user's copy stays on the clipboard, and with nothing changed the results,
+// the unmodified state and the empty undo history stay too.
 TEST_F(ViewExchangeTest, CirclePasteWithoutACircleInputImportsNothing) {
     const struct {
         const char* name;
@@ -411,10 +415,54 @@ TEST_F(ViewExchangeTest, CirclePasteWithoutACircleInputImportsNothing) {
         const std::string section = SectionText(Slide());
         ASSERT_TRUE(PasteThroughDialog(3));
         EXPECT_EQ(SectionText(Slide()), section);
-        EXPECT_EQ(UndoCount(), 2u);
-        EXPECT_EQ(Slide().m_result.Status.load(), CALC_NONE);
-        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(UndoCount(), 0u) << "nothing changed: no undo step";
+        EXPECT_EQ(Slide().m_result.Status.load(), CALC_DONE);
+        EXPECT_FALSE(doc->IsModified());
         EXPECT_TRUE(ClipboardFormats().contains(QString::fromLatin1(kDxfMime)));
+    }
+}
+
+// Ctrl+1 on a calculated section with nothing it can take — an empty clipboard, a surface whose
+// coordinates are refused — changes nothing: the results stay shown and saved, the document stays
+// unmodified and there is no step to undo. The refusal still says why in the output list.
+TEST_F(ViewExchangeTest, PasteThatChangesNothingKeepsTheResults) {
+    const struct {
+        const char* name;
+        std::function<void()> copy;
+        bool refusedLine;  // the coordinate refusal is in the output list
+    } cases[] = {
+        {"empty clipboard", [] { QGuiApplication::clipboard()->clear(); }, false},
+        {"coordinates beyond 1e9", [] { CopyDxf(Dxf({Points({{2e9, 230}, {2e9 + 70, 205}})})); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSection([](CMySlide& s) { FillFinishedRun(s.m_result); });
+        const TempFolder dir;
+        const QString path = QPath(dir / "北坡.kvan");
+        ASSERT_TRUE(doc->OnSaveDocument(path));
+        ASSERT_FALSE(doc->IsModified());
+        c.copy();
+        const std::string section = SectionText(Slide());
+        const size_t lines = Slide().m_messages.Size();
+
+        ASSERT_TRUE(frame.CommandState(ID_DATA_ADDGROUND).enabled);
+        QTest::keyClick(&frame, Qt::Key_1, Qt::ControlModifier);
+        Settle();
+        EXPECT_EQ(SectionText(Slide()), section);
+        EXPECT_EQ(Slide().m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(Slide().m_result.scanArcs.size(), 2u);
+        EXPECT_FALSE(doc->IsModified());
+        EXPECT_EQ(UndoCount(), 0u);
+        EXPECT_FALSE(frame.CommandState(ID_EDIT_UNDO).enabled);
+        const MessageList added = LinesSince(lines);
+        EXPECT_EQ(std::find(added.begin(), added.end(), std::wstring(kBadCoordinateLine)) != added.end(),
+                  c.refusedLine);
+
+        // Saved again, the file still holds the results.
+        ASSERT_TRUE(doc->OnSaveDocument(path));
+        std::stringstream results;
+        EXPECT_TRUE(OpenFileXML(QFile::encodeName(path).constData(), "result01.xml", &results));
+        EXPECT_NE(results.str().find("<Result"), std::string::npos);
     }
 }
 
