@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <deque>
 #include <limits>
+#include <map>
 #include <memory>
+#include <set>
+#include <unordered_map>
 #include <utility>
 
 #include "exchange/DxfReader.h"
@@ -12,6 +17,7 @@
 #include "platform/Clipboard.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/Library.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -47,24 +53,106 @@ enum class Payload {
     Read,        // entities read (possibly none)
 };
 
-Payload TakePayload(Clipboard& clipboard, CadEntities& entities) {
+// The reason a DXF was not read, in words for the output pane.
+std::wstring DxfReason(DxfStatus status, const DxfDetails& d) {
+    switch (status) {
+    case DxfStatus::Binary: return L"二进制DXF，请另存为ASCII DXF";
+    case DxfStatus::TooLarge: return L"大于64 MiB";
+    case DxfStatus::BadVersion:
+        return L"版本“" + WideFromUtf8(d.version) + L"”不支持（可读AC1009至AC1032）";
+    case DxfStatus::Malformed:
+        return Format(L"第%d行“", d.line) + WideFromUtf8(d.value) + L"”无法识别";
+    case DxfStatus::CutShort: return L"数据不完整，未以EOF结束";
+    case DxfStatus::NotAFile: return L"文件不存在或无法打开";
+    case DxfStatus::Ok: break;
+    }
+    return {};
+}
+
+// The drawing units of $INSUNITS that convert to metres, with their names.
+struct DxfUnit {
+    int code;
+    const wchar_t* name;
+    double metres;
+    const wchar_t* factor;  // `metres` as the line shows it
+};
+constexpr DxfUnit kDxfUnits[] = {
+    {1, L"英寸", 0.0254, L"0.0254"}, {2, L"英尺", 0.3048, L"0.3048"}, {4, L"毫米", 0.001, L"0.001"},
+    {5, L"厘米", 0.01, L"0.01"},     {6, L"米", 1.0, L"1"},           {7, L"千米", 1000.0, L"1000"},
+};
+
+void Scale(CadPoint& p, double f) {
+    p.x *= f;
+    p.y *= f;
+}
+
+// Every length of the records times `f`: points, radii and tangents; angles and knots stay.
+void ScaleEntities(CadEntities& entities, double f) {
+    for (CadEntity& e : entities) {
+        if (auto* p = std::get_if<CadPolyline>(&e)) {
+            for (CadPoint& q : p->points) Scale(q, f);
+        } else if (auto* s = std::get_if<CadSpline>(&e)) {
+            for (CadPoint& q : s->fitPoints) Scale(q, f);
+            for (CadPoint& q : s->ctrlPoints) Scale(q, f);
+            if (s->startTangent) Scale(*s->startTangent, f);
+            if (s->endTangent) Scale(*s->endTangent, f);
+        } else if (auto* a = std::get_if<CadArc>(&e)) {
+            Scale(a->centre, f);
+            Scale(a->start, f);
+            Scale(a->end, f);
+            a->radius *= f;
+        } else if (auto* t = std::get_if<CadText>(&e)) {
+            Scale(t->at, f);
+        }
+    }
+}
+
+// A DXF read: its unit applied, with a line saying so.
+Payload TakeDxf(DxfStatus status, const DxfDetails& d, bool file, CadEntities& entities, MessageList& msgs) {
+    if (status != DxfStatus::Ok) {
+        msgs.push_back((file ? CCadData::kDxfFileUnreadable : CCadData::kDxfUnreadable) + DxfReason(status, d));
+        return Payload::Unreadable;
+    }
+    if (d.units == 0) return Payload::Read;  // no unit: metres, as drawings of sections are made
+    for (const DxfUnit& u : kDxfUnits) {
+        if (u.code != d.units) continue;
+        if (u.metres != 1.0) {
+            ScaleEntities(entities, u.metres);
+            msgs.push_back(Format(CCadData::kUnitConverted, u.name, u.factor));
+        }
+        return Payload::Read;
+    }
+    msgs.push_back(Format(CCadData::kUnitUnknown, d.units));
+    return Payload::Read;
+}
+
+Payload TakePayload(Clipboard& clipboard, CadEntities& entities, MessageList& msgs) {
     entities.clear();
     if (const std::optional<std::string> text = clipboard.Text8(); text && IsEntitiesText(*text)) {
         clipboard.Clear();
-        return ReadEntitiesText(*text, entities) == EntitiesTextStatus::Ok ? Payload::Read : Payload::Refused;
+        std::vector<EntitiesTextRefusal> refused;
+        if (ReadEntitiesText(*text, entities, &refused) != EntitiesTextStatus::Ok) return Payload::Refused;
+        for (const EntitiesTextRefusal& r : refused)
+            msgs.push_back(Format(CCadData::kBadNumber, r.index, WideFromUtf8(r.element).c_str(),
+                                  WideFromUtf8(r.value).c_str()));
+        return Payload::Read;
     }
     for (const char* mime : {kDxfMime, kDxfMimeAlt}) {
         if (const auto bytes = clipboard.Data(mime)) {
             clipboard.Clear();
             const std::string_view dxf(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-            return ReadDxf(dxf, entities) == DxfStatus::Ok ? Payload::Read : Payload::Unreadable;
+            DxfDetails details;
+            const DxfStatus status = ReadDxf(dxf, entities, &details);
+            return TakeDxf(status, details, false, entities, msgs);
         }
     }
     if (const auto list = clipboard.Data(kUriListMime)) {
         const std::string_view text(reinterpret_cast<const char*>(list->data()), list->size());
         if (const std::optional<std::filesystem::path> file = DxfFileFromUriList(text)) {
             clipboard.Clear();
-            return ReadDxfFile(*file, entities) == DxfStatus::Ok ? Payload::Read : Payload::Unreadable;
+            DxfDetails details;
+            const DxfStatus status = ReadDxfFile(*file, entities, &details);
+            return TakeDxf(status, details, true, entities, msgs);
         }
     }
     return Payload::None;
@@ -100,10 +188,11 @@ bool CCadData::ReadCadClipboard(Clipboard& clipboard, int type, std::vector<CPol
                                 MessageList& msgs) {
     polylines.clear();
     CadEntities entities;
-    switch (TakePayload(clipboard, entities)) {
+    switch (TakePayload(clipboard, entities, msgs)) {
     case Payload::None:
-    case Payload::Unreadable:
         msgs.push_back(kNoCadData);
+        return false;
+    case Payload::Unreadable:  // its line says why
         return false;
     case Payload::Refused:
         msgs.push_back(kUnsupportedCad);
@@ -112,6 +201,7 @@ bool CCadData::ReadCadClipboard(Clipboard& clipboard, int type, std::vector<CPol
         break;
     }
     if (entities.empty()) {
+        // Elements refused for their numbers have said so; nothing is left of the copy.
         msgs.push_back(kEmptyCadData);
         return false;
     }
@@ -174,6 +264,12 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, std::vecto
         msgs.push_back(kNothingLeft);
         return false;
     }
+    // What no section can use is refused before the model spends minutes on it.
+    for (const CPolyline& p : lines)
+        if (p.size() > kMaxPolylinePoints) {
+            msgs.push_back(Format(kTooManyPoints, int(std::min<size_t>(p.size(), INT32_MAX)), int(kMaxPolylinePoints)));
+            return false;
+        }
     polylines = std::move(lines);
     return true;
 }
@@ -206,33 +302,128 @@ void CCadData::CleanUp(std::vector<CPolyline>& polylines) {
     polylines = std::move(kept);
 }
 
+namespace {
+
+// The end points of the polylines not yet chained, found by place: a grid of cells of the
+// coincidence tolerance, so that a point coinciding with another lies in its cell or in one of
+// the eight around it. Each cell keeps the polylines' indices in order, as the join asks for the
+// first one at or after a place in the list.
+class EndIndex {
+public:
+    void Add(const CPntStr& p, size_t index) { cells_[Key(p)].insert(index); }
+    void Remove(const CPntStr& p, size_t index) {
+        const auto cell = cells_.find(Key(p));
+        if (cell == cells_.end()) return;
+        cell->second.erase(index);
+        if (cell->second.empty()) cells_.erase(cell);
+    }
+    // The smallest index at or after `from` whose point, `point(index)`, coincides with `p`;
+    // SIZE_MAX when none does.
+    template <class PointOf>
+    size_t First(const CPntStr& p, size_t from, PointOf point) const {
+        size_t best = SIZE_MAX;
+        const auto [cx, cy] = Key(p);
+        for (std::int64_t dx = -1; dx <= 1; ++dx)
+            for (std::int64_t dy = -1; dy <= 1; ++dy) {
+                const auto cell = cells_.find({cx + dx, cy + dy});
+                if (cell == cells_.end()) continue;
+                for (auto it = cell->second.lower_bound(from); it != cell->second.end() && *it < best; ++it)
+                    if (Coincide(point(*it), p)) {
+                        best = *it;
+                        break;
+                    }
+            }
+        return best;
+    }
+
+private:
+    using Cell = std::pair<std::int64_t, std::int64_t>;
+    struct CellHash {
+        size_t operator()(const Cell& c) const {
+            return std::hash<std::int64_t>()(c.first) * 1000003u ^ std::hash<std::int64_t>()(c.second);
+        }
+    };
+    static std::int64_t Coordinate(double v) {
+        // Far beyond any section (and beyond what an int64 holds): one cell at each side, where
+        // the coincidence test still decides.
+        constexpr double kFar = 1e15;
+        const double c = std::floor(v / CCadData::kTolerance);
+        if (!(c > -kFar)) return std::int64_t(-kFar) - 2;
+        if (!(c < kFar)) return std::int64_t(kFar) + 2;
+        return std::int64_t(c);
+    }
+    static Cell Key(const CPntStr& p) { return {Coordinate(p.x), Coordinate(p.y)}; }
+
+    std::unordered_map<Cell, std::set<size_t>, CellHash> cells_;
+};
+
+}  // namespace
+
 void CCadData::Join(std::vector<CPolyline>& polylines) {
     std::vector<CPolyline> work = std::move(polylines);
-    std::vector<bool> used(work.size(), false);
     polylines.clear();
-    for (size_t i = 0; i < work.size(); ++i) {
+    const size_t n = work.size();
+    // Fronts and backs of the polylines still unchained.
+    EndIndex fronts, backs;
+    for (size_t j = 0; j < n; ++j) {
+        fronts.Add(work[j].front(), j);
+        backs.Add(work[j].back(), j);
+    }
+    std::vector<bool> used(n, false);
+    const auto frontOf = [&work](size_t j) -> const CPntStr& { return work[j].front(); };
+    const auto backOf = [&work](size_t j) -> const CPntStr& { return work[j].back(); };
+    const auto take = [&](size_t j) {
+        used[j] = true;
+        fronts.Remove(work[j].front(), j);
+        backs.Remove(work[j].back(), j);
+    };
+
+    for (size_t i = 0; i < n; ++i) {
         if (used[i]) continue;
-        used[i] = true;
-        CPolyline chain = work[i];
-        // One visit of the polylines behind can attach a piece that a piece visited earlier
-        // would then meet: visit again until a visit attaches nothing.
-        for (bool attached = true; attached;) {
-            attached = false;
-            for (size_t j = i + 1; j < work.size(); ++j) {
-                if (used[j]) continue;
-                const CPolyline& p = work[j];
-                if (Coincide(chain.back(), p.front())) {
-                    chain.insert(chain.end(), p.begin() + 1, p.end());
-                } else if (Coincide(chain.front(), p.back())) {
-                    chain.insert(chain.begin(), p.begin(), p.end() - 1);
-                } else {
-                    continue;
-                }
-                used[j] = true;
-                attached = true;
+        take(i);
+        // The chain as its pieces in order; each piece appended drops its first point, each one
+        // put in front its last, so the point already in the chain stays at every junction.
+        struct Piece {
+            size_t index;
+            bool appended;
+        };
+        std::deque<Piece> chain{{i, false}};
+        CPntStr first = work[i].front(), last = work[i].back();
+        // Visits the pieces behind i in order, as often as a visit attaches one: the first piece
+        // at or after the visit's place that meets either end of the chain is the next attached,
+        // its front meeting the chain's end before its back meeting the chain's start.
+        size_t from = i + 1;
+        bool attachedThisVisit = false;
+        for (;;) {
+            const size_t atEnd = fronts.First(last, from, frontOf);
+            const size_t atStart = backs.First(first, from, backOf);
+            const size_t j = std::min(atEnd, atStart);
+            if (j == SIZE_MAX) {
+                if (!attachedThisVisit) break;
+                from = i + 1;
+                attachedThisVisit = false;
+                continue;
             }
+            take(j);
+            if (j == atEnd) {
+                chain.push_back({j, true});
+                last = work[j].back();
+            } else {
+                chain.push_front({j, false});
+                first = work[j].front();
+            }
+            from = j + 1;
+            attachedThisVisit = true;
         }
-        polylines.push_back(std::move(chain));
+
+        CPolyline joined;
+        for (size_t k = 0; k < chain.size(); ++k) {
+            const CPolyline& p = work[chain[k].index];
+            const bool dropFirst = k > 0 && chain[k].appended;
+            const bool dropLast = k + 1 < chain.size() && !chain[k + 1].appended;
+            joined.insert(joined.end(), p.begin() + (dropFirst ? 1 : 0), p.end() - (dropLast ? 1 : 0));
+        }
+        polylines.push_back(std::move(joined));
     }
 }
 

@@ -24,13 +24,25 @@
 //   CAD_PASTE_CIRCLEOUT                                  keep two-point polylines; 2 needed
 //
 // Report lines, each appended to the caller's list, and the result is false:
-//   kNoCadData         nothing of the three forms, or a DXF (bytes or file) that cannot be read
-//   kEmptyCadData      the copy holds no entity at all
-//   kUnsupportedCad    an entities text that is not well-formed, whose root is not "entities"
-//                      or whose version is too new, or entities of which none is a polyline of
-//                      2 points or more, a circle or a spline that gives a polyline
-//   kNeedTwoSegments   CAD_PASTE_CIRCLEOUT with fewer than two two-point polylines
-//   kNothingLeft       nothing left after the preparation
+//   kNoCadData           nothing of the three forms
+//   kDxfUnreadable       DXF bytes that cannot be read, with the reason (the version, or the line
+//                        that could not be read, …)
+//   kDxfFileUnreadable   the same for a copied .dxf file (also one that is gone)
+//   kEmptyCadData        the copy holds no entity at all
+//   kUnsupportedCad      an entities text that is not well-formed, whose root is not "entities"
+//                        or whose version is too new, or entities of which none is a polyline of
+//                        2 points or more, a circle or a spline that gives a polyline
+//   kNeedTwoSegments     CAD_PASTE_CIRCLEOUT with fewer than two two-point polylines
+//   kNothingLeft         nothing left after the preparation
+//   kTooManyPoints       a polyline left with more than kMaxPolylinePoints points: no section
+//                        uses such a line, and the model would take minutes over it
+// Lines that go with a paste that may still succeed:
+//   kBadNumber           an element of an entities text left out for a number that does not
+//                        read ("abc", "nan", "inf", "1e400"), one line each, naming it and the text
+//   kUnitConverted       a DXF that declares inches, feet, millimetres, centimetres or kilometres
+//                        ($INSUNITS): every length is converted to metres. Metres, or no unit,
+//                        are taken as they stand
+//   kUnitUnknown         a DXF that declares another unit: taken as metres
 //
 // Splines. libBezal32.so is loaded for each spline that has data for it (3 fit points or more,
 // or 3 control points and 3 knots or more) and freed after it. When it cannot be loaded, the
@@ -112,6 +124,8 @@ public:
     // with the chain's first point is put in front (without that point); attached polylines
     // leave the list. The visit is repeated while it attached something, so the order in which
     // the pieces stand does not matter. Overlapping polylines are not merged.
+    // The visits are made through an index of the end points: the time grows with the number of
+    // pieces times the logarithm, whatever their order.
     static void Join(std::vector<CPolyline>& polylines);
     // With two polylines or more, keeps the longest (sum of segment lengths; the first of equals).
     static void KeepLongest(std::vector<CPolyline>& polylines);
@@ -127,6 +141,10 @@ public:
     static constexpr double kTolerance = 0.001;         // drawing units: coincident points
     static constexpr double kSplineTolerance = 0.01;    // the spline library's thinning
     static constexpr double kMinCircleRadius = 0.1;     // a smaller circle is no slip circle
+    // The most points a pasted line may have: as many as the other vendor's data file carries for
+    // the soil lines, far more than a section's lines need, and few enough for the model to
+    // re-base and rebuild the soil regions in well under a second.
+    static constexpr size_t kMaxPolylinePoints = 2000;
 
     static constexpr const wchar_t* kNoCadData = L">>未复制CAD数据";
     static constexpr const wchar_t* kEmptyCadData = L">>获取CAD数据失败";
@@ -134,6 +152,16 @@ public:
     static constexpr const wchar_t* kNeedTwoSegments = L">>必须同时获取两条线段";
     static constexpr const wchar_t* kNothingLeft = L">>获取数据失败";
     static constexpr const wchar_t* kSplineLibraryMissing = L"错误！无法找到libBezal32.so文件";
+    static constexpr const wchar_t* kDxfUnreadable = L">>剪贴板上的DXF数据无法读取：";       // + reason
+    static constexpr const wchar_t* kDxfFileUnreadable = L">>复制的DXF文件无法读取：";      // + reason
+    // Format: the element's place (from 1), its name, the text that is no number.
+    static constexpr const wchar_t* kBadNumber = L">>未取用：第%d个图元%s，其中“%s”不是有效数字";
+    // Format: the unit's name, the factor.
+    static constexpr const wchar_t* kUnitConverted = L">>DXF图形单位为%s，已换算为米（×%s）";
+    // Format: the $INSUNITS code.
+    static constexpr const wchar_t* kUnitUnknown = L">>注意：DXF图形单位（代码%d）无法换算，按米读取";
+    // Format: the points of the line, the most allowed.
+    static constexpr const wchar_t* kTooManyPoints = L">>错误：复制的线有%d个点，超过%d个点的上限，未导入";
 
 private:
     ErrorBox m_errorBox;

@@ -37,61 +37,69 @@ size_t PastNonElement(std::string_view t, size_t at) {
 
 bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; }
 
-double NumberOr0(const std::string& text) {
-    double v = 0.0;
-    return ParseDouble(text, v) ? v : 0.0;
-}
+// The numbers of one element as read. A number that is absent reads as 0; one that is present
+// but does not read as a finite number reads as 0 too, and the first such text is kept: the
+// element is then left out.
+class NumberReader {
+public:
+    double Number(const std::string& text) {
+        double v = 0.0;
+        if (ParseDouble(text, v)) return v;
+        if (!bad) bad = text.substr(0, 40);
+        return 0.0;
+    }
+    double Attribute(const ptree& element, const char* name) {
+        const auto attrs = element.get_child_optional(kAttr);
+        if (!attrs) return 0.0;
+        const auto value = attrs->get_optional<std::string>(name);
+        return value ? Number(*value) : 0.0;
+    }
+    CadPoint PointAttributes(const ptree& element, const char* xName, const char* yName) {
+        const double x = Attribute(element, xName);
+        return {x, Attribute(element, yName)};
+    }
+    std::optional<std::string> bad;
+};
 
-double Attribute(const ptree& element, const char* name) {
-    const auto attrs = element.get_child_optional(kAttr);
-    if (!attrs) return 0.0;
-    const auto value = attrs->get_optional<std::string>(name);
-    return value ? NumberOr0(*value) : 0.0;
-}
-
-CadPoint PointAttributes(const ptree& element, const char* xName, const char* yName) {
-    return {Attribute(element, xName), Attribute(element, yName)};
-}
-
-CadPolyline ReadPolyline(const ptree& element, bool line) {
+CadPolyline ReadPolyline(const ptree& element, bool line, NumberReader& n) {
     CadPolyline p;
     p.line = line;
     for (const auto& [name, child] : element)
-        if (name == "Point") p.points.push_back(PointAttributes(child, "x", "y"));
+        if (name == "Point") p.points.push_back(n.PointAttributes(child, "x", "y"));
     return p;
 }
 
-CadSpline ReadSpline(const ptree& element) {
+CadSpline ReadSpline(const ptree& element, NumberReader& n) {
     CadSpline s;
     for (const auto& [name, child] : element) {
-        if (name == "FitPoint") s.fitPoints.push_back(PointAttributes(child, "x", "y"));
-        else if (name == "CtrlPoint") s.ctrlPoints.push_back(PointAttributes(child, "x", "y"));
-        else if (name == "Knot") s.knots.push_back(NumberOr0(child.data()));
-        else if (name == "StartTangent") s.startTangent = PointAttributes(child, "x", "y");
-        else if (name == "EndTangent") s.endTangent = PointAttributes(child, "x", "y");
+        if (name == "FitPoint") s.fitPoints.push_back(n.PointAttributes(child, "x", "y"));
+        else if (name == "CtrlPoint") s.ctrlPoints.push_back(n.PointAttributes(child, "x", "y"));
+        else if (name == "Knot") s.knots.push_back(n.Number(child.data()));
+        else if (name == "StartTangent") s.startTangent = n.PointAttributes(child, "x", "y");
+        else if (name == "EndTangent") s.endTangent = n.PointAttributes(child, "x", "y");
     }
     return s;
 }
 
-CadArc ReadArc(const ptree& element, bool circle) {
+CadArc ReadArc(const ptree& element, bool circle, NumberReader& n) {
     CadArc a;
     a.circle = circle;
     for (const auto& [name, child] : element) {
-        if (name == "Center") a.centre = PointAttributes(child, "x0", "y0");
-        else if (name == "Radius") a.radius = NumberOr0(child.data());
-        else if (name == "Start") a.start = PointAttributes(child, "x", "y");
-        else if (name == "End") a.end = PointAttributes(child, "x", "y");
-        else if (name == "Startangle") a.startAngle = NumberOr0(child.data());
-        else if (name == "Endangle") a.endAngle = NumberOr0(child.data());
+        if (name == "Center") a.centre = n.PointAttributes(child, "x0", "y0");
+        else if (name == "Radius") a.radius = n.Number(child.data());
+        else if (name == "Start") a.start = n.PointAttributes(child, "x", "y");
+        else if (name == "End") a.end = n.PointAttributes(child, "x", "y");
+        else if (name == "Startangle") a.startAngle = n.Number(child.data());
+        else if (name == "Endangle") a.endAngle = n.Number(child.data());
         else if (name == "Text") a.text = WideFromUtf8(child.data());
     }
     return a;
 }
 
-CadText ReadText(const ptree& element) {
+CadText ReadText(const ptree& element, NumberReader& n) {
     CadText t;
     for (const auto& [name, child] : element) {
-        if (name == "Point") t.at = PointAttributes(child, "x", "y");
+        if (name == "Point") t.at = n.PointAttributes(child, "x", "y");
         else if (name == "Text") t.text = WideFromUtf8(child.data());
     }
     return t;
@@ -166,8 +174,9 @@ bool IsEntitiesText(std::string_view text) {
     return false;
 }
 
-EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out) {
+EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out, std::vector<EntitiesTextRefusal>* refused) {
     out.clear();
+    if (refused) refused->clear();
     if (XmlNestsDeeperThan(text, kEntitiesTextMaxDepth)) return EntitiesTextStatus::NotXml;
     ptree doc;
     try {
@@ -189,12 +198,23 @@ EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out) {
         if (const auto v = attrs->get_optional<std::string>("version")) ParseDouble(*v, version);
     if (version > kEntitiesTextMaxVersion) return EntitiesTextStatus::VersionTooNew;
 
+    CadEntities records;
+    std::vector<EntitiesTextRefusal> refusals;
+    int index = 0;
     for (const auto& [name, child] : *root) {
-        if (name == "polyline" || name == "line") out.emplace_back(ReadPolyline(child, name == "line"));
-        else if (name == "spline") out.emplace_back(ReadSpline(child));
-        else if (name == "arc" || name == "circle") out.emplace_back(ReadArc(child, name == "circle"));
-        else if (name == "text") out.emplace_back(ReadText(child));
+        NumberReader n;
+        CadEntity e;
+        if (name == "polyline" || name == "line") e = ReadPolyline(child, name == "line", n);
+        else if (name == "spline") e = ReadSpline(child, n);
+        else if (name == "arc" || name == "circle") e = ReadArc(child, name == "circle", n);
+        else if (name == "text") e = ReadText(child, n);
+        else continue;
+        ++index;
+        if (n.bad) refusals.push_back({name, index, *n.bad});
+        else records.push_back(std::move(e));
     }
+    out = std::move(records);
+    if (refused) *refused = std::move(refusals);
     return EntitiesTextStatus::Ok;
 }
 

@@ -111,9 +111,19 @@ bool IsEntitiesText(std::string_view text);
 //   "FitPoint", "CtrlPoint", "Knot", "StartTangent" and "EndTangent" children in any order (the
 //   last tangent element of a kind wins; "z" is ignored); "arc" and "circle" their "Center",
 //   "Radius", "Start", "End", "Startangle", "Endangle" and "Text"; "text" its "Point" and "Text";
-// - a number that is absent, not a number, or not finite reads as 0.
+// - a number that is absent reads as 0;
+// - an element holding a number that is present but does not read as a finite number ("abc",
+//   "nan", "inf", "1e400", "") makes no record: a point moved to 0 would be a wrong drawing.
+//   Each such element is appended to `refused` (when given; emptied first), in document order.
 // Never throws, except std::bad_alloc.
-EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out);
+struct EntitiesTextRefusal {
+    std::string element;  // "polyline", "line", "spline", "arc", "circle" or "text"
+    int index = 0;        // its place among the root's elements that make records, from 1
+    std::string value;    // the first text in it that is no number (at most 40 bytes)
+    bool operator==(const EntitiesTextRefusal&) const = default;
+};
+EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out,
+                                    std::vector<EntitiesTextRefusal>* refused = nullptr);
 
 // The entities text of `entities`: UTF-8, declaration with encoding "utf-8", one tab per level,
 // root "entities" with version "1.0", every number "%f" (six decimals, a point whatever the

@@ -26,6 +26,7 @@ std::string_view Trim(std::string_view t) {
 struct Group {
     int code = 0;
     std::string_view value;
+    int line = 0;  // of the value, from 1
 };
 using Groups = std::vector<Group>;
 
@@ -40,8 +41,12 @@ public:
         if (!NextLine(codeLine)) return false;
         std::string_view valueLine;
         if (!NextLine(valueLine)) return Fail(DxfStatus::CutShort);
-        if (!ParseInt(Trim(codeLine), g.code)) return Fail(DxfStatus::Malformed);
+        if (!ParseInt(Trim(codeLine), g.code)) {
+            Note(line_ - 1, codeLine);
+            return Fail(DxfStatus::Malformed);
+        }
         g.value = valueLine;
+        g.line = line_;
         return true;
     }
     // The next group that is not a comment (999).
@@ -55,6 +60,14 @@ public:
         if (!fault_) fault_ = s;
         return false;
     }
+    // Keeps the first line that could not be read, for the caller's report.
+    void Note(int line, std::string_view text) {
+        if (badLine_ != 0) return;
+        badLine_ = line;
+        badText_ = std::string(Trim(text).substr(0, 40));
+    }
+    int BadLine() const { return badLine_; }
+    const std::string& BadText() const { return badText_; }
 
 private:
     // A line without its LF and the CR before it; the last line may lack its LF.
@@ -65,27 +78,31 @@ private:
         line = bytes_.substr(pos_, end - pos_);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         pos_ = lf == std::string_view::npos ? bytes_.size() : lf + 1;
+        ++line_;
         return true;
     }
 
     std::string_view bytes_;
     size_t pos_ = 0;
+    int line_ = 0;
     std::optional<DxfStatus> fault_;
+    int badLine_ = 0;
+    std::string badText_;
 };
 
 // Values of one entity's groups. A number that does not parse marks the file malformed.
 class EntityValues {
 public:
-    EntityValues(const Groups& groups, bool& malformed) : groups_(groups), malformed_(malformed) {}
+    EntityValues(const Groups& groups, const Group*& malformed) : groups_(groups), malformed_(malformed) {}
 
     double Number(const Group& g) const {
         double v = 0.0;
-        if (!ParseDouble(g.value, v)) malformed_ = true;
+        if (!ParseDouble(g.value, v) && !malformed_) malformed_ = &g;
         return v;
     }
     int Integer(const Group& g) const {
         int v = 0;
-        if (!ParseInt(g.value, v)) malformed_ = true;
+        if (!ParseInt(g.value, v) && !malformed_) malformed_ = &g;
         return v;
     }
     // The last value of a code, `def` when absent.
@@ -117,7 +134,7 @@ public:
 
 private:
     const Groups& groups_;
-    bool& malformed_;
+    const Group*& malformed_;  // the first group whose number did not parse
 };
 
 double NormalAngle(double a) {
@@ -238,9 +255,9 @@ private:
     std::vector<CadPoint> points_;
 };
 
-// One entity whose groups are complete. False when a number of it did not parse.
-bool TakeEntity(std::string_view type, const Groups& groups, PolylineBuilder& polyline, CadEntities& out) {
-    bool malformed = false;
+// One entity whose groups are complete. The group whose number did not parse, null when all did.
+const Group* TakeEntity(std::string_view type, const Groups& groups, PolylineBuilder& polyline, CadEntities& out) {
+    const Group* malformed = nullptr;
     const EntityValues v(groups, malformed);
     if (type == "VERTEX") {
         polyline.Vertex(v);
@@ -258,7 +275,7 @@ bool TakeEntity(std::string_view type, const Groups& groups, PolylineBuilder& po
             else if (type == "CIRCLE") ReadArc(v, true, out);
         }
     }
-    return !malformed;
+    return malformed;
 }
 
 // The body of the ENTITIES section, through its ENDSEC.
@@ -270,7 +287,11 @@ bool ReadEntities(GroupReader& in, CadEntities& out) {
     Group g;
     while (in.NextData(g)) {
         if (g.code == 0) {
-            if (!type.empty() && !TakeEntity(type, groups, polyline, out)) return in.Fail(DxfStatus::Malformed);
+            if (!type.empty())
+                if (const Group* bad = TakeEntity(type, groups, polyline, out)) {
+                    in.Note(bad->line, bad->value);
+                    return in.Fail(DxfStatus::Malformed);
+                }
             type = Trim(g.value);
             groups.clear();
             appGroupDepth = 0;
@@ -290,9 +311,9 @@ bool ReadEntities(GroupReader& in, CadEntities& out) {
     return in.Fail(DxfStatus::CutShort);
 }
 
-// A section other than ENTITIES, through its ENDSEC; notes the HEADER's $ACADVER.
-bool SkipSection(GroupReader& in, std::optional<std::string_view>& version) {
-    bool versionNext = false;
+// A section other than ENTITIES, through its ENDSEC; notes the HEADER's $ACADVER and $INSUNITS.
+bool SkipSection(GroupReader& in, std::optional<std::string_view>& version, int& units) {
+    std::string_view variable;  // the header variable whose value follows
     Group g;
     while (in.NextData(g)) {
         if (g.code == 0) {
@@ -300,8 +321,14 @@ bool SkipSection(GroupReader& in, std::optional<std::string_view>& version) {
             if (name == "ENDSEC") return true;
             if (name == "SECTION" || name == "EOF") return in.Fail(DxfStatus::Malformed);
         }
-        if (versionNext && g.code == 1) version = Trim(g.value);
-        versionNext = g.code == 9 && Trim(g.value) == "$ACADVER";
+        if (g.code == 9) {
+            variable = Trim(g.value);
+            continue;
+        }
+        if (variable == "$ACADVER" && g.code == 1) version = Trim(g.value);
+        // A unit that is no integer says nothing: the drawing counts as one without a unit.
+        if (variable == "$INSUNITS" && g.code == 70 && !ParseInt(Trim(g.value), units)) units = 0;
+        variable = {};
     }
     return in.Fail(DxfStatus::CutShort);
 }
@@ -314,7 +341,10 @@ bool KnownVersion(std::string_view v) {
 
 }  // namespace
 
-DxfStatus ReadDxf(std::string_view bytes, CadEntities& out) {
+DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details) {
+    DxfDetails local;
+    DxfDetails& d = details ? *details : local;
+    d = DxfDetails{};
     out.clear();
     if (bytes.size() > kDxfMaxBytes) return DxfStatus::TooLarge;
     if (bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel) return DxfStatus::Binary;
@@ -323,31 +353,48 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out) {
     CadEntities entities;
     GroupReader in(bytes);
     std::optional<std::string_view> version;
+    int units = 0;
     bool eof = false;
     Group g;
+    const auto fault = [&](DxfStatus s) {
+        d.line = in.BadLine();
+        d.value = in.BadText();
+        return s;
+    };
     while (!eof && in.NextData(g)) {
         const std::string_view name = Trim(g.value);
-        if (g.code != 0) return DxfStatus::Malformed;
+        if (g.code != 0) {
+            in.Note(g.line - 1, std::to_string(g.code));
+            return fault(DxfStatus::Malformed);
+        }
         if (name == "EOF") {
             eof = true;  // whatever follows (padding, a ^Z) is not read
         } else if (name == "SECTION") {
             Group section;
-            if (!in.NextData(section)) return in.Fault().value_or(DxfStatus::CutShort);
-            if (section.code != 2) return DxfStatus::Malformed;
-            const bool ok = Trim(section.value) == "ENTITIES" ? ReadEntities(in, entities) : SkipSection(in, version);
-            if (!ok) return in.Fault().value_or(DxfStatus::Malformed);
+            if (!in.NextData(section)) return fault(in.Fault().value_or(DxfStatus::CutShort));
+            if (section.code != 2) {
+                in.Note(section.line, section.value);
+                return fault(DxfStatus::Malformed);
+            }
+            const bool ok =
+                Trim(section.value) == "ENTITIES" ? ReadEntities(in, entities) : SkipSection(in, version, units);
+            if (!ok) return fault(in.Fault().value_or(DxfStatus::Malformed));
         } else {
-            return DxfStatus::Malformed;
+            in.Note(g.line, g.value);
+            return fault(DxfStatus::Malformed);
         }
     }
-    if (in.Fault()) return *in.Fault();
+    if (in.Fault()) return fault(*in.Fault());
     if (!eof) return DxfStatus::CutShort;
+    if (version) d.version = std::string(version->substr(0, 40));
     if (version && !KnownVersion(*version)) return DxfStatus::BadVersion;
+    d.units = units;
     out = std::move(entities);
     return DxfStatus::Ok;
 }
 
-DxfStatus ReadDxfFile(const std::filesystem::path& path, CadEntities& out) {
+DxfStatus ReadDxfFile(const std::filesystem::path& path, CadEntities& out, DxfDetails* details) {
+    if (details) *details = DxfDetails{};
     out.clear();
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) return DxfStatus::NotAFile;
@@ -365,5 +412,5 @@ DxfStatus ReadDxfFile(const std::filesystem::path& path, CadEntities& out) {
         bytes.append(chunk.data(), static_cast<size_t>(file.gcount()));
     }
     if (file.bad()) return DxfStatus::NotAFile;
-    return ReadDxf(bytes, out);
+    return ReadDxf(bytes, out, details);
 }

@@ -26,6 +26,9 @@
 // extrusion tilts the entity out of the drawing plane: it is skipped. LINE, 3D POLYLINE and SPLINE
 // hold drawing coordinates already.
 //
+// The header's $INSUNITS is reported (DxfDetails::units), never applied: the records keep the
+// drawing's own numbers.
+//
 // Refused, with nothing read: binary DXF, more than kDxfMaxBytes, another version, a group code
 // that is not an integer, a value that is not a number where one is read, a file that ends before
 // "0 EOF" (cut short) or whose sections do not nest.
@@ -33,6 +36,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 #include "exchange/CadEntities.h"
@@ -51,10 +55,18 @@ enum class DxfStatus {
     NotAFile,     // ReadDxfFile: missing, not a regular file, or unreadable
 };
 
-// Reads the DXF `bytes` into `out` (emptied first; left empty unless Ok). Never throws, except
-// std::bad_alloc.
-DxfStatus ReadDxf(std::string_view bytes, CadEntities& out);
+// What the reader tells beside the records, for the caller's report.
+struct DxfDetails {
+    int line = 0;         // Malformed: the line (from 1) that could not be read; 0 otherwise
+    std::string value;    // that line's text (at most 40 bytes, spaces trimmed)
+    std::string version;  // $ACADVER as the header gives it (at most 40 bytes); empty: none
+    int units = 0;        // Ok: $INSUNITS, the drawing unit it declares (4 mm, 6 m, …); 0: none
+};
+
+// Reads the DXF `bytes` into `out` (emptied first; left empty unless Ok), and into `details`
+// (when given) what it found out. Never throws, except std::bad_alloc.
+DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details = nullptr);
 
 // Reads the DXF file at `path` (a regular file, or a link to one, of at most kDxfMaxBytes) into
 // `out` as ReadDxf does. A FIFO, a device or a folder is not opened.
-DxfStatus ReadDxfFile(const std::filesystem::path& path, CadEntities& out);
+DxfStatus ReadDxfFile(const std::filesystem::path& path, CadEntities& out, DxfDetails* details = nullptr);

@@ -3,10 +3,13 @@
 // library.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -151,8 +154,8 @@ TEST(CCadData, TakesTheFirstFormPresentAndEmptiesTheClipboardOnlyThen) {
         {"DXF bytes", [](MemoryClipboard& c) { c.SetData(kDxfMime, Bytes(kDxfLine)); }, true, {"0 0, 10 5"}, {}, true},
         {"DXF bytes of the other type", [](MemoryClipboard& c) { c.SetData(kDxfMimeAlt, Bytes(kDxfLine)); }, true,
          {"0 0, 10 5"}, {}, true},
-        {"binary DXF bytes", [](MemoryClipboard& c) { c.SetData(kDxfMime, Bytes(kBinaryDxf)); }, false, {}, {kNoCad},
-         true},
+        {"binary DXF bytes", [](MemoryClipboard& c) { c.SetData(kDxfMime, Bytes(kBinaryDxf)); }, false, {},
+         {L">>剪贴板上的DXF数据无法读取：二进制DXF，请另存为ASCII DXF"}, true},
         {"DXF bytes beside an unrelated text",
          [](MemoryClipboard& c) {
              ClipboardContent content;
@@ -181,12 +184,12 @@ TEST(CCadData, TakesTheFirstFormPresentAndEmptiesTheClipboardOnlyThen) {
          [&](MemoryClipboard& c) {
              c.SetData(kUriListMime, UriList("file://" + (dir / "broken.dxf").string() + "\r\n"));
          },
-         false, {}, {kNoCad}, true},
+         false, {}, {L">>复制的DXF文件无法读取：二进制DXF，请另存为ASCII DXF"}, true},
         {"a copied .dxf that is gone",
          [&](MemoryClipboard& c) {
              c.SetData(kUriListMime, UriList("file://" + (dir / "gone.dxf").string() + "\r\n"));
          },
-         false, {}, {kNoCad}, true},
+         false, {}, {L">>复制的DXF文件无法读取：文件不存在或无法打开"}, true},
         {"an entities text without entities", [](MemoryClipboard& c) { c.SetText8(Entities("")); }, false, {},
          {kEmpty}, true},
         {"DXF without entities of model space", [](MemoryClipboard& c) { c.SetData(kDxfMime, Bytes(kDxfTextOnly)); },
@@ -450,6 +453,260 @@ TEST(CCadData, LibraryWithoutTheFactoriesCostsTheSplineSilently) {
     EXPECT_EQ(Show(r.polylines), std::vector<std::string>{"0 0, 1 0"});
     EXPECT_TRUE(r.boxes.empty());
     EXPECT_TRUE(r.msgs.empty());
+}
+
+// ---- unreadable copies, units, limits --------------------------------------------------------
+
+std::string DxfOf(const std::string& header, const std::string& entities) {
+    return "0\nSECTION\n2\nHEADER\n" + header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
+           "0\nENDSEC\n0\nEOF\n";
+}
+
+// A DXF that is found but cannot be read says so, with the reader's reason, whether it came as
+// bytes or as a copied file; the copy is taken all the same (it serves no later paste either).
+TEST(CCadData, UnreadableDxfSaysWhy) {
+    struct Case {
+        const char* name;
+        std::string dxf;
+        std::wstring reason;
+    };
+    const Case cases[] = {
+        // lines: 1 "0", 2 SECTION, 3 "2", 4 ENTITIES, 5 "0", 6 LINE, 7 "10", 8 the value
+        {"a coordinate that is no number", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n1.2.3\n20\n0\n0\nENDSEC\n0\nEOF\n",
+         L"第8行“1.2.3”无法识别"},
+        {"a code that is no integer", "0\nSECTION\n2\nENTITIES\n0\nLINE\n1O\n1\n20\n0\n0\nENDSEC\n0\nEOF\n",
+         L"第7行“1O”无法识别"},
+        {"an old version", DxfOf("9\n$ACADVER\n1\nAC1006\n", "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n"),
+         L"版本“AC1006”不支持（可读AC1009至AC1032）"},
+        {"cut short", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n", L"数据不完整，未以EOF结束"},
+        {"binary", kBinaryDxf, L"二进制DXF，请另存为ASCII DXF"},
+    };
+    TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryClipboard bytes;
+        bytes.SetData(kDxfMime, Bytes(c.dxf));
+        const PasteResult r = Paste(bytes, CAD_PASTE_GROUND);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.msgs, MessageList{L">>剪贴板上的DXF数据无法读取：" + c.reason});
+        EXPECT_TRUE(bytes.Formats().empty());
+
+        WriteBytes(dir / "copy.dxf", c.dxf);
+        MemoryClipboard file;
+        file.SetData(kUriListMime, UriList("file://" + (dir / "copy.dxf").string() + "\r\n"));
+        const PasteResult f = Paste(file, CAD_PASTE_GROUND);
+        EXPECT_FALSE(f.ok);
+        EXPECT_EQ(f.msgs, MessageList{L">>复制的DXF文件无法读取：" + c.reason});
+    }
+}
+
+// A number that does not read costs its element, with a line naming it and the text; it is never
+// taken as 0. A number that reads but is far too large is the model's to refuse: the reader keeps
+// it as it stands.
+TEST(CCadData, UnreadableNumbersOfAnEntitiesTextRefuseTheirElement) {
+    struct Case {
+        const char* name;
+        int type;
+        std::string body;
+        bool ok;
+        std::vector<std::string> lines;
+        MessageList msgs;
+    };
+    const std::string good = Line("0 0, 10 5");
+    auto bad = [](const char* x) { return std::string("<polyline><Point x=\"") + x + "\" y=\"1\"/><Point x=\"9\" y=\"2\"/></polyline>"; };
+    const Case cases[] = {
+        {"1e400", CAD_PASTE_SOIL, bad("1e400") + good, true, {"0 0, 10 5"},
+         {L">>未取用：第1个图元polyline，其中“1e400”不是有效数字"}},
+        {"abc after a good line", CAD_PASTE_SOIL, good + bad("abc"), true, {"0 0, 10 5"},
+         {L">>未取用：第2个图元polyline，其中“abc”不是有效数字"}},
+        {"nan", CAD_PASTE_SOIL, bad("nan") + good, true, {"0 0, 10 5"},
+         {L">>未取用：第1个图元polyline，其中“nan”不是有效数字"}},
+        {"inf", CAD_PASTE_SOIL, bad("inf") + good, true, {"0 0, 10 5"},
+         {L">>未取用：第1个图元polyline，其中“inf”不是有效数字"}},
+        {"empty", CAD_PASTE_SOIL, bad("") + good, true, {"0 0, 10 5"},
+         {L">>未取用：第1个图元polyline，其中“”不是有效数字"}},
+        {"a radius", CAD_PASTE_ARC, Circle("1", "2", "abc") + Circle("4", "5", "1"), true, {"4 5, 1 0"},
+         {L">>未取用：第1个图元circle，其中“abc”不是有效数字"}},
+        {"a knot", CAD_PASTE_SOIL,
+         "<spline><CtrlPoint x=\"0\" y=\"0\"/><CtrlPoint x=\"1\" y=\"1\"/><CtrlPoint x=\"2\" y=\"0\"/>"
+         "<Knot>0</Knot><Knot>x</Knot><Knot>1</Knot></spline>" + good,
+         true, {"0 0, 10 5"}, {L">>未取用：第1个图元spline，其中“x”不是有效数字"}},
+        {"nothing else", CAD_PASTE_GROUND, bad("1e400"), false, {},
+         {L">>未取用：第1个图元polyline，其中“1e400”不是有效数字", kEmpty}},
+        {"1e300 reads", CAD_PASTE_SOIL, bad("1e300"), true, {"9 2, 1e+300 1"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PasteResult r = PasteText(Entities(c.body), c.type);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(Show(r.polylines), c.lines);
+        EXPECT_EQ(r.msgs, c.msgs);
+    }
+}
+
+// A drawing that declares its unit comes in metres, with a line; one in metres or without a unit
+// as it stands. The circle's radius is a length too.
+TEST(CCadData, DeclaredDrawingUnitsBecomeMetres) {
+    struct Case {
+        const char* name;
+        int units;  // -1: no $INSUNITS
+        double scale;
+        MessageList msgs;
+    };
+    const Case cases[] = {
+        {"millimetres", 4, 0.001, {L">>DXF图形单位为毫米，已换算为米（×0.001）"}},
+        {"centimetres", 5, 0.01, {L">>DXF图形单位为厘米，已换算为米（×0.01）"}},
+        {"metres", 6, 1.0, {}},
+        {"kilometres", 7, 1000.0, {L">>DXF图形单位为千米，已换算为米（×1000）"}},
+        {"inches", 1, 0.0254, {L">>DXF图形单位为英寸，已换算为米（×0.0254）"}},
+        {"feet", 2, 0.3048, {L">>DXF图形单位为英尺，已换算为米（×0.3048）"}},
+        {"unitless", 0, 1.0, {}},
+        {"no unit", -1, 1.0, {}},
+        {"yards: not converted", 10, 1.0, {L">>注意：DXF图形单位（代码10）无法换算，按米读取"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string header =
+            "9\n$ACADVER\n1\nAC1015\n" + (c.units >= 0 ? "9\n$INSUNITS\n70\n" + std::to_string(c.units) + "\n" : "");
+        const std::string dxf = DxfOf(header,
+                                      "0\nLWPOLYLINE\n8\nGROUND\n90\n3\n70\n0\n10\n0\n20\n5000\n10\n20000\n20\n5000\n"
+                                      "10\n60000\n20\n0\n0\nCIRCLE\n8\n0\n10\n30000\n20\n40000\n40\n25000\n");
+        MemoryClipboard surface;
+        surface.SetData(kDxfMime, Bytes(dxf));
+        const PasteResult r = Paste(surface, CAD_PASTE_GROUND);
+        ASSERT_TRUE(r.ok);
+        ASSERT_EQ(r.polylines.size(), 1u);
+        const CPolyline& p = r.polylines[0];
+        ASSERT_EQ(p.size(), 3u);
+        // One product of two doubles: the nearest double to the exact value, within 1e-12 relative.
+        EXPECT_NEAR(p[1].x, 20000 * c.scale, 20000 * c.scale * 1e-12);
+        EXPECT_NEAR(p[2].x, 60000 * c.scale, 60000 * c.scale * 1e-12);
+        EXPECT_NEAR(p[0].y, 5000 * c.scale, 5000 * c.scale * 1e-12);
+        EXPECT_EQ(r.msgs, c.msgs);
+
+        MemoryClipboard circle;
+        circle.SetData(kDxfMime, Bytes(dxf));
+        const PasteResult a = Paste(circle, CAD_PASTE_ARC);
+        ASSERT_TRUE(a.ok);
+        EXPECT_EQ(Show(a.polylines), std::vector<std::string>{FormatA("%g %g, %g 0", 30000 * c.scale,
+                                                                     40000 * c.scale, 25000 * c.scale)});
+    }
+}
+
+// What no section can use is refused before the model sees it: a line of more points than the
+// limit, also one that the join makes of short pieces.
+TEST(CCadData, RefusesALineOfMorePointsThanTheLimit) {
+    const size_t limit = CCadData::kMaxPolylinePoints;
+    auto points = [](size_t n) {
+        std::string pts;
+        for (size_t i = 0; i < n; ++i) pts += (i ? ", " : "") + std::to_string(i) + " " + std::to_string(i % 3);
+        return pts;
+    };
+    std::string pieces;  // limit + 1 points in lines of two
+    for (size_t i = 0; i < limit; ++i) pieces += Line(std::to_string(i) + " 0, " + std::to_string(i + 1) + " 0");
+    const std::wstring refusal = Format(CCadData::kTooManyPoints, int(limit + 1), int(limit));
+    struct Case {
+        const char* name;
+        int type;
+        std::string body;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"at the limit", CAD_PASTE_GROUND, Polyline(points(limit)), true},
+        {"one more", CAD_PASTE_GROUND, Polyline(points(limit + 1)), false},
+        {"one more as soil line", CAD_PASTE_SOIL, Polyline("0 0, 1 1") + Polyline(points(limit + 1)), false},
+        {"joined from pieces", CAD_PASTE_SOIL, pieces, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PasteResult r = PasteText(Entities(c.body), c.type);
+        EXPECT_EQ(r.ok, c.ok);
+        EXPECT_EQ(r.msgs, c.ok ? MessageList{} : MessageList{refusal});
+        if (c.ok) {
+            EXPECT_EQ(r.polylines.at(0).size(), limit);
+        }
+    }
+}
+
+// ---- the join ----------------------------------------------------------------------------------
+
+// The join as its contract states it, visit after visit over the list: slow, and plainly right.
+void JoinByVisits(std::vector<CPolyline>& polylines) {
+    auto coincide = [](const CPntStr& a, const CPntStr& b) {
+        return std::fabs(a.x - b.x) < CCadData::kTolerance && std::fabs(a.y - b.y) < CCadData::kTolerance;
+    };
+    std::vector<CPolyline> work = std::move(polylines);
+    std::vector<bool> used(work.size(), false);
+    polylines.clear();
+    for (size_t i = 0; i < work.size(); ++i) {
+        if (used[i]) continue;
+        used[i] = true;
+        CPolyline chain = work[i];
+        for (bool attached = true; attached;) {
+            attached = false;
+            for (size_t j = i + 1; j < work.size(); ++j) {
+                if (used[j]) continue;
+                const CPolyline& p = work[j];
+                if (coincide(chain.back(), p.front())) chain.insert(chain.end(), p.begin() + 1, p.end());
+                else if (coincide(chain.front(), p.back())) chain.insert(chain.begin(), p.begin(), p.end() - 1);
+                else continue;
+                used[j] = attached = true;
+            }
+        }
+        polylines.push_back(std::move(chain));
+    }
+}
+
+// Pieces of a few chains and strays, ends moved by less than the tolerance, shuffled: the
+// indexed join gives exactly what the visits give, point for point.
+TEST(CCadData, JoinGivesWhatTheVisitsGive) {
+    std::mt19937 random(20261215);  // fixed: a failure can be replayed
+    std::uniform_real_distribution<double> jitter(-0.0004, 0.0004);
+    for (int round = 0; round < 300; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<CPolyline> pieces;
+        const int chains = 1 + int(random() % 3);
+        for (int c = 0; c < chains; ++c) {
+            const int n = 1 + int(random() % 6);
+            const double y = double(random() % 2);  // chains may share end points
+            for (int k = 0; k < n; ++k) {
+                CPolyline p{CPntStr(k + jitter(random), y + jitter(random))};
+                if (random() % 2) p.emplace_back(k + 0.5, y + 0.3);
+                p.emplace_back(k + 1 + jitter(random), y + jitter(random));
+                pieces.push_back(std::move(p));
+            }
+        }
+        std::shuffle(pieces.begin(), pieces.end(), random);
+        std::vector<CPolyline> expected = pieces;
+        JoinByVisits(expected);
+        CCadData::Join(pieces);
+        ASSERT_EQ(pieces.size(), expected.size());
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            ASSERT_EQ(pieces[i].size(), expected[i].size());
+            for (size_t k = 0; k < pieces[i].size(); ++k) {
+                EXPECT_EQ(pieces[i][k].x, expected[i][k].x);
+                EXPECT_EQ(pieces[i][k].y, expected[i][k].y);
+            }
+        }
+    }
+}
+
+// 100,000 pieces in the order that makes each visit attach one piece only: the visits would take
+// minutes; the join is near-linear. The limit is processor time, so a loaded machine does not
+// fail it, and leaves a slow build ten times the room a RelWithDebInfo build needs.
+TEST(CCadData, JoinsAHundredThousandPiecesInAnyOrderFast) {
+    const int n = 100000;
+    std::vector<CPolyline> pieces;
+    auto piece = [](int i) { return CPolyline{CPntStr(0.01 * i, 5), CPntStr(0.01 * (i + 1), 5)}; };
+    pieces.push_back(piece(0));
+    for (int i = n - 1; i >= 1; --i) pieces.push_back(piece(i));
+    const std::clock_t start = std::clock();
+    CCadData::Join(pieces);
+    const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
+    ASSERT_EQ(pieces.size(), 1u);
+    ASSERT_EQ(pieces[0].size(), size_t(n + 1));
+    for (int i = 0; i <= n; ++i) ASSERT_EQ(pieces[0][size_t(i)].x, 0.01 * i) << i;
+    EXPECT_LT(seconds, 2.0);
 }
 
 }  // namespace

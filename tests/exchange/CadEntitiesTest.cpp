@@ -24,11 +24,11 @@ TEST(EntitiesText, ReaderMakesOneRecordPerElementInDocumentOrder) {
         // The records keep what the text holds; the paste drops a polyline below two points.
         {"one point", Polyline("1 1"), {"polyline: 1 1"}},
         {"no point", "<polyline/>", {"polyline: "}},
-        {"absent, unreadable and non-finite numbers read 0",
-         R"(<polyline><Point x="1"/><Point y="2"/><Point x="1,5" y="inf"/><Point x="nan" y=" 3 "/></polyline>)",
-         {"polyline: 1 0, 0 2, 0 0, 0 3"}},
+        {"absent numbers read 0; spaces around a number are allowed",
+         R"(<polyline><Point x="1"/><Point y="2"/><Point/><Point x=" 4" y=" 3 "/></polyline>)",
+         {"polyline: 1 0, 0 2, 0 0, 4 3"}},
         {"spline children in any order; the last tangent of a kind wins; z ignored",
-         R"(<spline><Knot>0</Knot><CtrlPoint x="0" y="0"/><FitPoint x="1" y="2"/><Knot>x</Knot>)"
+         R"(<spline><Knot>0</Knot><CtrlPoint x="0" y="0"/><FitPoint x="1" y="2"/><Knot>0</Knot>)"
          R"(<StartTangent x="9" y="9" z="9"/><FitPoint x="3" y="4"/><StartTangent x="-1" y="0.5" z="7"/>)"
          R"(<CtrlPoint x="5" y="6"/><EndTangent x="0" y="1"/></spline>)",
          {"spline: fit 1 2, 3 4; ctrl 0 0, 5 6; knots 0 0; start -1 0.5; end 0 1"}},
@@ -53,6 +53,41 @@ TEST(EntitiesText, ReaderMakesOneRecordPerElementInDocumentOrder) {
         CadEntities records;
         ASSERT_EQ(ReadEntitiesText(Entities(c.body), records), EntitiesTextStatus::Ok);
         EXPECT_EQ(Describe(records), c.records);
+    }
+}
+
+// A number that is present but does not read leaves its element out, never 0 in its place; each
+// such element is named with its place among the records' elements and the text.
+TEST(EntitiesText, UnreadableNumbersLeaveTheirElementOut) {
+    struct Case {
+        const char* name;
+        std::string body;
+        std::vector<std::string> records;
+        std::vector<EntitiesTextRefusal> refused;
+    };
+    const Case cases[] = {
+        {"a comma", R"(<polyline><Point x="1,5" y="0"/><Point x="2" y="0"/></polyline>)" + Line("0 0, 1 1"),
+         {"line: 0 0, 1 1"}, {{"polyline", 1, "1,5"}}},
+        {"inf, nan, out of range",
+         Line("0 0, 1 1") + R"(<line><Point x="0" y="inf"/></line><circle><Center x0="nan" y0="0"/></circle>)" +
+             R"(<polyline><Point x="1e400" y="0"/></polyline>)",
+         {"line: 0 0, 1 1"}, {{"line", 2, "inf"}, {"circle", 3, "nan"}, {"polyline", 4, "1e400"}}},
+        {"the first bad text of an element", R"(<arc><Radius>r</Radius><Startangle>a</Startangle></arc>)", {},
+         {{"arc", 1, "r"}}},
+        {"a knot; an ignored element keeps no place",
+         R"(<ellipse x="abc"/><spline><FitPoint x="1" y="1"/><Knot>x</Knot></spline><text><Point x="?" y="1"/></text>)",
+         {}, {{"spline", 1, "x"}, {"text", 2, "?"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CadEntities records;
+        std::vector<EntitiesTextRefusal> refused;
+        ASSERT_EQ(ReadEntitiesText(Entities(c.body), records, &refused), EntitiesTextStatus::Ok);
+        EXPECT_EQ(Describe(records), c.records);
+        EXPECT_EQ(refused, c.refused);
+        CadEntities withoutList;
+        ASSERT_EQ(ReadEntitiesText(Entities(c.body), withoutList), EntitiesTextStatus::Ok);
+        EXPECT_EQ(withoutList, records);
     }
 }
 
