@@ -126,8 +126,9 @@ Payload TakeDxf(DxfStatus status, const DxfDetails& d, bool file, CadEntities& e
     return Payload::Read;
 }
 
-Payload TakePayload(Clipboard& clipboard, CadEntities& entities, MessageList& msgs) {
+Payload TakePayload(Clipboard& clipboard, CadEntities& entities, CadOrigins& origins, MessageList& msgs) {
     entities.clear();
+    origins = {};
     if (const std::optional<std::string> text = clipboard.Text8(); text && IsEntitiesText(*text)) {
         clipboard.Clear();
         std::vector<EntitiesTextRefusal> refused;
@@ -143,6 +144,7 @@ Payload TakePayload(Clipboard& clipboard, CadEntities& entities, MessageList& ms
             const std::string_view dxf(reinterpret_cast<const char*>(bytes->data()), bytes->size());
             DxfDetails details;
             const DxfStatus status = ReadDxf(dxf, entities, &details);
+            origins = {std::move(details.sources), std::move(details.skipped)};
             return TakeDxf(status, details, false, entities, msgs);
         }
     }
@@ -152,6 +154,7 @@ Payload TakePayload(Clipboard& clipboard, CadEntities& entities, MessageList& ms
             clipboard.Clear();
             DxfDetails details;
             const DxfStatus status = ReadDxfFile(*file, entities, &details);
+            origins = {std::move(details.sources), std::move(details.skipped)};
             return TakeDxf(status, details, true, entities, msgs);
         }
     }
@@ -188,7 +191,8 @@ bool CCadData::ReadCadClipboard(Clipboard& clipboard, int type, std::vector<CPol
                                 MessageList& msgs) {
     polylines.clear();
     CadEntities entities;
-    switch (TakePayload(clipboard, entities, msgs)) {
+    CadOrigins origins;
+    switch (TakePayload(clipboard, entities, origins, msgs)) {
     case Payload::None:
         msgs.push_back(kNoCadData);
         return false;
@@ -202,28 +206,129 @@ bool CCadData::ReadCadClipboard(Clipboard& clipboard, int type, std::vector<CPol
     }
     if (entities.empty()) {
         // Elements refused for their numbers have said so; nothing is left of the copy.
+        ListLeftOut(entities, origins, {}, msgs);
         msgs.push_back(kEmptyCadData);
         return false;
     }
-    return PrepareEntities(type, entities, polylines, msgs);
+    return PrepareEntities(type, entities, origins, polylines, msgs);
 }
 
 bool CCadData::PrepareEntities(int type, const CadEntities& entities, std::vector<CPolyline>& polylines,
                                MessageList& msgs) {
+    return PrepareEntities(type, entities, CadOrigins{}, polylines, msgs);
+}
+
+namespace {
+
+// A record's kind as the listing names it: its source's name, else the entities text's element.
+std::wstring KindOf(const CadEntities& entities, const CadOrigins& origins, size_t k) {
+    if (k < origins.sources.size()) return WideFromUtf8(origins.sources[k].kind);
+    const CadEntity& e = entities[k];
+    if (const auto* p = std::get_if<CadPolyline>(&e)) return p->line ? L"line" : L"polyline";
+    if (std::holds_alternative<CadSpline>(e)) return L"spline";
+    if (const auto* a = std::get_if<CadArc>(&e)) return a->circle ? L"circle" : L"arc";
+    return L"text";
+}
+
+// The layer of record k as the listing shows it: " 图层"NAME"", nothing for a source without
+// layers.
+std::wstring LayerOf(const CadOrigins& origins, size_t k) {
+    if (k >= origins.sources.size()) return {};
+    return L" 图层\"" + WideFromUtf8(origins.sources[k].layer) + L"\"";
+}
+
+// At most this many lines of each listing: a copy of thousands of pieces must not bury the pane.
+constexpr size_t kMaxListed = 20;
+
+// ">>取用：" and what one polyline of the result was made of.
+std::wstring TakenLine(const CPolyline& p, const std::vector<size_t>& records, const CadEntities& entities,
+                       const CadOrigins& origins) {
+    std::vector<std::pair<std::wstring, int>> kinds;
+    std::vector<std::wstring> layers;
+    for (size_t k : records) {
+        const std::wstring kind = KindOf(entities, origins, k);
+        auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& e) { return e.first == kind; });
+        if (it == kinds.end()) kinds.push_back({kind, 1});
+        else ++it->second;
+        const std::wstring layer = LayerOf(origins, k);
+        if (!layer.empty() && std::find(layers.begin(), layers.end(), layer) == layers.end()) layers.push_back(layer);
+    }
+    std::wstring line = CCadData::kTakenPrefix;
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        line += (i ? L"、" : L"") + kinds[i].first;
+        if (kinds[i].second > 1) line += Format(L"×%d", kinds[i].second);
+    }
+    for (size_t i = 0; i < layers.size() && i < 3; ++i) line += i ? L"、" + layers[i].substr(4) : layers[i];
+    if (layers.size() > 3) line += L"等";
+    double low = p.front().x, high = p.front().x;
+    for (const CPntStr& q : p) {
+        low = std::min(low, q.x);
+        high = std::max(high, q.x);
+    }
+    return line + Format(L" %d个点 x %.3f…%.3f", int(p.size()), low, high);
+}
+
+}  // namespace
+
+void CCadData::ListLeftOut(const CadEntities& entities, const CadOrigins& origins, const std::vector<bool>& taken,
+                           MessageList& msgs) {
+    // (layer, kind) and count, in the order first met: the records first, then what the reader
+    // made no record of.
+    std::vector<std::pair<std::wstring, int>> groups;
+    auto add = [&groups](const std::wstring& key, int n) {
+        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
+        if (it == groups.end()) groups.push_back({key, n});
+        else it->second += n;
+    };
+    for (size_t k = 0; k < entities.size(); ++k)
+        if (k >= taken.size() || !taken[k]) {
+            const std::wstring layer = LayerOf(origins, k);
+            add((layer.empty() ? L"" : layer.substr(1) + L" ") + KindOf(entities, origins, k), 1);
+        }
+    for (const CadSkipped& s : origins.skipped)
+        add(L"图层\"" + WideFromUtf8(s.layer) + L"\" " + WideFromUtf8(s.kind), s.count);
+    size_t listed = 0;
+    int rest = 0;
+    for (const auto& [key, n] : groups) {
+        if (listed++ < kMaxListed) msgs.push_back(kLeftOutPrefix + key + Format(L" %d个", n));
+        else rest += n;
+    }
+    if (rest > 0) msgs.push_back(kLeftOutPrefix + Format(L"另有%d个", rest));
+}
+
+bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadOrigins& origins,
+                               std::vector<CPolyline>& polylines, MessageList& msgs) {
     polylines.clear();
     std::vector<CPolyline> lines;
     std::vector<CadArc> circles;
-    for (const CadEntity& e : entities) {
+    std::vector<size_t> circleRecords;
+    // Each point carries the index of its record in its id while the steps run: the steps move
+    // points whole, so the result tells which records it was made of.
+    auto tag = [](CPolyline& p, size_t k) {
+        for (CPntStr& q : p) q.id = int(k);
+    };
+    for (size_t k = 0; k < entities.size(); ++k) {
+        const CadEntity& e = entities[k];
         if (const auto* p = std::get_if<CadPolyline>(&e)) {
             if (p->points.size() >= 2) lines.push_back(ToPolyline(p->points));
+            else continue;
         } else if (const auto* s = std::get_if<CadSpline>(&e)) {
             CPolyline points = ConvertSpline(*s);
             if (points.size() >= 2) lines.push_back(std::move(points));
+            else continue;
         } else if (const auto* a = std::get_if<CadArc>(&e)) {
             circles.push_back(*a);
+            circleRecords.push_back(k);
+            continue;
+        } else {
+            continue;
         }
+        tag(lines.back(), k);
     }
+    std::vector<bool> taken(entities.size(), false);
+    CPolyline boxSource;
     if (lines.empty() && circles.empty()) {
+        ListLeftOut(entities, origins, taken, msgs);
         msgs.push_back(kUnsupportedCad);
         return false;
     }
@@ -243,16 +348,29 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, std::vecto
     case CAD_PASTE_ANCHOR:
         KeepTwoPointLines(lines);
         break;
-    case CAD_PASTE_ARC:
+    case CAD_PASTE_ARC: {
         lines = CircleRecord(circles);
+        if (!lines.empty()) {
+            // The first circle of the greatest radius, as CircleRecord chooses it.
+            size_t chosen = 0;
+            for (size_t i = 1; i < circles.size(); ++i)
+                if (circles[i].radius > circles[chosen].radius) chosen = i;
+            tag(lines[0], circleRecords[chosen]);
+        }
         break;
-    case CAD_PASTE_CENTRE:
+    }
+    case CAD_PASTE_CENTRE: {
         Join(lines);
-        lines = BoundingBox(lines);
+        const auto source = std::find_if(lines.begin(), lines.end(), [](const CPolyline& p) { return p.size() >= 3; });
+        std::vector<CPolyline> box = BoundingBox(lines);
+        if (!box.empty()) boxSource = *source;  // the listing names the chain the box was taken from
+        lines = std::move(box);
         break;
+    }
     case CAD_PASTE_CIRCLEOUT:
         KeepTwoPointLines(lines);
         if (lines.size() < 2) {
+            ListLeftOut(entities, origins, taken, msgs);
             msgs.push_back(kNeedTwoSegments);
             return false;
         }
@@ -261,6 +379,7 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, std::vecto
         break;
     }
     if (lines.empty()) {
+        ListLeftOut(entities, origins, taken, msgs);
         msgs.push_back(kNothingLeft);
         return false;
     }
@@ -270,6 +389,31 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, std::vecto
             msgs.push_back(Format(kTooManyPoints, int(std::min<size_t>(p.size(), INT32_MAX)), int(kMaxPolylinePoints)));
             return false;
         }
+
+    // What was taken, line by line, and what was left out.
+    size_t listed = 0;
+    for (CPolyline& p : lines) {
+        std::vector<size_t> records;
+        for (CPntStr& q : boxSource.empty() ? p : boxSource) {
+            if (q.id >= 0 && !taken[size_t(q.id)]) {
+                taken[size_t(q.id)] = true;
+                records.push_back(size_t(q.id));
+            }
+            q.id = -1;
+        }
+        if (type == CAD_PASTE_ARC && !records.empty()) {
+            const CadArc& a = std::get<CadArc>(entities[records[0]]);
+            msgs.push_back(CCadData::kTakenPrefix + KindOf(entities, origins, records[0]) +
+                           LayerOf(origins, records[0]) +
+                           Format(L" 圆心 %.3f,%.3f 半径%.3f", a.centre.x, a.centre.y, a.radius));
+        } else if (listed < kMaxListed && !records.empty()) {
+            msgs.push_back(TakenLine(boxSource.empty() ? p : boxSource, records, entities, origins));
+        }
+        for (CPntStr& q : p) q.id = -1;
+        ++listed;
+    }
+    if (listed > kMaxListed) msgs.push_back(kTakenPrefix + Format(L"另有%d条线", int(listed - kMaxListed)));
+    ListLeftOut(entities, origins, taken, msgs);
     polylines = std::move(lines);
     return true;
 }

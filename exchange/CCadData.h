@@ -69,6 +69,13 @@
 
 class Clipboard;
 
+// What a reader tells of the records it made and of the entities it left out (exchange/
+// DxfReader.h); empty for an entities text, whose records name their own kind.
+struct CadOrigins {
+    std::vector<CadSource> sources;  // one per record, or none
+    std::vector<CadSkipped> skipped;
+};
+
 class CCadData {
 public:
     // Shows a message in a modal error box and returns when the user has closed it.
@@ -90,6 +97,15 @@ public:
     // clipboard, with its report lines (kUnsupportedCad and after).
     bool PrepareEntities(int type, const CadEntities& entities, std::vector<CPolyline>& polylines,
                          MessageList& msgs);
+    // The same, the listing naming each record's kind and layer from `origins` and counting the
+    // entities the reader left out. Before the paste's own lines (a refusal comes last): for each
+    // polyline of the result, kTakenPrefix, the kinds it was made of (with their count when more
+    // than one), the layers, the number of points and the x range ("LINE×3 图层\"0\" 4个点 x
+    // 0.000…60.000"; a given circle: its centre and radius); then per layer and kind, in the order
+    // first met, kLeftOutPrefix and the count of records and entities not taken. At most 20
+    // lines of each, then one line with the rest.
+    bool PrepareEntities(int type, const CadEntities& entities, const CadOrigins& origins,
+                         std::vector<CPolyline>& polylines, MessageList& msgs);
 
     // One spline through the spline library (see above); empty when it yields nothing.
     std::vector<CPntStr> ConvertSpline(const CadSpline& spline);
@@ -155,7 +171,7 @@ public:
     static constexpr const wchar_t* kDxfUnreadable = L">>剪贴板上的DXF数据无法读取：";       // + reason
     static constexpr const wchar_t* kDxfFileUnreadable = L">>复制的DXF文件无法读取：";      // + reason
     // Format: the element's place (from 1), its name, the text that is no number.
-    static constexpr const wchar_t* kBadNumber = L">>未取用：第%d个图元%s，其中“%s”不是有效数字";
+    static constexpr const wchar_t* kBadNumber = L">>第%d个图元%s中“%s”不是有效数字，未取用";
     // Format: the unit's name, the factor.
     static constexpr const wchar_t* kUnitConverted = L">>DXF图形单位为%s，已换算为米（×%s）";
     // Format: the $INSUNITS code.
@@ -163,7 +179,13 @@ public:
     // Format: the points of the line, the most allowed.
     static constexpr const wchar_t* kTooManyPoints = L">>错误：复制的线有%d个点，超过%d个点的上限，未导入";
 
+    static constexpr const wchar_t* kTakenPrefix = L">>取用：";
+    static constexpr const wchar_t* kLeftOutPrefix = L">>未取用：";
+
 private:
+    static void ListLeftOut(const CadEntities& entities, const CadOrigins& origins, const std::vector<bool>& taken,
+                            MessageList& msgs);
+
     ErrorBox m_errorBox;
     std::filesystem::path m_splineLibrary;
 };

@@ -78,6 +78,22 @@ struct CadText {
 };
 
 using CadEntity = std::variant<CadPolyline, CadSpline, CadArc, CadText>;
+
+// Where a record came from, for the report of a paste: the source's name of the entity's kind
+// ("LWPOLYLINE", "LINE", … of a DXF; "polyline", "line", … of an entities text) and its layer
+// as the source writes it (empty: the source has no layers).
+struct CadSource {
+    std::string kind;
+    std::string layer;
+    bool operator==(const CadSource&) const = default;
+};
+// Entities of one kind and layer that a reader met and made no record of.
+struct CadSkipped {
+    std::string kind;
+    std::string layer;
+    int count = 0;
+    bool operator==(const CadSkipped&) const = default;
+};
 // The entities of one drawing or one copy, in the order their source holds them.
 using CadEntities = std::vector<CadEntity>;
 

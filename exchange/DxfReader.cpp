@@ -219,10 +219,37 @@ void ReadSpline(const EntityValues& v, CadEntities& out) {
     out.emplace_back(std::move(s));
 }
 
+// Where each record came from, and what was left out, as the reader goes.
+struct Origins {
+    std::vector<CadSource> sources;
+    std::vector<CadSkipped> skipped;
+    void Skip(std::string_view kind, const std::string& layer) {
+        for (CadSkipped& s : skipped)
+            if (s.kind == kind && s.layer == layer) {
+                ++s.count;
+                return;
+            }
+        skipped.push_back({std::string(kind), layer, 1});
+    }
+    // The records from `before` on came from `kind`; none: it was left out.
+    void Took(size_t before, const CadEntities& out, std::string_view kind, const std::string& layer) {
+        if (out.size() == before) return Skip(kind, layer);
+        while (sources.size() < out.size()) sources.push_back({std::string(kind), layer});
+    }
+};
+
+std::string LayerOf(const EntityValues& v) {
+    for (auto it = v.groups().rbegin(); it != v.groups().rend(); ++it)
+        if (it->code == 8) return std::string(Trim(it->value).substr(0, 255));
+    return "0";
+}
+
 // A POLYLINE and its VERTEX entities, gathered until SEQEND.
 class PolylineBuilder {
 public:
     void Start(const EntityValues& header) {
+        layer_ = LayerOf(header);
+        paper_ = header.InPaperSpace();
         active_ = true;
         const int flags = header.IntegerOf(70, 0);
         const bool mesh = (flags & (16 | 64)) != 0;
@@ -237,17 +264,23 @@ public:
         if (v.IntegerOf(70, 0) & 16) return;  // a spline's frame point, not on the curve
         points_.push_back({side_ * v.NumberOf(10, 0.0), v.NumberOf(20, 0.0)});
     }
-    void Finish(CadEntities& out) {
+    void Finish(CadEntities& out, Origins& origins) {
         if (!active_) return;
         active_ = false;
-        if (skip_) return;
-        CadPolyline p;
-        p.points = std::move(points_);
-        if (closed_) CloseFigure(p.points);
-        out.emplace_back(std::move(p));
+        if (paper_) return;
+        const size_t before = out.size();
+        if (!skip_) {
+            CadPolyline p;
+            p.points = std::move(points_);
+            if (closed_) CloseFigure(p.points);
+            out.emplace_back(std::move(p));
+        }
+        origins.Took(before, out, "POLYLINE", layer_);
     }
 
 private:
+    std::string layer_;
+    bool paper_ = false;
     bool active_ = false;
     bool skip_ = false;
     bool closed_ = false;
@@ -256,30 +289,33 @@ private:
 };
 
 // One entity whose groups are complete. The group whose number did not parse, null when all did.
-const Group* TakeEntity(std::string_view type, const Groups& groups, PolylineBuilder& polyline, CadEntities& out) {
+const Group* TakeEntity(std::string_view type, const Groups& groups, PolylineBuilder& polyline, CadEntities& out,
+                        Origins& origins) {
     const Group* malformed = nullptr;
     const EntityValues v(groups, malformed);
     if (type == "VERTEX") {
         polyline.Vertex(v);
     } else if (type == "SEQEND") {
-        polyline.Finish(out);
+        polyline.Finish(out, origins);
     } else {
-        polyline.Finish(out);  // a POLYLINE without SEQEND ends at the next entity
+        polyline.Finish(out, origins);  // a POLYLINE without SEQEND ends at the next entity
         if (type == "POLYLINE") {
             polyline.Start(v);
-        } else if (!v.InPaperSpace()) {
+        } else if (!v.InPaperSpace() && type != "ATTRIB" && type != "ATTDEF") {  // attributes belong to a block
+            const size_t before = out.size();
             if (type == "LINE") ReadLine(v, out);
             else if (type == "LWPOLYLINE") ReadLwPolyline(v, out);
             else if (type == "SPLINE") ReadSpline(v, out);
             else if (type == "ARC") ReadArc(v, false, out);
             else if (type == "CIRCLE") ReadArc(v, true, out);
+            origins.Took(before, out, type.substr(0, 40), LayerOf(v));
         }
     }
     return malformed;
 }
 
 // The body of the ENTITIES section, through its ENDSEC.
-bool ReadEntities(GroupReader& in, CadEntities& out) {
+bool ReadEntities(GroupReader& in, CadEntities& out, Origins& origins) {
     PolylineBuilder polyline;
     std::string_view type;  // empty before the first entity
     Groups groups;
@@ -288,7 +324,7 @@ bool ReadEntities(GroupReader& in, CadEntities& out) {
     while (in.NextData(g)) {
         if (g.code == 0) {
             if (!type.empty())
-                if (const Group* bad = TakeEntity(type, groups, polyline, out)) {
+                if (const Group* bad = TakeEntity(type, groups, polyline, out, origins)) {
                     in.Note(bad->line, bad->value);
                     return in.Fail(DxfStatus::Malformed);
                 }
@@ -296,7 +332,7 @@ bool ReadEntities(GroupReader& in, CadEntities& out) {
             groups.clear();
             appGroupDepth = 0;
             if (type == "ENDSEC") {
-                polyline.Finish(out);
+                polyline.Finish(out, origins);
                 return true;
             }
             if (type == "SECTION" || type == "EOF") return in.Fail(DxfStatus::Malformed);
@@ -351,6 +387,7 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details)
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
 
     CadEntities entities;
+    Origins origins;
     GroupReader in(bytes);
     std::optional<std::string_view> version;
     int units = 0;
@@ -377,7 +414,7 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details)
                 return fault(DxfStatus::Malformed);
             }
             const bool ok =
-                Trim(section.value) == "ENTITIES" ? ReadEntities(in, entities) : SkipSection(in, version, units);
+                Trim(section.value) == "ENTITIES" ? ReadEntities(in, entities, origins) : SkipSection(in, version, units);
             if (!ok) return fault(in.Fault().value_or(DxfStatus::Malformed));
         } else {
             in.Note(g.line, g.value);
@@ -389,6 +426,8 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details)
     if (version) d.version = std::string(version->substr(0, 40));
     if (version && !KnownVersion(*version)) return DxfStatus::BadVersion;
     d.units = units;
+    d.sources = std::move(origins.sources);
+    d.skipped = std::move(origins.skipped);
     out = std::move(entities);
     return DxfStatus::Ok;
 }

@@ -38,6 +38,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "exchange/CadEntities.h"
 
@@ -61,6 +62,8 @@ struct DxfDetails {
     std::string value;    // that line's text (at most 40 bytes, spaces trimmed)
     std::string version;  // $ACADVER as the header gives it (at most 40 bytes); empty: none
     int units = 0;        // Ok: $INSUNITS, the drawing unit it declares (4 mm, 6 m, …); 0: none
+    std::vector<CadSource> sources;   // Ok: one per record, the entity's type and layer
+    std::vector<CadSkipped> skipped;  // Ok: entities of model space that made no record
 };
 
 // Reads the DXF `bytes` into `out` (emptied first; left empty unless Ok), and into `details`

@@ -516,23 +516,23 @@ TEST(CCadData, UnreadableNumbersOfAnEntitiesTextRefuseTheirElement) {
     auto bad = [](const char* x) { return std::string("<polyline><Point x=\"") + x + "\" y=\"1\"/><Point x=\"9\" y=\"2\"/></polyline>"; };
     const Case cases[] = {
         {"1e400", CAD_PASTE_SOIL, bad("1e400") + good, true, {"0 0, 10 5"},
-         {L">>未取用：第1个图元polyline，其中“1e400”不是有效数字"}},
+         {L">>第1个图元polyline中“1e400”不是有效数字，未取用"}},
         {"abc after a good line", CAD_PASTE_SOIL, good + bad("abc"), true, {"0 0, 10 5"},
-         {L">>未取用：第2个图元polyline，其中“abc”不是有效数字"}},
+         {L">>第2个图元polyline中“abc”不是有效数字，未取用"}},
         {"nan", CAD_PASTE_SOIL, bad("nan") + good, true, {"0 0, 10 5"},
-         {L">>未取用：第1个图元polyline，其中“nan”不是有效数字"}},
+         {L">>第1个图元polyline中“nan”不是有效数字，未取用"}},
         {"inf", CAD_PASTE_SOIL, bad("inf") + good, true, {"0 0, 10 5"},
-         {L">>未取用：第1个图元polyline，其中“inf”不是有效数字"}},
+         {L">>第1个图元polyline中“inf”不是有效数字，未取用"}},
         {"empty", CAD_PASTE_SOIL, bad("") + good, true, {"0 0, 10 5"},
-         {L">>未取用：第1个图元polyline，其中“”不是有效数字"}},
+         {L">>第1个图元polyline中“”不是有效数字，未取用"}},
         {"a radius", CAD_PASTE_ARC, Circle("1", "2", "abc") + Circle("4", "5", "1"), true, {"4 5, 1 0"},
-         {L">>未取用：第1个图元circle，其中“abc”不是有效数字"}},
+         {L">>第1个图元circle中“abc”不是有效数字，未取用"}},
         {"a knot", CAD_PASTE_SOIL,
          "<spline><CtrlPoint x=\"0\" y=\"0\"/><CtrlPoint x=\"1\" y=\"1\"/><CtrlPoint x=\"2\" y=\"0\"/>"
          "<Knot>0</Knot><Knot>x</Knot><Knot>1</Knot></spline>" + good,
-         true, {"0 0, 10 5"}, {L">>未取用：第1个图元spline，其中“x”不是有效数字"}},
+         true, {"0 0, 10 5"}, {L">>第1个图元spline中“x”不是有效数字，未取用"}},
         {"nothing else", CAD_PASTE_GROUND, bad("1e400"), false, {},
-         {L">>未取用：第1个图元polyline，其中“1e400”不是有效数字", kEmpty}},
+         {L">>第1个图元polyline中“1e400”不是有效数字，未取用", kEmpty}},
         {"1e300 reads", CAD_PASTE_SOIL, bad("1e300"), true, {"9 2, 1e+300 1"}, {}},
     };
     for (const Case& c : cases) {
@@ -707,6 +707,86 @@ TEST(CCadData, JoinsAHundredThousandPiecesInAnyOrderFast) {
     ASSERT_EQ(pieces[0].size(), size_t(n + 1));
     for (int i = 0; i <= n; ++i) ASSERT_EQ(pieces[0][size_t(i)].x, 0.01 * i) << i;
     EXPECT_LT(seconds, 2.0);
+}
+
+// ---- what a paste took and left out ------------------------------------------------------------
+
+// A whole section saved from a CAD program: slope surface, two soil lines and the water line on
+// their own layers, and a label. Each paste command takes its own pick of it, and the listing
+// shows which, so a wrong pick is seen.
+TEST(CCadData, ListsWhatEachPasteTookAndLeftOut) {
+    const std::string lw = "0\nLWPOLYLINE\n8\n%s\n90\n%d\n70\n0\n";
+    auto poly = [&](const char* layer, const std::vector<std::pair<int, int>>& pts) {
+        std::string e = FormatA(lw.c_str(), layer, int(pts.size()));
+        for (const auto& [x, y] : pts) e += FormatA("10\n%d\n20\n%d\n", x, y);
+        return e;
+    };
+    const std::string dxf =
+        DxfOf("9\n$ACADVER\n1\nAC1015\n",
+              poly("GROUND", {{0, 20}, {20, 20}, {40, 0}, {60, 0}}) + poly("SOIL1", {{0, 10}, {60, 8}}) +
+                  poly("SOIL2", {{0, 5}, {60, 4}}) + poly("WATER", {{0, 15}, {20, 14}, {40, 2}, {60, 1}}) +
+                  "0\nTEXT\n8\n0\n10\n1\n20\n1\n40\n2\n1\nlabel\n");
+    const std::wstring ground = L">>取用：LWPOLYLINE 图层\"GROUND\" 4个点 x 0.000…60.000";
+    const std::wstring soil1 = L">>取用：LWPOLYLINE 图层\"SOIL1\" 2个点 x 0.000…60.000";
+    const std::wstring soil2 = L">>取用：LWPOLYLINE 图层\"SOIL2\" 2个点 x 0.000…60.000";
+    const std::wstring water = L">>取用：LWPOLYLINE 图层\"WATER\" 4个点 x 0.000…60.000";
+    const std::wstring noGround = L">>未取用：图层\"GROUND\" LWPOLYLINE 1个";
+    const std::wstring noSoil1 = L">>未取用：图层\"SOIL1\" LWPOLYLINE 1个";
+    const std::wstring noSoil2 = L">>未取用：图层\"SOIL2\" LWPOLYLINE 1个";
+    const std::wstring noWater = L">>未取用：图层\"WATER\" LWPOLYLINE 1个";
+    const std::wstring noText = L">>未取用：图层\"0\" TEXT 1个";
+    struct Case {
+        const char* name;
+        int type;
+        MessageList listing;
+        MessageList msgs;
+    };
+    // The surface is the longest line (68.3 against 62.9 of the water line): surface, water and
+    // polyline slip surface all take it.
+    const Case cases[] = {
+        {"slope surface", CAD_PASTE_GROUND, {ground, noSoil1, noSoil2, noWater, noText}, {}},
+        {"soil lines: all four", CAD_PASTE_SOIL, {ground, soil1, soil2, water, noText}, {}},
+        {"water table: the surface", CAD_PASTE_WATER, {ground, noSoil1, noSoil2, noWater, noText}, {}},
+        {"polyline slip surface", CAD_PASTE_PLINE, {ground, noSoil1, noSoil2, noWater, noText}, {}},
+        {"point loads: two-point lines", CAD_PASTE_PNTLOAD, {soil1, soil2, noGround, noWater, noText}, {}},
+        {"line loads: everything", CAD_PASTE_DISTLOAD, {ground, soil1, soil2, water, noText}, {}},
+        {"anchors: two-point lines", CAD_PASTE_ANCHOR, {soil1, soil2, noGround, noWater, noText}, {}},
+        {"centre range: from the surface", CAD_PASTE_CENTRE, {ground, noSoil1, noSoil2, noWater, noText}, {}},
+        {"entry and exit", CAD_PASTE_CIRCLEOUT, {soil1, soil2, noGround, noWater, noText}, {}},
+        {"given circle: none there", CAD_PASTE_ARC, {noGround, noSoil1, noSoil2, noWater, noText}, {kNothing}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryClipboard clipboard;
+        clipboard.SetData(kDxfMime, Bytes(dxf));
+        const PasteResult r = Paste(clipboard, c.type);
+        EXPECT_EQ(r.ok, c.msgs.empty());
+        EXPECT_EQ(r.listing, c.listing);
+        EXPECT_EQ(r.msgs, c.msgs);
+    }
+}
+
+// Pieces joined into one line are named with their count; a given circle by centre and radius;
+// an entities text has no layers. Beyond 20 lines the rest is counted in one.
+TEST(CCadData, ListsJoinedPiecesCirclesAndTheRest) {
+    const PasteResult joined =
+        PasteText(Entities(Line("0 0, 1 0") + Line("2 0, 3 0") + Line("1 0, 2 0") + Polyline("5 5, 9 9, 12 1") +
+                           R"(<text><Point x="1" y="1"/><Text>a</Text></text>)"),
+                  CAD_PASTE_GROUND);
+    EXPECT_EQ(joined.listing, (MessageList{L">>取用：polyline 3个点 x 5.000…12.000", L">>未取用：line 3个",
+                                           L">>未取用：text 1个"}));
+    const PasteResult soil = PasteText(Entities(Line("0 0, 1 0") + Line("2 0, 3 0") + Line("1 0, 2 0")), CAD_PASTE_SOIL);
+    EXPECT_EQ(soil.listing, MessageList{L">>取用：line×3 4个点 x 0.000…3.000"});
+    const PasteResult circle =
+        PasteText(Entities(Circle("1", "2", "3") + Circle("4", "5", "6", "arc") + Line("0 0, 1 1")), CAD_PASTE_ARC);
+    EXPECT_EQ(circle.listing, (MessageList{L">>取用：arc 圆心 4.000,5.000 半径6.000", L">>未取用：circle 1个",
+                                           L">>未取用：line 1个"}));
+    std::string many;
+    for (int i = 0; i < 25; ++i) many += Line(std::to_string(i) + " 0, " + std::to_string(i) + " 5");
+    const PasteResult loads = PasteText(Entities(many), CAD_PASTE_PNTLOAD);
+    ASSERT_EQ(loads.listing.size(), 21u);
+    EXPECT_EQ(loads.listing[19], L">>取用：line 2个点 x 19.000…19.000");
+    EXPECT_EQ(loads.listing[20], L">>取用：另有5条线");
 }
 
 }  // namespace

@@ -94,14 +94,20 @@ inline std::vector<std::string> Describe(const CadEntities& entities) {
 struct PasteResult {
     bool ok = false;
     std::vector<CPolyline> polylines;
-    MessageList msgs;
+    MessageList msgs;                 // the paste's lines but the listing
+    MessageList listing;              // what it took and left out (CCadData::kTakenPrefix, kLeftOutPrefix)
     std::vector<std::wstring> boxes;  // the error boxes shown
 };
 
 inline PasteResult Paste(Clipboard& clipboard, int type, const std::filesystem::path& bezal = kBezal) {
     PasteResult r;
     CCadData reader([&r](const std::wstring& text) { r.boxes.push_back(text); }, bezal);
-    r.ok = reader.ReadCadClipboard(clipboard, type, r.polylines, r.msgs);
+    MessageList all;
+    r.ok = reader.ReadCadClipboard(clipboard, type, r.polylines, all);
+    for (const std::wstring& line : all) {
+        const bool listed = line.starts_with(CCadData::kTakenPrefix) || line.starts_with(CCadData::kLeftOutPrefix);
+        (listed ? r.listing : r.msgs).push_back(line);
+    }
     for (const CPolyline& p : r.polylines)
         for (const CPntStr& q : p) EXPECT_EQ(q.id, -1);
     return r;
