@@ -504,6 +504,33 @@ TEST_F(ViewExchangeTest, SurfacePasteIsUndoneWhole) {
     EXPECT_EQ(SectionText(Slide()), before);
 }
 
+// A whole section saved on four layers and pasted as the slope surface (Ctrl+1): the surface, the
+// longest line, is taken; the output pane names it and every line left out, by layer, before the
+// surface's own line, and the view shows the new surface.
+TEST_F(ViewExchangeTest, WholeSectionPasteListsWhatItTookAndLeftOut) {
+    OpenSection();
+    auto poly = [](const char* layer, std::initializer_list<std::pair<int, int>> pts) {
+        std::string e = FormatA("  0\r\nLWPOLYLINE\r\n  8\r\n%s\r\n 90\r\n%d\r\n 70\r\n0\r\n", layer, int(pts.size()));
+        for (const auto& [x, y] : pts) e += FormatA(" 10\r\n%d\r\n 20\r\n%d\r\n", x, y);
+        return e;
+    };
+    CopyDxf("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n" + poly("GROUND", {{100, 222}, {120, 222}, {140, 202}, {160, 202}}) +
+            poly("SOIL1", {{100, 210}, {160, 208}}) + poly("SOIL2", {{100, 205}, {160, 204}}) +
+            poly("WATER", {{100, 215}, {120, 214}, {140, 203}, {160, 201}}) + "  0\r\nENDSEC\r\n  0\r\nEOF\r\n");
+    const size_t before = Slide().m_messages.Size();
+    const SeenBox box = RunAnsweringBox(ID_DATA_ADDGROUND);
+    EXPECT_FALSE(box.shown);
+    const MessageList lines = LinesSince(before);
+    const MessageList expected = {L">>取用：LWPOLYLINE 图层\"GROUND\" 4个点 x 100.000…160.000",
+                                  L">>未取用：图层\"SOIL1\" LWPOLYLINE 1个", L">>未取用：图层\"SOIL2\" LWPOLYLINE 1个",
+                                  L">>未取用：图层\"WATER\" LWPOLYLINE 1个", L">>坡面线段导入4个点"};
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(MessageList(lines.begin(), lines.begin() + std::ptrdiff_t(expected.size())), expected);
+    ASSERT_EQ(Slide().m_ground.OriginPoints.size(), 4u);
+    EXPECT_EQ(Slide().m_ground.OriginPoints[2].y, 202.0);
+    SaveScreenshot(frame, QStringLiteral("exchange-paste-whole-section.png"));
+}
+
 // ---- exports -------------------------------------------------------------------------------------
 
 // 计算书: the dialog proposes the document's name without its extension and offers the two
