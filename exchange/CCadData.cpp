@@ -64,6 +64,7 @@ std::wstring DxfReason(DxfStatus status, const DxfDetails& d) {
         return Format(L"第%d行“", d.line) + WideFromUtf8(d.value) + L"”无法识别";
     case DxfStatus::CutShort: return L"数据不完整，未以EOF结束";
     case DxfStatus::NotAFile: return L"文件不存在或无法打开";
+    case DxfStatus::TooManyPoints: return Format(L"图块展开后超过%d个点", int(kDxfMaxPoints));
     case DxfStatus::Ok: break;
     }
     return {};

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <map>
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -288,9 +290,53 @@ private:
     std::vector<CadPoint> points_;
 };
 
+// An INSERT as read: a block placed by its insertion point, scales, rotation and plane, and
+// repeated in rows and columns (MINSERT).
+struct InsertRef {
+    size_t at = 0;  // the records of its space before it
+    std::string name;
+    std::string layer;
+    int side = 1;  // the plane, as PlaneSide gives it
+    CadPoint insertion;
+    double xScale = 1.0, yScale = 1.0, rotation = 0.0;  // rotation in degrees
+    int columns = 1, rows = 1;
+    double columnSpacing = 0.0, rowSpacing = 0.0;
+};
+
+// Model space, or one block: its records in order and the references among them.
+struct Space {
+    CadEntities records;
+    Origins origins;
+    std::vector<InsertRef> inserts;
+    CadPoint base;  // a block's base point
+};
+
+InsertRef ReadInsert(const EntityValues& v, size_t at) {
+    InsertRef r;
+    r.at = at;
+    for (auto it = v.groups().rbegin(); it != v.groups().rend(); ++it)
+        if (it->code == 2) {
+            r.name = std::string(Trim(it->value));
+            break;
+        }
+    r.layer = LayerOf(v);
+    r.side = v.PlaneSide();
+    r.insertion = {v.NumberOf(10, 0.0), v.NumberOf(20, 0.0)};
+    r.xScale = v.NumberOf(41, 1.0);
+    r.yScale = v.NumberOf(42, 1.0);
+    r.rotation = v.NumberOf(50, 0.0);
+    r.columnSpacing = v.NumberOf(44, 0.0);
+    r.rowSpacing = v.NumberOf(45, 0.0);
+    // Without a spacing the copies would lie on one another: one is enough, as CAD programs draw it.
+    r.columns = r.columnSpacing != 0.0 ? std::max(1, v.IntegerOf(70, 1)) : 1;
+    r.rows = r.rowSpacing != 0.0 ? std::max(1, v.IntegerOf(71, 1)) : 1;
+    return r;
+}
+
 // One entity whose groups are complete. The group whose number did not parse, null when all did.
-const Group* TakeEntity(std::string_view type, const Groups& groups, PolylineBuilder& polyline, CadEntities& out,
-                        Origins& origins) {
+const Group* TakeEntity(std::string_view type, const Groups& groups, PolylineBuilder& polyline, Space& space) {
+    CadEntities& out = space.records;
+    Origins& origins = space.origins;
     const Group* malformed = nullptr;
     const EntityValues v(groups, malformed);
     if (type == "VERTEX") {
@@ -301,6 +347,8 @@ const Group* TakeEntity(std::string_view type, const Groups& groups, PolylineBui
         polyline.Finish(out, origins);  // a POLYLINE without SEQEND ends at the next entity
         if (type == "POLYLINE") {
             polyline.Start(v);
+        } else if (type == "INSERT") {
+            if (!v.InPaperSpace()) space.inserts.push_back(ReadInsert(v, out.size()));
         } else if (!v.InPaperSpace() && type != "ATTRIB" && type != "ATTDEF") {  // attributes belong to a block
             const size_t before = out.size();
             if (type == "LINE") ReadLine(v, out);
@@ -314,25 +362,55 @@ const Group* TakeEntity(std::string_view type, const Groups& groups, PolylineBui
     return malformed;
 }
 
-// The body of the ENTITIES section, through its ENDSEC.
-bool ReadEntities(GroupReader& in, CadEntities& out, Origins& origins) {
+// Block names compare without regard to case, as CAD programs treat them.
+std::string BlockKey(std::string_view name) {
+    std::string key(name);
+    for (char& c : key)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return key;
+}
+using Blocks = std::map<std::string, Space>;
+
+// The body of the ENTITIES section (into `main`) or of the BLOCKS section (into `blocks`, each
+// BLOCK … ENDBLK one space), through its ENDSEC.
+bool ReadSpaces(GroupReader& in, Space* main, Blocks* blocks) {
     PolylineBuilder polyline;
+    Space* space = main;    // where entities go; null between the blocks
     std::string_view type;  // empty before the first entity
     Groups groups;
     int appGroupDepth = 0;  // inside "102 {NAME … 102 }": another application's data
+    Space ignored;
     Group g;
     while (in.NextData(g)) {
         if (g.code == 0) {
-            if (!type.empty())
-                if (const Group* bad = TakeEntity(type, groups, polyline, out, origins)) {
+            if (blocks && type == "BLOCK") {
+                polyline.Finish(ignored.records, ignored.origins);
+                const Group* malformed = nullptr;
+                const EntityValues v(groups, malformed);
+                std::string name;
+                for (const Group& b : groups)
+                    if (b.code == 2) name = std::string(Trim(b.value));
+                space = &(*blocks)[BlockKey(name)];
+                *space = Space{};
+                space->base = {v.NumberOf(10, 0.0), v.NumberOf(20, 0.0)};
+                if (malformed) {
+                    in.Note(malformed->line, malformed->value);
+                    return in.Fail(DxfStatus::Malformed);
+                }
+            } else if (blocks && type == "ENDBLK") {
+                polyline.Finish(space ? space->records : ignored.records, space ? space->origins : ignored.origins);
+                space = nullptr;
+            } else if (!type.empty()) {
+                if (const Group* bad = TakeEntity(type, groups, polyline, space ? *space : ignored)) {
                     in.Note(bad->line, bad->value);
                     return in.Fail(DxfStatus::Malformed);
                 }
+            }
             type = Trim(g.value);
             groups.clear();
             appGroupDepth = 0;
             if (type == "ENDSEC") {
-                polyline.Finish(out, origins);
+                polyline.Finish(space ? space->records : ignored.records, space ? space->origins : ignored.origins);
                 return true;
             }
             if (type == "SECTION" || type == "EOF") return in.Fail(DxfStatus::Malformed);
@@ -346,6 +424,126 @@ bool ReadEntities(GroupReader& in, CadEntities& out, Origins& origins) {
     }
     return in.Fail(DxfStatus::CutShort);
 }
+
+// ---- block references ----
+
+// x' = a x + b y + e, y' = c x + d y + f.
+struct Affine {
+    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
+    CadPoint operator()(const CadPoint& p) const { return {a * p.x + b * p.y + e, c * p.x + d * p.y + f}; }
+    CadPoint Direction(const CadPoint& p) const { return {a * p.x + b * p.y, c * p.x + d * p.y}; }
+    // This after `n`.
+    Affine After(const Affine& n) const {
+        return {a * n.a + b * n.c, a * n.b + b * n.d, c * n.a + d * n.c, c * n.b + d * n.d,
+                a * n.e + b * n.f + e, c * n.e + d * n.f + f};
+    }
+};
+
+// Where one copy (column, row) of an insert puts its block's points: the block's base point to
+// the insertion point, scaled, then rotated, in the insert's plane.
+Affine InsertMatrix(const InsertRef& r, const CadPoint& base, int column, int row) {
+    const double t = r.rotation * kPi / 180.0;
+    const double cs = std::cos(t), sn = std::sin(t);
+    const double l00 = cs * r.xScale, l01 = -sn * r.yScale, l10 = sn * r.xScale, l11 = cs * r.yScale;
+    const double ox = column * r.columnSpacing, oy = row * r.rowSpacing;
+    const double tx = r.insertion.x + cs * ox - sn * oy - (l00 * base.x + l01 * base.y);
+    const double ty = r.insertion.y + sn * ox + cs * oy - (l10 * base.x + l11 * base.y);
+    return {r.side * l00, r.side * l01, l10, l11, r.side * tx, ty};
+}
+
+size_t PointCount(const CadEntity& e) {
+    if (const auto* p = std::get_if<CadPolyline>(&e)) return p->points.size();
+    if (const auto* s = std::get_if<CadSpline>(&e)) return s->fitPoints.size() + s->ctrlPoints.size();
+    return 1;
+}
+
+// The record moved by `m`; false for an arc or circle that `m` does not keep round (a scale
+// that differs between x and y): an ellipse, which the records cannot hold.
+bool Move(CadEntity& e, const Affine& m) {
+    if (auto* p = std::get_if<CadPolyline>(&e)) {
+        for (CadPoint& q : p->points) q = m(q);
+    } else if (auto* s = std::get_if<CadSpline>(&e)) {
+        for (CadPoint& q : s->fitPoints) q = m(q);
+        for (CadPoint& q : s->ctrlPoints) q = m(q);
+        if (s->startTangent) s->startTangent = m.Direction(*s->startTangent);
+        if (s->endTangent) s->endTangent = m.Direction(*s->endTangent);
+    } else if (auto* a = std::get_if<CadArc>(&e)) {
+        const double det = m.a * m.d - m.b * m.c;
+        const double size = std::sqrt(std::fabs(det));
+        // Round when the columns are equally long and at right angles, to rounding of the sines.
+        const double tolerance = 1e-9 * std::max(1.0, size);
+        const bool proper = std::fabs(m.a - m.d) <= tolerance && std::fabs(m.b + m.c) <= tolerance;
+        const bool mirrored = std::fabs(m.a + m.d) <= tolerance && std::fabs(m.b - m.c) <= tolerance;
+        if (!(size > 0.0) || (!proper && !mirrored)) return false;
+        const CadPoint start = m(a->start), end = m(a->end);
+        a->centre = m(a->centre);
+        a->radius *= size;
+        if (a->circle) return true;
+        // Seen in a mirror the arc runs the other way round: its end is the new start.
+        a->start = det > 0 ? start : end;
+        a->end = det > 0 ? end : start;
+        a->startAngle = NormalAngle(std::atan2(a->start.y - a->centre.y, a->start.x - a->centre.x));
+        a->endAngle = NormalAngle(std::atan2(a->end.y - a->centre.y, a->end.x - a->centre.x));
+    } else if (auto* t = std::get_if<CadText>(&e)) {
+        t->at = m(t->at);
+    }
+    return true;
+}
+
+// Nested references are followed this deep; a block that holds itself ends there.
+constexpr int kMaxBlockDepth = 16;
+
+struct Expansion {
+    const Blocks& blocks;
+    CadEntities& out;
+    Origins& origins;
+    size_t points = 0;
+    bool tooMany = false;
+
+    // The records of `space` moved by `m`, its references expanded in their place. `layer`: the
+    // layer of the reference that brought the block in (its entities on layer "0" take it);
+    // empty for model space.
+    void Expand(const Space& space, const Affine& m, const std::string& layer, int depth) {
+        size_t next = 0;
+        auto emit = [&](size_t until) {
+            for (; next < until && !tooMany; ++next) {
+                CadEntity e = space.records[next];
+                const CadSource& source = space.origins.sources[next];
+                const std::string onLayer = source.layer == "0" && !layer.empty() ? layer : source.layer;
+                if (!Move(e, m)) {
+                    origins.Skip(source.kind, onLayer);
+                    continue;
+                }
+                points += PointCount(e);
+                if (points > kDxfMaxPoints) tooMany = true;
+                out.push_back(std::move(e));
+                origins.sources.push_back({source.kind, onLayer});
+            }
+        };
+        for (const InsertRef& r : space.inserts) {
+            emit(r.at);
+            if (tooMany) return;
+            Insert(r, m, layer, depth);
+        }
+        emit(space.records.size());
+        for (const CadSkipped& s : space.origins.skipped)
+            for (int i = 0; i < s.count; ++i) origins.Skip(s.kind, s.layer == "0" && !layer.empty() ? layer : s.layer);
+    }
+
+    void Insert(const InsertRef& r, const Affine& m, const std::string& layer, int depth) {
+        const std::string onLayer = r.layer == "0" && !layer.empty() ? layer : r.layer;
+        const auto block = blocks.find(BlockKey(r.name));
+        const size_t before = out.size();
+        if (block != blocks.end() && r.side != 0 && depth < kMaxBlockDepth)
+            for (int row = 0; row < r.rows && !tooMany; ++row)
+                for (int column = 0; column < r.columns && !tooMany; ++column) {
+                    Expand(block->second, m.After(InsertMatrix(r, block->second.base, column, row)), onLayer, depth + 1);
+                    // A grid of empty copies costs time, not points: count each copy.
+                    if (++points > kDxfMaxPoints) tooMany = true;
+                }
+        if (out.size() == before) origins.Skip("INSERT", onLayer);
+    }
+};
 
 // A section other than ENTITIES, through its ENDSEC; notes the HEADER's $ACADVER and $INSUNITS.
 bool SkipSection(GroupReader& in, std::optional<std::string_view>& version, int& units) {
@@ -386,8 +584,8 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details)
     if (bytes.substr(0, kBinarySentinel.size()) == kBinarySentinel) return DxfStatus::Binary;
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
 
-    CadEntities entities;
-    Origins origins;
+    Space model;
+    Blocks blocks;
     GroupReader in(bytes);
     std::optional<std::string_view> version;
     int units = 0;
@@ -413,8 +611,10 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details)
                 in.Note(section.line, section.value);
                 return fault(DxfStatus::Malformed);
             }
-            const bool ok =
-                Trim(section.value) == "ENTITIES" ? ReadEntities(in, entities, origins) : SkipSection(in, version, units);
+            const std::string_view sectionName = Trim(section.value);
+            const bool ok = sectionName == "ENTITIES" ? ReadSpaces(in, &model, nullptr)
+                            : sectionName == "BLOCKS" ? ReadSpaces(in, nullptr, &blocks)
+                                                      : SkipSection(in, version, units);
             if (!ok) return fault(in.Fault().value_or(DxfStatus::Malformed));
         } else {
             in.Note(g.line, g.value);
@@ -426,6 +626,11 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details)
     if (version) d.version = std::string(version->substr(0, 40));
     if (version && !KnownVersion(*version)) return DxfStatus::BadVersion;
     d.units = units;
+    CadEntities entities;
+    Origins origins;
+    Expansion expansion{blocks, entities, origins};
+    expansion.Expand(model, Affine{}, std::string(), 0);
+    if (expansion.tooMany) return DxfStatus::TooManyPoints;
     d.sources = std::move(origins.sources);
     d.skipped = std::move(origins.skipped);
     out = std::move(entities);

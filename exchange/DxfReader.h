@@ -3,8 +3,15 @@
 // What is read: ASCII DXF of the versions AC1009 (R12) to AC1032 (2018), or without a header;
 // each group is a code line and a value line, lines ending in LF or CR LF. Only the ENTITIES
 // section, and in it only model space (an entity with group 67 = 1 lies in paper space and is
-// skipped). Blocks are not expanded: an INSERT is ignored, so a drawing's blocks must be exploded
-// before it is copied.
+// skipped), with the blocks it references.
+//
+// Block references (INSERT, also as MINSERT rows and columns) stand for their block's entities
+// (BLOCKS section, BLOCK … ENDBLK), in the reference's place among the records: each point
+// moved from the block's base point to the insertion point, scaled by 41/42, rotated by 50
+// (degrees) and set in the reference's plane (extrusion as below). References inside a block are
+// followed to a depth of 16. An arc or circle that a scale differing in x and y would make an
+// ellipse is left out. Entities of a block on layer "0" take the reference's layer, as CAD
+// programs draw them. ATTDEF and ATTRIB (a block's attributes) make no record.
 //
 // Records made, in the order of the section; z is dropped everywhere:
 //   LINE          polyline (line) 10/20 to 11/21
@@ -45,6 +52,9 @@
 // DXF larger than this is refused: 64 MiB is far beyond a copied section and keeps a damaged or
 // foreign file from taking the program's memory.
 inline constexpr std::size_t kDxfMaxBytes = 64u * 1024u * 1024u;
+// The points the records may hold in all once block references are expanded: a few hundred bytes
+// of nested references can stand for billions. Far more than a 64 MiB file holds by itself.
+inline constexpr std::size_t kDxfMaxPoints = 8'000'000;
 
 enum class DxfStatus {
     Ok,
@@ -54,6 +64,7 @@ enum class DxfStatus {
     Malformed,    // not groups of code and value, a bad number, sections that do not nest
     CutShort,     // ends before "0 EOF"
     NotAFile,     // ReadDxfFile: missing, not a regular file, or unreadable
+    TooManyPoints,  // more than kDxfMaxPoints points once the block references are expanded
 };
 
 // What the reader tells beside the records, for the caller's report.

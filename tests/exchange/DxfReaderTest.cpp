@@ -12,6 +12,7 @@
 #include "exchange/DxfReader.h"
 #include "tests/FileTestSupport.h"
 #include "tests/exchange/CadTestSupport.h"
+#include "tests/exchange/EzdxfSupport.h"
 
 namespace {
 
@@ -132,6 +133,7 @@ TEST(DxfReader, SplineKeepsWhatACubicLibraryCanUse) {
               }));
 }
 
+// The block reference stands for its block, moved to the insertion point.
 TEST(DxfReader, IgnoresWhatIsNoLineOrCircleOfModelSpace) {
     const std::string pairs =
         "0|SECTION|2|HEADER|9|$ACADVER|1|AC1032|0|ENDSEC|"
@@ -145,7 +147,7 @@ TEST(DxfReader, IgnoresWhatIsNoLineOrCircleOfModelSpace) {
         "0|ENDSEC|0|SECTION|2|OBJECTS|0|DICTIONARY|0|ENDSEC|0|EOF|"
         // after the end: padding, not read
         "0|garbage";
-    EXPECT_EQ(Read(Groups(pairs)), (std::vector<std::string>{"line: 1 2, 3 4"}));
+    EXPECT_EQ(Read(Groups(pairs)), (std::vector<std::string>{"line: 50 50, 59 59", "line: 1 2, 3 4"}));
 }
 
 TEST(DxfReader, LineEndsCodePaddingAndHeaders) {
@@ -246,13 +248,14 @@ bool WriteWithEzdxf(const char* version, const std::filesystem::path& out) {
 
 TEST(DxfReader, ReadsWhatEzdxfWritesInR12AndR2018) {
     // The drawing's values as the script gives them: the mirrored arc's centre (5, 2) becomes
-    // (-5, 2) and its 0° to 90° become 90° to 180°; the paper-space line, the text and the
-    // block reference are not read.
+    // (-5, 2) and its 0° to 90° become 90° to 180°; the block reference is its block's line moved
+    // to (50, 50); the paper-space line and the text are not read.
     const std::vector<std::string> common = {
         "line: 0 0, 10 5",
         "polyline: 0 0, 4 0, 4 3, 0 0",
         "arc: -5 2 r 3 from 1.5708 to 3.14159 (-5 5) (-8 2)",
         "circle: 1 1 r 0.5",
+        "line: 50 50, 51 51",
     };
     std::vector<std::string> r2018 = common;
     r2018.insert(r2018.end(), {
@@ -277,6 +280,88 @@ TEST(DxfReader, ReadsWhatEzdxfWritesInR12AndR2018) {
         ASSERT_EQ(ReadDxfFile(file, records), DxfStatus::Ok);
         EXPECT_EQ(Describe(records), c.records);
     }
+}
+
+// ---- block references, against ezdxf's own placing ---------------------------------------------
+
+// Our records in the lines blocks_dxf.py prints.
+std::vector<std::string> Flat(const CadEntities& records) {
+    std::vector<std::string> out;
+    auto n = [](double v) { return FormatA(" %.12g", v); };
+    for (const CadEntity& e : records) {
+        std::string line;
+        if (const auto* p = std::get_if<CadPolyline>(&e)) {
+            line = p->line ? "line" : "polyline";
+            for (const CadPoint& q : p->points) line += n(q.x) + n(q.y);
+        } else if (const auto* a = std::get_if<CadArc>(&e)) {
+            line = (a->circle ? "circle" : "arc") + n(a->centre.x) + n(a->centre.y) + n(a->radius);
+            if (!a->circle) line += n(a->start.x) + n(a->start.y) + n(a->end.x) + n(a->end.y);
+        } else {
+            line = "unexpected";
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+// A block nested in a block, rotated, scaled and mirrored, and one scaled unevenly: the records
+// are where ezdxf places the blocks' entities, in the references' places; an ellipse (a circle
+// scaled unevenly) is no record, and a block of attribute definitions alone brings nothing.
+TEST(DxfReader, BlockReferencesAreWhereEzdxfPutsThem) {
+    TempFolder dir;
+    const std::filesystem::path file = dir / "blocks.dxf";
+    const std::string script = std::string(KORVANE_EXCHANGE_TEST_DIR) + "/blocks_dxf.py";
+    const std::string write =
+        std::string("'") + KORVANE_PYTHON3 + "' '" + script + "' write '" + file.string() + "' 2>&1";
+    ASSERT_EQ(std::system(write.c_str()), 0) << write;
+
+    std::vector<std::string> expected;
+    {
+        const std::string flat = std::string("'") + KORVANE_PYTHON3 + "' '" + script + "' flat '" + file.string() + "'";
+        FILE* pipe = ::popen(flat.c_str(), "r");
+        ASSERT_NE(pipe, nullptr);
+        char buffer[4096];
+        while (std::fgets(buffer, sizeof buffer, pipe)) {
+            std::string line(buffer);
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            if (line.rfind("OTHER", 0) != 0) expected.push_back(line);
+        }
+        ASSERT_EQ(::pclose(pipe), 0) << flat;
+    }
+    ASSERT_EQ(expected.size(), 12u);  // the script's drawing, as its comment lists it
+
+    CadEntities records;
+    DxfDetails details;
+    ASSERT_EQ(ReadDxfFile(file, records, &details), DxfStatus::Ok);
+    const std::vector<std::string> got = Flat(records);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) ExpectLine(got[i], expected[i]);
+
+    // Entities of a block on layer "0" take the reference's; the uneven copy's circle and arc,
+    // and the reference that brings nothing, are counted as left out.
+    ASSERT_EQ(details.sources.size(), got.size());
+    EXPECT_EQ(details.sources[1], (CadSource{"LINE", "TREES"}));
+    EXPECT_EQ(details.sources[3], (CadSource{"LINE", "LEAVES"}));
+    EXPECT_EQ(details.skipped, (std::vector<CadSkipped>{{"CIRCLE", "0", 1}, {"ARC", "0", 1}, {"INSERT", "0", 1}}));
+}
+
+// A block that holds itself ends at the depth bound; a few bytes of nested grids that would
+// stand for billions of points are refused.
+TEST(DxfReader, RunawayBlockReferencesAreBounded) {
+    const std::string self =
+        "0|SECTION|2|BLOCKS|0|BLOCK|2|LOOP|10|0|20|0|0|LINE|10|0|20|0|11|1|21|0|0|INSERT|2|loop|10|1|20|0|0|ENDBLK|"
+        "0|ENDSEC|0|SECTION|2|ENTITIES|0|INSERT|2|LOOP|10|0|20|0|0|ENDSEC|0|EOF";
+    CadEntities records;
+    ASSERT_EQ(ReadDxf(Groups(self), records), DxfStatus::Ok);
+    EXPECT_EQ(records.size(), 16u);  // one line per level followed
+    EXPECT_EQ(Describe(records.back()), "line: 15 0, 16 0");
+
+    const std::string grid = "0|INSERT|2|%s|10|0|20|0|70|1000|71|1000|44|1|45|1|";
+    const std::string bomb = "0|SECTION|2|BLOCKS|0|BLOCK|2|A|10|0|20|0|0|LINE|10|0|20|0|11|1|21|0|0|ENDBLK|"
+                             "0|BLOCK|2|B|10|0|20|0|" + FormatA(grid.c_str(), "A") + "0|ENDBLK|"
+                             "0|ENDSEC|0|SECTION|2|ENTITIES|" + FormatA(grid.c_str(), "B") + "0|ENDSEC|0|EOF";
+    EXPECT_EQ(ReadDxf(Groups(bomb), records), DxfStatus::TooManyPoints);
+    EXPECT_TRUE(records.empty());
 }
 
 }  // namespace
