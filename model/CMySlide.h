@@ -532,13 +532,23 @@ public:
     void RebuildSoilPolygons(MessageList& msgs, int maxSplitPasses = CSoilPolygon::kMaxSplitPasses);
     void RebuildSoilPolygons();
 
-    // Fits the view to the section: with an outline, the drawing extents LBDraw and RTDraw from
-    // it (half the section's width added on the left, three quarters on the right, half its
-    // height on top); then blc = blcFull = the larger of the extents' width per (Screen.w - 40)
-    // and height per (Screen.h - 40) pixels, and Start 40 pixels' worth below and left of
-    // LBDraw. A side of 40 pixels or less does not count; when neither counts, or the scale is
+    // Fits the view to everything Draw shows: with an outline, the drawing extents LBDraw and
+    // RTDraw from it (half the section's width added on the left, three quarters on the right,
+    // half its height on top); a side of that box that DrawnExtents reaches past is moved out to
+    // it plus a twentieth of the grown box's width or height; then blc = blcFull = the larger of
+    // the extents' width per (Screen.w - 40) and height per (Screen.h - 40) pixels, and Start 40
+    // pixels' worth below and left of LBDraw. A side of 40 pixels or less does not count; when neither counts, or the scale is
     // not a finite number above 0 (extents of no size), blc, blcFull and Start stay as they are.
     void ZoomAll();
+    // The box, in relative model coordinates, of the geometry Draw shows in the current state:
+    // the outline and surface, the slip-surface input of the current SurfaceType and GetSurface
+    // (polyline, given circle with its arc, centre grid, entry and exit ranges, automatic
+    // candidates), the load arrows, the anchors shown, and the results as CResultData::Draw shows
+    // them (the running trial's arc; in DISP_QUERY after a run the slice lines, the critical
+    // trial, the trial centres and arcs the display options show, picked circles and the chart).
+    // Texts are not measured: their size is in pixels. False when Draw shows nothing (no entered
+    // surface) or no point is finite.
+    bool DrawnExtents(CPntStr& lowerLeft, CPntStr& upperRight) const;
 
     // The welcome line, the first output line of every section.
     static constexpr const wchar_t* kWelcomeLine = L">>欢迎使用维川边坡计算软件Korvane。";

@@ -21,7 +21,57 @@ constexpr double kSpanTolerance = 1e-5;
 // Pixels kept free around the section on each side by the view fitting.
 constexpr int kZoomMargin = 40;
 
+// Share of the fitted box's width or height kept free beyond a drawn item that reaches past the
+// section's own widened box, so that a grid frame or an arc does not touch the window's edge.
+constexpr double kItemMargin = 0.05;
+
 double OriginOnGrid(double v) { return std::floor(v / kOriginGrid) * kOriginGrid - kOriginGrid; }
+
+// Lower-left and upper-right corner of a set of model points; points that are not finite are
+// left out, so a damaged record cannot make the whole box NaN.
+struct ExtentBox {
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+    bool any = false;
+
+    void Add(double x, double y) {
+        if (!std::isfinite(x) || !std::isfinite(y)) return;
+        if (!any) {
+            x0 = x1 = x;
+            y0 = y1 = y;
+            any = true;
+            return;
+        }
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    void Add(const CPntStr& p) { Add(p.x, p.y); }
+    void Add(const std::vector<CPntStr>& pts) {
+        for (const CPntStr& p : pts) Add(p);
+    }
+    // The arc the view draws from `from` to `to` about `centre` (CBaseFunc::GetArcAngle's start
+    // angle and sweep): its ends and every axis extreme the sweep passes.
+    void AddArc(const CPntStr& centre, double r, const CPntStr& from, const CPntStr& to) {
+        Add(from);
+        Add(to);
+        if (!(r > 0.0) || !std::isfinite(r)) return;
+        const CBaseFunc bf;
+        const double a0 = bf.GetArcAngle(centre, from);
+        const double a1 = bf.GetArcAngle(centre, to);
+        const double lo = std::min(a0, a1), hi = std::max(a0, a1);
+        for (double q = std::ceil(lo / 90.0) * 90.0; q <= hi; q += 90.0) {
+            // Screen angles turn clockwise with y down: the model point is (cos q, -sin q).
+            const int quarter = int(std::lround(q / 90.0)) & 3;
+            const double dx[] = {1.0, 0.0, -1.0, 0.0}, dy[] = {0.0, -1.0, 0.0, 1.0};
+            Add(centre.x + r * dx[quarter], centre.y + r * dy[quarter]);
+        }
+    }
+    void Add(const CLoadArrow& a) {
+        Add(a.from);
+        Add(a.to);
+    }
+};
 
 }  // namespace
 
@@ -221,6 +271,89 @@ void CMySlide::RebuildSoilPolygons(MessageList& msgs, int maxSplitPasses) {
 
 // ---- view -----------------------------------------------------------------------------------
 
+bool CMySlide::DrawnExtents(CPntStr& lowerLeft, CPntStr& upperRight) const {
+    if (m_ground.OriginPoints.empty()) return false;  // Draw shows nothing
+    ExtentBox box;
+    box.Add(m_ground.OutlinePoints);
+    box.Add(m_ground.Points);
+
+    const CSurfaceData& sf = m_surface;
+    if (m_setting.SurfaceType != 0) {
+        box.Add(sf.SurfacePoint);
+    } else if (m_setting.GetSurface == SEARCH_GIVEN_CIRCLE) {
+        if (sf.bCalArc) {
+            box.Add(sf.CentrePoint);
+            box.AddArc(sf.CentrePoint, sf.Radius, sf.StartPoint, sf.EndPoint);
+        }
+    } else if (m_setting.GetSurface == SEARCH_CENTRE_GRID) {
+        if (sf.ScanCentreData) {
+            box.Add(sf.LBPoint);
+            box.Add(sf.RTPoint);
+        }
+    } else if (m_setting.GetSurface == SEARCH_ENTRY_EXIT) {
+        box.Add(sf.LeftSet);
+        box.Add(sf.LeftDivisionSet);
+        box.Add(sf.RightSet);
+        box.Add(sf.RightDivisionSet);
+    } else if (m_setting.GetSurface == SEARCH_AUTOMATIC) {
+        box.Add(sf.AutoDivisionSet);
+    }
+
+    for (const CLoadArrow& a : m_pntLoad.DrawArrow) box.Add(a);
+    for (const CLoadArrow& a : m_distLoad.DrawMidArrow) box.Add(a);
+    for (const CLoadArrow& a : m_distLoad.DrawSideArrow) box.Add(a);
+    for (const auto& [key, a] : m_anchor.AnchorPoint) {
+        const bool shown = a.data == 1 || (a.data == 2 && (m_anchor.showOutside || key == m_anchor.selected));
+        if (!shown) continue;
+        box.Add(a.start);
+        box.Add(a.end);
+    }
+
+    // The results as CResultData::Draw shows them in the current state.
+    const CResultData& r = m_result;
+    const CResultData::RunState state = r.GetRunState();
+    if (state.status == CALC_RUNNING && state.critical >= 0) {
+        const CScanArcInfo& a = state.criticalArc;
+        box.Add(a.centre);
+        box.AddArc(a.centre, a.r, a.start, a.end);
+    } else if (state.status == CALC_DONE && m_displayState == DISP_QUERY) {
+        for (const CTwoPntInfo& line : r.sliceLines) {
+            box.Add(line.groundPoint);
+            box.Add(line.slipPoint);
+        }
+        const int critical = r.GetCritical();
+        if (critical >= 0 && size_t(critical) < r.scanArcs.size()) {
+            const CScanArcInfo& c = r.scanArcs[size_t(critical)];
+            box.Add(c.centre);
+            box.Add(c.start);
+            box.Add(c.end);
+            const bool markCentres = r.DispCenter || r.DispCenValue;
+            const bool drawArcs = r.DispArc || r.DispCenterLine;
+            for (size_t i = 0; i < r.scanArcs.size(); ++i) {
+                if (r.IsArcHidden(int(i), r.CalPurpose)) continue;
+                const CScanArcInfo& a = r.scanArcs[i];
+                if (markCentres || r.DispCenterLine) box.Add(a.centre);
+                if (drawArcs) box.AddArc(a.centre, a.r, a.start, a.end);
+            }
+            for (const COnePointResulte& pick : r.pickedCircles) {
+                const CPntStr centre(pick.cx, pick.cy);
+                box.Add(centre);
+                box.AddArc(centre, (pick.right - pick.left) * 0.5, CPntStr(pick.sx, pick.sy), CPntStr(pick.ex, pick.ey));
+            }
+        }
+        if (r.showChart) {
+            const CResultData::ChartRange& c = r.chart;
+            box.Add(c.originX, c.baseY - c.extra);
+            box.Add(c.originX + c.width, c.baseY + c.height);
+        }
+    }
+
+    if (!box.any) return false;
+    lowerLeft = CPntStr(box.x0, box.y0);
+    upperRight = CPntStr(box.x1, box.y1);
+    return true;
+}
+
 void CMySlide::ZoomAll() {
     CConvert& c = m_convert;
     const std::vector<CPntStr>& outline = m_ground.OutlinePoints;
@@ -240,6 +373,19 @@ void CMySlide::ZoomAll() {
         c.LBDraw.id = outline[1].id;
         c.RTDraw = CPntStr(right, top);
         c.RTDraw.id = outline[3].id;
+    }
+    // Whatever else the view draws may reach past that box: a centre grid below the section, an
+    // old document's grid above it, loads, anchors, the trial circles. Those sides grow to take
+    // it in, with a little room beyond.
+    CPntStr lo, hi;
+    if (DrawnExtents(lo, hi)) {
+        const double x0 = std::min(c.LBDraw.x, lo.x), x1 = std::max(c.RTDraw.x, hi.x);
+        const double y0 = std::min(c.LBDraw.y, lo.y), y1 = std::max(c.RTDraw.y, hi.y);
+        const double mx = (x1 - x0) * kItemMargin, my = (y1 - y0) * kItemMargin;
+        if (lo.x < c.LBDraw.x) c.LBDraw.x = lo.x - mx;
+        if (hi.x > c.RTDraw.x) c.RTDraw.x = hi.x + mx;
+        if (lo.y < c.LBDraw.y) c.LBDraw.y = lo.y - my;
+        if (hi.y > c.RTDraw.y) c.RTDraw.y = hi.y + my;
     }
 
     // Only a side wider than its margins gives a scale; the larger scale fits both.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -706,4 +707,158 @@ TEST(CMySlideZoomAll, TinyWindowsAndEmptyExtents) {
             EXPECT_DOUBLE_EQ(v.Start.x, v.LBDraw.x - 40.0 * c.blc);
         }
     }
+}
+
+// Everything the view draws fits after zoom-all, not just the section: each item's points land
+// inside the window, and an item that is not drawn in the current state does not widen the view.
+// Surface (0, 10), (10, 10), (20, 0): the section's own box is (-10, -5) to (35, 17.5).
+TEST(CMySlideZoomAll, TakesInEverythingTheViewDraws) {
+    struct Case {
+        const char* name;
+        std::function<void(CMySlide&)> add;
+        Line mustShow;    // relative points that must land inside the window
+        bool grows;       // false: the section's own box stays as it was
+    };
+    auto grid = [](CMySlide& s, const char* lb, const char* rt) {
+        s.m_surface.ScanCentreData = 1;
+        s.m_surface.LBPoint = Pts(lb).front();
+        s.m_surface.RTPoint = Pts(rt).front();
+    };
+    const Case cases[] = {
+        {"centre grid below the section",
+         [&](CMySlide& s) { s.m_setting.GetSurface = SEARCH_CENTRE_GRID; grid(s, "5 -30", "15 -20"); },
+         Pts("5 -30, 15 -20, 15 -30, 5 -20"), true},
+        {"old document's grid above and right of the section",
+         [&](CMySlide& s) { s.m_setting.GetSurface = SEARCH_CENTRE_GRID; grid(s, "20 30", "60 60"); },
+         Pts("20 30, 60 60"), true},
+        {"grid kept while another search is chosen is not drawn",
+         [&](CMySlide& s) { s.m_setting.GetSurface = SEARCH_ENTRY_EXIT; grid(s, "5 -30", "15 -20"); },
+         {}, false},
+        // Centre (10, 20), r 30, entry (-14, 2), exit (34, 2): the lower arc reaches y -10; its
+        // upper half (top at y 50) is not drawn.
+        {"given circle: its centre and the bottom of its arc",
+         [](CMySlide& s) {
+             s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
+             CSurfaceData& f = s.m_surface;
+             f.bCalArc = true;
+             f.CentrePoint = CPntStr(10, 20);
+             f.Radius = 30;
+             f.StartPoint = CPntStr(-14, 2);
+             f.EndPoint = CPntStr(34, 2);
+         },
+         Pts("10 20, 10 -10, -14 2, 34 2"), true},
+        {"polyline slip surface below the section",
+         [](CMySlide& s) {
+             s.m_setting.SurfaceType = 1;
+             s.m_surface.SurfacePoint = Pts("-20 10, 10 -25, 40 0");
+         },
+         Pts("-20 10, 10 -25, 40 0"), true},
+        {"entry and exit ranges left of the section",
+         [](CMySlide& s) {
+             s.m_setting.GetSurface = SEARCH_ENTRY_EXIT;
+             s.m_surface.LeftSet = Pts("-25 10, -15 10");
+             s.m_surface.RightDivisionSet = Pts("45 0");
+         },
+         Pts("-25 10, 45 0"), true},
+        {"point load's tail high above the crest",
+         [](CMySlide& s) {
+             CLoadArrow a;
+             a.from = CPntStr(5, 40);
+             a.to = CPntStr(5, 10);
+             s.m_pntLoad.DrawArrow.push_back(a);
+         },
+         Pts("5 40, 5 10"), true},
+        {"line load's diagram right of the section",
+         [](CMySlide& s) {
+             CLoadArrow a;
+             a.from = CPntStr(40, 12);
+             a.to = CPntStr(50, 25);
+             s.m_distLoad.DrawSideArrow.push_back(a);
+         },
+         Pts("40 12, 50 25"), true},
+        {"anchor's tip deep below the toe",
+         [](CMySlide& s) {
+             CAnchorInfo& a = s.m_anchor.AnchorPoint[1];
+             a.data = 1;
+             a.start = CPntStr(15, 5);
+             a.end = CPntStr(45, -25);
+         },
+         Pts("15 5, 45 -25"), true},
+        {"anchor not fitted yet is not drawn",
+         [](CMySlide& s) {
+             CAnchorInfo& a = s.m_anchor.AnchorPoint[1];
+             a.data = 0;
+             a.start = CPntStr(15, 5);
+             a.end = CPntStr(45, -25);
+         },
+         {}, false},
+        // The running trial: centre (10, 45), r 45, arc from (-17, 9) to (37, 9) whose lowest
+        // point is (10, 0).
+        {"running trial's centre far above",
+         [](CMySlide& s) {
+             CScanArcInfo a;
+             a.centre = CPntStr(10, 45);
+             a.r = 45;
+             a.start = CPntStr(-17, 9);
+             a.end = CPntStr(37, 9);
+             s.m_result.Status = CALC_RUNNING;
+             s.m_result.SetCritical(0, a);
+         },
+         Pts("10 45, -17 9, 37 9"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        s.m_ground.Points = Pts("0 10, 10 10, 20 0", true);
+        s.m_ground.OriginPoints = s.m_ground.Points;
+        s.m_ground.BuildOutline();
+        s.m_setting.SurfaceType = 0;
+        c.add(s);
+        CConvert& v = s.m_convert;
+        v.Screen = {300, 500};
+        s.ZoomAll();
+        if (!c.grows) {
+            EXPECT_EQ(v.LBDraw.x, -10.0);
+            EXPECT_EQ(v.LBDraw.y, -5.0);
+            EXPECT_EQ(v.RTDraw.x, 35.0);
+            EXPECT_EQ(v.RTDraw.y, 17.5);
+            continue;
+        }
+        Line all = c.mustShow;
+        for (const CPntStr& p : s.m_ground.OutlinePoints) all.push_back(p);
+        for (const CPntStr& p : all) {
+            SCOPED_TRACE(::testing::Message() << "point " << p.x << ", " << p.y);
+            EXPECT_GT(v.ViewX(p.x), 0.0);
+            EXPECT_LT(v.ViewX(p.x), 300.0);
+            EXPECT_GT(v.ViewY(p.y), 0.0);
+            EXPECT_LT(v.ViewY(p.y), 500.0);
+        }
+    }
+}
+
+// The upper half of a given circle is not drawn, so it does not enlarge the view: only the arc
+// below (lowest at y -10) and the centre count.
+TEST(CMySlideZoomAll, GivenCircleCountsOnlyItsDrawnArc) {
+    CMySlide s;
+    s.m_ground.Points = Pts("0 10, 10 10, 20 0", true);
+    s.m_ground.OriginPoints = s.m_ground.Points;
+    s.m_ground.BuildOutline();
+    s.m_setting.SurfaceType = 0;
+    s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
+    CSurfaceData& f = s.m_surface;
+    f.bCalArc = true;
+    f.CentrePoint = CPntStr(10, 20);
+    f.Radius = 30;
+    f.StartPoint = CPntStr(-14, 2);
+    f.EndPoint = CPntStr(34, 2);
+    s.m_convert.Screen = {300, 500};
+    s.ZoomAll();
+    const CConvert& v = s.m_convert;
+    // The grown box runs from x -14 (the entry) to 35 (the section's right margin), y -10 (the
+    // arc's lowest point) to 20 (the centre); each side that grew gets a twentieth more.
+    EXPECT_DOUBLE_EQ(v.LBDraw.x, -14.0 - 49.0 * 0.05);
+    EXPECT_DOUBLE_EQ(v.LBDraw.y, -10.0 - 30.0 * 0.05);
+    EXPECT_DOUBLE_EQ(v.RTDraw.x, 35.0);
+    EXPECT_DOUBLE_EQ(v.RTDraw.y, 20.0 + 30.0 * 0.05);  // not the circle's top at 50
+    EXPECT_DOUBLE_EQ(v.Start.y, v.LBDraw.y - 40.0 * v.blc);
 }
