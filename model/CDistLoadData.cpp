@@ -435,7 +435,7 @@ void CDistLoadData::AddSliceForces(const std::vector<CPntStr>& surface, const st
 
 // ---- drawing ----------------------------------------------------------------------------------
 
-void CDistLoadData::Draw(Graphics& g, CConvert conv) {
+void CDistLoadData::Draw(Graphics& g, CConvert conv, CLabelLayout* labels) {
     for (const CLoadArrow& a : DrawMidArrow) {
         const PointF tail = conv.ViewPoint(a.from);
         const PointF tip = conv.ViewPoint(a.to);
@@ -453,8 +453,13 @@ void CDistLoadData::Draw(Graphics& g, CConvert conv) {
         g.DrawLine(outline, from, to);
         if (!drawInfo) continue;
         // Each text's top stands one line above its point, so the text sits just above it.
-        g.DrawString(FormatLabelValue(a.load1) + L"kPa", font, text, {from.x, from.y - lineHeight}, centredBelow);
-        g.DrawString(FormatLabelValue(a.load2) + L"kPa", font, text, {to.x, to.y - lineHeight}, centredBelow);
+        auto label = [&](double value, PointF end) {
+            const std::wstring t = FormatLabelValue(value) + L"kPa";
+            const PointF wanted{end.x, end.y - lineHeight};
+            g.DrawString(t, font, text, labels ? labels->Place(g, t, font, wanted, centredBelow) : wanted, centredBelow);
+        };
+        label(a.load1, from);
+        label(a.load2, to);
     }
 
     if (selected > 0) {

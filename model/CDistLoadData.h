@@ -22,6 +22,7 @@
 
 #include "analysis/CSliceInfo.h"
 #include "model/CConvert.h"
+#include "model/CLabelLayout.h"
 #include "model/CDistLoadInfo.h"
 #include "model/CLoadArrow.h"
 #include "model/PersistKit.h"
@@ -40,8 +41,9 @@ public:
     // LabelFont, each centred on its end with the text's top one line height above it. Then, when
     // selected names an entered load, blue crosses (2 pixels wide, 6 each way) at its two entered
     // ends (made relative with the transform's DataOrigin) and the line joining them, after which
-    // selected is -1.
-    virtual void Draw(Graphics& g, CConvert conv);
+    // selected is -1. With `labels`, an intensity that would cover a label of the same drawing
+    // is moved up above it (CLabelLayout), and each intensity's box is kept there.
+    virtual void Draw(Graphics& g, CConvert conv, CLabelLayout* labels = nullptr);
 
     // Section "Korvane.DistLoad": drawInfo; the lists "DistLoadListOrigin" and "DistLoadList"
     // ("Info" entries: key, i = key - 1, data, x1, y1, load1, x2, y2, load2, angle, color);

@@ -199,8 +199,9 @@ void CMySlide::Draw(Graphics& g) {
     m_soil.Draw(g, m_convert);
     m_water.Draw(g, m_convert);
     m_surface.Draw(g, m_convert, m_setting.SurfaceType, m_setting.GetSurface, m_displayState);
-    m_pntLoad.Draw(g, m_convert);
-    m_distLoad.Draw(g, m_convert);
+    CLabelLayout labels;  // the loads' values never cover one another
+    m_pntLoad.Draw(g, m_convert, &labels);
+    m_distLoad.Draw(g, m_convert, &labels);
     m_anchor.Draw(g, m_convert, m_displayState);
     m_result.Draw(g, m_convert, m_displayState);
 }

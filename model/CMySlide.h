@@ -294,7 +294,8 @@ public:
     // Draws the section, bottom to top: soil regions, slope surface, soil lines, water table,
     // slip-surface input, point loads, line loads, anchors, the results block. Each data set
     // gets its own copy of m_convert. Draws nothing at all while the slope surface has no
-    // entered point. Clears the one-shot highlights it shows.
+    // entered point. Clears the one-shot highlights it shows. The point and line loads' values
+    // share one CLabelLayout, so that none covers another.
     virtual void Draw(Graphics& g);
 
     // The column of the slice between boundary points p and q for the polygon model: a closed ring

@@ -286,7 +286,7 @@ void CPntLoadData::DrawLoadArrow(Graphics& g, float x1, float y1, float x2, floa
     g.DrawLine(pen, tip, b2);
 }
 
-void CPntLoadData::Draw(Graphics& g, CConvert conv) {
+void CPntLoadData::Draw(Graphics& g, CConvert conv, CLabelLayout* labels) {
     const Font font = LabelFont(conv);
     const Brush text(kLoadPictureColor);
     const StringFormat aboveCentred{StringAlignment::Center, StringAlignment::Far};
@@ -294,7 +294,10 @@ void CPntLoadData::Draw(Graphics& g, CConvert conv) {
         const PointF tail = conv.ViewPoint(a.from);
         const PointF tip = conv.ViewPoint(a.to);
         DrawLoadArrow(g, tail.x, tail.y, tip.x, tip.y);
-        if (drawInfo) g.DrawString(FormatLabelValue(a.load1) + L"kN/m", font, text, tail, aboveCentred);
+        if (!drawInfo) continue;
+        const std::wstring value = FormatLabelValue(a.load1) + L"kN/m";
+        const PointF at = labels ? labels->Place(g, value, font, tail, aboveCentred) : tail;
+        g.DrawString(value, font, text, at, aboveCentred);
     }
 
     if (selected > 0) {

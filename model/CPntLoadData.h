@@ -18,6 +18,7 @@
 
 #include "analysis/CSliceInfo.h"
 #include "model/CConvert.h"
+#include "model/CLabelLayout.h"
 #include "model/CLoadArrow.h"
 #include "model/CPntLoadInfo.h"
 #include "model/PersistKit.h"
@@ -33,8 +34,10 @@ public:
 
     // Draws each arrow of DrawArrow (DrawLoadArrow) and, with drawInfo, its value "20kN/m" centred
     // just above the tail in red LabelFont; then, when selected names a load of PntLoadList, a blue
-    // cross (2 pixels wide, 6 each way) at its placed point, after which selected is -1.
-    virtual void Draw(Graphics& g, CConvert conv);
+    // cross (2 pixels wide, 6 each way) at its placed point, after which selected is -1. With
+    // `labels`, a value that would cover a label of the same drawing is moved up above it
+    // (CLabelLayout), and each value's box is kept there.
+    virtual void Draw(Graphics& g, CConvert conv, CLabelLayout* labels = nullptr);
 
     // Section "Korvane.PntLoad": drawInfo, then the lists "PntLoadListOrigin" and "PntLoadList"
     // ("Info" entries: key, i = key - 1, data, x, y, load1, angle, color) and "DrawArrow" ("Info":

@@ -437,7 +437,7 @@ TEST(CMySlideDraw, NothingWithoutAnEnteredSlopeSurface) {
 }
 
 // The section is drawn bottom to top, each data set through its own Draw with a copy of the
-// view transform; the container adds nothing of its own.
+// view transform; the container adds nothing of its own but the loads' shared label layout.
 TEST(CMySlideDraw, LayersInOrder) {
     CMySlide s;
     FillSection(s, 0);
@@ -448,6 +448,7 @@ TEST(CMySlideDraw, LayersInOrder) {
     s.m_result.Status = CALC_RUNNING;  // the results block shows the run's progress text
     s.m_result.SetStatusText(L">>计算中，稳定系数Fs=1.234（5/10）");
     const CConvert conv = s.m_convert;
+    CLabelLayout labels;  // the two load layers share one, as in the container's drawing
 
     const std::vector<std::vector<std::string>> layers = {
         Layer([&](Graphics& g) { CSoilPolygon(s.m_soilPolygon).Draw(g, s.m_soil, conv); }),
@@ -455,8 +456,8 @@ TEST(CMySlideDraw, LayersInOrder) {
         Layer([&](Graphics& g) { CSoilData(s.m_soil).Draw(g, conv); }),
         Layer([&](Graphics& g) { CWaterData(s.m_water).Draw(g, conv); }),
         Layer([&](Graphics& g) { s.m_surface.Draw(g, conv, 0, 2, DISP_CALC); }),
-        Layer([&](Graphics& g) { CPntLoadData(s.m_pntLoad).Draw(g, conv); }),
-        Layer([&](Graphics& g) { CDistLoadData(s.m_distLoad).Draw(g, conv); }),
+        Layer([&](Graphics& g) { CPntLoadData(s.m_pntLoad).Draw(g, conv, &labels); }),
+        Layer([&](Graphics& g) { CDistLoadData(s.m_distLoad).Draw(g, conv, &labels); }),
         Layer([&](Graphics& g) { CAnchorData(s.m_anchor).Draw(g, conv, DISP_CALC); }),
         Layer([&](Graphics& g) { s.m_result.Draw(g, conv, DISP_CALC); }),
     };
