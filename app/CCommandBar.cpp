@@ -139,6 +139,10 @@ void CCommandBar::FitPagesHeight() {
     m_pages->setFixedHeight(height);
 }
 
+void CCommandBar::ShowCategory(int index) {
+    if (index >= 0 && index < m_tabs->count()) m_tabs->setCurrentIndex(index);
+}
+
 QList<CBarPanel*> CCommandBar::Panels(int index) const {
     return index >= 0 && index < m_panels.size() ? m_panels[index] : QList<CBarPanel*>();
 }

@@ -37,6 +37,12 @@ public:
     // Opens the application menu below its button.
     void ShowAppMenu();
 
+    // The categories' places on the tab row: the input state's and the query state's.
+    static constexpr int kInputCategory = 0;  // "计算状态"
+    static constexpr int kQueryCategory = 1;  // "查询状态"
+    // Shows category `index` as a click on its tab would; other values change nothing.
+    void ShowCategory(int index);
+
     QTabBar* CategoryTabs() const { return m_tabs; }
     // The panels of category `index`, left to right.
     QList<CBarPanel*> Panels(int index) const;

@@ -272,6 +272,9 @@ public:
     static constexpr const char* kReportSuffix = "xls";
     static constexpr const char* kLizhengFilters = "理正岩土数据文件(*.WD3 *.wd3)";
     static constexpr const char* kLizhengSuffix = "WD3";
+    // The output lines after a successful write, with the file's path.
+    static constexpr const wchar_t* kReportSavedLine = L">>计算书已保存：%s";
+    static constexpr const wchar_t* kLizhengSavedLine = L">>理正数据已保存：%s";
 
     // The hover label: in the query state of a circular search with the centre query on, the
     // first centre marker less than kHoverReach pixels off the mouse in x and in y shows its
@@ -279,6 +282,9 @@ public:
     // (the picture is not rendered anew). The trial index shown, -1 none.
     static constexpr int kHoverReach = 3;
     int HoverIndex() const { return m_hoverIndex; }
+
+    // Rows of the slice table "条块信息" brings into sight at least.
+    static constexpr int kSliceRowsShown = 10;
 
     static constexpr const wchar_t* kToQueryLine = L">>切换至“查询”状态";
     static constexpr const wchar_t* kToInputLine = L">>切换至“计算”状态";

@@ -140,6 +140,9 @@ void CKorvaneView::OnQueryList() {
             dock->activateWindow();
         }
         if (COutputWnd* output = frame->OutputWnd()) output->UpdateOutput(m_document);
+        // The dock's first layout is a few lines of text high: the table opens with enough rows
+        // to read.
+        if (r.showSliceInfo) frame->ShowSliceRows(kSliceRowsShown);
     }
     Redraw();
 }

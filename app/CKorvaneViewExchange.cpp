@@ -16,6 +16,7 @@
 #include "exchange/LizhengExport.h"
 #include "platform/Archive.h"
 #include "platform/Clipboard.h"
+#include "platform/Text.h"
 #include "platform/ClipboardFormats.h"
 
 // ---- enabling and dispatch ---------------------------------------------------------------------
@@ -179,7 +180,12 @@ void CKorvaneView::OnQueryDataout() {
                                              QString::fromUtf8(kReportFilters), QString::fromUtf8(kReportSuffix));
     if (path.isEmpty()) return;
     const QString failure = m_document->WriteReportFile(path);
-    if (!failure.isEmpty()) prompts.ShowMessage(failure);
+    if (!failure.isEmpty()) {
+        prompts.ShowMessage(failure);
+        return;
+    }
+    m_document->m_slide.m_messages.Append(Format(kReportSavedLine, path.toStdWString().c_str()));
+    PostUpdatePanes();
 }
 
 void CKorvaneView::OnQueryLizheng() {
@@ -201,8 +207,7 @@ void CKorvaneView::OnQueryLizheng() {
         prompts.ShowMessage(QString::fromStdWString(result.error));
         return;
     }
-    if (!result.notices.empty()) {
-        s.m_messages.Append(result.notices);
-        PostUpdatePanes();
-    }
+    s.m_messages.Append(result.notices);
+    s.m_messages.Append(Format(kLizhengSavedLine, path.toStdWString().c_str()));
+    PostUpdatePanes();
 }

@@ -36,7 +36,8 @@ constexpr int kInfoPaneId = 133;
 constexpr int kOutputPaneId = 149;
 constexpr int kInfoPaneWidth = 200;    // pixels, the first layout
 constexpr int kOutputPaneHeight = 100;
-constexpr int kCommandRefreshMs = 250;  // how often idle command states are brought up to date
+constexpr int kCommandRefreshMs = 250;
+constexpr int kTabReadableChars = 14;  // a document tab's least text width, in average characters  // how often idle command states are brought up to date
 constexpr const wchar_t* kStateValue = L"MainFrameState";
 constexpr const wchar_t* kGeometryValue = L"MainFrameGeometry";
 
@@ -147,6 +148,12 @@ void CMainFrame::CreateDocumentArea() {
     m_mdiArea->setTabShape(QTabWidget::Rounded);
     setCentralWidget(m_mdiArea);
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow*) {
+        // Coordinates belong to the view they were read in: another document, or the start
+        // page, shows none until the mouse moves over it.
+        if (CChildFrame* child = ActiveChild(); child != m_coordinateChild) {
+            m_coordinateChild = child;
+            SetCoordinateText(CoordinatePaneReserve());
+        }
         UpdateFrameTitle();
         UpdateCommandStates();
     });
@@ -358,6 +365,21 @@ void CMainFrame::UpdateCommandStates() {
         action->setCheckable(ui.checked.has_value());
         if (ui.checked) action->setChecked(*ui.checked);
     }
+    FollowDocumentState();
+}
+
+void CMainFrame::FollowDocumentState() {
+    if (!m_wndRibbonBar) return;
+    // The check of "计算/查询" is the active section's display state; no section claims it on
+    // the start page or without a document, where the input category's file commands serve.
+    CChildFrame* child = ActiveChild();
+    const CCmdUI ui = CommandState(ID_QUERY_STATUS);
+    const int state = !ui.checked ? -1 : *ui.checked ? CCommandBar::kQueryCategory : CCommandBar::kInputCategory;
+    if (child == m_categoryChild && state == m_categoryState) return;
+    m_categoryChild = child;
+    m_categoryState = state;
+    m_wndRibbonBar->ShowCategory(state == CCommandBar::kQueryCategory ? CCommandBar::kQueryCategory
+                                                                       : CCommandBar::kInputCategory);
 }
 
 bool CMainFrame::OnUpdateCommand(CCmdUI& ui) {
@@ -440,6 +462,26 @@ QLabel* CMainFrame::StatusPane(int id) const {
     if (id == kCoordinatePane) return m_coordinatePane;
     if (id == kDatePane) return m_datePane;
     return nullptr;
+}
+
+void CMainFrame::ShowSliceRows(int rows) {
+    if (!m_outputDock || !m_wndOutput) return;
+    m_outputDock->show();
+    m_outputDock->raise();
+    QPointer<CMainFrame> self(this);
+    QTimer::singleShot(0, this, [self, rows] {
+        if (!self || !self->m_outputDock->isVisible()) return;
+        QTableWidget* list = self->m_wndOutput->SliceList();
+        if (!list->isVisible()) return;
+        // Everything in the dock that is not table rows (title, tabs, header, frames) stays as it
+        // is; the rows take what they need.
+        const int chrome = self->m_outputDock->height() - list->viewport()->height();
+        int needed = 0;
+        for (int i = 0; i < std::min(rows, list->rowCount()); ++i) needed += list->rowHeight(i);
+        const int height = std::min(chrome + needed, self->height() / 2);
+        if (height > self->m_outputDock->height())
+            self->resizeDocks({self->m_outputDock}, {height}, Qt::Vertical);
+    });
 }
 
 void CMainFrame::SetCoordinateText(const QString& text) {

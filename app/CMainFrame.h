@@ -84,7 +84,9 @@ public:
     bool ExecuteCommand(int id);
     // The state the route gives `id` now (disabled when no target claims it).
     CCmdUI CommandState(int id) const;
-    // Brings every action's enabled and checked state up to date.
+    // Brings every action's enabled and checked state up to date, and shows the command bar's
+    // category for the active document's state when the state or the active document changed
+    // since the last time (a category the person picked stays until then).
     void UpdateCommandStates();
 
     // ---- look ----------------------------------------------------------------------------------
@@ -99,9 +101,14 @@ public:
     COutputWnd* OutputWnd() const { return m_wndOutput; }
     QDockWidget* InfoDock() const { return m_infoDock; }
     QDockWidget* OutputDock() const { return m_outputDock; }
+    // Shows the output dock with its slice table at least `rows` rows high (fewer when the table
+    // has fewer), and never more than half the window: a dock the person made taller stays.
+    // The layout settles first, so the height is set once the event loop runs.
+    void ShowSliceRows(int rows);
     // Pane 120 or 121 of the status bar, or null.
     QLabel* StatusPane(int id) const;
-    // The section view's mouse position ("X=%f,Y=%f").
+    // The section view's mouse position ("X=%f,Y=%f"). Another active tab puts back the pane's
+    // first text (CoordinatePaneReserve): no coordinates.
     void SetCoordinateText(const QString& text);
     QToolButton* DocumentMenuButton() const { return m_docMenuButton; }
 
@@ -127,6 +134,7 @@ private:
     void PlaceDocumentMenuButton();
     void FillDocumentMenu();
     void UpdateFrameTitle();
+    void FollowDocumentState();
     void TogglePane(QDockWidget* dock);
     void ShowWindowsDialog();
     void SaveWorkspace() const;
@@ -148,6 +156,11 @@ private:
     QLabel* m_coordinatePane = nullptr;
     QLabel* m_datePane = nullptr;
     QTimer* m_updateTimer = nullptr;
+    // What the command bar's category was last chosen for: the active tab and its state (-1 no
+    // section document, else the CCommandBar category index).
+    QPointer<CChildFrame> m_categoryChild;
+    QPointer<CChildFrame> m_coordinateChild;  // the tab whose view the coordinates pane shows
+    int m_categoryState = -2;
     bool m_closing = false;        // every document has agreed to close
     bool m_placingTabBar = false;  // guards the tab bar's resize while it is narrowed
 };

@@ -2,11 +2,14 @@
 // Delete pressed and its context menu answered in a real main window offscreen.
 #include <gtest/gtest.h>
 
+#include <QDockWidget>
 #include <QListWidget>
 #include <QPrinter>
 #include <QMenu>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QToolBar>
+#include <QTreeWidgetItemIterator>
 
 #include <functional>
 #include <memory>
@@ -349,6 +352,39 @@ protected:
     CChildFrame* child = nullptr;
     CInfoView* info = nullptr;
 };
+
+// Every item shows its whole text in the pane as the program opens it ("指定圆心搜索范围" three
+// levels deep included): the row is as wide as the item needs, and a pane too narrow scrolls.
+TEST_F(InfoHandlersTest, ItemTextsAreNotCut) {
+    frame.InfoDock()->show();
+    doc->m_slide.m_setting.SurfaceType = SURFACE_CIRCULAR;
+    doc->m_slide.m_setting.GetSurface = SEARCH_CENTRE_GRID;
+    info->FillInfo(doc);
+    Settle();
+    CViewTree* tree = info->Tree();
+    ASSERT_TRUE(tree->isVisible());
+    std::function<QModelIndex(QTreeWidgetItem*)> indexOf = [&](QTreeWidgetItem* item) {
+        if (QTreeWidgetItem* parent = item->parent())
+            return tree->model()->index(parent->indexOfChild(item), 0, indexOf(parent));
+        return tree->model()->index(tree->indexOfTopLevelItem(item), 0);
+    };
+    int checked = 0;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        if (item->parent() && !item->parent()->isExpanded()) continue;
+        SCOPED_TRACE(item->text(0).toStdString());
+        QStyleOptionViewItem option;
+        option.initFrom(tree);
+        option.font = tree->font();
+        option.decorationSize = tree->iconSize();
+        const int needed = tree->itemDelegate()->sizeHint(option, indexOf(item)).width();
+        EXPECT_GE(tree->visualItemRect(item).width(), needed);
+        ++checked;
+    }
+    EXPECT_NE(tree->FindItem(InfoItemCode(101, 6, 2)), nullptr) << "the grid's mode line is in the tree";
+    EXPECT_GT(checked, 10);
+    EXPECT_TRUE(frame.InfoDock()->grab().save(ScreenshotPath(QStringLiteral("CInfoViewGridMode.png"))));
+}
 
 TEST_F(InfoHandlersTest, ClickSelectsTheItemsData) {
     CMySlide& s = doc->m_slide;

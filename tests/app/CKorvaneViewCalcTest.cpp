@@ -29,6 +29,9 @@
 
 #include "FrameTestSupport.h"
 #include "DialogTestSupport.h"
+#include "app/CBarButton.h"
+#include "app/CBarPanel.h"
+#include "app/CCommandBar.h"
 #include "app/CDispSurfDlg.h"
 #include "app/CKorvaneDoc.h"
 #include "app/CKorvaneView.h"
@@ -207,6 +210,106 @@ TEST_F(CalcViewTest, RunToTheEndThenQuery) {
     EXPECT_FALSE(s.m_result.showSliceInfo);
     now = OutputLines();
     EXPECT_EQ(now[now.size() - 2], QStringLiteral(">>切换至“计算”状态"));
+}
+
+// The command bar shows the category that serves the active document: after a tab switch and
+// after "计算/查询", the buttons a person sees are the ones that work, and a click reaches them.
+TEST_F(CalcViewTest, CommandBarFollowsTheActiveDocumentsState) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+    QPointer<CChildFrame> calculated = child;
+    CCommandBar* bar = Frame().CommandBar();
+    QTabBar* categories = bar->CategoryTabs();
+    // The button of `id` in the category shown now, or null when that category has none.
+    auto shownButton = [&](int id) -> CBarButton* {
+        for (CBarPanel* p : bar->Panels(categories->currentIndex()))
+            for (CBarButton* b : p->Buttons())
+                if (b->CommandId() == id) return b;
+        return nullptr;
+    };
+    auto click = [&](int id) {
+        CBarButton* b = shownButton(id);
+        ASSERT_NE(b, nullptr) << "command " << id << " is not on category " << categories->currentIndex();
+        ASSERT_TRUE(b->isEnabled()) << "command " << id;
+        QTest::mouseClick(b, Qt::LeftButton);
+        Settle();
+    };
+    EXPECT_EQ(categories->currentIndex(), CCommandBar::kInputCategory);
+
+    click(ID_QUERY_STATUS);  // input -> query
+    ASSERT_EQ(doc->m_slide.m_displayState, DISP_QUERY);
+    EXPECT_EQ(categories->currentIndex(), CCommandBar::kQueryCategory);
+
+    // Another document, in the input state, opened while the query category shows.
+    CChildFrame* second = app->OpenDocumentFile(SectionCopy());
+    ASSERT_NE(second, nullptr);
+    Settle();
+    ASSERT_EQ(Frame().ActiveChild(), second);
+    EXPECT_EQ(categories->currentIndex(), CCommandBar::kInputCategory);
+    ASSERT_NE(shownButton(ID_ANALYSE_CALC), nullptr);
+    EXPECT_TRUE(shownButton(ID_ANALYSE_CALC)->isEnabled());
+
+    // Back to the calculated one by its tab, and out of the query state there.
+    Frame().ActivateChild(calculated);
+    Settle();
+    EXPECT_EQ(categories->currentIndex(), CCommandBar::kQueryCategory);
+    click(ID_QUERY_STATUS);  // query -> input
+    ASSERT_EQ(doc->m_slide.m_displayState, DISP_CALC);
+    EXPECT_EQ(categories->currentIndex(), CCommandBar::kInputCategory);
+    EXPECT_TRUE(shownButton(ID_ANALYSE_CALC)->isEnabled());
+
+    // A category the person picks stays while nothing changes, also across the idle refresh.
+    QTest::mouseClick(categories, Qt::LeftButton, {}, categories->tabRect(CCommandBar::kQueryCategory).center());
+    QTest::qWait(600);
+    EXPECT_EQ(categories->currentIndex(), CCommandBar::kQueryCategory);
+    // The start page has no state: the input category's file commands serve it.
+    CChildFrame* start = nullptr;
+    for (CChildFrame* c : Frame().ChildFrames())
+        if (!dynamic_cast<CSectionFrameDoc*>(c->GetDocument())) start = c;
+    ASSERT_NE(start, nullptr);
+    Frame().ActivateChild(start);
+    Settle();
+    EXPECT_EQ(categories->currentIndex(), CCommandBar::kInputCategory);
+}
+
+// "条块信息" opens the slice table with rows to read, not the output dock's first few lines; a
+// dock the person made taller keeps its height.
+TEST_F(CalcViewTest, SliceTableOpensWithRowsToRead) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    QDockWidget* dock = Frame().OutputDock();
+    const int firstHeight = dock->height();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_LIST));
+    Settle();
+    CListCtrlMLine* list = Frame().OutputWnd()->SliceList();
+    ASSERT_TRUE(list->isVisible());
+    const int wanted = std::min(CKorvaneView::kSliceRowsShown, list->rowCount());
+    ASSERT_GE(wanted, 5) << "the example has slices enough to need the room";
+    auto rowsInSight = [&] {
+        int n = 0;
+        for (int i = 0; i < list->rowCount(); ++i) {
+            const QRect row = list->visualItemRect(list->item(i, 0));
+            if (row.isValid() && list->viewport()->rect().contains(row)) ++n;
+        }
+        return n;
+    };
+    EXPECT_GE(rowsInSight(), wanted) << "dock " << firstHeight << " -> " << dock->height();
+    EXPECT_LE(dock->height(), Frame().height() / 2);
+    EXPECT_TRUE(Frame().grab().save(ScreenshotPath(QStringLiteral("KorvaneSliceTable.png"))));
+
+    // Off and on again with a taller dock: it keeps the person's height.
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_LIST));
+    const int tall = Frame().height() / 2 + 40;
+    Frame().resizeDocks({dock}, {tall}, Qt::Vertical);
+    Settle();
+    const int kept = dock->height();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_LIST));
+    Settle();
+    EXPECT_EQ(dock->height(), kept);
 }
 
 // The thrust chart needs a transfer-coefficient method and slice lines to range over.

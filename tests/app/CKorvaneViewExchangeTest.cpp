@@ -548,7 +548,10 @@ TEST_F(ViewExchangeTest, ReportWrittenWhereChosen) {
     const QString path = QPath(dir / "北坡计算书.xls");
     const QString nowhere = QPath(dir / "没有的文件夹" / "计算书.xls");
     prompts.exportPaths = {path, nowhere, QString()};
+    const size_t lines = Slide().m_messages.Size();
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(frame.ExecuteCommand(ID_QUERY_DATAOUT));
+    // Only the written file is reported in the output list, with where it went.
+    EXPECT_EQ(LinesSince(lines), MessageList{L">>计算书已保存：" + path.toStdWString()});
     ASSERT_EQ(prompts.exportDialogs.size(), 3);
     EXPECT_EQ(prompts.exportDialogs[0],
               (QStringList{QPath(dir / "北坡.v2"), QStringLiteral("导出结果文件(*.xls);;导出结果文件(*.xml)"),
@@ -662,8 +665,9 @@ TEST_F(ViewExchangeTest, DataFileWrittenOrRefused) {
     std::string why;
     EXPECT_TRUE(wd3::Read(bytes, f, why)) << why;
     const MessageList notices = LinesSince(lines);
-    ASSERT_FALSE(notices.empty());
+    ASSERT_GE(notices.size(), 2u);
     EXPECT_EQ(notices.front().rfind(L">>注意：", 0), 0u);
+    EXPECT_EQ(notices.back(), L">>理正数据已保存：" + path.toStdWString());  // after the notices
     EXPECT_TRUE(prompts.messages.isEmpty());
 
     // Over every limit at once.
@@ -697,9 +701,11 @@ TEST_F(ViewExchangeTest, DataFileThatCannotBeWritten) {
     const TempFolder dir;
     const QString nowhere = QPath(dir / "没有的文件夹" / "a.WD3");
     prompts.exportPaths = {nowhere};
+    const size_t lines = Slide().m_messages.Size();
     ASSERT_TRUE(frame.ExecuteCommand(ID_QUERY_LIZHENG));
     Settle();
     EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("错误！无法写入文件：") + nowhere});
+    for (const std::wstring& line : LinesSince(lines)) EXPECT_EQ(line.find(L"已保存"), std::wstring::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "没有的文件夹"));
 }
 

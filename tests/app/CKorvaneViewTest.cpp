@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "AppTestSupport.h"
@@ -298,6 +300,46 @@ TEST_F(SectionViewTest, ZoomAllAndResize) {
     EXPECT_EQ(Convert().Start.y, 2.5);
     view->OnCommand(ID_VIEW_ZOOMALL);
     EXPECT_NE(Convert().blc, 0.7);
+}
+
+// "全部" brings into view what lies beyond the section: a centre grid well below it is inside the
+// window afterwards (its corners through the view's transform) and its red frame is on the
+// picture, with the section still whole.
+TEST_F(SectionViewTest, ZoomAllTakesInAGridBelowTheSection) {
+    CMySlide& s = doc.m_slide;
+    const std::vector<CPntStr>& outline = s.m_ground.OutlinePoints;
+    double x0 = outline.front().x, x1 = x0, bottom = outline.front().y;
+    for (const CPntStr& p : outline) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        bottom = std::min(bottom, p.y);
+    }
+    const double height = 40.0;  // well below the widened box, which reaches 40 px under the bottom
+    s.m_setting.SurfaceType = 0;
+    s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
+    s.m_surface.ScanCentreData = 1;
+    s.m_surface.LBPoint = CPntStr((x0 + x1) / 2 - 5, bottom - height);
+    s.m_surface.RTPoint = CPntStr((x0 + x1) / 2 + 5, bottom - height + 8);
+    view->OnCommand(ID_VIEW_ZOOMALL);
+
+    const CConvert& c = Convert();
+    const QRectF window(0, 0, view->width(), view->height());
+    auto inView = [&](double x, double y) { return window.contains(QPointF(c.ViewX(x), c.ViewY(y))); };
+    EXPECT_TRUE(inView(s.m_surface.LBPoint.x, s.m_surface.LBPoint.y));
+    EXPECT_TRUE(inView(s.m_surface.RTPoint.x, s.m_surface.RTPoint.y));
+    for (const CPntStr& p : outline) EXPECT_TRUE(inView(p.x, p.y)) << p.x << ", " << p.y;
+
+    const QImage& picture = view->Picture();
+    const int row = int(std::lround(c.ViewY(s.m_surface.LBPoint.y)));
+    const int col = int(std::lround(c.ViewX((s.m_surface.LBPoint.x + s.m_surface.RTPoint.x) / 2)));
+    ASSERT_TRUE(picture.rect().contains(col, row));
+    bool red = false;  // the antialiased frame line spreads over the rows next to it
+    for (int dy = -2; dy <= 2; ++dy) {
+        const QColor c = picture.pixelColor(col, std::clamp(row + dy, 0, picture.height() - 1));
+        red = red || (c.red() > 200 && c.green() < 120 && c.blue() < 120);
+    }
+    EXPECT_TRUE(red) << "the grid's frame is drawn at its lower edge";
+    EXPECT_TRUE(picture.save(ScreenshotPath(QStringLiteral("CKorvaneViewZoomAllGrid.png"))));
 }
 
 // Whether a transform shows a section sensibly: the outline's box wholly in the view and at least
