@@ -138,8 +138,12 @@ public:
     //   DRAWOUT_SLIPLINE   a "polyline" through the slip points; with a critical trial, a
     //                      "polyline" of its entry, centre and exit (the two radii) and a "text"
     //                      at its centre with its value ("%.3f" of Fs, of F for purpose 1)
-    //   DRAWOUT_SLICELINE  a "line" per slice line, ground point then slip point
-    //   DRAWOUT_SLICENUM   a "text" k at the middle of the base of slice k, k = 1 … n - 1
+    //   DRAWOUT_SLICELINE  a "line" per slice line, ground point then slip point; a slice line
+    //                      shorter than 1e-6 (the surface's ends, where both points coincide) is
+    //                      left out
+    //   DRAWOUT_SLICENUM   a "text" k at the middle of the base of slice k, k = 1 … n - 1, left
+    //                      out where it would cover a number already written (each digit taken as
+    //                      wide as the text height kDxfTextHeight, exchange/DxfWriter.h)
     //   DRAWOUT_PICKED     an "arc" per picked circle: centre, radius (centre to the box's right
     //                      edge), entry and exit with their angles seen from the centre in
     //                      [0, 6.283185307) radians, and the value text

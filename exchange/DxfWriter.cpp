@@ -16,6 +16,8 @@ constexpr double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 constexpr int kColourByLayer = 256;
 constexpr int kDefaultLayerColour = 7;  // white on dark screens, black on paper
 constexpr int kKorvaneLayerColour = 1;  // red
+// A radius below this is written as 0.000000: a circle of no size.
+constexpr double kLeastRadius = 5e-7;
 
 class DxfOut {
 public:
@@ -96,6 +98,18 @@ private:
     double maxY_ = -std::numeric_limits<double>::infinity();
 };
 
+// Two points that the file writes alike ("%f", six decimals) are one point to its reader.
+bool SameWritten(const CadPoint& a, const CadPoint& b) {
+    return FormatFixed(a.x) == FormatFixed(b.x) && FormatFixed(a.y) == FormatFixed(b.y);
+}
+
+// A line or polyline whose points are all written alike draws nothing but a zero-length figure.
+bool AllSameWritten(const std::vector<CadPoint>& points) {
+    for (const CadPoint& p : points)
+        if (!SameWritten(p, points.front())) return false;
+    return true;
+}
+
 void EntityHead(DxfOut& out, const char* type, const std::string& layer) {
     out.Group(0, type);
     out.Group(8, layer);
@@ -120,7 +134,7 @@ public:
     EntityWriter(DxfOut& out, const std::string& layer, Extents& box) : out_(out), layer_(layer), box_(box) {}
 
     void operator()(const CadPolyline& p) {
-        if (p.points.size() < 2) return;
+        if (p.points.size() < 2 || AllSameWritten(p.points)) return;
         if (p.line && p.points.size() == 2) {
             EntityHead(out_, "LINE", layer_);
             out_.Point(10, p.points[0].x, p.points[0].y);
@@ -132,9 +146,10 @@ public:
         WritePolyline(out_, layer_, p.points, box_);
     }
     void operator()(const CadSpline& s) {
-        if (s.fitPoints.size() >= 2) WritePolyline(out_, layer_, s.fitPoints, box_);
+        if (s.fitPoints.size() >= 2 && !AllSameWritten(s.fitPoints)) WritePolyline(out_, layer_, s.fitPoints, box_);
     }
     void operator()(const CadArc& a) {
+        if (!(std::fabs(a.radius) >= kLeastRadius)) return;  // also a radius that is not a number
         EntityHead(out_, a.circle ? "CIRCLE" : "ARC", layer_);
         out_.Point(10, a.centre.x, a.centre.y);
         out_.Number(40, a.radius);

@@ -21,7 +21,9 @@
 //   text                TEXT (10/20 insertion point, 40 height kDxfTextHeight, 1 the label)
 //   spline              R12 has no spline: a POLYLINE through its fit points, which lie on the
 //                       curve; a spline without 2 fit points is left out
-// A polyline of fewer than 2 points draws nothing and is left out.
+// A polyline of fewer than 2 points, a line, polyline or spline whose points are all written
+// alike (a zero-length figure), and an arc or circle whose radius is written as 0 draw nothing
+// and are left out.
 //
 // Texts (labels, layer names) are written in ASCII: a character outside it as "\U+XXXX", the
 // escape R12 readers decode; a control character (a line break would end the value) as a space.

@@ -1,8 +1,11 @@
 #include "exchange/ResultDrawing.h"
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "exchange/DrawingExport.h"
+#include "exchange/DxfWriter.h"
 #include "platform/Text.h"
 
 namespace {
@@ -15,6 +18,27 @@ CPntStr BaseMiddle(const std::vector<CTwoPntInfo>& lines, size_t k) {
     const CPntStr& a = lines[k - 1].slipPoint;
     const CPntStr& b = lines[k].slipPoint;
     return CPntStr((a.x + b.x) * 0.5, (a.y + b.y) * 0.5);
+}
+
+// A slice line whose ground and slip points coincide (the slip surface's ends on the ground)
+// is no line: below a micrometre, the written coordinates' last decimal, it is left out.
+constexpr double kLeastLineLength = 1e-6;
+
+bool IsDegenerate(const CTwoPntInfo& l) {
+    return std::hypot(l.groundPoint.x - l.slipPoint.x, l.groundPoint.y - l.slipPoint.y) < kLeastLineLength;
+}
+
+// The box a number takes in a CAD drawing, from its insertion point (left end of the baseline):
+// each digit as wide as the text is high, a third of the height below the baseline for the
+// descent. Generous for the usual CAD fonts, whose digits are narrower.
+struct TextBox {
+    double x0, y0, x1, y1;
+    bool Overlaps(const TextBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
+TextBox NumberBox(const CPntStr& at, const std::wstring& text) {
+    const double h = kDxfTextHeight;
+    return {at.x, at.y - h / 3.0, at.x + h * static_cast<double>(text.size()), at.y + h};
 }
 
 }  // namespace
@@ -47,10 +71,23 @@ CadEntities ResultDrawingEntities(const CResultData& result, int flags, CPntStr 
     }
     if (flags & DRAWOUT_SLICELINE)
         for (const CTwoPntInfo& l : lines)
-            out.push_back(CadPolyline{{Absolute(l.groundPoint, origin), Absolute(l.slipPoint, origin)}, true});
-    if (flags & DRAWOUT_SLICENUM)
-        for (size_t k = 1; k < lines.size(); ++k)
-            out.push_back(CadText{Absolute(BaseMiddle(lines, k), origin), Format(L"%d", static_cast<int>(k))});
+            if (!IsDegenerate(l))
+                out.push_back(CadPolyline{{Absolute(l.groundPoint, origin), Absolute(l.slipPoint, origin)}, true});
+    if (flags & DRAWOUT_SLICENUM) {
+        // Narrow slices (near the toe, say) have their middles closer than a number is wide: a
+        // number that would cover one already written is left out; its neighbours still count.
+        std::vector<TextBox> written;
+        for (size_t k = 1; k < lines.size(); ++k) {
+            const CPntStr at = BaseMiddle(lines, k);
+            const std::wstring text = Format(L"%d", static_cast<int>(k));
+            const TextBox box = NumberBox(at, text);
+            bool covers = false;
+            for (const TextBox& w : written) covers = covers || box.Overlaps(w);
+            if (covers) continue;
+            written.push_back(box);
+            out.push_back(CadText{Absolute(at, origin), text});
+        }
+    }
     if (flags & DRAWOUT_PICKED)
         for (const COnePointResulte& c : result.pickedCircles) {
             CadArc arc;

@@ -128,17 +128,18 @@ TEST_F(DrawingExport, PastedDirectlyTheClipboardHoldsTextDxfAndFile) {
     EXPECT_EQ(ModeOf(dir_ / "cache" / "Korvane"), 0700u);
     EXPECT_EQ(ModeOf(File()), 0600u);
 
-    // Our reader: the slip line, the radii, the five verticals and the picked circle, absolute.
+    // Our reader: the slip line, the radii, the three inner verticals (the two at the surface's
+    // ends have no length) and the picked circle, absolute.
     CadEntities read;
     ASSERT_EQ(ReadDxf(dxf, read), DxfStatus::Ok);
-    ASSERT_EQ(read.size(), 8u);
+    ASSERT_EQ(read.size(), 6u);
     const auto& slip = std::get<CadPolyline>(read[0]).points;
     ASSERT_EQ(slip.size(), 5u);
     EXPECT_EQ(slip[0], (CadPoint{500, 114}));
     EXPECT_EQ(slip[4], (CadPoint{516, 114}));
     EXPECT_EQ(std::get<CadPolyline>(read[1]).points, (std::vector<CadPoint>{{500, 114}, {508, 120}, {516, 114}}));
-    EXPECT_EQ(std::get<CadPolyline>(read[3]).points, (std::vector<CadPoint>{{504, 113}, {504, 111}}));
-    const auto& arc = std::get<CadArc>(read[7]);
+    EXPECT_EQ(std::get<CadPolyline>(read[2]).points, (std::vector<CadPoint>{{504, 113}, {504, 111}}));
+    const auto& arc = std::get<CadArc>(read[5]);
     EXPECT_EQ(arc.centre, (CadPoint{508, 120}));
     EXPECT_EQ(arc.radius, 10.0);
     // Back from the angles in six decimals of a degree: 1e-6° on a radius of 10 is below 2e-7.
@@ -168,20 +169,20 @@ TEST_F(DrawingExport, EzdxfReadsTheExportedFile) {
         other += line.rfind("OTHER ", 0) == 0;
     }
     EXPECT_EQ(polylines, 2);  // the slip line, the critical radii
-    EXPECT_EQ(lines, 5);      // every slice line
+    EXPECT_EQ(lines, 3);      // the inner slice lines: none of zero length
     EXPECT_EQ(texts, 5);      // the Fs, slice numbers 1 to 4
     EXPECT_EQ(arcs, 1);       // the picked circle
     EXPECT_EQ(other, 0);
-    ASSERT_EQ(entities.size(), 13u);
+    ASSERT_EQ(entities.size(), 11u);
     ExpectLine(got[1], "extents 498 110 518 130");  // the picked circle's box is the widest
     ExpectLine(entities[0], "POLYLINE Korvane 256 open 500 114 504 111 508 110 512 111 516 114");
     ExpectLine(entities[1], "POLYLINE Korvane 256 open 500 114 508 120 516 114");
     ExpectLine(entities[2], "TEXT Korvane 256 508 120 0.5 1.300");
-    ExpectLine(entities[3], "LINE Korvane 256 500 114 500 114");
-    ExpectLine(entities[8], "TEXT Korvane 256 502 112.5 0.5 1");
+    ExpectLine(entities[3], "LINE Korvane 256 504 113 504 111");
+    ExpectLine(entities[6], "TEXT Korvane 256 502 112.5 0.5 1");
     // The arc from its entry (-8, -6) from the centre round to its exit (8, -6), counter-clockwise
     // in degrees: 180 + atan(6/8) and 360 - atan(6/8), atan(0.75) = 36.869898°.
-    ExpectLine(entities[12], "ARC Korvane 256 508 120 10 216.869898 323.130102");
+    ExpectLine(entities[10], "ARC Korvane 256 508 120 10 216.869898 323.130102");
 }
 
 TEST_F(DrawingExport, ACacheFolderThatCannotBeMadeIsReportedAndNothingWritten) {

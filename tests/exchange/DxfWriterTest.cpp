@@ -134,6 +134,44 @@ TEST(DxfWriter, LeavesOutWhatDrawsNothingAndEscapesTexts) {
     for (const char c : dxf) ASSERT_TRUE(static_cast<unsigned char>(c) < 0x80);
 }
 
+// A figure whose points the file writes alike, or a circle of no size, is no entity a CAD program
+// can draw or pick: it is left out. One just longer than the file's last decimal stays.
+TEST(DxfWriter, LeavesOutZeroLengthFigures) {
+    CadArc circle;
+    circle.circle = true;
+    circle.centre = {5, 5};
+    CadArc arc = circle;
+    arc.circle = false;
+    arc.radius = 1e-8;
+    arc.endAngle = 1.0;
+    struct Case {
+        const char* name;
+        CadEntity entity;
+        const char* written;  // the entity type in the file; empty: none
+    };
+    const Case cases[] = {
+        {"line from a point to itself", CadPolyline{{{3, 4}, {3, 4}}, true}, ""},
+        {"line shorter than the last decimal", CadPolyline{{{3, 4}, {3 + 1e-8, 4 - 1e-8}}, true}, ""},
+        {"polyline of one point thrice", CadPolyline{{{3, 4}, {3, 4}, {3, 4}}, false}, ""},
+        {"spline whose fit points coincide", CadSpline{{{1, 1}, {1, 1}}, {}, {}, {}, {}}, ""},
+        {"circle of radius 0", circle, ""},
+        {"arc of a radius written as 0", arc, ""},
+        {"line one micrometre long", CadPolyline{{{3, 4}, {3.000001, 4}}, true}, "LINE"},
+        {"closed polyline back at its start", CadPolyline{{{0, 0}, {1, 0}, {0, 0}}, false}, "POLYLINE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dxf = WriteDxf(OnLayer(CadEntities{c.entity}));
+        const size_t entities = dxf.find("\nENTITIES\n");
+        ASSERT_NE(entities, std::string::npos);
+        const std::string body = dxf.substr(entities, dxf.find("\nENDSEC\n", entities) - entities);
+        for (const char* type : {"LINE", "POLYLINE", "ARC", "CIRCLE"}) {
+            const bool found = body.find(std::string("  0\n") + type + "\n") != std::string::npos;
+            EXPECT_EQ(found, std::string(c.written) == type) << type;
+        }
+    }
+}
+
 // ---- read by ezdxf -----------------------------------------------------------------------------
 
 TEST(DxfWriter, EzdxfReadsItAuditCleanWithLayersAndValues) {

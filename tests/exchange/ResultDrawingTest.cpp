@@ -165,16 +165,8 @@ constexpr char kSmallResultText[] = R"(<?xml version="1.0" encoding="utf-8"?>
 		<Text>1.250</Text>
 	</text>
 	<line>
-		<Point x="94.000000" y="52.000000"/>
-		<Point x="94.000000" y="52.000000"/>
-	</line>
-	<line>
 		<Point x="100.000000" y="54.000000"/>
 		<Point x="100.000000" y="50.000000"/>
-	</line>
-	<line>
-		<Point x="106.000000" y="52.000000"/>
-		<Point x="106.000000" y="52.000000"/>
 	</line>
 	<text>
 		<Point x="97.000000" y="51.000000"/>
@@ -222,7 +214,7 @@ TEST(EntitiesXml, PartsByOptionAndValueByPurpose) {
     };
     const Case cases[] = {
         {"slip line: the line, the radii, the value", DRAWOUT_SLIPLINE, 2, 0, 1, 0},
-        {"slice lines: every line, the first and last included", DRAWOUT_SLICELINE, 0, 3, 0, 0},
+        {"slice lines: the inner one; the first and last have no length", DRAWOUT_SLICELINE, 0, 1, 0, 0},
         {"slice numbers 1 to n - 1", DRAWOUT_SLICENUM, 0, 0, 2, 0},
         {"picked circles", DRAWOUT_PICKED, 0, 0, 0, 1},
         {"no part: the bare root", DRAWOUT_PASTE, 0, 0, 0, 0},

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,15 +22,17 @@
 #include "platform/Text.h"
 #include "tests/ScopedEnv.h"
 #include "tests/TempFolder.h"
+#include "tests/exchange/EzdxfSupport.h"
 
 namespace {
 
 constexpr int kEveryPart = DRAWOUT_SLIPLINE | DRAWOUT_SLICELINE | DRAWOUT_SLICENUM | DRAWOUT_PICKED;
 
-// The homogeneous example on a coarse grid, calculated, with two circles picked.
-void Calculated(CMySlide& s) {
+// An example (the homogeneous one unless named) on a coarse grid, calculated, with two circles
+// picked.
+void Calculated(CMySlide& s, const char* example = "homogeneous_slope") {
     std::string error;
-    ASSERT_TRUE(LoadSectionFile(std::string(KORVANE_EXAMPLES_SOURCE_DIR) + "/homogeneous_slope.xml", s, error))
+    ASSERT_TRUE(LoadSectionFile(std::string(KORVANE_EXAMPLES_SOURCE_DIR) + "/" + example + ".xml", s, error))
         << error;
     s.m_surface.numX = 3;  // the export, not the search, is under test
     s.m_surface.numY = 3;
@@ -154,6 +157,81 @@ TEST(DrawingExportQt, TheDirectRoadsDrawingPastesBackAsSoilLines) {
             << (msgs.empty() ? "" : Utf8FromWide(msgs.back()));
         EXPECT_TRUE(HasLine(got, slip)) << "the critical slip line is among the pasted polylines";
         EXPECT_TRUE(qt.Formats().empty()) << "one copy serves one paste";
+    }
+}
+
+// The direct road's DXF file of a real run, read by ezdxf: no line or polyline of zero length
+// (the slice lines at the slip surface's ends have none), and no slice number covering another
+// where the slices are narrow. Text boxes as ezdxf estimates them without font files: each
+// character as wide as the text height, from a third of the height below the baseline to the
+// height above it.
+TEST(DrawingExportQt, TheDirectRoadsDxfHasNoZeroLengthFigureNorCoveredNumber) {
+    TempFolder dir;
+    ScopedEnv cache("XDG_CACHE_HOME", dir.Path().string());
+    for (const char* example : {"homogeneous_slope", "loads_anchor_seismic"}) {
+        SCOPED_TRACE(example);
+        CMySlide s;
+        Calculated(s, example);
+        if (HasFatalFailure()) return;
+        QtClipboard qt;
+        ScopedClipboard installed(qt);
+        s.ExportDrawing(DRAWOUT_PASTE | kEveryPart);
+        ASSERT_EQ(s.m_messages.Back(), L">>图形已复制");
+
+        // The fixture shows the fault: the first and last slice lines have no length, and
+        // somewhere two neighbouring base middles lie closer than a two-digit number is wide.
+        const std::vector<CTwoPntInfo>& lines = s.m_result.sliceLines;
+        auto length = [](const CTwoPntInfo& l) { return std::hypot(l.groundPoint.x - l.slipPoint.x, l.groundPoint.y - l.slipPoint.y); };
+        ASSERT_LT(length(lines.front()), 1e-9);
+        ASSERT_LT(length(lines.back()), 1e-9);
+        bool narrow = false;
+        for (size_t k = 2; k < lines.size(); ++k)
+            narrow = narrow || std::fabs(lines[k].slipPoint.x - lines[k - 2].slipPoint.x) / 2 < 2 * 0.5;
+        EXPECT_TRUE(narrow) << "no two numbers would meet";
+
+        const std::vector<std::string> described = DescribeWithEzdxf(dir / "Korvane" / "S$0714tmp.dxf");
+        ASSERT_FALSE(described.empty());
+        struct Box {
+            double x0, y0, x1, y1;
+        };
+        std::vector<Box> texts;
+        std::vector<std::string> numbers;
+        size_t drawnLines = 0;
+        for (const std::string& line : described) {
+            std::stringstream in(line);
+            std::string kind, layer, colour;
+            in >> kind >> layer >> colour;
+            if (kind == "LINE") {
+                double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+                in >> x1 >> y1 >> x2 >> y2;
+                EXPECT_GT(std::hypot(x2 - x1, y2 - y1), 0.0) << line;
+                ++drawnLines;
+            } else if (kind == "POLYLINE") {
+                std::string closed;
+                in >> closed;
+                double x = 0, y = 0, fx = 0, fy = 0, longest = 0;
+                for (bool first = true; in >> x >> y; first = false) {
+                    if (first) fx = x, fy = y;
+                    longest = std::max(longest, std::hypot(x - fx, y - fy));
+                }
+                EXPECT_GT(longest, 0.0) << line;
+            } else if (kind == "TEXT") {
+                double x = 0, y = 0, h = 0;
+                std::string text;
+                in >> x >> y >> h >> text;
+                texts.push_back({x, y - h / 3, x + h * double(text.size()), y + h});
+                numbers.push_back(text);
+            }
+        }
+        EXPECT_EQ(drawnLines, lines.size() - 2) << "every inner slice line, none at the ends";
+        for (size_t i = 0; i < texts.size(); ++i)
+            for (size_t j = i + 1; j < texts.size(); ++j) {
+                const Box& a = texts[i];
+                const Box& b = texts[j];
+                EXPECT_FALSE(a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1)
+                    << "\"" << numbers[i] << "\" covers \"" << numbers[j] << "\"";
+            }
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), "1"), numbers.end()) << "the first slice keeps its number";
     }
 }
 
