@@ -544,7 +544,7 @@ public:
     // The box, in relative model coordinates, of the geometry Draw shows in the current state:
     // the outline and surface, the slip-surface input of the current SurfaceType and GetSurface
     // (polyline, given circle with its arc, centre grid, entry and exit ranges, automatic
-    // candidates), the load arrows, the anchors shown, and the results as CResultData::Draw shows
+    // candidates), the load arrows, the fitted anchors inside the section, and the results as CResultData::Draw shows
     // them (the running trial's arc; in DISP_QUERY after a run the slice lines, the critical
     // trial, the trial centres and arcs the display options show, picked circles and the chart).
     // Texts are not measured: their size is in pixels. False when Draw shows nothing (no entered

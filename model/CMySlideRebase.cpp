@@ -302,9 +302,10 @@ bool CMySlide::DrawnExtents(CPntStr& lowerLeft, CPntStr& upperRight) const {
     for (const CLoadArrow& a : m_pntLoad.DrawArrow) box.Add(a);
     for (const CLoadArrow& a : m_distLoad.DrawMidArrow) box.Add(a);
     for (const CLoadArrow& a : m_distLoad.DrawSideArrow) box.Add(a);
+    // An anchor whose tip lies outside the section (data 2) is shown once as a notice, not as a
+    // part of the picture: it does not widen the view.
     for (const auto& [key, a] : m_anchor.AnchorPoint) {
-        const bool shown = a.data == 1 || (a.data == 2 && (m_anchor.showOutside || key == m_anchor.selected));
-        if (!shown) continue;
+        if (a.data != 1) continue;
         box.Add(a.start);
         box.Add(a.end);
     }

@@ -792,6 +792,14 @@ TEST(CMySlideZoomAll, TakesInEverythingTheViewDraws) {
              a.end = CPntStr(45, -25);
          },
          {}, false},
+        {"anchor ending outside the section: shown once as a notice",
+         [](CMySlide& s) {
+             CAnchorInfo& a = s.m_anchor.AnchorPoint[1];
+             a.data = 2;
+             a.start = CPntStr(-870, 10);
+             a.end = CPntStr(-880, 5);
+         },
+         {}, false},
         // The running trial: centre (10, 45), r 45, arc from (-17, 9) to (37, 9) whose lowest
         // point is (10, 0).
         {"running trial's centre far above",
