@@ -13,8 +13,11 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <algorithm>
 
 #include "app/AppLooks.h"
 #include "app/CChildFrame.h"
@@ -22,6 +25,7 @@
 #include "app/CDialogPrompts.h"
 #include "app/CInfoView.h"
 #include "app/CKorvaneApp.h"
+#include "app/CListCtrlMLine.h"
 #include "app/COutputWnd.h"
 #include "app/CRecentFileList.h"
 #include "app/CWindowsDlg.h"
@@ -171,7 +175,10 @@ void CMainFrame::CreateDocumentArea() {
     m_docMenuButton->hide();
     if (auto* tabs = m_mdiArea->findChild<QTabBar*>()) {
         tabs->setExpanding(false);  // tabs as wide as their names, as in any tabbed editor
-        tabs->setElideMode(Qt::ElideMiddle);
+        // With many documents open an eliding tab bar shrinks every tab down to a bare "…": the
+        // names stay whole and the row scrolls instead.
+        tabs->setElideMode(Qt::ElideNone);
+        tabs->setUsesScrollButtons(true);
         tabs->installEventFilter(this);
     }
 }

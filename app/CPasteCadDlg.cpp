@@ -1,8 +1,12 @@
 #include "app/CPasteCadDlg.h"
 
+#include <algorithm>
+
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include "app/CommandTable.h"
@@ -28,11 +32,25 @@ CPasteCadDlg::CPasteCadDlg(QWidget* parent) : CDataDialog(parent) {
     auto* radios = new QVBoxLayout(group);
     for (const Choice& c : kChoices) {
         auto* radio = new QRadioButton(QString::fromUtf8(c.text), group);  // one group: exclusive
-        radios->addWidget(radio);
+        radios->addWidget(radio, 0, Qt::AlignLeft);  // as wide as its text: a click beside it misses
         m_radios.push_back(radio);
     }
     layout->addWidget(group);
     layout->addWidget(OkCancelButtons(*this));
+    // The choices alone make a narrow window, and the window manager would cut the title short
+    // ("选择从C… 粘贴数据"): the dialog is at least as wide as its title needs.
+    group->setMinimumWidth(TitleBarWidth(windowTitle(), *this) - layout->contentsMargins().left() -
+                           layout->contentsMargins().right());
+}
+
+int CPasteCadDlg::TitleBarWidth(const QString& title, const QWidget& dialog) {
+    // Title bars usually draw in a bold font; the icon and the buttons take about three bars'
+    // heights on each side of the centred text.
+    QFont bold = dialog.font();
+    bold.setBold(true);
+    const int bar = std::max(dialog.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dialog),
+                             QFontMetrics(bold).height() + 8);
+    return QFontMetrics(bold).horizontalAdvance(title) + 6 * bar;
 }
 
 void CPasteCadDlg::DoDataExchange(CDataExchange& dx) {

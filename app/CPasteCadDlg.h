@@ -10,6 +10,8 @@
 
 class QAbstractButton;
 class QRadioButton;
+class QString;
+class QWidget;
 
 class CPasteCadDlg : public CDataDialog {
     Q_OBJECT
@@ -25,6 +27,10 @@ public:
     static const std::array<Choice, 8> kChoices;
 
     int m_pasteChoice = 0;  // index into kChoices
+
+    // The width a window needs for `title` in a title bar, beside the bar's icon and buttons, in
+    // the font of `dialog`.
+    static int TitleBarWidth(const QString& title, const QWidget& dialog);
 
     std::vector<QRadioButton*> m_radios;
 

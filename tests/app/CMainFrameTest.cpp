@@ -10,8 +10,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QSet>
 #include <QStyle>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QStyleFactory>
+#include <QTest>
 #include <QToolButton>
 
 #include <sys/stat.h>
@@ -19,6 +23,7 @@
 #include "FrameTestSupport.h"
 #include "app/AppLooks.h"
 #include "app/CCommandBar.h"
+#include "app/CKorvaneView.h"
 #include "app/COutputWnd.h"
 #include "app/CStartDoc.h"
 #include "app/CWindowsDlg.h"
@@ -226,6 +231,96 @@ TEST_F(MainFrameTest, StatusBarPanes) {
     EXPECT_EQ(coordinates->text(), shown);
     EXPECT_GE(coordinates->width(), coordinates->fontMetrics().horizontalAdvance(shown));
     EXPECT_EQ(CMainFrame::DatePaneText(QDate(2026, 12, 31)), QStringLiteral("2026年12月31日"));
+}
+
+// The coordinates pane shows the mouse position in the active view only: a tab switch to another
+// document, or to the start page, puts back the pane's first text.
+TEST_F(MainFrameTest, CoordinatesClearedOnAnotherTab) {
+    Start();
+    Frame().resize(1100, 760);
+    QLabel* coordinates = Frame().StatusPane(CMainFrame::kCoordinatePane);
+    ASSERT_NE(coordinates, nullptr);
+    CChildFrame* start = Frame().ActiveChild();
+    ASSERT_NE(start, nullptr);
+    CChildFrame* first = app->OpenDocumentFile(SectionCopy(QStringLiteral("first.kvan")));
+    CChildFrame* second = app->OpenDocumentFile(SectionCopy(QStringLiteral("second.kvan")));
+    ASSERT_TRUE(first && second);
+    Settle();
+    ASSERT_EQ(Frame().ActiveChild(), second);
+    const QString none = CMainFrame::CoordinatePaneReserve();
+
+    auto pointAt = [&](CChildFrame* child) {
+        QWidget* view = child->GetActiveView();
+        QTest::mouseMove(view, view->rect().center());
+        Settle();
+        return coordinates->text();
+    };
+    struct Step {
+        const char* name;
+        CChildFrame* to;
+    };
+    const Step steps[] = {{"to the other document", first}, {"back again", second}, {"to the start page", start}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        CChildFrame* from = Frame().ActiveChild();
+        if (dynamic_cast<CKorvaneView*>(from->GetActiveView())) {
+            ASSERT_TRUE(pointAt(from).startsWith(QStringLiteral("X="))) << coordinates->text().toStdString();
+        } else {
+            Frame().SetCoordinateText(QStringLiteral("X=1.000000,Y=2.000000"));
+        }
+        Frame().ActivateChild(step.to);
+        Settle();
+        EXPECT_EQ(coordinates->text(), none);
+    }
+    // The same tab again keeps what the mouse last showed.
+    Frame().ActivateChild(first);
+    Settle();
+    const QString shown = pointAt(first);
+    ASSERT_TRUE(shown.startsWith(QStringLiteral("X=")));
+    Frame().ActivateChild(first);
+    Settle();
+    EXPECT_EQ(coordinates->text(), shown);
+}
+
+// A dozen documents on the tab row: every tab still shows enough of its name to tell it from the
+// others, and the row scrolls instead of shrinking the tabs to "…".
+TEST_F(MainFrameTest, ADozenTabsStayReadable) {
+    Start();
+    Frame().resize(1100, 760);
+    const int documents = 12;
+    for (int i = 1; i <= documents; ++i) {
+        const QString name = QStringLiteral("北坡剖面-%1.kvan").arg(i, 2, 10, QLatin1Char('0'));
+        ASSERT_NE(app->OpenDocumentFile(SectionCopy(name)), nullptr) << name.toStdString();
+    }
+    Settle();
+    auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->count(), documents + 1);  // and the start page
+    EXPECT_TRUE(tabs->usesScrollButtons());
+    bool scrolls = false;
+    for (QToolButton* b : tabs->findChildren<QToolButton*>()) scrolls = scrolls || b->isVisible();
+    EXPECT_TRUE(scrolls) << "the row is wider than the window";
+
+    // The text each tab shows, elided into its text rectangle as the tab bar paints it.
+    QSet<QString> shown;
+    for (int i = 0; i < tabs->count(); ++i) {
+        QStyleOptionTab opt;
+        opt.initFrom(tabs);
+        opt.rect = tabs->tabRect(i);
+        opt.text = tabs->tabText(i);
+        opt.shape = tabs->shape();
+        opt.documentMode = tabs->documentMode();
+        if (QWidget* b = tabs->tabButton(i, QTabBar::RightSide)) opt.rightButtonSize = b->size();
+        const QRect textRect = tabs->style()->subElementRect(QStyle::SE_TabBarTabText, &opt, tabs);
+        const QString text = tabs->fontMetrics().elidedText(tabs->tabText(i), Qt::ElideMiddle, textRect.width());
+        SCOPED_TRACE(tabs->tabText(i).toStdString() + " shown as " + text.toStdString());
+        if (text != tabs->tabText(i)) {
+            EXPECT_GE(text.size() - text.count(QChar(0x2026)), 8);
+        }
+        shown.insert(text);
+    }
+    EXPECT_EQ(shown.size(), tabs->count()) << "two tabs look the same";
+    EXPECT_TRUE(Frame().grab().save(ScreenshotPath(QStringLiteral("KorvaneDozenTabs.png"))));
 }
 
 // "快捷方式" writes Korvane.desktop into the desktop folder, replacing the first one the second

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 
 #include <functional>
 
@@ -52,6 +54,18 @@ TEST(CPasteCadDlg, ChoicesInOrder) {
     ClickButton(dlg, QStringLiteral("取消"));
     EXPECT_EQ(dlg.result(), QDialog::Rejected);
     EXPECT_EQ(dlg.m_pasteChoice, 0) << "cancel reads nothing back";
+}
+
+// The choices alone make a narrow window whose title bar would cut "选择从CAD粘贴数据" short: the
+// window is at least as wide as the title in a bold title font beside a bar's icon and button.
+TEST(CPasteCadDlg, WideEnoughForItsTitle) {
+    CPasteCadDlg dlg;
+    ASSERT_TRUE(ShowDialog(dlg));
+    QFont bold = dlg.font();
+    bold.setBold(true);
+    const int bar = dlg.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &dlg);
+    EXPECT_GE(dlg.width(), QFontMetrics(bold).horizontalAdvance(dlg.windowTitle()) + 2 * bar);
+    EXPECT_TRUE(SaveScreenshot(dlg, QStringLiteral("CPasteCadDlgTitle.png")));
 }
 
 // Opens with the slip line and the slice verticals ticked; "直接粘贴到CAD" (also by Enter) and
