@@ -61,8 +61,8 @@ bool RisesInSlidingDirection(const std::vector<CPntStr>& p, int direction) {
         if (q.x < left->x) left = &q;
         if (q.x > right->x) right = &q;
     }
-    // As the solvers take it: any direction but 0 slides toward increasing x, the left end upslope.
-    const bool toRight = direction != 0;
+    // A mass sliding toward increasing x has its left end upslope.
+    const bool toRight = direction == SLIDE_RIGHT;
     double upY = toRight ? left->y : right->y;
     double downY = toRight ? right->y : left->y;
     for (const CPntStr& q : p) {
@@ -101,13 +101,13 @@ int CCalcRun::CheckInput() const {
         if (in.SurfaceInfo.size() < 2) return RET_NO_PLINE;
         // The solvers number the slices from the upslope end; a polyline that rises that way
         // gives factors of the wrong sign, not a result.
-        return RisesInSlidingDirection(in.SurfacePoint, s.m_setting.Direction) ? RET_PLINE_AGAINST_SLIDE : 0;
+        return RisesInSlidingDirection(in.SurfacePoint, s.m_setting.Direction) ? RET_PLINE_AGAINST_SLIDE : RET_OK;
     }
     switch (s.m_setting.GetSurface) {
-        case SEARCH_GIVEN_CIRCLE: return in.CircleData == 0 ? RET_NO_ARC : 0;
-        case SEARCH_CENTRE_GRID: return in.ScanCentreData ? 0 : RET_NO_CENTRE_RANGE;
-        case SEARCH_ENTRY_EXIT: return in.nCircleOutRight == 0 || in.nCircleOutLeft == 0 ? RET_NO_CIRCLE_OUT : 0;
-        default: return 0;  // the automatic search needs nothing entered
+        case SEARCH_GIVEN_CIRCLE: return in.CircleData == CIRCLE_NONE ? RET_NO_ARC : RET_OK;
+        case SEARCH_CENTRE_GRID: return in.ScanCentreData ? RET_OK : RET_NO_CENTRE_RANGE;
+        case SEARCH_ENTRY_EXIT: return in.nCircleOutRight == 0 || in.nCircleOutLeft == 0 ? RET_NO_CIRCLE_OUT : RET_OK;
+        default: return RET_OK;  // the automatic search needs nothing entered
     }
 }
 
@@ -123,7 +123,7 @@ void CCalcRun::OnAnalyseCalc() {
         s.m_messages.Append(line);
         PostEnd();
     };
-    if (const int code = CheckInput(); code != 0) return refuse(CMySlide::GetStatusText(code));
+    if (const int code = CheckInput(); code != RET_OK) return refuse(CMySlide::GetStatusText(code));
     const int type = s.m_setting.SurfaceType, purpose = s.m_setting.Purpose;
     if ((type != SURFACE_CIRCULAR && type != SURFACE_POLYLINE) || (purpose != PURPOSE_FS && purpose != PURPOSE_THRUST))
         return refuse(kUnknownCalcType);

@@ -163,7 +163,7 @@ public:
     static constexpr const wchar_t* kSeparatorLine = L">>---------------------------------";
 
 private:
-    // The input check of the start: 0 when the input is complete, else the code of what lacks.
+    // The input check of the start: RET_OK when the input is complete, else the code of what lacks.
     int CheckInput() const;
     struct Search {
         bool hasTrials;  // false: the run has ended (kNoTrialsLine, CALC_NONE, PostEnd)

@@ -249,7 +249,7 @@ RootInF FindRootInF(const PartialFn& g, double guess) {
 
 CalReturnCode CMorgen::StartValue(int stressMethod, std::vector<CSliceForceInfo>& slices) {
     const size_t n = slices.size();
-    if (n < 2 || (stressMethod != 0 && stressMethod != 1)) return RET_FAILED;
+    if (n < 2 || !IsStressMethod(stressMethod)) return RET_FAILED;
 
     // The estimate weighs each slice by how far its alpha * tan(phi), carried across changes of
     // tan(phi) by D, lies from the mean M of that carried value over the slices after the first.
@@ -274,7 +274,7 @@ CalReturnCode CMorgen::StartValue(int stressMethod, std::vector<CSliceForceInfo>
         const double tanPhi = std::tan(DegToRad(s.fi));
         const double e = carried[i] - M;
         const double V = s.Qv + s.w + s.Pv;
-        const double N = stressMethod == 0 ? V : V - s.U;
+        const double N = stressMethod == STRESS_TOTAL ? V : V - s.U;
         s.dR = (N * cosA - s.Qh * sinA) * tanPhi + s.c * s.dl + s.AFtr + s.AMnn + s.AFnr;
         s.dT = (s.Qh - s.Ph) * cosA + V * sinA;
         s.dalf = RadToDeg(std::atan(s.alf));

@@ -12,7 +12,7 @@ CalReturnCode CMySlide::BuildResultGeometry(std::vector<CPntStr> points, int dir
                                             std::multimap<int, std::vector<CPntStr>>* above,
                                             std::multimap<int, std::vector<CPntStr>>* below) const {
     if (points.empty()) return RET_FAILED;
-    if (direction == 0) std::reverse(points.begin(), points.end());
+    if (direction == SLIDE_LEFT) std::reverse(points.begin(), points.end());
 
     if (lines) {
         lines->assign(points.size(), CTwoPntInfo());
@@ -42,7 +42,7 @@ bool CMySlide::CircleToPolyline() {
     std::vector<CPntStr> slip;
     slip.reserve(r.sliceLines.size());
     for (const CTwoPntInfo& line : r.sliceLines) slip.push_back(line.slipPoint);
-    if (m_setting.Direction == 0) std::reverse(slip.begin(), slip.end());
+    if (m_setting.Direction == SLIDE_LEFT) std::reverse(slip.begin(), slip.end());
     m_surface.SetPolyline(slip, m_convert.DataOrigin);
     return true;
 }

@@ -56,7 +56,7 @@ CalReturnCode CMySlide::CalcSliceSoilAreas(const std::vector<CPntStr>& points,
     const size_t n = points.size() - 1;
     slices->resize(n);
 
-    const bool slidesRight = m_setting.Direction == 1;
+    const bool slidesRight = m_setting.Direction == SLIDE_RIGHT;
     for (size_t k = 0; k < n; ++k) {
         const CPntStr& p = points[k];
         const CPntStr& q = points[k + 1];
@@ -72,7 +72,7 @@ CalReturnCode CMySlide::CalcSliceSoilAreas(const std::vector<CPntStr>& points,
         s.alf = slidesRight ? (p.y - q.y) / s.b : (q.y - p.y) / s.b;
     }
 
-    const bool seismic = m_seismic.seismic != 0;
+    const bool seismic = m_seismic.SeismicOn();
     const double top = m_frameTop + kColumnRise;
     thread_local std::vector<CPntStr> column(5);
     for (size_t k = 0; k < n; ++k) {
@@ -125,10 +125,10 @@ CalReturnCode CMySlide::MakeSliceForceInfos(const std::vector<CSliceInfo>& slice
     if (!out || slices.empty()) return RET_FAILED;
     const size_t n = slices.size();
     out->assign(n, CSliceForceInfo());
-    const bool effectiveStress = m_setting.AnalysisMethod == 1;
+    const bool effectiveStress = m_setting.AnalysisMethod == STRESS_EFFECTIVE;
     for (size_t i = 0; i < n; ++i) {
         // The solvers start at the upslope end: the largest x when the mass slides toward -x.
-        const CSliceInfo& s = direction == 0 ? slices[n - 1 - i] : slices[i];
+        const CSliceInfo& s = direction == SLIDE_LEFT ? slices[n - 1 - i] : slices[i];
         CSliceForceInfo& f = (*out)[i];
         f.id = static_cast<int>(i);
         f.alf = s.alf;

@@ -338,9 +338,9 @@ void CInfoView::FillInfo(CKorvaneDoc* doc) {
     QTreeWidgetItem* target = AddItem(project, purpose, kImageProject, InfoItemCode(kProject, 2, 0));
     if (set.Purpose == PURPOSE_THRUST)
         AddItem(target, Q(Format(L"安全系数Fst=%.3f", set.Fst)), kImageProject, InfoItemCode(kProject, 2, 1));
-    const QString stress = set.AnalysisMethod == 0   ? QStringLiteral("应力：总应力法")
-                           : set.AnalysisMethod == 1 ? QStringLiteral("应力：有效应力法")
-                                                     : QStringLiteral("应力：未指定");
+    const QString stress = set.AnalysisMethod == STRESS_TOTAL       ? QStringLiteral("应力：总应力法")
+                           : set.AnalysisMethod == STRESS_EFFECTIVE ? QStringLiteral("应力：有效应力法")
+                                                                    : QStringLiteral("应力：未指定");
     AddItem(project, stress, kImageProject, InfoItemCode(kProject, 3, 0));
     QString method;
     switch (set.Method) {
@@ -351,18 +351,16 @@ void CInfoView::FillInfo(CKorvaneDoc* doc) {
     default: method = QStringLiteral("计算：未指定"); break;
     }
     AddItem(project, method, kImageProject, InfoItemCode(kProject, 4, 0));
-    AddItem(project, set.Direction == 0 ? QStringLiteral("方向：<-向左") : QStringLiteral("方向：向右->"), kImageProject,
+    AddItem(project, set.Direction == SLIDE_LEFT ? QStringLiteral("方向：<-向左") : QStringLiteral("方向：向右->"), kImageProject,
             InfoItemCode(kProject, 5, 0));
-    // Reading a section makes unknown surface types and search modes the first of their kind
-    // (CSetting); a value set otherwise is shown so, and the pane changes nothing.
+    // Reading a section refuses unknown surface types and search modes (CSetting); a value set
+    // otherwise is shown as the first of its kind, and the pane changes nothing.
     QTreeWidgetItem* surface = nullptr;
     if (set.SurfaceType == SURFACE_POLYLINE) {
         surface = AddItem(project, QStringLiteral("滑面：指定折线滑面"), kImageProject, InfoItemCode(kProject, 7, 0));
     } else {
         surface = AddItem(project, QStringLiteral("滑面：圆弧滑面"), kImageProject, InfoItemCode(kProject, 6, 0));
-        const int mode = set.GetSurface >= SEARCH_GIVEN_CIRCLE && set.GetSurface <= SEARCH_AUTOMATIC
-                             ? set.GetSurface
-                             : SEARCH_GIVEN_CIRCLE;
+        const CircleSearchMode mode = IsCircleSearchMode(set.GetSurface) ? set.GetSurface : SEARCH_GIVEN_CIRCLE;
         static const char* const kModes[] = {"指定圆心与半径", "指定圆心搜索范围", "指定圆弧出口与入口范围", "全自动搜索"};
         AddItem(surface, QString::fromUtf8(kModes[mode]), kImageSearch, InfoItemCode(kProject, 6, 1 + unsigned(mode)));
     }

@@ -32,6 +32,7 @@
 #include "app/CCommandTarget.h"
 #include "app/CKorvaneDoc.h"
 #include "app/ViewPrinting.h"
+#include "model/SoilTable.h"
 
 class CMainFrame;
 class QMenu;
@@ -246,7 +247,7 @@ public:
     void OnDataPaste(int command);
     // The paste type of a paste command for the section's slip-surface settings: the circle
     // paste by the search mode of a circular surface (given circle, centre grid, entry and exit
-    // ranges), 0 (nothing to read) for another mode or a polyline surface.
+    // ranges), CAD_PASTE_NONE (nothing to read) for another mode or a polyline surface.
     static int PasteTypeFor(int command, const CSetting& setting);
     // The undo mask of a paste command: every data set its import and chain can change.
     static int PasteMaskFor(int command);
@@ -291,7 +292,7 @@ public:
     static constexpr const wchar_t* kNotCalculatedLine = L">>错误：数据未计算，不能查询";
 
     // The line of a soil region whose soil was deleted, with the soil that replaces it.
-    static constexpr const wchar_t* kSoilReplacedLine = L">>注意：部分地层由于被删除，以\"%s\"替代";
+    static constexpr const wchar_t* kSoilReplacedLine = SoilTable::kSoilReplacedLine;
 
 protected:
     bool event(QEvent* event) override;

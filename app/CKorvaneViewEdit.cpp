@@ -21,23 +21,8 @@
 #include "app/CSurfaceDlg.h"
 #include "app/CWaterDlg.h"
 #include "app/CommandTable.h"
+#include "model/SoilTable.h"
 #include "platform/Text.h"
-
-namespace {
-
-// Every region whose soil is no longer in the table takes the soil of the smallest id, with one
-// line per region naming it. Regions without a slope surface are left: there are none to show.
-void SubstituteDeletedSoils(CMySlide& s, MessageList& lines) {
-    if (s.m_ground.Points.empty() || s.m_soil.SoilList.empty()) return;
-    const CSoilInfo& first = s.m_soil.SoilList.begin()->second;
-    for (CPolygonInfo& region : s.m_soilPolygon.m_polygons) {
-        if (s.m_soil.SoilList.count(region.idSoil)) continue;
-        region.idSoil = first.id;
-        lines.push_back(Format(CKorvaneView::kSoilReplacedLine, first.name.c_str()));
-    }
-}
-
-}  // namespace
 
 // ---- enabling and dispatch ---------------------------------------------------------------------
 
@@ -149,7 +134,7 @@ void CKorvaneView::OnDataSoilinfo() {
     ApplyEdit(UNDO_SOIL, [&dlg](CMySlide& s, MessageList& lines) {
         s.m_soil.SoilList.clear();
         for (const CSoilInfo& soil : dlg.m_soils) s.m_soil.SoilList[soil.id] = soil;
-        SubstituteDeletedSoils(s, lines);
+        SoilTable::SubstituteDeletedSoils(s, lines);
     }, PaneRefresh::Panes);
 }
 
@@ -211,7 +196,8 @@ void CKorvaneView::OnDataQuake() {
         return;
     }
     ApplyEdit(UNDO_SEISMIC, [&dlg](CMySlide& s, MessageList&) {
-        s.m_seismic.seismic = dlg.seismic;
+        // The dialog keeps a code its list does not offer; a section holds only offered ones.
+        if (IsSeismicIntensity(dlg.seismic)) s.m_seismic.seismic = static_cast<SeismicIntensity>(dlg.seismic);
         s.m_seismic.seismicFh = dlg.seismicFh;
         s.m_seismic.seismicFv = dlg.seismicFv;
     }, PaneRefresh::Tree);
@@ -258,8 +244,8 @@ void CKorvaneView::OnDataAnchor() {
 void CKorvaneView::OnSurfaceArc() {
     if (!CanEditData()) return;
     CMySlide& slide = m_document->m_slide;
-    const int mode = slide.m_setting.GetSurface;
-    if (slide.m_setting.SurfaceType != SURFACE_CIRCULAR || mode < SEARCH_GIVEN_CIRCLE || mode > SEARCH_AUTOMATIC) return;
+    const CircleSearchMode mode = slide.m_setting.GetSurface;
+    if (slide.m_setting.SurfaceType != SURFACE_CIRCULAR || !IsCircleSearchMode(mode)) return;
     const CSurfaceData& sd = slide.m_surface;
     CSearchDlg dlg(this);
     dlg.m_mode = mode;

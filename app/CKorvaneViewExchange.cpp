@@ -114,14 +114,14 @@ int CKorvaneView::PasteTypeFor(int command, const CSetting& setting) {
     case ID_DATA_ADDANCHOR: return CAD_PASTE_ANCHOR;
     case ID_DATA_ADDNONCIRCLE: return CAD_PASTE_PLINE;
     case ID_DATA_ADDCIRCLE:
-        if (setting.SurfaceType != SURFACE_CIRCULAR) return 0;
+        if (setting.SurfaceType != SURFACE_CIRCULAR) return CAD_PASTE_NONE;
         switch (setting.GetSurface) {
         case SEARCH_GIVEN_CIRCLE: return CAD_PASTE_ARC;
         case SEARCH_CENTRE_GRID: return CAD_PASTE_CENTRE;
         case SEARCH_ENTRY_EXIT: return CAD_PASTE_CIRCLEOUT;
-        default: return 0;  // the automatic search takes no drawn input
+        default: return CAD_PASTE_NONE;  // the automatic search takes no drawn input
         }
-    default: return 0;
+    default: return CAD_PASTE_NONE;
     }
 }
 
@@ -144,7 +144,7 @@ void CKorvaneView::OnDataPaste(int command) {
     const int type = PasteTypeFor(command, m_document->m_slide.m_setting);
     const CKorvaneDoc::EditResult done = m_document->Edit(PasteMaskFor(command), [type](CMySlide& s, MessageList&) {
         // No paste type: nothing can be taken, and the user's copy stays on the clipboard.
-        if (type != 0) s.ImportPolyline(type);
+        if (type != CAD_PASTE_NONE) s.ImportPolyline(type);
     });
     RefreshAfterEdit(done, PaneRefresh::Panes);
     ZoomAll();

@@ -160,11 +160,11 @@ void COutputWnd::FillSliceTable(CKorvaneDoc* doc) {
         {"C值\n(kPa)", 70, [](const CSliceForceInfo& f) { return f.c; }},
         {"φ值\n(°)", 70, [](const CSliceForceInfo& f) { return f.fi; }},
     };
-    if (set.AnalysisMethod == 1)
+    if (set.AnalysisMethod == STRESS_EFFECTIVE)
         // The pore pressure is the base's water force over the slice width; a slice of no width
         // (none should reach the table) shows 0 rather than an infinity.
         columns.push_back({"孔隙水\n压力(kPa)", 70, [](const CSliceForceInfo& f) { return f.b > 0.0 ? f.U / f.b : 0.0; }});
-    if (s.m_seismic.seismic != 0) {
+    if (s.m_seismic.SeismicOn()) {
         columns.push_back({"地震力\nQh(kN)", 70, [](const CSliceForceInfo& f) { return f.Qh; }});
         columns.push_back({"地震力\nQv(kN)", 70, [](const CSliceForceInfo& f) { return f.Qv; }});
     }

@@ -19,7 +19,6 @@
 
 namespace {
 
-enum SearchMode { kGivenCircle = 0, kCentreGrid = 1, kEntryExit = 2, kAutomatic = 3 };
 enum SearchColumn { kItemCol = 0, kValueCol = 1 };
 
 // A typed coordinate closer than this to the one held is taken as the same point retyped.
@@ -104,13 +103,13 @@ void CSearchDlg::OnInitDialog() {
 std::vector<CSearchDlg::Row> CSearchDlg::Rows() {
     using Limits = CSurfaceData;  // the limits a document read is held to as well
     switch (m_mode) {
-    case kGivenCircle: {
-        const bool given = m_circleType != 0;
+    case SEARCH_GIVEN_CIRCLE: {
+        const bool given = m_circleType != CIRCLE_NONE;
         return {Row::Coordinate(u"圆心X坐标", m_centre.x, kCentreX, given),
                 Row::Coordinate(u"圆心Y坐标", m_centre.y, kCentreY, given),
                 Row::Real(u"圆弧半径", m_radius, "%f", 0.5, kNoLimit)};
     }
-    case kCentreGrid:
+    case SEARCH_CENTRE_GRID:
         return {Row::Coordinate(u"左下角X坐标", m_rangeLB.x, kRangeX1, m_rangeGiven),
                 Row::Coordinate(u"左下角Y坐标", m_rangeLB.y, kRangeY1, m_rangeGiven),
                 Row::Coordinate(u"右上角X坐标", m_rangeRT.x, kRangeX2, m_rangeGiven),
@@ -119,7 +118,7 @@ std::vector<CSearchDlg::Row> CSearchDlg::Rows() {
                 Row::Whole(u"Y向均分数(1-300)", m_numY, Limits::kMinDivisions, Limits::kMaxDivisions),
                 Row::Real(u"半径步长(0.5-5m)", m_gridRadiusStep, "%.2f", Limits::kMinRadiusStep,
                           Limits::kMaxRadiusStep)};
-    case kEntryExit: {
+    case SEARCH_ENTRY_EXIT: {
         const bool left = m_leftGiven != 0;
         const bool right = m_rightGiven != 0;
         return {Row::Coordinate(u"左剪出入口X1坐标", m_leftPoints[0].x, kLeftX1, left),
@@ -137,7 +136,7 @@ std::vector<CSearchDlg::Row> CSearchDlg::Rows() {
                 Row::Real(u"搜索半径步长(0.5-5)", m_outRadiusStep, "%.3f", Limits::kMinRadiusStep,
                           Limits::kMaxRadiusStep)};
     }
-    case kAutomatic:
+    case SEARCH_AUTOMATIC:
         // The automatic search takes radius steps up to 10; the label keeps its familiar "0.5-5".
         return {Row::Real(u"遍历坡面步长(0.1-10)", m_autoStep, "%.3f", Limits::kMinDivisionStep,
                           Limits::kMaxDivisionStep),
@@ -152,7 +151,7 @@ void CSearchDlg::FillSearchTable() {
     static const char16_t* const kTitles[] = {u"指定圆心与半径：", u"指定圆心搜索范围：", u"指定圆弧出口与入口范围：",
                                                u"全自动搜索："};
     m_list->setRowCount(0);
-    m_title->setText(m_mode >= kGivenCircle && m_mode <= kAutomatic ? Str(kTitles[m_mode]) : QString());
+    m_title->setText(IsCircleSearchMode(m_mode) ? Str(kTitles[m_mode]) : QString());
     const std::vector<Row> rows = Rows();
     m_list->setRowCount(static_cast<int>(rows.size()));
     m_shown.assign(rows.size(), QString());
@@ -208,14 +207,13 @@ void CSearchDlg::accept() {
         return std::all_of(flags.begin(), flags.end(), [this](int f) { return m_changed[static_cast<size_t>(f)]; });
     };
     switch (m_mode) {
-    case kGivenCircle:
-        if (m_circleType == 2 && (m_changed[kCentreX] || m_changed[kCentreY])) m_circleType = 1;
-        else if (m_circleType == 0 && changed({kCentreX, kCentreY})) m_circleType = 1;
+    case SEARCH_GIVEN_CIRCLE:
+        m_circleType = CSurfaceData::CircleAfterCentreEdit(m_circleType, m_changed[kCentreX], m_changed[kCentreY]);
         break;
-    case kCentreGrid:
+    case SEARCH_CENTRE_GRID:
         if (changed({kRangeX1, kRangeY1, kRangeX2, kRangeY2})) m_rangeGiven = true;
         break;
-    case kEntryExit:
+    case SEARCH_ENTRY_EXIT:
         if (changed({kLeftX1, kLeftY1, kLeftX2, kLeftY2})) m_leftGiven = 1;
         if (changed({kRightX1, kRightY1, kRightX2, kRightY2})) m_rightGiven = 1;
         break;

@@ -22,6 +22,7 @@
 
 #include "app/CDataDialog.h"
 #include "model/CPntStr.h"
+#include "model/KorvaneCodes.h"
 
 class CListCtrlEx;
 class QDialogButtonBox;
@@ -46,9 +47,9 @@ public:
     // 0 to 3).
     void FillSearchTable();
 
-    int m_mode = 0;                  // 0 to 3, as the settings' GetSurface
+    CircleSearchMode m_mode = SEARCH_GIVEN_CIRCLE;  // as the settings' GetSurface
     // Mode 0: the given circle.
-    int m_circleType = 0;            // 0 none, 1 centre and radius, 2 taken over from a CAD arc
+    GivenCircleState m_circleType = CIRCLE_NONE;  // an arc taken over from CAD, or centre and radius
     CPntStr m_centre;                // as entered
     double m_radius = 0.0;
     // Mode 1: the grid of centres.

@@ -43,7 +43,8 @@ const char16_t* const kCheckTexts[7] = {
     u"Morgenstern-Price法(λ=正弦函数)",
 };
 
-const char16_t* const kSearchModes[4] = {u"指定圆心与半径", u"指定圆心搜索范围", u"指定圆弧入口与出口", u"全自动搜索"};
+// The search modes' entries, by CircleSearchMode.
+const char16_t* const kSearchModes[kCircleSearchModes.values.size()] = {u"指定圆心与半径", u"指定圆心搜索范围", u"指定圆弧入口与出口", u"全自动搜索"};
 
 constexpr double kMinFst = 0.01;
 constexpr double kMaxFst = 10.0;
@@ -98,6 +99,13 @@ void SetDirectionIcons(QRadioButton* left, QRadioButton* right) {
 }
 
 QRadioButton* Radio(const char16_t* text, QWidget* parent) { return new QRadioButton(Str(text), parent); }
+
+// A radio group's index or a list's mode as the code it stands for (each group lists its codes in
+// their set's order); outside the set, as when no button is checked, the section keeps `current`.
+template <class Code, std::size_t N>
+Code CodeOf(int value, const CodeSet<Code, N>& set, Code current) {
+    return set.Has(value) ? static_cast<Code>(value) : current;
+}
 
 }  // namespace
 
@@ -206,10 +214,10 @@ CSettingDlg::CSettingDlg(QWidget* parent) : CDataDialog(parent) {
     connect(m_purposeThrust, &QRadioButton::clicked, this, [=, this] { setAndRebuild(Purpose, PURPOSE_THRUST); });
     connect(m_circular, &QRadioButton::clicked, this, [=, this] { setAndRebuild(SurfaceType, SURFACE_CIRCULAR); });
     connect(m_polyline, &QRadioButton::clicked, this, [=, this] { setAndRebuild(SurfaceType, SURFACE_POLYLINE); });
-    connect(m_totalStress, &QRadioButton::clicked, this, [this] { AnalysisMethod = 0; });
-    connect(m_effectiveStress, &QRadioButton::clicked, this, [this] { AnalysisMethod = 1; });
-    connect(m_left, &QRadioButton::clicked, this, [this] { Direction = 0; });
-    connect(m_right, &QRadioButton::clicked, this, [this] { Direction = 1; });
+    connect(m_totalStress, &QRadioButton::clicked, this, [this] { AnalysisMethod = STRESS_TOTAL; });
+    connect(m_effectiveStress, &QRadioButton::clicked, this, [this] { AnalysisMethod = STRESS_EFFECTIVE; });
+    connect(m_left, &QRadioButton::clicked, this, [this] { Direction = SLIDE_LEFT; });
+    connect(m_right, &QRadioButton::clicked, this, [this] { Direction = SLIDE_RIGHT; });
     connect(m_defaultButton, &QPushButton::clicked, this, &CSettingDlg::OnDefault);
     connect(m_setDefaultButton, &QPushButton::clicked, this, &CSettingDlg::OnSetDefault);
 }
@@ -233,13 +241,13 @@ void CSettingDlg::SetFrom(const CSetting& s) {
 
 void CSettingDlg::CopyTo(CSetting& s) const {
     s.Name = Name;
-    s.Purpose = Purpose;
+    s.Purpose = CodeOf(Purpose, kCalcPurposes, s.Purpose);
     s.Fst = Fst;
-    s.AnalysisMethod = AnalysisMethod;
-    s.Direction = Direction;
-    s.SurfaceType = SurfaceType;
+    s.AnalysisMethod = CodeOf(AnalysisMethod, kStressMethods, s.AnalysisMethod);
+    s.Direction = CodeOf(Direction, kSlideDirections, s.Direction);
+    s.SurfaceType = CodeOf(SurfaceType, kSlipSurfaceTypes, s.SurfaceType);
     s.SliceNum = SliceNum;
-    s.GetSurface = GetSurface;
+    s.GetSurface = CodeOf(GetSurface, kCircleSearchModes, s.GetSurface);
     s.CMethod = CMethod;
     s.CMethodCheck = CMethodCheck;
     s.NMethod = NMethod;
@@ -270,7 +278,7 @@ void CSettingDlg::OnInitDialog() {
 
 void CSettingDlg::UpdateMethodControls() {
     UpdateData(true);  // a refused field keeps its member; the rebuild goes on regardless
-    m_searchList->setCurrentIndex(GetSurface >= 0 && GetSurface < m_searchList->count() ? GetSurface : -1);
+    m_searchList->setCurrentIndex(IsCircleSearchMode(GetSurface) ? GetSurface : -1);
 
     const bool polyline = SurfaceType != SURFACE_CIRCULAR;
     const bool thrust = Purpose == PURPOSE_THRUST;
@@ -319,8 +327,8 @@ bool CSettingDlg::ReadMethodControls() {
     (circular ? CMethod : NMethod) = chosen;
     (circular ? CMethodCheck : NMethodCheck) = checks;
     GetSurface = SEARCH_GIVEN_CIRCLE;  // an entry of no known text
-    for (int i = 0; i < 4; ++i)
-        if (m_searchList->currentText() == Str(kSearchModes[i])) GetSurface = i;
+    for (const CircleSearchMode mode : kCircleSearchModes.values)
+        if (m_searchList->currentText() == Str(kSearchModes[mode])) GetSurface = mode;
     SetZero = m_setZeroCheck->isChecked();
     SetParallel = m_setParallelCheck->isChecked();
     return UpdateData(true);

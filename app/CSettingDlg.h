@@ -24,6 +24,7 @@
 #include <string>
 
 #include "app/CDataDialog.h"
+#include "model/KorvaneCodes.h"
 
 class CSetting;
 class QCheckBox;
@@ -54,13 +55,13 @@ public:
     bool ReadMethodControls();
 
     std::wstring Name = L"设置工程名称";  // at most kMaxNameUnits UTF-16 units
-    int Purpose = 0;          // 0 factor of safety, 1 residual sliding thrust
+    int Purpose = PURPOSE_FS;  // CalcPurpose, as the radio group's index
     double Fst = 1.3;         // design factor of safety, 0.01 to 10
-    int AnalysisMethod = 0;   // 0 total stresses, 1 effective stresses
-    int Direction = 0;        // 0 sliding to the left, 1 to the right
-    int SurfaceType = 0;      // 0 circular, 1 polyline
+    int AnalysisMethod = STRESS_TOTAL;  // StressMethod, as the radio group's index
+    int Direction = SLIDE_LEFT;         // SlideDirection, as the radio group's index
+    int SurfaceType = SURFACE_CIRCULAR;  // SlipSurfaceType, as the radio group's index
     int SliceNum = 10;        // slices of a circular slip surface, 5 to 500
-    int GetSurface = 0;       // 0 given circle, 1 centre grid, 2 entry and exit ranges, 3 automatic
+    int GetSurface = SEARCH_GIVEN_CIRCLE;  // CircleSearchMode
     int CMethod = 2;          // main method for circles, one CalMethod bit
     int CMethodCheck = 8;     // check methods for circles, CalMethod mask
     int NMethod = 8;          // main method for polylines

@@ -31,7 +31,6 @@ namespace {
 const char16_t* const kNotApplicable = u"--";
 const char16_t* const kValueChars = u"0123456789.";
 const char16_t* const kTooManyImported = u"岩土层数量最多为100个，%1个岩土层未导入";
-const wchar_t* const kNewSoilName = L"岩土层%d";
 constexpr double kMaxFrictionAngle = 70.0;  // degrees; a larger φ is taken as 70
 
 // Which section data a value column needs to mean anything.
@@ -214,7 +213,7 @@ void CSoilInfoDlg::OnSoilCountChange() {
     m_soilCount = std::clamp(m_countEdit->text().toInt(), kMinSoils, kMaxSoils);
     UpdateData(false);
     while (static_cast<int>(m_soils.size()) < m_soilCount)
-        if (!AppendNewSoil()) break;
+        if (!SoilTable::AppendNewSoil(m_soils)) break;
     if (static_cast<int>(m_soils.size()) > m_soilCount) m_soils.resize(static_cast<size_t>(m_soilCount));
     m_inCountChange = false;
     FillSoilList();
@@ -281,7 +280,7 @@ void CSoilInfoDlg::OnImportSoils() {
     std::vector<CSoilInfo> imported;
     if (!CSoilData::ReadSoilList(xml, imported)) return;
 
-    const int left = MergeSoils(imported);
+    const int left = SoilTable::MergeSoils(m_soils, imported);
     Renumber();
     m_soilCount = static_cast<int>(m_soils.size());
     UpdateData(false);
@@ -298,57 +297,6 @@ QString CSoilInfoDlg::ChooseImportFile() {
     dlg.setNameFilters({QStringLiteral("Data File(*.kvan)"), QStringLiteral("All File(*)")});
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return {};
     return dlg.selectedFiles().first();
-}
-
-int CSoilInfoDlg::MergeSoils(const std::vector<CSoilInfo>& imported) {
-    int left = 0;
-    for (const CSoilInfo& in : imported) {
-        const auto same = std::find_if(m_soils.begin(), m_soils.end(),
-                                       [&in](const CSoilInfo& s) { return s.name == in.name; });
-        if (same != m_soils.end()) {
-            // The soil regions refer to this soil: its id and place stay.
-            same->r = in.r;
-            same->c = in.c;
-            same->fi = in.fi;
-            same->rsat = in.rsat;
-            same->csat = in.csat;
-            same->fisat = in.fisat;
-            same->frbk = in.frbk;
-            same->color = in.color;
-            continue;
-        }
-        const int id = FreeSoilId();
-        // A table beyond 100 soils is one that neither the count nor OK would accept.
-        if (static_cast<int>(m_soils.size()) >= kMaxSoils || id < 0) {
-            ++left;
-            continue;
-        }
-        CSoilInfo s = in;
-        s.id = id;  // the file's ids belong to the file's section
-        m_soils.push_back(s);
-    }
-    return left;
-}
-
-bool CSoilInfoDlg::AppendNewSoil() {
-    const int id = FreeSoilId();
-    if (id < 0) return false;
-    CSoilInfo s;
-    s.id = id;
-    // An emptied table starts again at order 0 and the first colour.
-    s.order = m_soils.empty() ? 0 : m_soils.back().order + 1;
-    s.color = m_palette[static_cast<size_t>(s.order) % m_palette.size()];
-    s.name = Format(kNewSoilName, id + 1);
-    m_soils.push_back(s);
-    return true;
-}
-
-int CSoilInfoDlg::FreeSoilId() const {
-    std::vector<bool> used(kSoilIds, false);
-    for (const CSoilInfo& s : m_soils)
-        if (s.id >= 0 && s.id < kSoilIds) used[static_cast<size_t>(s.id)] = true;
-    const auto free = std::find(used.begin(), used.end(), false);
-    return free == used.end() ? -1 : static_cast<int>(free - used.begin());
 }
 
 void CSoilInfoDlg::Renumber() {

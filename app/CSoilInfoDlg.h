@@ -11,7 +11,6 @@
 // table shows m_soils[k], numbered k + 1 in column 0.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,6 +18,7 @@
 #include "app/CDataDialog.h"
 #include "app/ModelXmlReader.h"
 #include "model/CSoilInfo.h"
+#include "model/SoilTable.h"
 
 class CListCtrlEx;
 class QDialogButtonBox;
@@ -42,9 +42,9 @@ public:
         kFisatCol = 8,
         kFrbkCol = 9,  // "--" and read-only without anchors
     };
-    static constexpr int kMinSoils = 1;
-    static constexpr int kMaxSoils = 100;
-    static constexpr int kSoilIds = 200;  // a new soil takes the smallest free id below this
+    static constexpr int kMinSoils = SoilTable::kMinSoils;
+    static constexpr int kMaxSoils = SoilTable::kMaxSoils;
+    static constexpr int kSoilIds = SoilTable::kSoilIds;  // a new soil takes the smallest free id below this
 
     explicit CSoilInfoDlg(QWidget* parent = nullptr);
 
@@ -53,9 +53,6 @@ public:
 
     int m_soilCount = 0;            // the number in the count's edit
     std::vector<CSoilInfo> m_soils;  // the table in display order
-    // Colours of new soils: soil `order` takes entry order % 10. COLORREF values.
-    static constexpr std::array<int, 10> m_palette = {0x80FFFF, 0x80FFBF, 0x80FF80, 0xBFFF80, 0xFFFF80,
-                                                      0xFFBF80, 0xFF80BF, 0xBF80FF, 0x8080FF, 0x80BFFF};
     bool m_hasWater = false;    // the section's water line has more than one point
     bool m_hasAnchors = false;  // the section has an anchor
     int m_selected = -1;        // position of the soil "删除" and "上移" act on; -1 none
@@ -92,14 +89,6 @@ private:
     void OnMoveSoilUp();
     void OnImportSoils();
 
-    // A new soil after the last one: smallest free id, next order, its palette colour, "岩土层%d"
-    // with id + 1, the other values of a new record. False when all ids are used.
-    bool AppendNewSoil();
-    // Imported soils merged by name; returns how many new ones did not fit (100 soils, or no
-    // free id).
-    int MergeSoils(const std::vector<CSoilInfo>& imported);
-    // The smallest id 0..kSoilIds-1 no soil uses; -1 when none is free.
-    int FreeSoilId() const;
     // order := position, for every soil.
     void Renumber();
     // The file to import from; empty when the user cancelled.

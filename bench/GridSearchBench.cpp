@@ -82,12 +82,12 @@ std::string LoadForGridSearch(const fs::path& file, CMySlide& s, int divisions, 
     } catch (const std::exception& e) {
         return std::string("cannot read: ") + e.what();
     }
-    s.m_setting.SurfaceType = 0;  // a section given a polyline surface is searched by circles here
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;  // a section given a polyline surface is searched by circles here
     const bool ownGrid = s.m_setting.GetSurface == 1 &&
                          s.m_surface.LBPoint.x != s.m_surface.RTPoint.x &&
                          s.m_surface.LBPoint.y != s.m_surface.RTPoint.y;
     if (!ownGrid) GridOverSlope(s);
-    s.m_setting.GetSurface = 1;
+    s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
     s.m_surface.numX = s.m_surface.numY = divisions;
     if (!s.PrepareSlopeGeo()) return "polygon model refused";
     s.m_slopeGeo.m_stripCut = stripCut;

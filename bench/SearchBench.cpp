@@ -47,7 +47,7 @@ void BM_ScanChordFs(benchmark::State& state) {
         state.SkipWithError("section not built");
         return;
     }
-    s.m_setting.GetSurface = 2;
+    s.m_setting.GetSurface = SEARCH_ENTRY_EXIT;
     s.m_surface.CircleOutRadiusStep = 1.0;
     Lists out;
     for (auto _ : state) {

@@ -17,7 +17,7 @@ void BM_SliceOneCircle(benchmark::State& state) {
     CMySlide s;
     const CScanArcInfo arc = section_test::MakeThreeLayerSection(s);
     s.m_setting.SliceNum = 30;
-    s.m_seismic.seismic = state.range(0) != 0 ? 10 : 0;
+    s.m_seismic.seismic = static_cast<SeismicIntensity>(state.range(0) != 0 ? 10 : 0);
     s.m_seismic.seismicFh = 0.1;
     s.m_seismic.seismicFv = 0.05;
     if (arc.r <= 0 || !s.PrepareSlopeGeo()) {

@@ -64,28 +64,21 @@ const wchar_t* MethodText(int method) {
     }
 }
 
-const wchar_t* SearchModeText(int mode) {
+const wchar_t* SearchModeText(CircleSearchMode mode) {
     switch (mode) {
-    case 0: return L"指定圆心与半径";
-    case 1: return L"指定圆心搜索范围";
-    case 2: return L"指定圆弧出口与入口";
-    case 3: return L"全自动搜索";
-    default: return L"错误，未指定";
+    case SEARCH_GIVEN_CIRCLE: return L"指定圆心与半径";
+    case SEARCH_CENTRE_GRID: return L"指定圆心搜索范围";
+    case SEARCH_ENTRY_EXIT: return L"指定圆弧出口与入口";
+    case SEARCH_AUTOMATIC: return L"全自动搜索";
     }
+    return L"错误，未指定";
 }
 
-const wchar_t* IntensityText(int code) {
-    switch (code) {
-    case 10: return L"7度0.1g";
-    case 15: return L"7度0.15g";
-    case 20: return L"8度0.2g";
-    case 25: return L"8度0.3g";
-    case 30: return L"9度0.4g";
-    default: return L"错误，未指定";
-    }
+// A chosen intensity by its short name; "错误，未指定" for a code the section cannot hold.
+const wchar_t* IntensityText(SeismicIntensity code) {
+    const int i = CSeismicData::IntensityIndex(code);
+    return i > 0 ? CSeismicData::kIntensities[size_t(i)].shortName : L"错误，未指定";
 }
-
-bool TransferMethod(int method) { return method == CALMETHOD_TRF_EXPLICIT || method == CALMETHOD_TRF_IMPLICIT; }
 
 }  // namespace
 
@@ -201,7 +194,7 @@ bool CCalcReport::IsComplete() const {
     if (r.Status.load() != CALC_DONE || r.slices.empty()) return false;
     const CSetting& set = m_slide.m_setting;
     if (set.Purpose == PURPOSE_FS && !Circular() && r.scanArcs.empty()) return false;
-    const bool leverArms = m_slide.m_seismic.seismic != 0 || !m_slide.m_pntLoad.PntLoadList.empty() ||
+    const bool leverArms = m_slide.m_seismic.SeismicOn() || !m_slide.m_pntLoad.PntLoadList.empty() ||
                            !m_slide.m_distLoad.DistLoadList.empty();
     if (Circular() && (set.Purpose == PURPOSE_FS || leverArms) && !CriticalArc()) return false;
     return true;
@@ -419,13 +412,13 @@ void CCalcReport::WriteTextBlock(RowWriter& w) const {
     w.TextLine(Format(L"计算方法：%s", MethodText(set.Method)), kCrLf);
     w.TextLine(Format(L"滑面类型：%s", Circular() ? SearchModeText(set.GetSurface) : L"指定折线滑面"), kCrLf);
 
-    const wchar_t* stress = set.AnalysisMethod == 0   ? L"总应力法"
-                            : set.AnalysisMethod == 1 ? L"有效应力法（近似方法）"
-                                                      : L"错误，未指定";
+    const wchar_t* stress = set.AnalysisMethod == STRESS_TOTAL       ? L"总应力法"
+                            : set.AnalysisMethod == STRESS_EFFECTIVE ? L"有效应力法（近似方法）"
+                                                                     : L"错误，未指定";
     w.TextLine(Format(L"分析方法：%s", stress), kCrLf);
 
     std::wstring quake = L"不考虑";
-    if (seismic.seismic != 0)
+    if (seismic.SeismicOn())
         quake = IntensityText(seismic.seismic) +
                 Format(L"；水平加荷系数%.4f，垂直加荷系数%.4f", seismic.seismicFh, seismic.seismicFv);
     w.TextLine(L"地震影响：" + quake, kCrLf);
@@ -582,7 +575,7 @@ void CCalcReport::WriteSliceTable(RowWriter& w) const {
     const CResultData& r = s.m_result;
     const CSetting& set = s.m_setting;
     const int method = set.Method;
-    const bool seismic = s.m_seismic.seismic != 0;
+    const bool seismic = s.m_seismic.SeismicOn();
     const bool loads = !s.m_pntLoad.PntLoadList.empty() || !s.m_distLoad.DistLoadList.empty();
     const bool anchors = !s.m_anchor.AnchorPoint.empty();
     const bool upAreas = !r.upWaterPolys.empty();
@@ -630,7 +623,7 @@ void CCalcReport::WriteSliceTable(RowWriter& w) const {
     cols.push_back({TwoLines(L"滑面长", L"L(m)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::dl)});
     cols.push_back({TwoLines(L"滑面C值", L"(kPa)"), "s51", "s23", number(L"%.1f", &CSliceForceInfo::c)});
     cols.push_back({TwoLines(L"滑面φ值", L"(°)"), "s51", "s23", number(L"%.1f", &CSliceForceInfo::fi)});
-    if (set.AnalysisMethod == 1)
+    if (set.AnalysisMethod == STRESS_EFFECTIVE)
         cols.push_back({TwoLines(L"孔隙水", L"压力(kPa)"), "s51", "s23",
                         [](RowWriter& w, const char* style, size_t, const CSliceForceInfo& f) {
                             w.Number(style, L"%.3f", f.U / f.dl);  // a base of no length: "-"
@@ -655,7 +648,7 @@ void CCalcReport::WriteSliceTable(RowWriter& w) const {
     }
     cols.push_back({TwoLines(L"抗滑力", L"R(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::dR)});
     cols.push_back({TwoLines(L"下滑力", L"T(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::dT)});
-    if (TransferMethod(method))
+    if (IsTransferMethod(method))
         cols.push_back({TwoLines(L"传递", L"系数ψ"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::psi)});
     if (method == CALMETHOD_BISHOP)
         cols.push_back({TwoLines(L"系数", L"mθ"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::m)});
@@ -664,7 +657,7 @@ void CCalcReport::WriteSliceTable(RowWriter& w) const {
     cols.push_back({TwoLines(L"总下滑力", L"T(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::T)});
     if (set.Purpose == PURPOSE_FS) {
         cols.push_back({TwoLines(L"稳定", L"系数Fs"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::dFs)});
-        if (TransferMethod(method))
+        if (IsTransferMethod(method))
             cols.push_back({TwoLines(L"下滑力", L"F(kN)"), "s52", "s25", number(L"%.3f", &CSliceForceInfo::dF)});
     } else if (set.Purpose == PURPOSE_THRUST) {
         cols.push_back({TwoLines(L"下滑力", L"F(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::dF)});

@@ -110,12 +110,12 @@ bool CLizhengData::SetGround(const std::vector<CPntStr>& points, int direction) 
     if (points.empty()) return false;
     const size_t n = points.size();
     m_b[0] = Int(int(n) - 1);
-    const CPntStr& origin = direction == 0 ? points.front() : points.back();
+    const CPntStr& origin = direction == SLIDE_LEFT ? points.front() : points.back();
     m_originX = origin.x;
     m_originY = origin.y;
     m_ground.clear();
     for (size_t k = 0; k < n; ++k) {
-        CPntStr q = ToFile(direction == 0 ? points[k] : points[n - 1 - k], direction);
+        CPntStr q = ToFile(direction == SLIDE_LEFT ? points[k] : points[n - 1 - k], direction);
         q.id = -int(k);
         m_ground.push_back(q);
     }
@@ -139,8 +139,8 @@ bool CLizhengData::SetLineLoads(const std::vector<CPntStr>& p, const std::map<in
             if (!within(e1) || !within(e2)) continue;
             SegmentLoad r;
             r.key = key;
-            r.segment = direction == 0 ? int(i) - 1 : int(n - 1 - i);
-            const CPntStr& start = direction == 0 ? p[i - 1] : p[i];
+            r.segment = direction == SLIDE_LEFT ? int(i) - 1 : int(n - 1 - i);
+            const CPntStr& start = direction == SLIDE_LEFT ? p[i - 1] : p[i];
             const double d1 = m_baseFunc.GetDistance(start, e1);
             const double d2 = m_baseFunc.GetDistance(start, e2);
             if (d1 < d2) {
@@ -154,7 +154,7 @@ bool CLizhengData::SetLineLoads(const std::vector<CPntStr>& p, const std::map<in
             }
             r.length = m_baseFunc.GetDistance(e1, e2);
             // Mirroring the section turns a direction a into 180 - a.
-            r.angle = direction == 0 ? load.angle : Fmod360(540.0 - load.angle);
+            r.angle = direction == SLIDE_LEFT ? load.angle : Fmod360(540.0 - load.angle);
             m_loads.push_back(r);
         }
     }
@@ -202,7 +202,7 @@ bool CLizhengData::SetWater(const std::vector<CPntStr>& points, int direction) {
     m_b[1] = "1,";
     m_b[2] = Int(int(n) - 1);
     for (size_t k = 0; k < n; ++k) {
-        CPntStr q = ToFile(direction == 0 ? points[k] : points[n - 1 - k], direction);
+        CPntStr q = ToFile(direction == SLIDE_LEFT ? points[k] : points[n - 1 - k], direction);
         q.id = int(k);
         m_water.push_back(q);
     }
@@ -241,7 +241,7 @@ void CLizhengData::SetSlipVertices(std::vector<CPlineSurfInfo> v, int direction,
         v[k].Point = CPntStr(v[k].Point.x - m_originX, v[k].Point.y - m_originY);
         v[k].Point.id = int(k);
     }
-    if (direction != 0) {
+    if (direction == SLIDE_RIGHT) {
         std::reverse(v.begin(), v.end());
         for (CPlineSurfInfo& vertex : v) vertex.Point.x = -vertex.Point.x;
         // A vertex's strength belongs to the segment ending at it; reversed, that segment ends
@@ -313,7 +313,7 @@ void CLizhengData::SetCentreRange(const CPntStr& first, const CPntStr& second, i
 void CLizhengData::SetEntryExit(const CPntStr& left1, const CPntStr& left2, const CPntStr& right1,
                                 const CPntStr& right2, int direction) {
     const std::array<const CPntStr*, 4> order =
-        direction == 0 ? std::array<const CPntStr*, 4>{&left1, &left2, &right1, &right2}
+        direction == SLIDE_LEFT ? std::array<const CPntStr*, 4>{&left1, &left2, &right1, &right2}
                        : std::array<const CPntStr*, 4>{&right2, &right1, &left2, &left1};
     for (size_t k = 0; k < order.size(); ++k) m_d[k] = Real(FileX(order[k]->x, direction));
 }
@@ -328,7 +328,7 @@ bool CLizhengData::SetAnchors(const std::map<int, CAnchorInfo>& anchors, int dir
         a.y = anchor.y - m_originY;
         // Typed angles may be negative (they are stored as typed): -20 is the anchor of 340.
         const double angle = Angle360(anchor.angle);
-        a.angle = direction == 0 ? 360.0 - angle : angle - 180.0;
+        a.angle = direction == SLIDE_LEFT ? 360.0 - angle : angle - 180.0;
         m_anchors.push_back(a);
     }
     m_b[8] = Int(int(m_anchors.size()));
@@ -349,35 +349,35 @@ void CLizhengData::WriteAnchors(std::string& out) const {
 void CLizhengData::SetSeismic(double horizontal, int code) {
     const std::string value = Real(4.0 * horizontal);
     switch (code) {
-    case 10:
-    case 15:
+    case SEISMIC_7_010G:
+    case SEISMIC_7_015G:
         m_a[2] = "2,";
         m_g[1] = value;
         break;
-    case 20:
-    case 25:
+    case SEISMIC_8_020G:
+    case SEISMIC_8_030G:
         m_a[2] = "3,";
         m_g[2] = value;
         break;
-    case 30:
+    case SEISMIC_9_040G:
         m_a[2] = "4,";
         m_g[3] = value;
         break;
-    default: m_a[2] = "0,";
+    default: m_a[2] = "0,";  // no seismic load
     }
 }
 
 void CLizhengData::SetSettings(int purpose, int surfaceType, int searchMode, int circleMethod, int polylineMethod,
                                int stressMethod, double Fst) {
-    const bool thrust = purpose == 1;
-    m_a[0] = surfaceType == 1 || thrust ? "1," : "0,";
-    m_a[5] = stressMethod == 1 ? "0," : "1,";
-    m_c[0] = circleMethod == 2 ? "1," : "0,";  // simplified Bishop
+    const bool thrust = purpose == PURPOSE_THRUST;
+    m_a[0] = surfaceType == SURFACE_POLYLINE || thrust ? "1," : "0,";
+    m_a[5] = stressMethod == STRESS_EFFECTIVE ? "0," : "1,";
+    m_c[0] = circleMethod == CALMETHOD_BISHOP ? "1," : "0,";
     switch (searchMode) {
-    case 1: m_c[2] = "1,"; break;
-    case 2: m_c[2] = "4,"; break;
-    case 3: m_c[2] = "0,"; break;
-    default: m_c[2] = "2,";
+    case SEARCH_CENTRE_GRID: m_c[2] = "1,"; break;
+    case SEARCH_ENTRY_EXIT: m_c[2] = "4,"; break;
+    case SEARCH_AUTOMATIC: m_c[2] = "0,"; break;
+    default: m_c[2] = "2,";  // the given circle
     }
     m_f[0] = thrust ? "0," : "3,";
     m_f[1] = Real(Fst);

@@ -40,6 +40,7 @@
 #include "model/CSoilInfo.h"
 #include "model/CSoilPolygon.h"
 #include "model/CTwoPntInfo.h"
+#include "model/KorvaneCodes.h"
 
 class CLizhengData {
 public:
@@ -86,12 +87,13 @@ public:
     // [0, 360) first, as 360 - angle with direction 0 and angle - 180 mirrored. B9 = their
     // number. Always true.
     bool SetAnchors(const std::map<int, CAnchorInfo>& anchors, int direction);
-    // A3 and G2 to G4 from the intensity code: 10 and 15 give A3 "2," and G2 = 4 x the
-    // horizontal coefficient, 20 and 25 "3," and G3, 30 "4," and G4, any other code A3 "0,".
+    // A3 and G2 to G4 from the intensity's degree: 7度 gives A3 "2," and G2 = 4 x the horizontal
+    // coefficient, 8度 "3," and G3, 9度 "4," and G4; no seismic load, or a code that is no
+    // SeismicIntensity, A3 "0,".
     void SetSeismic(double horizontal, int code);
-    // A1, A6, C1, C3, F1, F2, F4 from the project settings (purpose 0 Fs, 1 thrust; surface type
-    // 0 circle, 1 polyline; search mode 0 to 3; the two main methods as CalMethod bits; stress
-    // method 0 total, 1 effective; Fst).
+    // A1, A6, C1, C3, F1, F2, F4 from the project settings (a CalcPurpose, SlipSurfaceType,
+    // CircleSearchMode, the two main methods as CalMethod bits, a StressMethod, Fst). A search
+    // mode that is no CircleSearchMode writes the given circle's C3.
     void SetSettings(int purpose, int surfaceType, int searchMode, int circleMethod, int polylineMethod,
                      int stressMethod, double Fst);
     // The soil points and regions. Every point of the table that is not `done` goes into file
@@ -160,7 +162,7 @@ private:
 
     // P in file coordinates (see the header).
     CPntStr ToFile(const CPntStr& p, int direction) const;
-    double FileX(double x, int direction) const { return direction == 0 ? x - m_originX : m_originX - x; }
+    double FileX(double x, int direction) const { return direction == SLIDE_LEFT ? x - m_originX : m_originX - x; }
     // Fills the slip list from model-order points and their strengths; B6 to B8.
     void SetSlipVertices(std::vector<CPlineSurfInfo> vertices, int direction, bool shiftStrengths);
     void SetDefaultSlip();

@@ -229,7 +229,7 @@ bool CAnchorData::ImportPolyline(const std::vector<std::vector<CPntStr>>& polyli
         if (vertical)
             firstIsHead = pl[0].y > pl[1].y;
         else
-            firstIsHead = (direction == 1) == (pl[0].x > pl[1].x);
+            firstIsHead = (direction == SLIDE_RIGHT) == (pl[0].x > pl[1].x);
         const CPntStr& head = firstIsHead ? pl[0] : pl[1];
         const CPntStr& tip = firstIsHead ? pl[1] : pl[0];
 
@@ -346,7 +346,7 @@ void CAnchorData::BuildAnchorResults(const std::vector<CPntStr>& slipLine, int d
             r.EBL = a.bondLength;
             r.m = a.mid;
         }
-        const double t = direction == 1 ? a.angle - 180.0 : 360.0 - a.angle;
+        const double t = direction == SLIDE_RIGHT ? a.angle - 180.0 : 360.0 - a.angle;
         r.BA = RadToDeg(std::atan(slices[size_t(slice)].alf)) + t;
         results->push_back(r);
     }
@@ -370,7 +370,7 @@ void CAnchorData::AddSliceForces(const CPntStr& centre, double R, int direction,
         const double theta = DegToRad(r.Angle);
         r.Fv = -r.F * std::sin(theta);
         r.Fh = r.F * std::cos(theta);
-        if (direction == 1) r.Fh = -r.Fh;
+        if (direction == SLIDE_RIGHT) r.Fh = -r.Fh;
 
         // Normal to the base and along it; t = tan(alpha) of the base.
         const double t = s.alf;
@@ -384,10 +384,10 @@ void CAnchorData::AddSliceForces(const CPntStr& centre, double R, int direction,
         // Moments: about the circle centre (divided by R, less the part along the base), and
         // about the midpoint of the base. Lever arms count in the sliding direction.
         if (R > 0.0) {
-            const double d = direction == 1 ? centre.x - r.c.x : r.c.x - centre.x;
+            const double d = direction == SLIDE_RIGHT ? centre.x - r.c.x : r.c.x - centre.x;
             r.Mnc = ((centre.y - r.c.y) * r.Fh - d * r.Fv) / R - r.Ftr;
         }
-        const double dm = direction == 1 ? s.midX - r.c.x : r.c.x - s.midX;
+        const double dm = direction == SLIDE_RIGHT ? s.midX - r.c.x : r.c.x - s.midX;
         r.Mnn = (r.c.y - s.midY) * r.Fh + r.Fv * dm;
 
         // The slice takes them per metre of slope.

@@ -122,7 +122,7 @@ void CMySlide::RebaseGround() {
     m_ground.BuildOutline();
 
     const std::vector<CPntStr>& pts = m_ground.Points;
-    if (pts.size() >= 2) m_setting.Direction = pts.front().y - pts.back().y > 0.0 ? 1 : 0;
+    if (pts.size() >= 2) m_setting.Direction = pts.front().y - pts.back().y > 0.0 ? SLIDE_RIGHT : SLIDE_LEFT;
 }
 
 void CMySlide::RebaseSoilLines() {

@@ -6,8 +6,13 @@ int CSeismicData::IntensityIndex(int code) {
     return -1;
 }
 
+const CSeismicData::Intensity& CSeismicData::IntensityOf(int code) {
+    const int i = IntensityIndex(code);
+    return kIntensities[i < 0 ? 0 : static_cast<size_t>(i)];
+}
+
 void CSeismicData::ReadWriteXml(ptree& tree, bool bLoad) {
-    XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismic", seismic, 0);
+    XmlCode(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismic", seismic, SEISMIC_NONE, kSeismicIntensities);
     XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismicFh", seismicFh, 0.0);
     XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismicFv", seismicFv, 0.0);
 }
@@ -22,7 +27,7 @@ void CSeismicData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
     int32_t code = 0;
     double fh = 0.0, fv = 0.0;
     LoadSnapshotRecord(file, position, [&](CArchive& ar) { ar >> code >> fh >> fv; });
-    seismic = code;
+    seismic = static_cast<SeismicIntensity>(code);
     seismicFh = fh;
     seismicFv = fv;
 }

@@ -1,11 +1,12 @@
 // Seismic intensity of the section and the two seismic load coefficients: a slice's horizontal
 // and vertical seismic forces are its weight times seismicFh and seismicFv. The coefficients
-// count only while the intensity code is non-zero; they are kept (and saved) whatever it holds.
+// count only while an intensity is chosen; they are kept (and saved) whatever it holds.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "model/KorvaneCodes.h"
 #include "model/PersistKit.h"
 
 class CSeismicData {
@@ -16,34 +17,44 @@ public:
     // choice ("7度0.10g"), its short name in the project tree ("7度0.1g") and the horizontal
     // coefficient that goes with it (the vertical one is 0 for every intensity).
     struct Intensity {
-        int code;
+        SeismicIntensity code;
         const wchar_t* name;
         const wchar_t* shortName;
         double fh;
     };
     // The intensities offered, in their order; "不考虑" (no seismic load) first.
     static constexpr std::array<Intensity, 6> kIntensities{{
-        {0, L"不考虑", L"不考虑", 0.0},
-        {10, L"7度0.10g", L"7度0.1g", 0.025},
-        {15, L"7度0.15g", L"7度0.15g", 0.0375},
-        {20, L"8度0.20g", L"8度0.2g", 0.05},
-        {25, L"8度0.30g", L"8度0.3g", 0.075},
-        {30, L"9度0.40g", L"9度0.4g", 0.1},
+        {SEISMIC_NONE, L"不考虑", L"不考虑", 0.0},
+        {SEISMIC_7_010G, L"7度0.10g", L"7度0.1g", 0.025},
+        {SEISMIC_7_015G, L"7度0.15g", L"7度0.15g", 0.0375},
+        {SEISMIC_8_020G, L"8度0.20g", L"8度0.2g", 0.05},
+        {SEISMIC_8_030G, L"8度0.30g", L"8度0.3g", 0.075},
+        {SEISMIC_9_040G, L"9度0.40g", L"9度0.4g", 0.1},
     }};
-    // The position of `code` in kIntensities; -1 for a code not offered (a section may hold one).
+    // The position of `code` in kIntensities; -1 for a code not offered.
     static int IntensityIndex(int code);
+    // The entry of an intensity; "不考虑"'s for a code not offered.
+    static const Intensity& IntensityOf(int code);
 
-    // True when the seismic forces apply: any non-zero intensity code.
-    bool SeismicOn() const { return seismic != 0; }
+    // True when the seismic forces apply: any intensity but SEISMIC_NONE.
+    bool SeismicOn() const { return seismic != SEISMIC_NONE; }
 
-    // Missing or malformed attributes read as 0.
+    // Missing or malformed attributes read as 0; an intensity not offered throws XmlCodeError.
     void ReadWriteXml(ptree& tree, bool bLoad);
     // Undo record (seismic, seismicFh, seismicFv), stored by the document under UNDO_SEISMIC;
     // loading throws CArchiveException on a short record and then changes nothing.
     void StoreSnapshot(CArchiveFile& file, uint64_t position) const;
     void LoadSnapshot(CArchiveFile& file, uint64_t position);
 
-    int seismic = 0;          // intensity code (kIntensities); 0 none
+    SeismicIntensity seismic = SEISMIC_NONE;
     double seismicFh = 0.0;   // horizontal seismic load coefficient
     double seismicFv = 0.0;   // vertical seismic load coefficient
 };
+
+// The table of names follows the set of codes that a section may hold, in its order.
+constexpr bool IntensitiesFollowTheirCodes() {
+    for (size_t i = 0; i < CSeismicData::kIntensities.size(); ++i)
+        if (CSeismicData::kIntensities[i].code != kSeismicIntensities.values[i]) return false;
+    return CSeismicData::kIntensities.size() == kSeismicIntensities.values.size();
+}
+static_assert(IntensitiesFollowTheirCodes());

@@ -1,5 +1,7 @@
 #include "model/CSetting.h"
 
+#include <type_traits>
+
 #include "model/CBaseFunc.h"
 #include "model/KorvaneCodes.h"
 #include "model/StoredDefaults.h"
@@ -42,10 +44,17 @@ void CSetting::LoadRegistry() {
     } else {
         key.SetString(sd::PrjName.name, Name);
     }
-    bf.ReadRegDword(key, sd::CalPurpose.name, &Purpose);
-    bf.ReadRegDword(key, sd::SurfaceType.name, &SurfaceType);
-    bf.ReadRegDword(key, sd::GetSurface.name, &GetSurface);
-    bf.ReadRegDword(key, sd::AnalysisMethod.name, &AnalysisMethod);
+    // The codes: a stored value outside its set takes the first code of its kind, so a new
+    // section never holds a code that its own file could not be read back with.
+    auto readCode = [&](const wchar_t* name, auto& member, const auto& set) {
+        int v = static_cast<int>(member);
+        bf.ReadRegDword(key, name, &v);
+        member = set.Has(v) ? static_cast<std::remove_reference_t<decltype(member)>>(v) : set.values.front();
+    };
+    readCode(sd::CalPurpose.name, Purpose, kCalcPurposes);
+    readCode(sd::SurfaceType.name, SurfaceType, kSlipSurfaceTypes);
+    readCode(sd::GetSurface.name, GetSurface, kCircleSearchModes);
+    readCode(sd::AnalysisMethod.name, AnalysisMethod, kStressMethods);
     bf.ReadRegDword(key, sd::CCalMethod.name, &CMethod);
     bf.ReadRegDword(key, sd::CCalMethodCheck.name, &CMethodCheck);
     bf.ReadRegDword(key, sd::NCalMethod.name, &NMethod);
@@ -55,15 +64,6 @@ void CSetting::LoadRegistry() {
     ReadDwordSwitch(bf, key, sd::SetZero.name, SetZero);
     ReadDwordSwitch(bf, key, sd::SetParallel.name, SetParallel);
     key.Close();
-    NormaliseCodes();
-}
-
-// Unknown codes read as the first of their kind. A polyline section keeps its GetSurface: only a
-// circular surface searches by it, and the settings dialog picks it again on a switch.
-void CSetting::NormaliseCodes() {
-    if (SurfaceType != SURFACE_CIRCULAR && SurfaceType != SURFACE_POLYLINE) SurfaceType = SURFACE_CIRCULAR;
-    if (SurfaceType == SURFACE_CIRCULAR && (GetSurface < SEARCH_GIVEN_CIRCLE || GetSurface > SEARCH_AUTOMATIC))
-        GetSurface = SEARCH_GIVEN_CIRCLE;
 }
 
 void CSetting::SelectMethods() {
@@ -73,11 +73,11 @@ void CSetting::SelectMethods() {
 
 void CSetting::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Korvane.Setting.Name", Name, kReadName);
-    XmlScalar(tree, bLoad, "Korvane.Setting.Purpose", Purpose, 0);
-    XmlScalar(tree, bLoad, "Korvane.Setting.SurfaceType", SurfaceType, 0);
-    XmlScalar(tree, bLoad, "Korvane.Setting.GetSurface", GetSurface, 0);
-    XmlScalar(tree, bLoad, "Korvane.Setting.AnalysisMethod", AnalysisMethod, 0);
-    XmlScalar(tree, bLoad, "Korvane.Setting.Direction", Direction, 0);
+    XmlCode(tree, bLoad, "Korvane.Setting.Purpose", Purpose, PURPOSE_FS, kCalcPurposes);
+    XmlCode(tree, bLoad, "Korvane.Setting.SurfaceType", SurfaceType, SURFACE_CIRCULAR, kSlipSurfaceTypes);
+    XmlCode(tree, bLoad, "Korvane.Setting.GetSurface", GetSurface, SEARCH_GIVEN_CIRCLE, kCircleSearchModes);
+    XmlCode(tree, bLoad, "Korvane.Setting.AnalysisMethod", AnalysisMethod, STRESS_TOTAL, kStressMethods);
+    XmlCode(tree, bLoad, "Korvane.Setting.Direction", Direction, SLIDE_LEFT, kSlideDirections);
     XmlScalar(tree, bLoad, "Korvane.Setting.Fst", Fst, kReadFst);
     XmlScalar(tree, bLoad, "Korvane.Setting.SliceNum", SliceNum, kReadSliceNum);
     XmlScalar(tree, bLoad, "Korvane.Setting.CMethod", CMethod, 2);
@@ -88,7 +88,6 @@ void CSetting::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Korvane.Setting.MethodCheck", MethodCheck, kReadMethodCheck);
     XmlScalar(tree, bLoad, "Korvane.Setting.SetZero", SetZero, true);
     XmlScalar(tree, bLoad, "Korvane.Setting.SetParallel", SetParallel, true);
-    if (bLoad) NormaliseCodes();
 }
 
 int CSetting::MainMethods(int surfaceType, int purpose) {
@@ -129,19 +128,19 @@ void CSetting::LoadSnapshot(CArchiveFile& file, uint64_t position) {
     CSetting r(*this);
     LoadSnapshotRecord(file, position, [&](CArchive& ar) {
         r.Name = ar.ReadString();
-        r.Purpose = ar.ReadInt32();
+        r.Purpose = static_cast<CalcPurpose>(ar.ReadInt32());
         r.Fst = ar.ReadDouble();
-        r.SurfaceType = ar.ReadInt32();
+        r.SurfaceType = static_cast<SlipSurfaceType>(ar.ReadInt32());
         r.SliceNum = ar.ReadInt32();
-        r.GetSurface = ar.ReadInt32();
-        r.AnalysisMethod = ar.ReadInt32();
+        r.GetSurface = static_cast<CircleSearchMode>(ar.ReadInt32());
+        r.AnalysisMethod = static_cast<StressMethod>(ar.ReadInt32());
         r.CMethod = ar.ReadInt32();
         r.CMethodCheck = ar.ReadInt32();
         r.NMethod = ar.ReadInt32();
         r.NMethodCheck = ar.ReadInt32();
         r.Method = ar.ReadInt32();
         r.MethodCheck = ar.ReadInt32();
-        r.Direction = ar.ReadInt32();
+        r.Direction = static_cast<SlideDirection>(ar.ReadInt32());
         r.SetZero = ar.ReadBool();
         r.SetParallel = ar.ReadBool();
     });

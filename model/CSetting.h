@@ -5,10 +5,10 @@
 // A new section starts with the built-in defaults below, then takes the user's stored defaults
 // (LoadRegistry), then the container picks the current method pair (SelectMethods). Opening a
 // document replaces every member from its "Korvane.Setting" section; undo replaces every member
-// from a snapshot. Reading (the document and the stored defaults alike) makes an unknown
-// SurfaceType circular and, for a circular surface, an unknown GetSurface the given circle, so
-// every reader of a section sees known codes. Nothing else checks ranges: the analysis refuses
-// main methods other than 1, 2, 4 and 8 itself.
+// from a snapshot. Every coded member holds a value of its set (model/KorvaneCodes.h): a document
+// with another value is refused when it is read, and the stored defaults take the first code of
+// their kind in place of an unknown one. Nothing else checks ranges: the analysis refuses main
+// methods other than 1, 2, 4 and 8 itself.
 //
 // Which methods a surface type and purpose allow (MainMethods and the check-method masks) is
 // decided here once, for the settings dialog and the command-line runner alike.
@@ -52,7 +52,8 @@ public:
     // Every check-method bit.
     static constexpr int kAllCheckMethods = 0x7F;
 
-    // Missing or malformed keys take their read defaults.
+    // Missing or malformed keys take their read defaults. A code outside its set throws
+    // XmlCodeError (model/PersistKit.h); the members are then partly read.
     void ReadWriteXml(ptree& tree, bool bLoad);
     // Undo record of every member. Loading throws CArchiveException on a short record and then
     // changes nothing.
@@ -60,10 +61,10 @@ public:
     void LoadSnapshot(CArchiveFile& file, uint64_t position);
 
     std::wstring Name = L"某工程A剖面";  // project name
-    int Purpose = 0;         // CalcPurpose: factor of safety Fs, or residual thrust F for Fst
-    int SurfaceType = 0;     // SlipSurfaceType: circular, or a given polyline
-    int AnalysisMethod = 0;  // 0 total stress, 1 effective stress (pore pressure from the water)
-    int GetSurface = 0;      // CircleSearchMode of a circular surface
+    CalcPurpose Purpose = PURPOSE_FS;             // factor of safety Fs, or residual thrust F for Fst
+    SlipSurfaceType SurfaceType = SURFACE_CIRCULAR;  // circular, or a given polyline
+    StressMethod AnalysisMethod = STRESS_TOTAL;      // total, or effective (pore pressure from the water)
+    CircleSearchMode GetSurface = SEARCH_GIVEN_CIRCLE;  // how a circular surface is searched
     int CMethod = 2;         // main method for circles, one CalMethod bit (1, 2, 4 or 8)
     int CMethodCheck = 106;  // check methods for circles: 0x6A Bishop, implicit transfer
                              // coefficient, Spencer, Morgenstern-Price
@@ -73,12 +74,10 @@ public:
     int Method = 2;          // main method of the current SurfaceType (SelectMethods)
     int MethodCheck = 106;   // check methods of the current SurfaceType (SelectMethods)
     double Fst = 1.3;        // design factor of safety for Purpose 1
-    int Direction = 0;       // sliding direction: 0 to the left, 1 to the right; set by re-basing
+    SlideDirection Direction = SLIDE_LEFT;  // set by re-basing the slope surface
     int SliceNum = 30;       // slices per slip surface
     bool SetZero = true;     // transfer coefficient: a negative thrust of an inner slice counts 0
     bool SetParallel = true; // transfer coefficient: horizontal seismic force parallel to the
                              // slice base (false: horizontal)
 
-private:
-    void NormaliseCodes();
 };

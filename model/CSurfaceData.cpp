@@ -153,6 +153,12 @@ bool CSurfaceData::ClampToDialogLimits(MessageList& msgs) {
     return changed;
 }
 
+GivenCircleState CSurfaceData::CircleAfterCentreEdit(GivenCircleState state, bool xChanged, bool yChanged) {
+    if (state == CIRCLE_ARC && (xChanged || yChanged)) return CIRCLE_FULL;
+    if (state == CIRCLE_NONE && xChanged && yChanged) return CIRCLE_FULL;
+    return state;
+}
+
 // ---- data.xml -------------------------------------------------------------------------------
 
 void CSurfaceData::ReadWriteXml(ptree& tree, bool bLoad) {
@@ -160,7 +166,7 @@ void CSurfaceData::ReadWriteXml(ptree& tree, bool bLoad) {
     auto point = [&](const char* path, CPntStr& member) { XmlPoint(tree, bLoad, kRoot + path, member, kReadPoint); };
     auto points = [&](const char* path, std::vector<CPntStr>& member) { XmlPoints(tree, bLoad, kRoot + path, member); };
 
-    scalar("Circledata.<xmlattr>.data", CircleData, 0);
+    XmlCode(tree, bLoad, kRoot + "Circledata.<xmlattr>.data", CircleData, CIRCLE_NONE, kGivenCircleStates);
     scalar("Circledata.<xmlattr>.radius", Radius, kReadRadius);
     scalar("Circledata.<xmlattr>.bCalArc", bCalArc, false);
     point("Circledata.CentreOriginPoint", CentreOriginPoint);
@@ -275,7 +281,7 @@ void CSurfaceData::StoreSnapshot(CArchiveFile& file, uint64_t position) const {
 void CSurfaceData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
     CSurfaceData s(*this);
     LoadSnapshotRecord(file, position, [&](CArchive& ar) {
-        s.CircleData = ar.ReadInt32();
+        s.CircleData = static_cast<GivenCircleState>(ar.ReadInt32());
         LoadPoint(ar, s.CentreOriginPoint);
         LoadPoint(ar, s.CentrePoint);
         ar >> s.Radius >> s.bCalArc;
@@ -320,7 +326,9 @@ bool CSurfaceData::ImportArchive(CArchive& ar, MessageList& msgs) {
         double r = 0.0;
     } circle;
     circle.kind = ar.ReadInt32();
-    if (circle.kind != 0) {
+    // The kind says how much follows: past an unknown one the rest of the stream cannot be read.
+    if (!IsGivenCircleState(circle.kind)) throw CArchiveException("archive: unknown given-circle kind");
+    if (circle.kind != CIRCLE_NONE) {
         circle.centre = ReadPoint(ar, 0);
         circle.r = ar.ReadDouble();
         circle.start = ReadPoint(ar, 1);
@@ -347,7 +355,7 @@ bool CSurfaceData::ImportArchive(CArchive& ar, MessageList& msgs) {
 
     std::vector<CPntStr> points = pline;
     std::vector<double> sizes;
-    if (circle.kind != 0) {
+    if (circle.kind != CIRCLE_NONE) {
         points.insert(points.end(), {circle.centre, circle.start, circle.end});
         sizes.push_back(circle.r);
     }
@@ -361,8 +369,8 @@ bool CSurfaceData::ImportArchive(CArchive& ar, MessageList& msgs) {
         SurfacePoint.clear();
         imported = true;
     }
-    if (circle.kind != 0) {
-        CircleData = circle.kind;
+    if (circle.kind != CIRCLE_NONE) {
+        CircleData = static_cast<GivenCircleState>(circle.kind);
         CentreOriginPoint = circle.centre;
         Radius = circle.r;
         StartOriginPoint = circle.start;
@@ -421,7 +429,7 @@ bool CSurfaceData::ImportPolyline(int type, const std::vector<std::vector<CPntSt
         msgs.push_back(L">>导入圆弧剪出入口");
         break;
     default:  // CAD_PASTE_ARC
-        CircleData = 1;
+        CircleData = CIRCLE_FULL;
         CentreOriginPoint = first.front();
         Radius = first.back().x;
         bCalArc = false;
@@ -457,7 +465,7 @@ void CSurfaceData::ToRelative(int surfaceType, int getSurface, double ox, double
     const CPntStr origin(ox, oy);
     auto rel = [&](CPntStr& out, const CPntStr& entered) { out = RelativePoint(entered, origin); };
 
-    if (surfaceType != 0) {
+    if (surfaceType != SURFACE_CIRCULAR) {
         SurfacePoint.clear();
         for (CPlineSurfInfo& r : SurfaceInfo) {
             rel(r.Point, r.OriginPoint);
@@ -467,11 +475,11 @@ void CSurfaceData::ToRelative(int surfaceType, int getSurface, double ox, double
     }
     switch (getSurface) {
     case SEARCH_GIVEN_CIRCLE:
-        if (CircleData == 2) {
+        if (CircleData == CIRCLE_ARC) {
             rel(CentrePoint, CentreOriginPoint);
             rel(StartPoint, StartOriginPoint);
             rel(EndPoint, EndOriginPoint);
-        } else if (CircleData == 1) {
+        } else if (CircleData == CIRCLE_FULL) {
             rel(CentrePoint, CentreOriginPoint);
         }
         break;

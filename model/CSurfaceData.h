@@ -91,7 +91,7 @@ public:
     //   polyline   int n; n >= 2: n pairs (x, y) -> SurfaceInfo (ids 0..n-1, c 10, fi 15, own
     //              strength off), SurfacePoint emptied, Z-shape correction (step 0.001), then
     //              ">>指定的滑面线段导入%d个点"
-    //   circle     int kind; != 0: cx, cy, r, x1, y1, x2, y2 -> CircleData, the entered centre
+    //   circle     int kind; CIRCLE_FULL or CIRCLE_ARC: cx, cy, r, x1, y1, x2, y2 -> CircleData, the entered centre
     //              (id 0), Radius, the entered ends (ids 1, 2); bCalArc false; ">>导入指定圆弧"
     //   grid       int flag; != 0: x1, y1, x2, y2 -> ScanCentreData, LBOriginPoint (id 0),
     //              RTOriginPoint (id 1); ">>导入圆心搜索范围"
@@ -101,7 +101,8 @@ public:
     // True when at least one part brought data. Nothing changes before all five parts are read:
     // a stream that ends inside the section throws CArchiveEofException and changes nothing, and
     // a point or radius that is not a valid coordinate (model/PersistKit.h) refuses the whole
-    // section with kBadCoordinateLine: false, nothing changed.
+    // section with kBadCoordinateLine: false, nothing changed. A circle kind that is no
+    // GivenCircleState leaves the rest unreadable: CArchiveException, nothing changed.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
 
     // Polylines pasted from the CAD host, by paste type:
@@ -201,9 +202,14 @@ public:
 
     CBaseFunc m_baseFunc;
 
-    // Given circle. CircleData: 0 none; 1 a full circle (centre, radius) whose ends the fitting
-    // finds; 2 an arc (centre, radius, two ends) whose middle chooses the span of crossings.
-    int CircleData = 0;
+    // The given circle's state once the user has retyped coordinates of its centre: an arc whose
+    // centre moved in x or y becomes a full circle (its ends belonged to the old centre); with no
+    // circle, a centre typed in both x and y makes a full circle; otherwise the state stays.
+    static GivenCircleState CircleAfterCentreEdit(GivenCircleState state, bool xChanged, bool yChanged);
+
+    // Given circle: none, a full circle (centre, radius) whose ends the fitting finds, or an arc
+    // (centre, radius, two ends) whose middle chooses the span of crossings.
+    GivenCircleState CircleData = CIRCLE_NONE;
     CPntStr CentreOriginPoint;
     CPntStr CentrePoint;         // relative
     double Radius = 10.0;

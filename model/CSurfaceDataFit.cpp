@@ -126,10 +126,10 @@ void CSurfaceData::FitCircleToGround(const std::vector<CPntStr>& ground, int get
         bCalArc = false;
         int mode = 0;
         const wchar_t* failure = nullptr;
-        if (CircleData == 2) {
+        if (CircleData == CIRCLE_ARC) {
             mode = ARCSPAN_HAS_MID;
             failure = L">>错误：圆弧与坡面无交点";
-        } else if (CircleData == 1) {
+        } else if (CircleData == CIRCLE_FULL) {
             mode = ARCSPAN_WIDEST;
             failure = L">>错误：圆与坡面无交点";
         } else {
@@ -268,7 +268,7 @@ void CSurfaceData::FitPolylineToGround(std::vector<CPntStr> ground) {
 // ---- drawing --------------------------------------------------------------------------------
 
 void CSurfaceData::Draw(Graphics& g, CConvert conv, int surfaceType, int getSurface, int displayState) const {
-    if (surfaceType != 0) {
+    if (surfaceType != SURFACE_CIRCULAR) {
         // A segment is blue where its middle lies within the part of a vertex with own strength
         // (from the previous vertex to it).
         auto custom = [&](double m) {

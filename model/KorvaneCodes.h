@@ -1,7 +1,31 @@
 // Codes shared by the section model, the analysis engine and the application.
 #pragma once
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <string>
+
+// A closed set of codes stored with a section: its name in a refusal ("sliding direction") and
+// every value it holds. A section whose stored code is not in its set is refused when it is read
+// (model/SectionReader.h), so the rest of the program meets only these values.
+template <class Code, std::size_t N>
+struct CodeSet {
+    const char* field;
+    std::array<Code, N> values;
+
+    constexpr bool Has(int v) const {
+        for (Code c : values)
+            if (static_cast<int>(c) == v) return true;
+        return false;
+    }
+    // The values as a refusal lists them: "0, 1".
+    std::string List() const {
+        std::string out;
+        for (Code c : values) out += (out.empty() ? "" : ", ") + std::to_string(static_cast<int>(c));
+        return out;
+    }
+};
 
 // Methods of slices, as a bit set: the main method is one of the first four bits,
 // the check methods any mask of the seven. Residual thrust uses only the two transfer forms.
@@ -21,26 +45,78 @@ constexpr bool IsTransferMethod(int method) {
     return method == CALMETHOD_TRF_EXPLICIT || method == CALMETHOD_TRF_IMPLICIT;
 }
 
-// The slip-surface types (CSetting::SurfaceType). A section read with any other value is circular.
+// The slip-surface types (CSetting::SurfaceType).
 enum SlipSurfaceType : int {
     SURFACE_CIRCULAR = 0,
     SURFACE_POLYLINE = 1,
 };
+inline constexpr CodeSet<SlipSurfaceType, 2> kSlipSurfaceTypes{"slip-surface type",
+                                                               {SURFACE_CIRCULAR, SURFACE_POLYLINE}};
+constexpr bool IsSlipSurfaceType(int v) { return kSlipSurfaceTypes.Has(v); }
 
 // What a calculation computes (CSetting::Purpose, CResultData::CalPurpose).
 enum CalcPurpose : int {
     PURPOSE_FS = 0,      // the factor of safety
     PURPOSE_THRUST = 1,  // the residual sliding thrust at the design factor Fst
 };
+inline constexpr CodeSet<CalcPurpose, 2> kCalcPurposes{"calculation purpose", {PURPOSE_FS, PURPOSE_THRUST}};
+constexpr bool IsCalcPurpose(int v) { return kCalcPurposes.Has(v); }
 
-// How the trial circles of a circular slip surface are found (CSetting::GetSurface). A circular
-// section read with any other value uses the given circle.
+// How the trial circles of a circular slip surface are found (CSetting::GetSurface). A polyline
+// section keeps its mode too: the settings dialog offers it again on a switch to circles.
 enum CircleSearchMode : int {
     SEARCH_GIVEN_CIRCLE = 0,  // one circle, centre and radius given
     SEARCH_CENTRE_GRID = 1,   // a grid of centres, radii scanned
     SEARCH_ENTRY_EXIT = 2,    // pairs of points of an entry and an exit range
     SEARCH_AUTOMATIC = 3,     // pairs of points along the whole surface
 };
+inline constexpr CodeSet<CircleSearchMode, 4> kCircleSearchModes{
+    "search mode", {SEARCH_GIVEN_CIRCLE, SEARCH_CENTRE_GRID, SEARCH_ENTRY_EXIT, SEARCH_AUTOMATIC}};
+constexpr bool IsCircleSearchMode(int v) { return kCircleSearchModes.Has(v); }
+
+// Which way the sliding mass moves (CSetting::Direction): set by re-basing the slope surface,
+// SLIDE_RIGHT when its first point lies higher than its last. The slices are numbered from the
+// upslope end, so SLIDE_LEFT takes them in decreasing x.
+enum SlideDirection : int {
+    SLIDE_LEFT = 0,   // towards decreasing x ("<-向左")
+    SLIDE_RIGHT = 1,  // towards increasing x ("向右->")
+};
+inline constexpr CodeSet<SlideDirection, 2> kSlideDirections{"sliding direction", {SLIDE_LEFT, SLIDE_RIGHT}};
+constexpr bool IsSlideDirection(int v) { return kSlideDirections.Has(v); }
+
+// How the strength of a slice base is taken (CSetting::AnalysisMethod).
+enum StressMethod : int {
+    STRESS_TOTAL = 0,      // total stresses: no pore pressure on the base
+    STRESS_EFFECTIVE = 1,  // effective stresses: the pore pressure from the water table acts on the base
+};
+inline constexpr CodeSet<StressMethod, 2> kStressMethods{"stress method", {STRESS_TOTAL, STRESS_EFFECTIVE}};
+constexpr bool IsStressMethod(int v) { return kStressMethods.Has(v); }
+
+// What the given circle of a circular search holds (CSurfaceData::CircleData).
+enum GivenCircleState : int {
+    CIRCLE_NONE = 0,  // no given circle
+    CIRCLE_FULL = 1,  // centre and radius; the fitting takes the widest span below the surface
+    CIRCLE_ARC = 2,   // centre, radius and two ends, whose middle selects the span of crossings
+};
+inline constexpr CodeSet<GivenCircleState, 3> kGivenCircleStates{"given-circle state",
+                                                                 {CIRCLE_NONE, CIRCLE_FULL, CIRCLE_ARC}};
+constexpr bool IsGivenCircleState(int v) { return kGivenCircleStates.Has(v); }
+
+// The seismic intensity of a section (CSeismicData::seismic): degree and design acceleration.
+// Any intensity but SEISMIC_NONE switches the seismic forces on; CSeismicData::kIntensities
+// gives each its names and coefficient.
+enum SeismicIntensity : int {
+    SEISMIC_NONE = 0,
+    SEISMIC_7_010G = 10,  // 7度0.10g
+    SEISMIC_7_015G = 15,  // 7度0.15g
+    SEISMIC_8_020G = 20,  // 8度0.20g
+    SEISMIC_8_030G = 25,  // 8度0.30g
+    SEISMIC_9_040G = 30,  // 9度0.40g
+};
+inline constexpr CodeSet<SeismicIntensity, 6> kSeismicIntensities{
+    "seismic intensity",
+    {SEISMIC_NONE, SEISMIC_7_010G, SEISMIC_7_015G, SEISMIC_8_020G, SEISMIC_8_030G, SEISMIC_9_040G}};
+constexpr bool IsSeismicIntensity(int v) { return kSeismicIntensities.Has(v); }
 
 // The factor of safety that stands for "none": a surface without driving force, a
 // transfer-coefficient solve that failed, a trial without a factor. No search counts a factor
@@ -95,11 +171,14 @@ enum UndoDataMask : int {
     UNDO_DISTLOAD = 0x80,
     UNDO_ANCHOR = 0x100,
     UNDO_SURFACE = 0x200,
-    UNDO_ALLDATA = 988,  // every data part a CAD import can change
+    // Every data part a CAD import can change: all but the settings, the view and the seismic data.
+    UNDO_ALLDATA = UNDO_GROUND | UNDO_SOIL | UNDO_WATER | UNDO_PNTLOAD | UNDO_DISTLOAD | UNDO_ANCHOR | UNDO_SURFACE,
 };
+static_assert(UNDO_ALLDATA == 988, "the import snapshot mask is part of the undo file's meaning");
 
 // What a paste from the CAD host becomes.
 enum CadPasteType : int {
+    CAD_PASTE_NONE = 0,  // a command that takes nothing from the CAD host
     CAD_PASTE_GROUND = 4,
     CAD_PASTE_SOIL = 8,
     CAD_PASTE_WATER = 16,

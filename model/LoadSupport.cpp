@@ -58,7 +58,7 @@ void AddLoadForce(CSliceInfo& s, double F, double y, double angleDeg, int direct
     const double theta = DegToRad(angleDeg);
     s.Pv -= F * std::sin(theta);
     double h = F * std::cos(theta);
-    if (direction == 1) h = -h;
+    if (direction == SLIDE_RIGHT) h = -h;
     s.MPhn += (y - s.midY) * h;
     if (R > 0.0) s.MPhc += (yc - y) / R * h;
     s.Ph += h;

@@ -76,11 +76,13 @@
 #include <boost/property_tree/ptree.hpp>
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/CPntStr.h"
+#include "model/KorvaneCodes.h"
 #include "platform/Archive.h"
 
 // Lines for the output pane; every line an operation appends begins with ">>".
@@ -120,6 +122,29 @@ void XmlScalar(ptree& tree, bool bLoad, const std::string& path, double& member,
                XmlDoubleForm form = XmlDoubleForm::Fixed6);
 void XmlScalar(ptree& tree, bool bLoad, const std::string& path, std::wstring& member,
                const std::wstring& def);
+
+// A stored code outside its set (model/KorvaneCodes.h). What() is the reader's one line:
+// the sliding direction "2" is not one of 0, 1.
+class XmlCodeError : public std::runtime_error {
+public:
+    XmlCodeError(const std::string& field, int value, const std::string& allowed)
+        : std::runtime_error("the " + field + " \"" + std::to_string(value) + "\" is not one of " + allowed) {}
+};
+
+// A coded member in both directions. Reading: a missing path or a text that is no whole number
+// takes `def`, as every scalar does; a number outside `set` throws XmlCodeError and leaves the
+// member as it was. Writing puts the code as an int.
+template <class Code, std::size_t N>
+void XmlCode(ptree& tree, bool bLoad, const std::string& path, Code& member, Code def,
+             const CodeSet<Code, N>& set) {
+    if (!bLoad) {
+        XmlPutInt(tree, path, static_cast<int>(member));
+        return;
+    }
+    const int v = XmlGetInt(tree, path, static_cast<int>(def));
+    if (!set.Has(v)) throw XmlCodeError(set.field, v, set.List());
+    member = static_cast<Code>(v);
+}
 
 // A point as three attributes of the element at `path`: "<xmlattr>.id", ".x", ".y" ("%f").
 void XmlPutPoint(ptree& tree, const std::string& path, const CPntStr& p);

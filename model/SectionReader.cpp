@@ -136,6 +136,8 @@ SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
 
     try {
         slide.ReadWriteXml(tree, true);  // missing values take their defaults; missing lists throw
+    } catch (const XmlCodeError& e) {
+        return Refuse(SectionRefusal::BadCode, e.what());
     } catch (const std::exception& e) {
         return Refuse(SectionRefusal::Damaged, std::string("damaged section: ") + e.what());
     }

@@ -17,7 +17,10 @@
 //     CALC_RUNNING as CALC_NONE (no calculation runs in a section just read, and a running
 //     state would refuse every edit);
 //  4. the model's sections read (CMySlide::ReadWriteXml): a missing list, a soil region naming
-//     no point or a coordinate that is not valid refuses the section;
+//     no point or a coordinate that is not valid refuses the section; so does a stored code
+//     outside its set (model/KorvaneCodes.h: the sliding direction, stress method, slip-surface
+//     type, search mode, calculation purpose, given-circle state and seismic intensity), with a
+//     reason naming the code and its value: the sliding direction "2" is not one of 0, 1;
 //  5. an older version opens in the input state, not calculated, and kLowVersionLine (with the
 //     version's two digits, 32 giving 3.2) is appended to the output lines;
 //  6. search numbers beyond the search dialog's limits are taken at the limit, each with its
@@ -41,6 +44,7 @@ enum class SectionRefusal {
     BadHeader,     // a version or state that is not a number
     NewerVersion,  // written by a newer program
     Damaged,       // the model's sections cannot be read
+    BadCode,       // a stored code outside its set
 };
 
 struct SectionReadResult {

@@ -106,14 +106,14 @@ void ApplyBuiltInSettings(CSetting& s) {
     s.Purpose = PURPOSE_FS;
     s.Fst = 1.3;
     s.SurfaceType = SURFACE_CIRCULAR;
-    s.AnalysisMethod = 0;
+    s.AnalysisMethod = STRESS_TOTAL;
     s.SliceNum = 10;
     s.CMethod = CALMETHOD_BISHOP;
     s.CMethodCheck = CALMETHOD_TRF_IMPLICIT;
     s.NMethod = CALMETHOD_TRF_IMPLICIT;
     s.NMethodCheck = CALMETHOD_TRF_EXPLICIT;
     s.GetSurface = SEARCH_GIVEN_CIRCLE;
-    s.Direction = 0;
+    s.Direction = SLIDE_LEFT;
     s.SetZero = true;
     s.SetParallel = true;
 }

@@ -50,9 +50,18 @@ inline std::string Repeated(const std::string& piece, int times) {
     return out;
 }
 
+// A saved section with the stored text of one code replaced: `from` is the code's whole element
+// or attribute as the program writes it, and must stand in the text once.
+inline std::string WithCode(const std::string& from, const std::string& to) {
+    std::string text = SectionText("33");
+    const size_t at = text.find(from);
+    if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) return "fixture does not match: " + from;
+    return text.replace(at, from.size(), to);
+}
+
 inline std::vector<Case> Cases() {
     const std::string badCoordinate = Utf8FromWide(std::wstring(kBadCoordinateLine).substr(2));
-    return {
+    std::vector<Case> cases = {
         {"not XML", "slope section, 2 soils", SectionRefusal::NotXml, "the section is not XML: ", false},
         {"XML cut short", SectionText("33").substr(0, 200), SectionRefusal::NotXml, "the section is not XML: ",
          false},
@@ -87,6 +96,35 @@ inline std::vector<Case> Cases() {
          }),
          SectionRefusal::Damaged, "damaged section: " + badCoordinate, true},
     };
+    // Codes outside their sets: each names its field and the stored value. A value just past the
+    // last code, one below the first, and one between codes where the set has gaps.
+    struct Code {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* reason;
+    };
+    const Code codes[] = {
+        {"sliding direction 2", "<Direction>0</Direction>", "<Direction>2</Direction>",
+         "the sliding direction \"2\" is not one of 0, 1"},
+        {"sliding direction -1", "<Direction>0</Direction>", "<Direction>-1</Direction>",
+         "the sliding direction \"-1\" is not one of 0, 1"},
+        {"stress method 2", "<AnalysisMethod>0</AnalysisMethod>", "<AnalysisMethod>2</AnalysisMethod>",
+         "the stress method \"2\" is not one of 0, 1"},
+        {"slip-surface type 2", "<SurfaceType>0</SurfaceType>", "<SurfaceType>2</SurfaceType>",
+         "the slip-surface type \"2\" is not one of 0, 1"},
+        {"search mode 4", "<GetSurface>0</GetSurface>", "<GetSurface>4</GetSurface>",
+         "the search mode \"4\" is not one of 0, 1, 2, 3"},
+        {"purpose 2", "<Purpose>0</Purpose>", "<Purpose>2</Purpose>",
+         "the calculation purpose \"2\" is not one of 0, 1"},
+        {"given-circle state 3", "<Circledata data=\"0\"", "<Circledata data=\"3\"",
+         "the given-circle state \"3\" is not one of 0, 1, 2"},
+        {"seismic intensity 12", "seismic=\"0\"", "seismic=\"12\"",
+         "the seismic intensity \"12\" is not one of 0, 10, 15, 20, 25, 30"},
+    };
+    for (const Code& c : codes)
+        cases.push_back({c.name, WithCode(c.from, c.to), SectionRefusal::BadCode, c.reason, true});
+    return cases;
 }
 
 }  // namespace section_refusals

@@ -89,7 +89,7 @@ TEST(CCalcRun, InputChecksRefuseTheStartInOrder) {
          L">>错误：水位线的点未按X坐标从小到大排列"},
         {"polyline of one vertex",
          [](CMySlide& s) {
-             s.m_setting.SurfaceType = 1;
+             s.m_setting.SurfaceType = SURFACE_POLYLINE;
              s.m_surface.SurfaceInfo.resize(1);
          },
          L">>错误：缺折线滑面数据"},
@@ -98,41 +98,41 @@ TEST(CCalcRun, InputChecksRefuseTheStartInOrder) {
         // ends are taken by x.
         {"polyline rising toward +x, sliding toward +x",
          [](CMySlide& s) {
-             s.m_setting.SurfaceType = 1;
-             s.m_setting.Direction = 1;
+             s.m_setting.SurfaceType = SURFACE_POLYLINE;
+             s.m_setting.Direction = SLIDE_RIGHT;
              s.m_surface.SurfaceInfo.resize(3);
              s.m_surface.SurfacePoint = {Rel(40, 12), Rel(24, 8), Rel(8, 11)};
          },
          L">>错误：折线滑面与边坡滑动方向相反（上坡一端低于下坡一端）"},
         {"polyline falling toward +x, sliding toward -x",
          [](CMySlide& s) {
-             s.m_setting.SurfaceType = 1;
-             s.m_setting.Direction = 0;
+             s.m_setting.SurfaceType = SURFACE_POLYLINE;
+             s.m_setting.Direction = SLIDE_LEFT;
              s.m_surface.SurfaceInfo.resize(3);
              s.m_surface.SurfacePoint = {Rel(8, 21), Rel(24, 8), Rel(40, 11)};
          },
          L">>错误：折线滑面与边坡滑动方向相反（上坡一端低于下坡一端）"},
         {"no given circle",
          [](CMySlide& s) {
-             s.m_setting.GetSurface = 0;
-             s.m_surface.CircleData = 0;
+             s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
+             s.m_surface.CircleData = CIRCLE_NONE;
          },
          L">>错误：缺指定圆弧数据"},
         {"no centre range", [](CMySlide& s) { s.m_surface.ScanCentreData = false; }, L">>错误：缺圆心搜索范围数据"},
         {"entry range only",
          [](CMySlide& s) {
-             s.m_setting.GetSurface = 2;
+             s.m_setting.GetSurface = SEARCH_ENTRY_EXIT;
              s.m_surface.nCircleOutRight = 0;
              s.m_surface.nCircleOutLeft = 1;
          },
          L">>错误：缺圆弧剪出入口数据"},
         {"surface type 2",
          [](CMySlide& s) {
-             s.m_setting.SurfaceType = 2;  // passes the polyline check, which any non-zero type gets
+             s.m_setting.SurfaceType = static_cast<SlipSurfaceType>(2);  // passes the polyline check, which any non-zero type gets
              s.m_surface.SurfaceInfo.resize(2);
          },
          CCalcRun::kUnknownCalcType},
-        {"purpose 2", [](CMySlide& s) { s.m_setting.Purpose = 2; }, CCalcRun::kUnknownCalcType},
+        {"purpose 2", [](CMySlide& s) { s.m_setting.Purpose = static_cast<CalcPurpose>(2); }, CCalcRun::kUnknownCalcType},
         // Complete input whose polygon model cannot be built (an outline of 3 points, as a
         // damaged document holds it): the general failure line, not silence.
         {"outline of three points", [](CMySlide& s) { s.m_ground.OutlinePoints.resize(3); }, L">>错误：计算失败"},
@@ -321,7 +321,7 @@ TEST(CCalcRun, StopOrNoSuccessWithoutCriticalTrialFails) {
         SCOPED_TRACE(purpose);
         CMySlide s;
         ASSERT_TRUE(MakeGridSection(s, 19, 9));
-        s.m_setting.Purpose = purpose;
+        s.m_setting.Purpose = static_cast<CalcPurpose>(purpose);
         s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
         RecordingCalcHost host;
         CCalcRun run(&s, &host, ParallelMode::Serial);
@@ -392,7 +392,7 @@ TEST(CCalcRun, ThrustRunLines) {
         SCOPED_TRACE(c.name);
         CMySlide s;
         ASSERT_TRUE(MakeGridSection(s, 1, 1));
-        s.m_setting.Purpose = 1;
+        s.m_setting.Purpose = PURPOSE_THRUST;
         s.m_setting.Fst = 1.3;
         s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
         s.m_setting.MethodCheck = CALMETHOD_TRF_IMPLICIT;
@@ -562,7 +562,7 @@ TEST(CCalcRun, NewRunNeverShowsTheLastCritical) {
 TEST(CCalcRun, AutomaticSearchWithoutPointsHasNoTrials) {
     CMySlide s;
     ASSERT_TRUE(MakeGridSection(s));
-    s.m_setting.GetSurface = 3;
+    s.m_setting.GetSurface = SEARCH_AUTOMATIC;
     s.m_surface.AutoDivisionSet.clear();
     RecordingCalcHost host;
     CCalcRun run(&s, &host, ParallelMode::Serial);
@@ -737,7 +737,7 @@ TEST(CCalcRun, PolylineRun) {
         EnterPolylineSurface(s, Pts("8 21, 14 14, 24 11, 34 11, 40 11"));
         s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
         s.m_setting.MethodCheck = CALMETHOD_TRF_IMPLICIT;
-        s.m_setting.Purpose = c.purpose;
+        s.m_setting.Purpose = static_cast<CalcPurpose>(c.purpose);
         s.m_setting.Fst = c.fst;
         ASSERT_TRUE(s.PrepareSlopeGeo());
         std::vector<CSliceForceInfo> slices;
@@ -857,7 +857,7 @@ TEST(CCalcRun, PolylineWithoutAFactorOfSafetyFails) {
 
     CMySlide turned;
     ASSERT_TRUE(ReadExample("weak_layer_polyline", turned));
-    turned.m_setting.Direction = 0;
+    turned.m_setting.Direction = SLIDE_LEFT;
     ASSERT_TRUE(turned.PrepareSlopeGeo());
     ASSERT_EQ(turned.EvaluatePline(&slices, &line, &anchors, &fs), RET_OK);
     EXPECT_LT(fs, 0.0);  // what the solver would have reported (about -1.35)
@@ -874,7 +874,7 @@ TEST(CCalcRun, PolylineWithoutAFactorOfSafetyFails) {
 TEST(CCalcRun, TrialListTooLargeToMakeSaysSo) {
     CMySlide s;
     ASSERT_TRUE(MakeGridSection(s));
-    s.m_setting.GetSurface = 3;
+    s.m_setting.GetSurface = SEARCH_AUTOMATIC;
     s.m_surface.AutoDivisionSet.assign(70000, Rel(30, 15));
     ASSERT_EQ(s.TrialCount(), 70000ull * 69999 / 2);
     RecordingCalcHost host;

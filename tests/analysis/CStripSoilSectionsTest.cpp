@@ -162,11 +162,11 @@ struct RandomSection {
         int next = 0;
         for (CPolygonInfo& region : s.m_soilPolygon.m_polygons) region.idSoil = next++ % soils;
         if (std::uniform_int_distribution<int>(0, 2)(rng) == 0) {
-            s.m_seismic.seismic = 1;
+            s.m_seismic.seismic = static_cast<SeismicIntensity>(1);
             s.m_seismic.seismicFh = Uniform(rng, 0.05, 0.2);
             s.m_seismic.seismicFv = Uniform(rng, 0.0, 0.1);
         }
-        s.m_setting.AnalysisMethod = std::uniform_int_distribution<int>(0, 1)(rng);
+        s.m_setting.AnalysisMethod = static_cast<StressMethod>(std::uniform_int_distribution<int>(0, 1)(rng));
         return s.PrepareSlopeGeo();
     }
 

@@ -178,8 +178,8 @@ struct WeakLayerRun {
         ok = ok && s.PrepareSlopeGeo();
         s.m_setting.SetZero = true;
         s.m_setting.SetParallel = true;
-        s.m_setting.AnalysisMethod = 0;
-        s.m_setting.Purpose = 0;
+        s.m_setting.AnalysisMethod = STRESS_TOTAL;
+        s.m_setting.Purpose = PURPOSE_FS;
         s.m_setting.Fst = 1.35;
     }
 };
@@ -262,7 +262,7 @@ TEST(EvaluatePline, ThrustRunKeepsFsPassInDP) {
         WeakLayerRun run;
         ASSERT_TRUE(run.ok);
         run.s.m_setting.Method = method;
-        run.s.m_setting.Purpose = 1;
+        run.s.m_setting.Purpose = PURPOSE_THRUST;
         std::vector<CSliceForceInfo> out;
         std::vector<CPntStr> points;
         std::vector<CAnchorResultInfo> anchors;
@@ -292,7 +292,7 @@ TEST(EvaluatePline, FailedFsSolveStillRunsTheThrust) {
         WeakLayerRun run(level);
         ASSERT_TRUE(run.ok);
         run.s.m_setting.Method = CALMETHOD_TRF_EXPLICIT;
-        run.s.m_setting.Purpose = purpose;
+        run.s.m_setting.Purpose = static_cast<CalcPurpose>(purpose);
         std::vector<CSliceForceInfo> out;
         std::vector<CPntStr> points;
         std::vector<CAnchorResultInfo> anchors;
@@ -328,7 +328,7 @@ TEST(EvaluatePline, RefusalsLeaveFsUntouched) {
         WeakLayerRun run(c.surface);
         ASSERT_TRUE(run.ok);
         run.s.m_setting.Method = c.method;
-        run.s.m_setting.Purpose = 1;
+        run.s.m_setting.Purpose = PURPOSE_THRUST;
         std::vector<CSliceForceInfo> out;
         std::vector<CPntStr> points;
         std::vector<CAnchorResultInfo> anchors;
@@ -366,7 +366,7 @@ TEST(EvaluatePline, TransferOptionsAsTheHandPassTakesThem) {
                 run.s.m_setting.Method = method;
                 run.s.m_setting.SetZero = setZero;
                 run.s.m_setting.SetParallel = parallel;
-                run.s.m_seismic.seismic = 30;
+                run.s.m_seismic.seismic = SEISMIC_9_040G;
                 run.s.m_seismic.seismicFh = kh;
                 std::vector<CSliceForceInfo> out;
                 std::vector<CPntStr> points;

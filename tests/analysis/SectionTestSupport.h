@@ -69,7 +69,7 @@ inline bool SetSoilAt(CMySlide& s, double x, double y, int key) {
 // A given polyline slip surface as entered (vertices without own strength), re-based and cut to
 // its part below the slope surface (m_surface.SurfacePoint).
 inline void EnterPolylineSurface(CMySlide& s, const Line& entered) {
-    s.m_setting.SurfaceType = 1;
+    s.m_setting.SurfaceType = SURFACE_POLYLINE;
     s.m_surface.SurfaceInfo.clear();
     for (size_t i = 0; i < entered.size(); ++i) {
         CPlineSurfInfo v;
@@ -111,7 +111,7 @@ inline bool MakeGridSection(CMySlide& s, int numX = 4, int numY = 4) {
     s.m_setting.SliceNum = 30;
     s.m_setting.Method = CALMETHOD_BISHOP;
     s.m_setting.MethodCheck = CALMETHOD_SWEDISH | CALMETHOD_BISHOP;
-    s.m_setting.GetSurface = 1;
+    s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
     s.m_surface.ScanCentreData = true;
     s.m_surface.LBPoint = Rel(18, 28);
     s.m_surface.RTPoint = Rel(30, 40);

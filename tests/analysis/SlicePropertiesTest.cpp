@@ -69,8 +69,8 @@ TEST(CalcSliceProperties, TwoLayerSectionWithWaterWorkedByHand) {
         for (int analysis : {0, 1}) {
             SCOPED_TRACE("direction " + std::to_string(direction) + ", analysis " +
                          std::to_string(analysis));
-            s.m_setting.Direction = direction;
-            s.m_setting.AnalysisMethod = analysis;
+            s.m_setting.Direction = static_cast<SlideDirection>(direction);
+            s.m_setting.AnalysisMethod = static_cast<StressMethod>(analysis);
             std::vector<CSliceInfo> slices(3);  // stale records must go
             slices[0].w = 99;
             std::vector<CAnchorResultInfo> anchors;
@@ -156,7 +156,7 @@ TEST(CalcSliceProperties, PolylineVertexStrength) {
         v[c.customVertex].c = 5;
         v[c.customVertex].fi = 10;
         v.resize(c.vertexCount);
-        s.m_setting.SurfaceType = c.surfaceType;
+        s.m_setting.SurfaceType = static_cast<SlipSurfaceType>(c.surfaceType);
         std::vector<CSliceInfo> slices;
         ASSERT_EQ(s.CalcSliceProperties(pts, CPntStr(), &slices, nullptr, -1.0), RET_OK);
         for (int k = 0; k < kTwoLayerSlices; ++k) {
@@ -183,7 +183,7 @@ TEST(CalcSliceProperties, LoadsAndAnchorsOnTheirSlices) {
         SCOPED_TRACE(direction);
         CMySlide s;
         std::vector<CPntStr> pts = TwoLayerBoundaries(s);
-        s.m_setting.Direction = direction;
+        s.m_setting.Direction = static_cast<SlideDirection>(direction);
         MessageList msgs;
         CPntLoadInfo point;
         point.x = 10;
@@ -246,7 +246,7 @@ TEST(CalcSliceProperties, LoadsAndAnchorsOnTheirSlices) {
 // set by hand here, as their contributors would add them.
 TEST(MakeSliceForceInfos, CopiesEveryWorkingTerm) {
     CMySlide s;
-    s.m_setting.AnalysisMethod = 1;
+    s.m_setting.AnalysisMethod = STRESS_EFFECTIVE;
     std::vector<CSliceInfo> slices(2);
     double v = 1.0;
     for (CSliceInfo& sl : slices) {
@@ -299,10 +299,10 @@ TEST(CalcSliceSoilAreas, SeismicTermsAndTheirArms) {
         SCOPED_TRACE(c.name);
         CMySlide s;
         const std::vector<CPntStr> pts = TwoLayerBoundaries(s);
-        s.m_seismic.seismic = c.seismic;
+        s.m_seismic.seismic = static_cast<SeismicIntensity>(c.seismic);
         s.m_seismic.seismicFh = fh;
         s.m_seismic.seismicFv = fv;
-        s.m_setting.SurfaceType = c.surfaceType;
+        s.m_setting.SurfaceType = static_cast<SlipSurfaceType>(c.surfaceType);
         std::vector<CSliceInfo> slices;
         ASSERT_EQ(s.CalcSliceSoilAreas(pts, Rel(10, c.centreY), &slices, c.R), RET_OK);
         for (const auto& e : slicesToCheck) {
@@ -372,7 +372,7 @@ TEST(CalcSliceProperties, ConcurrentTrialsMatchSerialOnes) {
     CMySlide s;
     const CScanArcInfo base = MakeThreeLayerSection(s);
     ASSERT_GT(base.r, 0);
-    s.m_seismic.seismic = 10;  // with centroids: one more polygon operation per slice
+    s.m_seismic.seismic = SEISMIC_7_010G;  // with centroids: one more polygon operation per slice
     s.m_seismic.seismicFh = 0.1;
     ASSERT_TRUE(s.PrepareSlopeGeo());
     auto trial = [&s, &base](int i, std::vector<CSliceForceInfo>& out) {

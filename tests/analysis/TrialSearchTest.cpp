@@ -35,7 +35,7 @@ void ExpectSame(const CPntStr& got, const CPntStr& want) {
 
 TEST(BuildTrialArcs, GridCentresRowByRowFromTheBottom) {
     CMySlide s;
-    s.m_setting.GetSurface = 1;
+    s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
     s.m_surface.LBPoint = CPntStr(10, 30);
     s.m_surface.RTPoint = CPntStr(30, 45);
     s.m_surface.numX = 10;
@@ -80,7 +80,7 @@ TEST(BuildTrialArcs, GridCountsFromDocumentsAreGuarded) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        s.m_setting.GetSurface = 1;
+        s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
         s.m_surface.LBPoint = CPntStr(0, 0);
         s.m_surface.RTPoint = CPntStr(4, 4);
         s.m_surface.numX = c.numX;
@@ -92,7 +92,7 @@ TEST(BuildTrialArcs, GridCountsFromDocumentsAreGuarded) {
     }
     // With one division the grid is the rectangle's four corners.
     CMySlide s;
-    s.m_setting.GetSurface = 1;
+    s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
     s.m_surface.LBPoint = CPntStr(0, 0);
     s.m_surface.RTPoint = CPntStr(4, 6);
     s.m_surface.numX = 0;
@@ -105,7 +105,7 @@ TEST(BuildTrialArcs, GridCountsFromDocumentsAreGuarded) {
 
 TEST(BuildTrialArcs, EntryAndExitPairs) {
     CMySlide s;
-    s.m_setting.GetSurface = 2;
+    s.m_setting.GetSurface = SEARCH_ENTRY_EXIT;
     s.m_surface.LeftDivisionSet = {Pt(0, 1, 20), Pt(1, 2, 20), Pt(2, 3, 20)};
     // Right point 1 lies within 0.2 of left point 2 in x and y; right point 2 is as close in x
     // only, and makes a pair.
@@ -134,7 +134,7 @@ TEST(BuildTrialArcs, EntryAndExitPairs) {
 
 TEST(BuildTrialArcs, AutomaticPairs) {
     CMySlide s;
-    s.m_setting.GetSurface = 3;
+    s.m_setting.GetSurface = SEARCH_AUTOMATIC;
     for (int i = 0; i < 5; ++i) s.m_surface.AutoDivisionSet.push_back(Pt(i, i * 5.0, 20 - i));
     EXPECT_EQ(s.TrialCount(), 10u);
     std::vector<CScanArcInfo> arcs;
@@ -155,7 +155,7 @@ TEST(BuildTrialArcs, AutomaticPairs) {
 
 TEST(BuildTrialArcs, GivenCircle) {
     CMySlide s;
-    s.m_setting.GetSurface = 0;
+    s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
     s.m_surface.CentrePoint = Pt(0, 25, 32);
     s.m_surface.Radius = 24;
     s.m_surface.StartPoint = Pt(1, 4.2, 20);
@@ -188,7 +188,7 @@ TEST(BuildTrialArcs, NothingToSearch) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        s.m_setting.GetSurface = c.mode;
+        s.m_setting.GetSurface = static_cast<CircleSearchMode>(c.mode);
         s.m_surface.bCalArc = c.bCalArc;
         for (int i = 0; i < c.left; ++i) s.m_surface.LeftDivisionSet.push_back(Pt(i, i, 20));
         for (int i = 0; i < c.right; ++i) s.m_surface.RightDivisionSet.push_back(Pt(i, 40 + i, 10));
@@ -487,7 +487,7 @@ std::pair<double, double> RadiusRange(const Line& ground, const CPntStr& centre)
 TEST(ScanRadiusFs, GridMinimumIsNotBeatenByItsNeighbours) {
     CMySlide s;
     MakeSlope(s, CALMETHOD_BISHOP);
-    s.m_setting.GetSurface = 1;
+    s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
     s.m_surface.LBPoint = Rel(18, 28);
     s.m_surface.RTPoint = Rel(30, 40);
     s.m_surface.numX = 4;
@@ -634,7 +634,7 @@ CScanArcInfo CircleThrough(const CPntStr& a, const CPntStr& b, double sag) {
 TEST(ScanChordFs, BestCircleThroughThePair) {
     CMySlide s;
     MakeSlope(s, CALMETHOD_BISHOP);
-    s.m_setting.GetSurface = 2;
+    s.m_setting.GetSurface = SEARCH_ENTRY_EXIT;
     s.m_surface.CircleOutRadiusStep = 1.0;
     CScanArcInfo e = PairEntry(kEntry, kExit);
     Out out;
@@ -674,7 +674,7 @@ TEST(ScanChordFs, PairsThatMakeNoCircle) {
         SCOPED_TRACE(c.name);
         CMySlide s;
         MakeSlope(s, CALMETHOD_BISHOP);
-        s.m_setting.GetSurface = 2;
+        s.m_setting.GetSurface = SEARCH_ENTRY_EXIT;
         CScanArcInfo e = PairEntry(c.start, c.end);
         Out out;
         EXPECT_EQ(s.ScanChordFs(e, out.slices, out.line, out.anchors), RET_FAILED);
@@ -693,7 +693,7 @@ TEST(ScanChordFs, StepsThatCannotBeUsed) {
     const CPntStr a = Rel(12, 19), b = Rel(12 + 2 * u, 19 - u);
     CMySlide s;
     MakeSlope(s, CALMETHOD_SWEDISH);
-    s.m_setting.GetSurface = 2;
+    s.m_setting.GetSurface = SEARCH_ENTRY_EXIT;
     auto scan = [&](double step, CScanArcInfo& e) {
         s.m_surface.CircleOutRadiusStep = step;
         e = PairEntry(a, b);
@@ -721,7 +721,7 @@ TEST(ScanChordFs, AutomaticSearchStepsByItsOwnSetting) {
     CMySlide s;
     MakeSlope(s, CALMETHOD_BISHOP);
     auto scan = [&](int mode, double outStep, double autoStep) {
-        s.m_setting.GetSurface = mode;
+        s.m_setting.GetSurface = static_cast<CircleSearchMode>(mode);
         s.m_surface.CircleOutRadiusStep = outStep;
         s.m_surface.AutoCircleRadiusStep = autoStep;
         CScanArcInfo e = PairEntry(kEntry, kExit);
@@ -809,7 +809,7 @@ TEST(ScanChordThrust, BestThrustThroughThePair) {
     // and a circle one coarse sag step either side gives no more.
     CMySlide s;
     MakeSlope(s, CALMETHOD_TRF_EXPLICIT, Soil(19, 19, 2, 15, 2, 15, 50));
-    s.m_setting.GetSurface = 2;
+    s.m_setting.GetSurface = SEARCH_ENTRY_EXIT;
     s.m_setting.Fst = 1.3;
     s.m_surface.CircleOutRadiusStep = 1.0;
     CScanArcInfo e = PairEntry(kEntry, kExit);
@@ -832,7 +832,7 @@ TEST(ScanChordThrust, BestThrustThroughThePair) {
 TEST(TrialSearch, ConcurrentScansMatchSerialOnes) {
     CMySlide s;
     MakeSlope(s, CALMETHOD_BISHOP);
-    s.m_setting.GetSurface = 1;
+    s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
     s.m_surface.LBPoint = Rel(18, 28);
     s.m_surface.RTPoint = Rel(30, 40);
     s.m_surface.numX = 3;

@@ -133,28 +133,28 @@ TEST_F(InfoViewTest, SettingsTexts) {
         const char* text;
     };
     const Case cases[] = {
-        {"purpose 1", [](CMySlide& s) { s.m_setting.Purpose = 1; }, 101002000, "目标：计算剩余下滑力"},
-        {"purpose 1 Fst", [](CMySlide& s) { s.m_setting.Purpose = 1; s.m_setting.Fst = 1.3; }, 101002001, "安全系数Fst=1.300"},
-        {"purpose 2", [](CMySlide& s) { s.m_setting.Purpose = 2; }, 101002000, "目标：未指定"},
+        {"purpose 1", [](CMySlide& s) { s.m_setting.Purpose = PURPOSE_THRUST; }, 101002000, "目标：计算剩余下滑力"},
+        {"purpose 1 Fst", [](CMySlide& s) { s.m_setting.Purpose = PURPOSE_THRUST; s.m_setting.Fst = 1.3; }, 101002001, "安全系数Fst=1.300"},
+        {"purpose 2", [](CMySlide& s) { s.m_setting.Purpose = static_cast<CalcPurpose>(2); }, 101002000, "目标：未指定"},
         {"purpose 0 no Fst", [](CMySlide&) {}, 101002001, "<none>"},
-        {"effective stress", [](CMySlide& s) { s.m_setting.AnalysisMethod = 1; }, 101003000, "应力：有效应力法"},
-        {"stress 3", [](CMySlide& s) { s.m_setting.AnalysisMethod = 3; }, 101003000, "应力：未指定"},
+        {"effective stress", [](CMySlide& s) { s.m_setting.AnalysisMethod = STRESS_EFFECTIVE; }, 101003000, "应力：有效应力法"},
+        {"stress 3", [](CMySlide& s) { s.m_setting.AnalysisMethod = static_cast<StressMethod>(3); }, 101003000, "应力：未指定"},
         {"Swedish", [](CMySlide& s) { s.m_setting.Method = 1; }, 101004000, "计算：瑞典条分法"},
         {"explicit", [](CMySlide& s) { s.m_setting.Method = 4; }, 101004000, "计算：传递系数法KT显式解"},
         {"implicit", [](CMySlide& s) { s.m_setting.Method = 8; }, 101004000, "计算：传递系数法R/K隐式解"},
         {"method 3", [](CMySlide& s) { s.m_setting.Method = 3; }, 101004000, "计算：未指定"},
-        {"to the right", [](CMySlide& s) { s.m_setting.Direction = 1; }, 101005000, "方向：向右->"},
-        {"polyline", [](CMySlide& s) { s.m_setting.SurfaceType = 1; }, 101007000, "滑面：指定折线滑面"},
-        {"polyline no mode", [](CMySlide& s) { s.m_setting.SurfaceType = 1; }, 101006001, "<none>"},
-        {"centre range", [](CMySlide& s) { s.m_setting.GetSurface = 1; }, 101006002, "指定圆心搜索范围"},
-        {"entry and exit", [](CMySlide& s) { s.m_setting.GetSurface = 2; }, 101006003, "指定圆弧出口与入口范围"},
-        {"automatic", [](CMySlide& s) { s.m_setting.GetSurface = 3; }, 101006004, "全自动搜索"},
-        {"seismic 10", [](CMySlide& s) { s.m_seismic.seismic = 10; }, 104001000, "地震：7度0.1g"},
-        {"seismic 15", [](CMySlide& s) { s.m_seismic.seismic = 15; }, 104001000, "地震：7度0.15g"},
-        {"seismic 20", [](CMySlide& s) { s.m_seismic.seismic = 20; }, 104001000, "地震：8度0.2g"},
-        {"seismic 25", [](CMySlide& s) { s.m_seismic.seismic = 25; }, 104001000, "地震：8度0.3g"},
-        {"seismic 30", [](CMySlide& s) { s.m_seismic.seismic = 30; }, 104001000, "地震：9度0.4g"},
-        {"seismic 12", [](CMySlide& s) { s.m_seismic.seismic = 12; }, 104001000, "地震：未指定"},
+        {"to the right", [](CMySlide& s) { s.m_setting.Direction = SLIDE_RIGHT; }, 101005000, "方向：向右->"},
+        {"polyline", [](CMySlide& s) { s.m_setting.SurfaceType = SURFACE_POLYLINE; }, 101007000, "滑面：指定折线滑面"},
+        {"polyline no mode", [](CMySlide& s) { s.m_setting.SurfaceType = SURFACE_POLYLINE; }, 101006001, "<none>"},
+        {"centre range", [](CMySlide& s) { s.m_setting.GetSurface = SEARCH_CENTRE_GRID; }, 101006002, "指定圆心搜索范围"},
+        {"entry and exit", [](CMySlide& s) { s.m_setting.GetSurface = SEARCH_ENTRY_EXIT; }, 101006003, "指定圆弧出口与入口范围"},
+        {"automatic", [](CMySlide& s) { s.m_setting.GetSurface = SEARCH_AUTOMATIC; }, 101006004, "全自动搜索"},
+        {"seismic 10", [](CMySlide& s) { s.m_seismic.seismic = SEISMIC_7_010G; }, 104001000, "地震：7度0.1g"},
+        {"seismic 15", [](CMySlide& s) { s.m_seismic.seismic = SEISMIC_7_015G; }, 104001000, "地震：7度0.15g"},
+        {"seismic 20", [](CMySlide& s) { s.m_seismic.seismic = SEISMIC_8_020G; }, 104001000, "地震：8度0.2g"},
+        {"seismic 25", [](CMySlide& s) { s.m_seismic.seismic = SEISMIC_8_030G; }, 104001000, "地震：8度0.3g"},
+        {"seismic 30", [](CMySlide& s) { s.m_seismic.seismic = SEISMIC_9_040G; }, 104001000, "地震：9度0.4g"},
+        {"seismic 12", [](CMySlide& s) { s.m_seismic.seismic = static_cast<SeismicIntensity>(12); }, 104001000, "地震：未指定"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -167,16 +167,16 @@ TEST_F(InfoViewTest, SettingsTexts) {
 
     // The Fst line hangs under the target item.
     CKorvaneDoc doc(&prompts);
-    doc.m_slide.m_setting.Purpose = 1;
+    doc.m_slide.m_setting.Purpose = PURPOSE_THRUST;
     CInfoView info;
     info.FillInfo(&doc);
     EXPECT_EQ(CViewTree::ItemCode(info.Tree()->FindItem(101002001)->parent()), 101002000u);
 
     // Type 5 and mode 9 are not known: shown as a circle given by centre and radius. Filling the
     // pane reads the section only (reading a document has made such codes known ones already).
-    doc.m_slide.m_setting.Purpose = 0;
-    doc.m_slide.m_setting.SurfaceType = 5;
-    doc.m_slide.m_setting.GetSurface = 9;
+    doc.m_slide.m_setting.Purpose = PURPOSE_FS;
+    doc.m_slide.m_setting.SurfaceType = static_cast<SlipSurfaceType>(5);
+    doc.m_slide.m_setting.GetSurface = static_cast<CircleSearchMode>(9);
     info.FillInfo(&doc);
     EXPECT_EQ(Text(info, 101006000), QStringLiteral("滑面：圆弧滑面"));
     EXPECT_EQ(Text(info, 101006001), QStringLiteral("指定圆心与半径"));
@@ -250,8 +250,8 @@ TEST_F(InfoViewTest, ResultLinesInTheQueryState) {
         r.scanArcs[1].force = 55.5;
         r.slices.back().dF = 42.25;
         r.slices.back().dalf = 12.34;
-        doc.m_slide.m_setting.SurfaceType = c.surfaceType;
-        doc.m_slide.m_setting.Purpose = c.purpose;
+        doc.m_slide.m_setting.SurfaceType = static_cast<SlipSurfaceType>(c.surfaceType);
+        doc.m_slide.m_setting.Purpose = static_cast<CalcPurpose>(c.purpose);
         doc.m_slide.m_displayState = DISP_QUERY;
         CInfoView info;
         info.FillInfo(&doc);
@@ -275,8 +275,8 @@ TEST_F(InfoViewTest, ResultLinesInTheQueryState) {
     CInfoView info;
     info.FillInfo(&doc);
     EXPECT_EQ(TreeLines(*info.Tree(), info.Tree()->FindItem(105000000)), QStringList{QStringLiteral("计算结果 [105000000] #12")});
-    doc.m_slide.m_setting.SurfaceType = 1;
-    doc.m_slide.m_setting.Purpose = 1;
+    doc.m_slide.m_setting.SurfaceType = SURFACE_POLYLINE;
+    doc.m_slide.m_setting.Purpose = PURPOSE_THRUST;
     doc.m_slide.m_result.slices.clear();
     info.FillInfo(&doc);
     EXPECT_EQ(TreeLines(*info.Tree(), info.Tree()->FindItem(105000000)), QStringList{QStringLiteral("计算结果 [105000000] #12")});

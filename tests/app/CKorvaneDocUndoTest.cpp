@@ -82,7 +82,7 @@ CKorvaneDoc::EditResult Edit(CKorvaneDoc& doc, int mask, const std::function<voi
 using Outcome = CKorvaneDoc::EditOutcome;
 
 void SetSeismic(CMySlide& s, int code, double fh) {
-    s.m_seismic.seismic = code;
+    s.m_seismic.seismic = static_cast<SeismicIntensity>(code);
     s.m_seismic.seismicFh = fh;
     s.m_seismic.seismicFv = fh / 2;
 }

@@ -501,7 +501,7 @@ TEST_F(CalcViewTest, EveryEditingPathIsRefusedDuringARun) {
                    }).Edited());
     ASSERT_TRUE(doc->LoadUndo(true).Edited());
     ASSERT_TRUE(doc->LoadUndo(false).Edited());
-    ASSERT_TRUE(doc->Edit(UNDO_SEISMIC, [](CMySlide& m, MessageList&) { m.m_seismic.seismic = 10; }).Edited());
+    ASSERT_TRUE(doc->Edit(UNDO_SEISMIC, [](CMySlide& m, MessageList&) { m.m_seismic.seismic = SEISMIC_7_010G; }).Edited());
     ASSERT_TRUE(doc->LoadUndo(true).Edited());
     ASSERT_FALSE(s.m_soilPolygon.m_polygons.empty());
     s.m_soilPolygon.m_selected = s.m_soilPolygon.m_polygons.front().id;
@@ -737,7 +737,7 @@ TEST_F(CalcViewTest, CircleToPolyline) {
     const CPntStr origin = s.m_convert.DataOrigin;
     for (int direction : {0, 1}) {
         SCOPED_TRACE(direction);
-        s.m_setting.Direction = direction;
+        s.m_setting.Direction = static_cast<SlideDirection>(direction);
         doc->SetModifiedFlag(false);
         ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_TONOCIRCLE));
         const CSurfaceData& surface = s.m_surface;

@@ -89,7 +89,7 @@ void FillEditSection(CMySlide& s) {
     s.m_setting.NMethod = 4;
     s.m_setting.NMethodCheck = 0x48;
     s.m_setting.SelectMethods();
-    s.m_surface.CircleData = 1;
+    s.m_surface.CircleData = CIRCLE_FULL;
     s.m_surface.CentreOriginPoint = CPntStr(125, 240);  // cuts the face, both ends on the surface
     s.m_surface.Radius = 30;
     std::vector<CPlineSurfInfo> vertices(3);
@@ -363,7 +363,7 @@ TEST_F(ViewEditTest, EachCommandEditsTheSectionThroughItsDialog) {
          },
          {}, true},
         {"automatic search: a finer step", ID_SURFACE_ARC,
-         [](CMySlide& s) { s.m_setting.GetSurface = 3; },
+         [](CMySlide& s) { s.m_setting.GetSurface = SEARCH_AUTOMATIC; },
          [](QDialog* d) {
              auto* dlg = As<CSearchDlg>(d);
              ASSERT_TRUE(dlg);
@@ -378,7 +378,7 @@ TEST_F(ViewEditTest, EachCommandEditsTheSectionThroughItsDialog) {
          },
          {}, false},
         {"polyline slip surface: the middle vertex lowered", ID_SURFACE_PLINE,
-         [](CMySlide& s) { s.m_setting.SurfaceType = 1; },
+         [](CMySlide& s) { s.m_setting.SurfaceType = SURFACE_POLYLINE; },
          [](QDialog* d) {
              auto* dlg = As<CSurfaceDlg>(d);
              ASSERT_TRUE(dlg);
@@ -448,8 +448,8 @@ TEST_F(ViewEditTest, CancelChangesNothing) {
         {"point loads", ID_DATA_PNTLOAD, {}, false},
         {"line loads", ID_DATA_DISTLOAD, {}, false},
         {"anchors", ID_DATA_ANCHOR, {}, false},
-        {"centre grid", ID_SURFACE_ARC, [](CMySlide& s) { s.m_setting.GetSurface = 1; }, false},
-        {"polyline slip surface", ID_SURFACE_PLINE, [](CMySlide& s) { s.m_setting.SurfaceType = 1; }, false},
+        {"centre grid", ID_SURFACE_ARC, [](CMySlide& s) { s.m_setting.GetSurface = SEARCH_CENTRE_GRID; }, false},
+        {"polyline slip surface", ID_SURFACE_PLINE, [](CMySlide& s) { s.m_setting.SurfaceType = SURFACE_POLYLINE; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -599,7 +599,7 @@ TEST_F(ViewEditTest, CommandsOfferedByStateAndRun) {
         SCOPED_TRACE(c.name);
         Slide().m_displayState = static_cast<DisplayStatus>(c.display);
         Slide().m_result.Status = static_cast<CalculateStatus>(c.status);
-        Slide().m_setting.SurfaceType = c.surfaceType;
+        Slide().m_setting.SurfaceType = static_cast<SlipSurfaceType>(c.surfaceType);
         for (int id : dataCommands) EXPECT_EQ(frame.CommandState(id).enabled, c.data) << id;
         EXPECT_EQ(frame.CommandState(ID_SURFACE_ARC).enabled, c.arc);
         EXPECT_EQ(frame.CommandState(ID_SURFACE_PLINE).enabled, c.pline);

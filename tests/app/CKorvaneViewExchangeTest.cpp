@@ -716,7 +716,7 @@ TEST_F(ViewExchangeTest, DataFileThatCannotBeWritten) {
 // none to redo. "edit" is the input state with no calculation running.
 TEST_F(ViewExchangeTest, EnablingOfEveryViewCommand) {
     OpenSection();
-    ASSERT_TRUE(doc->Edit(UNDO_SEISMIC, [](CMySlide& m, MessageList&) { m.m_seismic.seismic = 10; }).Edited());
+    ASSERT_TRUE(doc->Edit(UNDO_SEISMIC, [](CMySlide& m, MessageList&) { m.m_seismic.seismic = SEISMIC_7_010G; }).Edited());
     enum Rule { Always, Input, Query, Edit, EditCircle, EditPolyline, Undoable, Never, InputRunning, QueryTransfer,
                 QueryCircle };
     const std::vector<std::pair<int, Rule>> table = {
@@ -744,7 +744,7 @@ TEST_F(ViewExchangeTest, EnablingOfEveryViewCommand) {
                 for (const int method : {CALMETHOD_SWEDISH, CALMETHOD_BISHOP, CALMETHOD_TRF_EXPLICIT, CALMETHOD_TRF_IMPLICIT}) {
                     s.m_displayState = display;
                     s.m_result.Status = status;
-                    s.m_setting.SurfaceType = surface;
+                    s.m_setting.SurfaceType = static_cast<SlipSurfaceType>(surface);
                     s.m_setting.Method = method;
                     const bool input = display == DISP_CALC, query = display == DISP_QUERY;
                     const bool running = status == CALC_RUNNING;

@@ -93,7 +93,7 @@ TEST_F(OutputWndTest, SliceTableColumns) {
     const auto method = [](int m, int purpose) {
         return [m, purpose](CMySlide& s) {
             s.m_setting.Method = m;
-            s.m_setting.Purpose = purpose;
+            s.m_setting.Purpose = static_cast<CalcPurpose>(purpose);
         };
     };
     const Case cases[] = {
@@ -110,9 +110,9 @@ TEST_F(OutputWndTest, SliceTableColumns) {
         {"effective stress, seismic, loads, anchors",
          [](CMySlide& s) {
              s.m_setting.Method = 1;
-             s.m_setting.Purpose = 0;
-             s.m_setting.AnalysisMethod = 1;
-             s.m_seismic.seismic = 20;
+             s.m_setting.Purpose = PURPOSE_FS;
+             s.m_setting.AnalysisMethod = STRESS_EFFECTIVE;
+             s.m_seismic.seismic = SEISMIC_8_020G;
              s.m_distLoad.DistLoadList[1] = CDistLoadInfo();
              s.m_anchor.AnchorPoint[1] = CAnchorInfo();
          },
@@ -121,7 +121,7 @@ TEST_F(OutputWndTest, SliceTableColumns) {
           "本块稳定\n系数F"}},
         {"point loads alone", [](CMySlide& s) {
              s.m_setting.Method = 1;
-             s.m_setting.Purpose = 0;
+             s.m_setting.Purpose = PURPOSE_FS;
              s.m_pntLoad.PntLoadList[1] = CPntLoadInfo();
          },
          {"外荷载\nPh(kN)", "外荷载\nPv(kN)", "抗滑力\ndR(kN)", "下滑力\ndT(kN)", "累计抗滑力\nR(kN)", "累计下滑力\nT(kN)",
@@ -146,8 +146,8 @@ TEST_F(OutputWndTest, TableValues) {
     FillQuery(doc.m_slide, 2);
     CMySlide& s = doc.m_slide;
     s.m_setting.Method = 1;
-    s.m_setting.Purpose = 0;
-    s.m_setting.AnalysisMethod = 1;
+    s.m_setting.Purpose = PURPOSE_FS;
+    s.m_setting.AnalysisMethod = STRESS_EFFECTIVE;
     s.m_result.slices[1].b = 0.0;  // no width: no pore pressure rather than an infinity
     s.m_anchor.AnchorPoint[3] = CAnchorInfo();
     CAnchorResultInfo a;

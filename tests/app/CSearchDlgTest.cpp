@@ -39,8 +39,8 @@ void TypeIntoCell(CSearchDlg& dlg, int row, const QString& text) {
 
 // A dialog of each mode with every member set to a value of its own.
 void FillMembers(CSearchDlg& dlg, int mode) {
-    dlg.m_mode = mode;
-    dlg.m_circleType = 1;
+    dlg.m_mode = static_cast<CircleSearchMode>(mode);
+    dlg.m_circleType = CIRCLE_FULL;
     dlg.m_centre = CPntStr(12.5, 30.25);
     dlg.m_radius = 18.0;
     dlg.m_rangeGiven = true;
@@ -107,7 +107,7 @@ TEST(CSearchDlg, EachModeShowsItsRows) {
         }
     }
     CSearchDlg dlg;
-    dlg.m_mode = 0;
+    dlg.m_mode = SEARCH_GIVEN_CIRCLE;
     ASSERT_TRUE(ShowDialog(dlg));
     EXPECT_EQ(Column(*dlg.m_list, kValue), QStringList({"", "", "0.000000"})) << "no circle yet";
 }
@@ -190,7 +190,7 @@ TEST(CSearchDlg, GivenCircleTakesCentreChangesOnly) {
         SCOPED_TRACE(c.name);
         CSearchDlg dlg;
         FillMembers(dlg, 0);
-        dlg.m_circleType = c.typeBefore;
+        dlg.m_circleType = static_cast<GivenCircleState>(c.typeBefore);
         ASSERT_TRUE(ShowDialog(dlg));
         TypeIntoCell(dlg, c.row, c.typed);
         ClickButton(dlg, QStringLiteral("确定"));
@@ -223,7 +223,7 @@ TEST(CSearchDlg, NewCircleOrRangeNeedsAllItsCoordinates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSearchDlg dlg;
-        dlg.m_mode = c.mode;
+        dlg.m_mode = static_cast<CircleSearchMode>(c.mode);
         ASSERT_TRUE(ShowDialog(dlg));
         for (const auto& [row, text] : c.typed) {
             TypeIntoCell(dlg, row, text);

@@ -28,7 +28,7 @@ TEST(CSeismicDlg, OpensOnTheSectionsIntensity) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSeismicDlg dlg;
-        dlg.seismic = c.code;
+        dlg.seismic = static_cast<SeismicIntensity>(c.code);
         dlg.seismicFh = 0.05;
         dlg.seismicFv = 0.0125;
         ASSERT_TRUE(ShowDialog(dlg));
@@ -40,7 +40,7 @@ TEST(CSeismicDlg, OpensOnTheSectionsIntensity) {
     }
 
     CSeismicDlg dlg;
-    dlg.seismic = 20;
+    dlg.seismic = SEISMIC_8_020G;
     dlg.seismicFh = 0.05;
     ASSERT_TRUE(ShowDialog(dlg));
     EXPECT_EQ(dlg.windowTitle(), "地震烈度");
@@ -93,7 +93,7 @@ TEST(CSeismicDlg, ChoiceSetsTheCoefficients) {
 // lacks; without a choice such a code comes back unchanged.
 TEST(CSeismicDlg, NoneClearsAndUnknownCodesSurvive) {
     CSeismicDlg dlg;
-    dlg.seismic = 25;
+    dlg.seismic = SEISMIC_8_030G;
     dlg.seismicFh = 0.075;
     dlg.seismicFv = 0.02;
     ASSERT_TRUE(ShowDialog(dlg));
@@ -108,7 +108,7 @@ TEST(CSeismicDlg, NoneClearsAndUnknownCodesSurvive) {
     EXPECT_EQ(dlg.seismicFv, 0.0);
 
     CSeismicDlg kept;
-    kept.seismic = 12;
+    kept.seismic = static_cast<SeismicIntensity>(12);
     kept.seismicFh = 0.04;
     kept.seismicFv = 0.01;
     ASSERT_TRUE(ShowDialog(kept));
@@ -119,7 +119,7 @@ TEST(CSeismicDlg, NoneClearsAndUnknownCodesSurvive) {
     EXPECT_EQ(kept.seismicFv, 0.01);
 
     CSeismicDlg cleared;
-    cleared.seismic = 12;
+    cleared.seismic = static_cast<SeismicIntensity>(12);
     cleared.seismicFh = 0.04;
     ASSERT_TRUE(ShowDialog(cleared));
     ChooseEntry(*cleared.m_intensity, kNone);  // the entry already shown, chosen on purpose
@@ -138,7 +138,7 @@ TEST(CSeismicDlg, CoefficientOutsideZeroToOneIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSeismicDlg dlg;
-        dlg.seismic = 20;
+        dlg.seismic = SEISMIC_8_020G;
         dlg.seismicFh = 0.05;
         ASSERT_TRUE(ShowDialog(dlg));
         TypeInto(*(dlg.*(c.field)), QString::fromUtf8(c.text));
@@ -152,7 +152,7 @@ TEST(CSeismicDlg, CoefficientOutsideZeroToOneIsRefused) {
     }
 
     CSeismicDlg dlg;
-    dlg.seismic = 20;
+    dlg.seismic = SEISMIC_8_020G;
     dlg.seismicFh = 0.05;
     QTimer::singleShot(0, &dlg, [&dlg] {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));

@@ -133,8 +133,8 @@ TEST(CSettingDlg, OffersTheMethodsOfTheRulesTable) {
     for (const method_rules::Case& c : method_rules::kCases) {
         SCOPED_TRACE(c.name);
         CSettingDlg dlg;
-        dlg.Purpose = c.purpose;
-        dlg.SurfaceType = c.surfaceType;
+        dlg.Purpose = static_cast<CalcPurpose>(c.purpose);
+        dlg.SurfaceType = static_cast<SlipSurfaceType>(c.surfaceType);
         dlg.CMethodCheck = method_rules::kAllChecks;
         dlg.NMethodCheck = method_rules::kAllChecks;
         ASSERT_TRUE(ShowDialog(dlg));
@@ -197,7 +197,7 @@ TEST(CSettingDlg, GreyedCheckBoxesKeepTheCircleMask) {
     {
         SCOPED_TRACE("opened in residual thrust");
         CSettingDlg dlg;
-        dlg.Purpose = 1;
+        dlg.Purpose = PURPOSE_THRUST;
         dlg.CMethod = CALMETHOD_TRF_EXPLICIT;
         dlg.CMethodCheck = CALMETHOD_SWEDISH | CALMETHOD_TRF_IMPLICIT | CALMETHOD_SPENCER;
         ASSERT_TRUE(ShowDialog(dlg));
@@ -230,7 +230,7 @@ TEST(CSettingDlg, GreyedCheckBoxesKeepTheCircleMask) {
 TEST(CSettingDlg, PolylineMaskNeverHoldsSwedishOrBishop) {
     {
         CSettingDlg dlg;
-        dlg.SurfaceType = 1;
+        dlg.SurfaceType = SURFACE_POLYLINE;
         dlg.NMethod = CALMETHOD_TRF_EXPLICIT;
         dlg.NMethodCheck = CALMETHOD_SWEDISH | CALMETHOD_BISHOP | CALMETHOD_TRF_IMPLICIT;
         ASSERT_TRUE(ShowDialog(dlg));
@@ -279,8 +279,8 @@ TEST(CSettingDlg, StoredMainMethodSelectsItsEntry) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSettingDlg dlg;
-        dlg.Purpose = c.purpose;
-        dlg.SurfaceType = c.surfaceType;
+        dlg.Purpose = static_cast<CalcPurpose>(c.purpose);
+        dlg.SurfaceType = static_cast<SlipSurfaceType>(c.surfaceType);
         dlg.CMethod = c.cMethod;
         dlg.NMethod = c.nMethod;
         ASSERT_TRUE(ShowDialog(dlg));
@@ -358,7 +358,7 @@ TEST(CSettingDlg, OutOfRangeKeepsTheDialogOpen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSettingDlg dlg;
-        dlg.Purpose = 1;
+        dlg.Purpose = PURPOSE_THRUST;
         ASSERT_TRUE(ShowDialog(dlg));
         QLineEdit* field = dlg.*c.field;
         TypeInto(*field, c.typed);
@@ -386,13 +386,13 @@ TEST(CSettingDlg, DefaultButtonShowsTheBuiltInValues) {
 
     CSettingDlg dlg;
     dlg.Name = L"北坡";
-    dlg.Purpose = 1;
+    dlg.Purpose = PURPOSE_THRUST;
     dlg.Fst = 1.25;
-    dlg.AnalysisMethod = 1;
-    dlg.Direction = 1;
-    dlg.SurfaceType = 1;
+    dlg.AnalysisMethod = STRESS_EFFECTIVE;
+    dlg.Direction = SLIDE_RIGHT;
+    dlg.SurfaceType = SURFACE_POLYLINE;
     dlg.SliceNum = 50;
-    dlg.GetSurface = 2;
+    dlg.GetSurface = SEARCH_ENTRY_EXIT;
     dlg.CMethod = CALMETHOD_SWEDISH;
     dlg.CMethodCheck = 0x7F;
     dlg.NMethod = CALMETHOD_TRF_EXPLICIT;
@@ -438,7 +438,7 @@ TEST(CSettingDlg, DefaultButtonShowsTheBuiltInValues) {
 TEST(CSettingDlg, SetDefaultStoresForTheNextSection) {
     ScopedSettingsFolder folder;
     CSettingDlg dlg;
-    dlg.Direction = 1;
+    dlg.Direction = SLIDE_RIGHT;
     ASSERT_TRUE(ShowDialog(dlg));
     ClickRadio(dlg.m_purposeThrust);
     TypeInto(*dlg.m_fstEdit, QStringLiteral("1.25"));

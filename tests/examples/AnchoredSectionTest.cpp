@@ -137,8 +137,8 @@ constexpr double kFactorTolerance = 1e-3;
 TEST(AnchoredSection, CheckLinesOfTheRunEqualTheEquilibriumByHand) {
     CMySlide s;
     ASSERT_TRUE(MakeAnchoredSection(s, kDesignForce));
-    s.m_setting.GetSurface = 0;
-    s.m_surface.CircleData = 1;
+    s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
+    s.m_surface.CircleData = CIRCLE_FULL;
     s.m_surface.CentreOriginPoint = CPntStr(kHeldCircle.cx, kHeldCircle.cy);
     s.m_surface.Radius = kHeldCircle.r;
     MessageList msgs;

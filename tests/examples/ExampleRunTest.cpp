@@ -184,7 +184,7 @@ TEST_P(CircularExample, ThrustAgreesWithTheTransferByHand) {
         SCOPED_TRACE(std::string(name) + (implicit ? " implicit" : " explicit"));
         CMySlide s;
         ASSERT_TRUE(LoadCoarse(name, s));
-        s.m_setting.Purpose = 1;
+        s.m_setting.Purpose = PURPOSE_THRUST;
         s.m_setting.Fst = 2.0;
         s.m_setting.Method = implicit ? CALMETHOD_TRF_IMPLICIT : CALMETHOD_TRF_EXPLICIT;
         const MessageList lines = RunSerial(s);
@@ -287,7 +287,7 @@ TEST(ExampleRun, WeakLayerPolylineAgreesWithTheEquilibriumByHand) {
         SCOPED_TRACE(implicit ? "implicit" : "explicit");
         CMySlide t;
         ASSERT_TRUE(LoadSectionFile(ExamplePath("weak_layer_polyline"), t, error)) << error;
-        t.m_setting.Purpose = 1;
+        t.m_setting.Purpose = PURPOSE_THRUST;
         t.m_setting.Fst = 1.8;
         t.m_setting.Method = implicit ? CALMETHOD_TRF_IMPLICIT : CALMETHOD_TRF_EXPLICIT;
         lines = RunSerial(t);

@@ -290,7 +290,7 @@ TEST(Examples, PolylineFactorsAgreeWithTheEquilibriumByHand) {
         });
         s.m_setting.Method = implicit ? CALMETHOD_TRF_IMPLICIT : CALMETHOD_TRF_EXPLICIT;
         for (const int purpose : {0, 1}) {
-            s.m_setting.Purpose = purpose;
+            s.m_setting.Purpose = static_cast<CalcPurpose>(purpose);
             std::vector<CSliceForceInfo> records;
             std::vector<CPntStr> points;
             std::vector<CAnchorResultInfo> anchors;
@@ -307,7 +307,7 @@ TEST(Examples, PolylineFactorsAgreeWithTheEquilibriumByHand) {
     }
 
     const HandFactors hand = FactorsByHand(h, surf, by_hand::CutAtVertices(h, surf, line, 8));
-    s.m_setting.Purpose = 0;
+    s.m_setting.Purpose = PURPOSE_FS;
     std::vector<CSliceForceInfo> records;
     std::vector<CPntStr> points;
     std::vector<CAnchorResultInfo> anchors;

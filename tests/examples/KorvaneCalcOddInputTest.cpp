@@ -219,3 +219,36 @@ TEST(KorvaneCalcOddInput, EnormousSearchIsAnnouncedAndAListThatCannotBeMadeFails
     EXPECT_EQ(RunCalc(example_sections::ExamplePath("homogeneous_slope")).out.find("trials to evaluate"),
               std::string::npos);
 }
+
+// A stored code outside its set used to run: direction 2 on the polyline sample passed the input
+// check and ended ">>错误：计算失败" with no reason, and on a circular sample it calculated as
+// direction 0. The runner now refuses such a section as the desktop program does, naming the
+// field and the value, before any run line.
+TEST(KorvaneCalcOddInput, CodesOutsideTheirSetsAreRefusedWithTheirLine) {
+    const TempFolder dir;
+    struct Case {
+        const char* name;
+        const char* example;
+        const char* from;
+        const char* to;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"polyline, direction 2", "weak_layer_polyline", "<Direction>1</Direction>", "<Direction>2</Direction>",
+         "the sliding direction \"2\" is not one of 0, 1"},
+        {"circle, direction 2", "homogeneous_slope", "<Direction>0</Direction>", "<Direction>2</Direction>",
+         "the sliding direction \"2\" is not one of 0, 1"},
+        {"circle, seismic intensity 5", "homogeneous_slope", "seismic=\"0\"", "seismic=\"5\"",
+         "the seismic intensity \"5\" is not one of 0, 10, 15, 20, 25, 30"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Mutated(dir, c.example, "code" + std::to_string(++n),
+                                         [&c](std::string t) { return Replaced(t, c.from, c.to); });
+        const Result r = RunCalc(path);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "korvane-calc: " + path + ": " + c.reason + "\n");
+    }
+}

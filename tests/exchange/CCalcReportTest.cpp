@@ -156,10 +156,10 @@ TEST_F(CCalcReportTest, ColumnSetsFollowTargetMethodSurfaceAndLoads) {
         return std::vector<CSliceForceInfo>{a, b};
     };
     auto everything = [&](CMySlide& m) {
-        m.m_setting.AnalysisMethod = 1;
+        m.m_setting.AnalysisMethod = STRESS_EFFECTIVE;
         m.m_water.OriginPoints = Pts({{0, 5}, {50, 5}});
         m.m_water.Points = Pts({{0, 5}, {50, 5}});
-        m.m_seismic.seismic = 20;
+        m.m_seismic.seismic = SEISMIC_8_020G;
         m.m_seismic.seismicFh = 0.2;
         m.m_seismic.seismicFv = 0.05;
         CPntLoadInfo p;
@@ -249,7 +249,7 @@ TEST_F(CCalcReportTest, ColumnSetsFollowTargetMethodSurfaceAndLoads) {
         {"residual thrust, implicit, water, seismic, loads, anchors",
          [&](CMySlide& m) {
              everything(m);
-             m.m_setting.Purpose = 1;
+             m.m_setting.Purpose = PURPOSE_THRUST;
              m.m_setting.Fst = 1.3;
              m.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
          },
@@ -274,7 +274,7 @@ TEST_F(CCalcReportTest, ColumnSetsFollowTargetMethodSurfaceAndLoads) {
         {"polyline with seismic data and loads: no lever arms",
          [&](CMySlide& m) {
              everything(m);
-             m.m_setting.SurfaceType = 1;
+             m.m_setting.SurfaceType = SURFACE_POLYLINE;
              m.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
              m.m_result.SetCritical(-2);
              m.m_result.scanArcs.front().Fs = 1.0625;
@@ -451,23 +451,23 @@ TEST_F(CCalcReportTest, TextBlockNamesEveryChoice) {
         {"explicit", [](CMySlide& m) { m.m_setting.Method = CALMETHOD_TRF_EXPLICIT; }, "计算方法：传递系数法(KT显式)"},
         {"implicit", [](CMySlide& m) { m.m_setting.Method = CALMETHOD_TRF_IMPLICIT; }, "计算方法：传递系数法(R/K隐式)"},
         {"unknown method", [](CMySlide& m) { m.m_setting.Method = 16; }, "计算方法：错误，未指定"},
-        {"given circle", [](CMySlide& m) { m.m_setting.GetSurface = 0; }, "滑面类型：指定圆心与半径"},
-        {"entry and exit", [](CMySlide& m) { m.m_setting.GetSurface = 2; }, "滑面类型：指定圆弧出口与入口"},
-        {"automatic", [](CMySlide& m) { m.m_setting.GetSurface = 3; }, "滑面类型：全自动搜索"},
-        {"unknown mode", [](CMySlide& m) { m.m_setting.GetSurface = 9; }, "滑面类型：错误，未指定"},
-        {"polyline", [](CMySlide& m) { m.m_setting.SurfaceType = 1; }, "滑面类型：指定折线滑面"},
-        {"unknown stress", [](CMySlide& m) { m.m_setting.AnalysisMethod = 2; }, "分析方法：错误，未指定"},
-        {"unknown target", [](CMySlide& m) { m.m_setting.Purpose = 5; }, "计算目标：错误，未指定"},
+        {"given circle", [](CMySlide& m) { m.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE; }, "滑面类型：指定圆心与半径"},
+        {"entry and exit", [](CMySlide& m) { m.m_setting.GetSurface = SEARCH_ENTRY_EXIT; }, "滑面类型：指定圆弧出口与入口"},
+        {"automatic", [](CMySlide& m) { m.m_setting.GetSurface = SEARCH_AUTOMATIC; }, "滑面类型：全自动搜索"},
+        {"unknown mode", [](CMySlide& m) { m.m_setting.GetSurface = static_cast<CircleSearchMode>(9); }, "滑面类型：错误，未指定"},
+        {"polyline", [](CMySlide& m) { m.m_setting.SurfaceType = SURFACE_POLYLINE; }, "滑面类型：指定折线滑面"},
+        {"unknown stress", [](CMySlide& m) { m.m_setting.AnalysisMethod = static_cast<StressMethod>(2); }, "分析方法：错误，未指定"},
+        {"unknown target", [](CMySlide& m) { m.m_setting.Purpose = static_cast<CalcPurpose>(5); }, "计算目标：错误，未指定"},
         {"7 degrees 0.1g",
          [](CMySlide& m) {
-             m.m_seismic.seismic = 10;
+             m.m_seismic.seismic = SEISMIC_7_010G;
              m.m_seismic.seismicFh = 0.1;
          },
          "地震影响：7度0.1g；水平加荷系数0.1000，垂直加荷系数0.0000"},
-        {"7 degrees 0.15g", [](CMySlide& m) { m.m_seismic.seismic = 15; }, "地震影响：7度0.15g；水平加荷系数0.0000，垂直加荷系数0.0000"},
-        {"8 degrees 0.3g", [](CMySlide& m) { m.m_seismic.seismic = 25; }, "地震影响：8度0.3g；水平加荷系数0.0000，垂直加荷系数0.0000"},
-        {"9 degrees", [](CMySlide& m) { m.m_seismic.seismic = 30; }, "地震影响：9度0.4g；水平加荷系数0.0000，垂直加荷系数0.0000"},
-        {"unknown intensity", [](CMySlide& m) { m.m_seismic.seismic = 11; }, "地震影响：错误，未指定；水平加荷系数0.0000，垂直加荷系数0.0000"},
+        {"7 degrees 0.15g", [](CMySlide& m) { m.m_seismic.seismic = SEISMIC_7_015G; }, "地震影响：7度0.15g；水平加荷系数0.0000，垂直加荷系数0.0000"},
+        {"8 degrees 0.3g", [](CMySlide& m) { m.m_seismic.seismic = SEISMIC_8_030G; }, "地震影响：8度0.3g；水平加荷系数0.0000，垂直加荷系数0.0000"},
+        {"9 degrees", [](CMySlide& m) { m.m_seismic.seismic = SEISMIC_9_040G; }, "地震影响：9度0.4g；水平加荷系数0.0000，垂直加荷系数0.0000"},
+        {"unknown intensity", [](CMySlide& m) { m.m_seismic.seismic = static_cast<SeismicIntensity>(11); }, "地震影响：错误，未指定；水平加荷系数0.0000，垂直加荷系数0.0000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,12 +494,12 @@ TEST_F(CCalcReportTest, IncompleteResultsAreRefused) {
         {"critical index past the trials", [](CMySlide& m) { m.m_result.SetCritical(2, CScanArcInfo()); }},
         {"polyline without trials",
          [](CMySlide& m) {
-             m.m_setting.SurfaceType = 1;
+             m.m_setting.SurfaceType = SURFACE_POLYLINE;
              m.m_result.scanArcs.clear();
          }},
         {"thrust on a circle with loads but no critical circle",
          [](CMySlide& m) {
-             m.m_setting.Purpose = 1;
+             m.m_setting.Purpose = PURPOSE_THRUST;
              m.m_pntLoad.PntLoadList[1] = CPntLoadInfo();
              m.m_result.SetCritical(-2);
          }},
@@ -524,7 +524,7 @@ TEST_F(CCalcReportTest, IncompleteResultsAreRefused) {
     // A thrust on a circle without seismic data or loads needs no circle: complete.
     CMySlide m;
     FillSwedishDry(m);
-    m.m_setting.Purpose = 1;
+    m.m_setting.Purpose = PURPOSE_THRUST;
     m.m_result.SetCritical(-2);
     EXPECT_TRUE(CCalcReport(m, FixedClock).IsComplete());
     EXPECT_EQ(std::wstring(CCalcReport::kIncompleteResult), L"错误！计算结果不完整，无法导出计算书");

@@ -60,9 +60,9 @@ void Export(const CMySlide& s, wd3::File& f, const std::wstring& title = L"t") {
 // model make them relative to its data origin.
 void EnterSurfaceAndCircle(CMySlide& s, std::vector<CPntStr> surface, CPntStr centre, double r) {
     s.m_ground.OriginPoints = surface;
-    s.m_setting.SurfaceType = 0;
-    s.m_setting.GetSurface = 0;
-    s.m_surface.CircleData = 1;
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;
+    s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
+    s.m_surface.CircleData = CIRCLE_FULL;
     s.m_surface.CentreOriginPoint = centre;
     s.m_surface.Radius = r;
     MessageList msgs;
@@ -497,7 +497,7 @@ TEST(CLizhengData, FactorOfSafetyOnACircleCarriesTheCriticalCircle) {
 TEST(CLizhengData, ThrustOnACircleCarriesTheEnteredCircleAndTheSlipLine) {
     CMySlide s;
     lizheng_fixture::MakeSection(s, false);
-    s.m_setting.Purpose = 1;
+    s.m_setting.Purpose = PURPOSE_THRUST;
     const double slip[][2] = {{45, 30}, {35, 22}, {25, 18}, {15, 20}};
     for (const auto& p : slip) {
         CTwoPntInfo line;
@@ -529,7 +529,7 @@ TEST(CLizhengData, ThrustOnACircleCarriesTheEnteredCircleAndTheSlipLine) {
 TEST(CLizhengData, PolylineSurfaceCarriesItsVertices) {
     CMySlide s;
     lizheng_fixture::MakeSection(s, false);
-    s.m_setting.SurfaceType = 1;
+    s.m_setting.SurfaceType = SURFACE_POLYLINE;
     s.m_surface.SurfaceInfo = {Vertex(15, 20, false, 10, 15), Vertex(25, 16, true, 4, 9), Vertex(45, 30, false, 10, 15)};
     wd3::File f;
     ASSERT_NO_FATAL_FAILURE(Export(s, f));

@@ -175,7 +175,7 @@ TEST(LizhengExample, CalculatedCircleSectionsReadBackByTheirCounts) {
 TEST(LizhengExample, ThrustRunCarriesTheCriticalSlipLine) {
     CMySlide s;
     ASSERT_TRUE(LoadExample("loads_anchor_seismic", s));
-    s.m_setting.Purpose = 1;
+    s.m_setting.Purpose = PURPOSE_THRUST;
     s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
     RunSerial(s);
     ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);

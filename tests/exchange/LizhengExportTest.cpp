@@ -148,7 +148,7 @@ const Limit kLimits[] = {
      }},
     {"polyline vertices", 100, L">>折线滑面点数大于100",
      [](CMySlide& s, size_t n) {
-         s.m_setting.SurfaceType = 1;
+         s.m_setting.SurfaceType = SURFACE_POLYLINE;
          s.m_surface.SurfaceInfo.assign(n, CPlineSurfInfo());
      }},
     // The outline is closed: n points and the first again.
@@ -180,11 +180,11 @@ TEST(LizhengLimits, EachLimitPassesAtItsValueAndFailsOneAbove) {
 
 TEST(LizhengLimits, PolylineVerticesCountOnlyForAPolylineSurface) {
     CMySlide s;
-    s.m_setting.SurfaceType = 0;
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;
     s.m_surface.SurfaceInfo.assign(150, CPlineSurfInfo());
     std::vector<std::wstring> lines;
     EXPECT_TRUE(CheckLizhengLimits(s, lines));
-    s.m_setting.SurfaceType = 1;
+    s.m_setting.SurfaceType = SURFACE_POLYLINE;
     EXPECT_FALSE(CheckLizhengLimits(s, lines));
     EXPECT_EQ(lines.back(), L">>折线滑面点数大于100");
 }

@@ -38,14 +38,14 @@ inline void MakeSection(CMySlide& s, bool mirrored) {
 
     CSetting& set = s.m_setting;
     set.Name = L"边坡工程A";
-    set.Purpose = 0;
-    set.SurfaceType = 0;
-    set.GetSurface = 1;
+    set.Purpose = PURPOSE_FS;
+    set.SurfaceType = SURFACE_CIRCULAR;
+    set.GetSurface = SEARCH_CENTRE_GRID;
     set.CMethod = 2;
     set.NMethod = 8;
-    set.AnalysisMethod = 1;
+    set.AnalysisMethod = STRESS_EFFECTIVE;
     set.Fst = 1.3;
-    set.Direction = mirrored ? 1 : 0;
+    set.Direction = static_cast<SlideDirection>(mirrored ? 1 : 0);
 
     std::vector<CPntStr> ground = {M(10, 20), M(20, 20), M(35, 30), M(50, 30)};
     std::vector<CPntStr> water = {M(10, 18), M(35, 26), M(50, 26)};
@@ -94,11 +94,11 @@ inline void MakeSection(CMySlide& s, bool mirrored) {
                               {2, anchor(32, 28, mirrored ? -160 : -20, 0.6, 2)},
                               {3, anchor(30, 26.6666667, 340, 0.5, 0)}};
 
-    s.m_seismic.seismic = 15;
+    s.m_seismic.seismic = SEISMIC_7_015G;
     s.m_seismic.seismicFh = 0.0375;
 
     CSurfaceData& surf = s.m_surface;
-    surf.CircleData = 1;
+    surf.CircleData = CIRCLE_FULL;
     surf.CentrePoint = M(25, 45);
     surf.Radius = 25.0;
     surf.ScanCentreData = true;

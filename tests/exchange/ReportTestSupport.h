@@ -73,12 +73,12 @@ inline CSliceForceInfo Slice(double w, double dalf, double dl, double c, double 
 // the data origin (100.5, 200.25), radius 15.125, Fs 1.536. No slice polygons.
 inline void FillSwedishDry(CMySlide& s) {
     s.m_setting.Name = L"某工程A剖面";
-    s.m_setting.Purpose = 0;
-    s.m_setting.SurfaceType = 0;
-    s.m_setting.GetSurface = 1;
-    s.m_setting.AnalysisMethod = 0;
+    s.m_setting.Purpose = PURPOSE_FS;
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;
+    s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
+    s.m_setting.AnalysisMethod = STRESS_TOTAL;
     s.m_setting.Method = CALMETHOD_SWEDISH;
-    s.m_seismic.seismic = 0;
+    s.m_seismic.seismic = SEISMIC_NONE;
     s.m_convert.DataOrigin = CPntStr(100.5, 200.25);
 
     s.m_soil.SoilList.clear();

@@ -93,8 +93,8 @@ std::string SectionXml(CMySlide& s) {
 
 // A section whose calculation settings take a given circle, so the import fits it.
 void GivenCircleSettings(CMySlide& s) {
-    s.m_setting.SurfaceType = 0;
-    s.m_setting.GetSurface = 0;
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;
+    s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
 }
 
 }  // namespace

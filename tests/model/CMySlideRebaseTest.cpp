@@ -104,7 +104,7 @@ TEST(CMySlideRebase, GroundSetsTheDataOriginAndTheRelativeSurface) {
         SCOPED_TRACE(c.name);
         CMySlide s;
         s.m_convert.DataOrigin.id = 7;
-        s.m_setting.Direction = 1 - c.direction;
+        s.m_setting.Direction = static_cast<SlideDirection>(1 - c.direction);
         s.m_ground.OriginPoints = Pts(c.entered, true);
         s.RebaseGround();
         EXPECT_EQ(s.m_convert.DataOrigin.x, c.ox);
@@ -139,7 +139,7 @@ TEST(CMySlideRebase, GroundWithFewerThanTwoPoints) {
     CMySlide s;
     BuildSurface(s);
     s.m_ground.OriginPoints = Pts("5 5");
-    s.m_setting.Direction = 1;
+    s.m_setting.Direction = SLIDE_RIGHT;
     s.RebaseGround();
     EXPECT_EQ(s.m_convert.DataOrigin.x, -100.0);
     EXPECT_EQ(s.m_convert.DataOrigin.y, -100.0);
@@ -369,7 +369,7 @@ TEST(CMySlideRebase, RebaseAllFollowsAMovedOrigin) {
     AddSoilLine(s, 1, "100 105, 130 97");
     s.m_water.OriginPoints = Entered(Pts("100 112, 130 99"));
     s.m_anchor.AnchorPointOrigin[1] = DownwardAnchor(120, 110, 10);
-    s.m_surface.CircleData = 1;
+    s.m_surface.CircleData = CIRCLE_FULL;
     s.m_surface.CentreOriginPoint = CPntStr(120 + kOx, 130 + kOy);
     s.m_surface.Radius = 20.0;
     MessageList msgs;
@@ -420,7 +420,7 @@ TEST(CMySlideRebase, SlipSurfaceInputIsMadeRelativeAndFitted) {
     CMySlide s;
     BuildSurface(s);
     CSurfaceData& f = s.m_surface;
-    f.CircleData = 1;
+    f.CircleData = CIRCLE_FULL;
     f.CentreOriginPoint = CPntStr(120 + kOx, 130 + kOy);
     f.Radius = 20.0;
     const Line pline = Pts("100 120, 120 100, 130 100", true);
@@ -432,8 +432,8 @@ TEST(CMySlideRebase, SlipSurfaceInputIsMadeRelativeAndFitted) {
     }
 
     MessageList msgs;
-    s.m_setting.SurfaceType = 0;
-    s.m_setting.GetSurface = 0;
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;
+    s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
     s.RebaseSurface(msgs);
     EXPECT_EQ(f.CentrePoint.x, 120.0);
     EXPECT_EQ(f.CentrePoint.y, 130.0);
@@ -444,7 +444,7 @@ TEST(CMySlideRebase, SlipSurfaceInputIsMadeRelativeAndFitted) {
     EXPECT_NEAR(f.EndPoint.y, 110.0, 1e-9);
     EXPECT_TRUE(f.SurfacePoint.empty());  // not the current type: left alone
 
-    s.m_setting.SurfaceType = 1;
+    s.m_setting.SurfaceType = SURFACE_POLYLINE;
     s.RebaseSurface(msgs);
     ASSERT_EQ(f.SurfacePoint.size(), 3u);
     for (size_t i = 0; i < pline.size(); ++i) {
@@ -459,7 +459,7 @@ TEST(CMySlideRebase, SlipSurfaceInputIsMadeRelativeAndFitted) {
     // Without a relative surface nothing is derived.
     CMySlide t;
     EnterSurface(t);
-    t.m_surface.CircleData = 1;
+    t.m_surface.CircleData = CIRCLE_FULL;
     t.m_surface.CentreOriginPoint = CPntStr(120 + kOx, 130 + kOy);
     t.RebaseSurface(msgs);
     EXPECT_EQ(t.m_surface.CentrePoint.x, CPntStr().x);

@@ -35,7 +35,7 @@ void FillSection(CMySlide& s, int variant) {
     s.m_setting.Name = variant ? L"某工程B剖面" : L"测试剖面";
     s.m_setting.SliceNum = 20 + variant;
     s.m_setting.Fst = 1.25 + 0.125 * v;
-    s.m_setting.Direction = 0;
+    s.m_setting.Direction = SLIDE_LEFT;
 
     s.m_convert.blc = 0.125 + 0.0625 * v;
     s.m_convert.blcFull = 0.25;
@@ -76,7 +76,7 @@ void FillSection(CMySlide& s, int variant) {
     s.m_water.outWHOrigin = 3.5 + v;
     s.m_water.outWH = 3.5 + v;
 
-    s.m_seismic.seismic = variant ? 15 : 10;
+    s.m_seismic.seismic = static_cast<SeismicIntensity>(variant ? 15 : 10);
     s.m_seismic.seismicFh = 0.1 + 0.05 * v;
     s.m_seismic.seismicFv = 0.05;
 
@@ -97,10 +97,10 @@ void FillSection(CMySlide& s, int variant) {
     s.m_anchor.drawInfo = true;
 
     // The slip-surface input of every mode, the entry and exit ranges in use.
-    s.m_setting.SurfaceType = 0;
-    s.m_setting.GetSurface = 2;
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;
+    s.m_setting.GetSurface = SEARCH_ENTRY_EXIT;
     CSurfaceData& sd = s.m_surface;
-    sd.CircleData = 1 + variant;
+    sd.CircleData = static_cast<GivenCircleState>(1 + variant);
     sd.CentreOriginPoint = sd.CentrePoint = CPntStr(20.0, 30.0 + v);
     sd.Radius = 22.0 + v;
     sd.bCalArc = true;

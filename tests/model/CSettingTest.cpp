@@ -57,10 +57,10 @@ void ExpectSame(const CSetting& a, const CSetting& b) {
 CSetting Unusual() {
     CSetting s;
     s.Name = L"K3+200 剖面 \"甲\"";
-    s.Purpose = 11;
-    s.SurfaceType = 12;
-    s.AnalysisMethod = 13;
-    s.GetSurface = 14;
+    s.Purpose = static_cast<CalcPurpose>(11);
+    s.SurfaceType = static_cast<SlipSurfaceType>(12);
+    s.AnalysisMethod = static_cast<StressMethod>(13);
+    s.GetSurface = static_cast<CircleSearchMode>(14);
     s.CMethod = 15;
     s.CMethodCheck = 16;
     s.NMethod = 17;
@@ -68,7 +68,7 @@ CSetting Unusual() {
     s.Method = 19;
     s.MethodCheck = 20;
     s.Fst = 1.25;
-    s.Direction = 21;
+    s.Direction = static_cast<SlideDirection>(21);
     s.SliceNum = 22;
     s.SetZero = false;
     s.SetParallel = true;
@@ -177,14 +177,14 @@ TEST(CSetting, StoredDefaultsAndTheMethodPair) {
     EXPECT_EQ(Stored(L"SetParallel").dword, 7u);  // read, not rewritten
 
     // The settings dialog switching back to circles picks the circle pair.
-    s.SurfaceType = 0;
+    s.SurfaceType = SURFACE_CIRCULAR;
     s.SelectMethods();
     EXPECT_EQ(s.Method, 1);
     EXPECT_EQ(s.MethodCheck, 0);
 }
 
 // Unusable stored values: each keeps the built-in default and is rewritten with it; usable but
-// odd ones are taken as they are (no range checks here).
+// odd numbers are taken as they are (no range checks here), codes only within their sets.
 TEST(CSetting, UnusableStoredValuesAreReplaced) {
     const ScopedSettingsFolder folder;
     const std::wstring name259(259, L'名'), name260(260, L'名');
@@ -222,8 +222,9 @@ TEST(CSetting, UnusableStoredValuesAreReplaced) {
          [](const CSetting& s) { return s.Fst == 1.0; }, SettingsType::String, 0, L"1,5"},
         {"ForceFs not a number", L"ForceFs", [] { StoreText(L"ForceFs", L"abc"); },
          [](const CSetting& s) { return s.Fst == 0.0; }, SettingsType::String, 0, L"abc"},
-        {"all bits: -1, unchecked", L"CalPurpose", [] { StoreDword(L"CalPurpose", 0xFFFFFFFFu); },
-         [](const CSetting& s) { return s.Purpose == -1; }, SettingsType::Dword, 0xFFFFFFFFu, L""},
+        // A code outside its set reads as the first of its kind; the stored value stays.
+        {"all bits: -1, the first purpose", L"CalPurpose", [] { StoreDword(L"CalPurpose", 0xFFFFFFFFu); },
+         [](const CSetting& s) { return s.Purpose == PURPOSE_FS; }, SettingsType::Dword, 0xFFFFFFFFu, L""},
     };
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr);  // must change nothing
     int row = 0;
@@ -253,7 +254,13 @@ TEST(CSetting, NoKeyKeepsTheDefaults) {
 // the same text.
 TEST(CSetting, XmlRoundTrip) {
     CSetting s = Unusual();
-    s.SurfaceType = SURFACE_POLYLINE;  // a code reading keeps; a polyline keeps any GetSurface
+    // A document holds only codes of their sets (the reader refuses others): each code away from
+    // its default, so that a code not carried shows.
+    s.Purpose = PURPOSE_THRUST;
+    s.SurfaceType = SURFACE_POLYLINE;
+    s.AnalysisMethod = STRESS_EFFECTIVE;
+    s.GetSurface = SEARCH_AUTOMATIC;
+    s.Direction = SLIDE_RIGHT;
     s.Fst = 1.23456789;
     ptree tree;
     s.ReadWriteXml(tree, false);
@@ -289,43 +296,93 @@ TEST(CSetting, XmlRoundTrip) {
     ExpectSame(fromText, expected);
 }
 
-// A surface type or search mode outside the known codes reads as the first of its kind, from a
-// document and from the stored defaults alike, so that no reader of the section (the project
-// tree, the run, the dialog) meets an unknown code. A polyline keeps its search mode: only
-// circles search by it.
-TEST(CSetting, UnknownCodesReadAsTheFirstOfTheirKind) {
+// A code outside its set: a document holding one is refused with the line naming the field and
+// the value, and the members it read before stay as they were read (the reader drops the section).
+// The stored defaults are no document: an unknown code there reads as the first of its kind, so
+// a new section never holds a code its own file could not be read back with.
+TEST(CSetting, CodesOutsideTheirSets) {
     struct Case {
         const char* name;
-        int surfaceType, getSurface;
-        int readType, readMode;
+        const char* key;
+        int stored;
+        const char* reason;  // null: the document reads
     };
     const Case cases[] = {
-        {"known codes stay", SURFACE_POLYLINE, SEARCH_AUTOMATIC, SURFACE_POLYLINE, SEARCH_AUTOMATIC},
-        {"surface type 5 is circular", 5, SEARCH_CENTRE_GRID, SURFACE_CIRCULAR, SEARCH_CENTRE_GRID},
-        {"surface type -1, mode 4", -1, 4, SURFACE_CIRCULAR, SEARCH_GIVEN_CIRCLE},
-        {"circle, mode -1", SURFACE_CIRCULAR, -1, SURFACE_CIRCULAR, SEARCH_GIVEN_CIRCLE},
-        {"polyline keeps mode 9", SURFACE_POLYLINE, 9, SURFACE_POLYLINE, 9},
+        {"known purpose", "Purpose", PURPOSE_THRUST, nullptr},
+        {"purpose 2", "Purpose", 2, "the calculation purpose \"2\" is not one of 0, 1"},
+        {"surface type 5", "SurfaceType", 5, "the slip-surface type \"5\" is not one of 0, 1"},
+        {"surface type -1", "SurfaceType", -1, "the slip-surface type \"-1\" is not one of 0, 1"},
+        {"search mode 4", "GetSurface", 4, "the search mode \"4\" is not one of 0, 1, 2, 3"},
+        {"stress method 2", "AnalysisMethod", 2, "the stress method \"2\" is not one of 0, 1"},
+        {"direction 2", "Direction", 2, "the sliding direction \"2\" is not one of 0, 1"},
     };
-    const ScopedSettingsFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CSetting written;
-        written.SurfaceType = c.surfaceType;
-        written.GetSurface = c.getSurface;
         ptree tree;
-        written.ReadWriteXml(tree, false);
+        CSetting().ReadWriteXml(tree, false);
+        tree.put(std::string("Korvane.Setting.") + c.key, c.stored);
         CSetting read;
-        read.ReadWriteXml(tree, true);
-        EXPECT_EQ(read.SurfaceType, c.readType);
-        EXPECT_EQ(read.GetSurface, c.readMode);
+        if (!c.reason) {
+            read.ReadWriteXml(tree, true);
+            EXPECT_EQ(tree.get<int>(std::string("Korvane.Setting.") + c.key), c.stored);
+            continue;
+        }
+        try {
+            read.ReadWriteXml(tree, true);
+            ADD_FAILURE() << "read";
+        } catch (const XmlCodeError& e) {
+            EXPECT_STREQ(e.what(), c.reason);
+        }
+    }
+    // A polyline section's search mode is a code of the section like any other.
+    ptree polyline;
+    CSetting written;
+    written.SurfaceType = SURFACE_POLYLINE;
+    written.ReadWriteXml(polyline, false);
+    polyline.put("Korvane.Setting.GetSurface", 9);
+    CSetting read;
+    EXPECT_THROW(read.ReadWriteXml(polyline, true), XmlCodeError);
 
+    struct Stored {
+        const char* name;
+        int surfaceType, getSurface, purpose, stress;
+        SlipSurfaceType readType;
+        CircleSearchMode readMode;
+        CalcPurpose readPurpose;
+        StressMethod readStress;
+    };
+    const Stored stored[] = {
+        {"known codes stay", SURFACE_POLYLINE, SEARCH_AUTOMATIC, PURPOSE_THRUST, STRESS_EFFECTIVE, SURFACE_POLYLINE,
+         SEARCH_AUTOMATIC, PURPOSE_THRUST, STRESS_EFFECTIVE},
+        {"surface type 5 is circular", 5, SEARCH_CENTRE_GRID, PURPOSE_FS, STRESS_TOTAL, SURFACE_CIRCULAR,
+         SEARCH_CENTRE_GRID, PURPOSE_FS, STRESS_TOTAL},
+        {"surface type -1, mode 4", -1, 4, PURPOSE_FS, STRESS_TOTAL, SURFACE_CIRCULAR, SEARCH_GIVEN_CIRCLE, PURPOSE_FS,
+         STRESS_TOTAL},
+        {"polyline, mode 9", SURFACE_POLYLINE, 9, PURPOSE_FS, STRESS_TOTAL, SURFACE_POLYLINE, SEARCH_GIVEN_CIRCLE,
+         PURPOSE_FS, STRESS_TOTAL},
+        {"purpose 7, stress 3", SURFACE_CIRCULAR, SEARCH_ENTRY_EXIT, 7, 3, SURFACE_CIRCULAR, SEARCH_ENTRY_EXIT,
+         PURPOSE_FS, STRESS_TOTAL},
+    };
+    const ScopedSettingsFolder folder;
+    for (const Stored& c : stored) {
+        SCOPED_TRACE(c.name);
         StoreDword(L"SurfaceType", static_cast<std::uint32_t>(c.surfaceType));
         StoreDword(L"GetSurface", static_cast<std::uint32_t>(c.getSurface));
+        StoreDword(L"CalPurpose", static_cast<std::uint32_t>(c.purpose));
+        StoreDword(L"AnalysisMethod", static_cast<std::uint32_t>(c.stress));
         const CSetting fresh = NewSection();
         EXPECT_EQ(fresh.SurfaceType, c.readType);
         EXPECT_EQ(fresh.GetSurface, c.readMode);
+        EXPECT_EQ(fresh.Purpose, c.readPurpose);
+        EXPECT_EQ(fresh.AnalysisMethod, c.readStress);
         // The method pair follows the surface type as read.
         EXPECT_EQ(fresh.Method, c.readType == SURFACE_POLYLINE ? fresh.NMethod : fresh.CMethod);
+        // And the new section's own document reads back.
+        ptree tree;
+        CSetting written = fresh;
+        written.ReadWriteXml(tree, false);
+        CSetting back;
+        EXPECT_NO_THROW(back.ReadWriteXml(tree, true));
     }
 }
 
@@ -376,6 +433,12 @@ TEST(CSetting, XmlReadDefaults) {
         {"Purpose", "1.0", [](const CSetting& s) { return s.Purpose == 0; }},
     };
     CSetting full = Unusual();
+    // The codes within their sets, as a document holds them.
+    full.Purpose = PURPOSE_THRUST;
+    full.SurfaceType = SURFACE_POLYLINE;
+    full.AnalysisMethod = STRESS_EFFECTIVE;
+    full.GetSurface = SEARCH_AUTOMATIC;
+    full.Direction = SLIDE_RIGHT;
     full.SetZero = false;
     full.SetParallel = false;
     for (const Case& c : cases) {
@@ -407,7 +470,7 @@ TEST(CSeismicData, XmlRoundTripAndReadDefaults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         CSeismicData d;
-        d.seismic = c.seismic;
+        d.seismic = static_cast<SeismicIntensity>(c.seismic);
         d.seismicFh = c.fh;
         d.seismicFv = c.fv;
         ptree tree;
@@ -426,7 +489,7 @@ TEST(CSeismicData, XmlRoundTripAndReadDefaults) {
     }
 
     CSeismicData d;
-    d.seismic = 20;
+    d.seismic = SEISMIC_8_020G;
     d.seismicFh = 0.2;
     d.seismicFv = 0.1;
     ptree partial;
@@ -446,7 +509,7 @@ TEST(CSetting, RoundTripAndLayout) {
     ASSERT_TRUE(file.CreateTemporary());
     const CSetting s = Unusual();
     CSeismicData d;
-    d.seismic = 25;
+    d.seismic = SEISMIC_8_030G;
     d.seismicFh = 0.3;
     d.seismicFv = 1.0 / 3.0;
 
@@ -523,11 +586,11 @@ TEST(CSetting, BoolBytesAndShortRecords) {
     ExpectSame(t, untouched);
 
     CSeismicData d;
-    d.seismic = 10;
+    d.seismic = SEISMIC_7_010G;
     d.seismicFh = 0.1;
     d.StoreSnapshot(file, end);
     CSeismicData e;
-    e.seismic = 30;
+    e.seismic = SEISMIC_9_040G;
     EXPECT_THROW(e.LoadSnapshot(file, end + 5), CArchiveEofException);
     EXPECT_EQ(e.seismic, 30);
     EXPECT_EQ(e.seismicFh, 0.0);
@@ -540,7 +603,7 @@ TEST(CSetting, SeismicEditIsUndone) {
     CSeismicData d;  // none
     d.StoreSnapshot(file, 0);  // before the edit
     const uint64_t afterAt = file.GetPosition();
-    d.seismic = 20;
+    d.seismic = SEISMIC_8_020G;
     d.seismicFh = 0.2;
     d.StoreSnapshot(file, afterAt);  // after the edit
     d.LoadSnapshot(file, 0);  // undo

@@ -190,7 +190,7 @@ TEST(CSurfaceDataFitCircle, GivenCircleTakesItsSpan) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSurfaceData s = Empty();
-        s.CircleData = c.kind;
+        s.CircleData = static_cast<GivenCircleState>(c.kind);
         s.CentrePoint = Pt(0, cx, cy);
         s.Radius = r;
         s.StartPoint = c.start;
@@ -227,7 +227,7 @@ TEST(CSurfaceDataFitCircle, CircleMissingTheSurface) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CSurfaceData s = Empty();
-        s.CircleData = c.kind;
+        s.CircleData = static_cast<GivenCircleState>(c.kind);
         s.CentrePoint = c.centre;
         s.Radius = 5;
         s.StartPoint = c.start;

@@ -86,7 +86,7 @@ CPlineSurfInfo Record(int id, double c, double fi, bool custom, CPntStr origin, 
 // decimals hold exactly, so that a member not carried, or two members swapped, shows.
 CSurfaceData Filled() {
     CSurfaceData s;
-    s.CircleData = 2;
+    s.CircleData = CIRCLE_ARC;
     s.CentreOriginPoint = Pt(3, 110.5, 220.25);
     s.CentrePoint = Pt(6, 10.5, 20.25);
     s.Radius = 7.125;
@@ -838,12 +838,12 @@ TEST(CSurfaceDataRebase, ToRelativeConvertsTheCurrentModeOnly) {
     }
     {
         SCOPED_TRACE("given full circle: centre only");
-        check(0, 0, [](CSurfaceData& s) { s.CircleData = 1; },
+        check(0, 0, [](CSurfaceData& s) { s.CircleData = CIRCLE_FULL; },
               [](CSurfaceData& w) { w.CentrePoint = Pt(3, 10.5, 20.25); });
     }
     {
         SCOPED_TRACE("no given circle: nothing");
-        check(0, 0, [](CSurfaceData& s) { s.CircleData = 0; }, none);
+        check(0, 0, [](CSurfaceData& s) { s.CircleData = CIRCLE_NONE; }, none);
     }
     {
         SCOPED_TRACE("centre grid");
@@ -870,5 +870,63 @@ TEST(CSurfaceDataRebase, ToRelativeConvertsTheCurrentModeOnly) {
         SCOPED_TRACE("automatic and unknown modes: nothing");
         check(0, 3, none, none);
         check(0, 7, none, none);
+    }
+}
+
+// A circle kind outside the given-circle states says nothing of how much follows it, so the rest
+// of the stream cannot be read: the import throws as for a broken stream and changes nothing,
+// and no unknown state reaches the section. The known kinds are taken as they stand.
+TEST(CSurfaceDataImport, CircleKindOutsideItsSetIsABrokenStream) {
+    struct Case {
+        const char* name;
+        int32_t kind;
+        bool read;
+    };
+    const Case cases[] = {{"a full circle", CIRCLE_FULL, true}, {"an arc", CIRCLE_ARC, true},
+                          {"kind 3", 3, false}, {"kind -1", -1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Section sec;
+        sec.circleKind = c.kind;
+        sec.circle = {10, 20, 5, 1, 2, 3, 4};
+        CArchive ar(sec.Bytes());
+        CSurfaceData s = Filled();
+        MessageList msgs;
+        if (c.read) {
+            ASSERT_TRUE(s.ImportArchive(ar, msgs));
+            EXPECT_EQ(s.CircleData, c.kind);
+            EXPECT_EQ(s.Radius, 5);
+            continue;
+        }
+        EXPECT_THROW(s.ImportArchive(ar, msgs), CArchiveException);
+        EXPECT_EQ(s.CircleData, Filled().CircleData);
+        EXPECT_EQ(s.Radius, Filled().Radius);
+        EXPECT_TRUE(msgs.empty());
+    }
+}
+
+// Retyping the given circle's centre in the search dialog: an arc keeps its ends only while its
+// centre stays; no circle becomes one only when both coordinates were typed.
+TEST(CSurfaceData, CircleAfterCentreEdit) {
+    struct Case {
+        const char* name;
+        GivenCircleState before;
+        bool x, y;
+        GivenCircleState after;
+    };
+    const Case cases[] = {
+        {"arc, centre kept", CIRCLE_ARC, false, false, CIRCLE_ARC},
+        {"arc, x moved", CIRCLE_ARC, true, false, CIRCLE_FULL},
+        {"arc, y moved", CIRCLE_ARC, false, true, CIRCLE_FULL},
+        {"arc, both moved", CIRCLE_ARC, true, true, CIRCLE_FULL},
+        {"none, x typed", CIRCLE_NONE, true, false, CIRCLE_NONE},
+        {"none, y typed", CIRCLE_NONE, false, true, CIRCLE_NONE},
+        {"none, both typed", CIRCLE_NONE, true, true, CIRCLE_FULL},
+        {"full circle, both moved", CIRCLE_FULL, true, true, CIRCLE_FULL},
+        {"full circle, kept", CIRCLE_FULL, false, false, CIRCLE_FULL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CSurfaceData::CircleAfterCentreEdit(c.before, c.x, c.y), c.after);
     }
 }

@@ -19,7 +19,7 @@ namespace {
 std::string TextWithHeader(const char* fileVer, const char* display, const char* calculate) {
     CMySlide s;
     s.m_setting.Name = L"读回的边坡";
-    s.m_seismic.seismic = 20;
+    s.m_seismic.seismic = SEISMIC_8_020G;
     s.m_seismic.seismicFh = 0.05;
     ptree tree;
     if (fileVer) tree.put("Korvane.<xmlattr>.fileVer", fileVer);

@@ -111,10 +111,10 @@ const std::vector<Row>& Rows() {
 CSetting WrittenSetting() {
     CSetting s;
     s.Name = L"北坡 K3+200 剖面";
-    s.Purpose = 1;
-    s.AnalysisMethod = 1;
-    s.GetSurface = 2;
-    s.SurfaceType = 1;
+    s.Purpose = PURPOSE_THRUST;
+    s.AnalysisMethod = STRESS_EFFECTIVE;
+    s.GetSurface = SEARCH_ENTRY_EXIT;
+    s.SurfaceType = SURFACE_POLYLINE;
     s.CMethod = 1;
     s.CMethodCheck = 0x20;
     s.NMethod = 4;
@@ -123,7 +123,7 @@ CSetting WrittenSetting() {
     s.SliceNum = 45;
     s.SetZero = false;
     s.SetParallel = false;
-    s.Direction = 1;  // never stored
+    s.Direction = SLIDE_RIGHT;  // never stored
     return s;
 }
 

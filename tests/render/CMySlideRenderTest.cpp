@@ -23,8 +23,8 @@ namespace {
 
 TEST(CMySlide, ImportedSectionPaintsThroughQPainter) {
     CMySlide s;
-    s.m_setting.SurfaceType = 0;  // a given circle, fitted by the import
-    s.m_setting.GetSurface = 0;
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;  // a given circle, fitted by the import
+    s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
     CArchive ar(SmallSectionStream());
     s.ImportArchive(ar);
     ASSERT_EQ(s.m_soilPolygon.m_polygons.size(), 3u);

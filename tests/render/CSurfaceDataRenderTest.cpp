@@ -23,7 +23,7 @@
 TEST(CSurfaceData, FittedInputPaintsThroughQPainter) {
     const Line ground = Pts("0 20, 20 20, 30 5, 50 5", true);
     CSurfaceData s;
-    s.CircleData = 1;
+    s.CircleData = CIRCLE_FULL;
     s.CentrePoint = Pt(0, 24, 26);
     s.Radius = 15;
     s.ScanCentreData = true;
