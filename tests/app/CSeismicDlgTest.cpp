@@ -9,6 +9,7 @@
 
 #include "DialogTestSupport.h"
 #include "app/CSeismicDlg.h"
+#include "model/KorvaneCodes.h"
 
 namespace {
 
