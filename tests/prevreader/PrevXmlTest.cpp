@@ -133,7 +133,7 @@ TEST(PrevXml, CarriesTheOldValuesInTheProgramsForms) {
     ASSERT_EQ(params.size(), 2u);
     EXPECT_EQ(At(params[0], "<xmlattr>.length"), "12.000000");  // as entered, not the relative 99
     EXPECT_EQ(At(x, "Korvane.Anchor.UnliftFactor"), "2.200000");
-    EXPECT_EQ(At(x, "Korvane.Seismic.Info.<xmlattr>.seismic"), "7");
+    EXPECT_EQ(At(x, "Korvane.Seismic.Info.<xmlattr>.seismic"), "10");
     EXPECT_EQ(At(x, "Korvane.Convert.Screen.<xmlattr>.w"), "640");
 }
 
