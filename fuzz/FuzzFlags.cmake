@@ -8,4 +8,7 @@ endif()
 # printing it and going on.
 add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
                     -fno-omit-frame-pointer)
+# A finding's stack needs files and lines, not the full debug information of the build type's -g
+# (the later option wins), which would cost a good part of the build.
+add_compile_options(-gline-tables-only)
 add_link_options(-fsanitize=address,undefined)
