@@ -624,7 +624,7 @@ TEST(CCalcRun, SearchWithoutAnyValueSaysWhatItTriedAndWhatToCheck) {
     struct Case {
         const char* name;
         void (*prepare)(CMySlide&);
-        int purpose;
+        CalcPurpose purpose;
         bool cutsNothing;
         const wchar_t* line;  // with the trials, circles and cutting circles where it names them
     };
@@ -648,7 +648,7 @@ TEST(CCalcRun, SearchWithoutAnyValueSaysWhatItTriedAndWhatToCheck) {
         {"given circle above the section",
          [](CMySlide& s) {
              s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
-             s.m_surface.CircleData = 1;
+             s.m_surface.CircleData = CIRCLE_FULL;
              s.m_surface.bCalArc = true;
              s.m_surface.CentrePoint = Rel(20, 60);
              s.m_surface.Radius = 5;
@@ -658,7 +658,7 @@ TEST(CCalcRun, SearchWithoutAnyValueSaysWhatItTriedAndWhatToCheck) {
          [](CMySlide& s) {
              WithoutStrength(s);
              s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
-             s.m_surface.CircleData = 1;
+             s.m_surface.CircleData = CIRCLE_FULL;
              s.m_surface.bCalArc = true;
              // Down to y 10 below the face, entering the crest near x 4.5 and leaving the face
              // near x 29; the span around the middle of the two points is the slip surface.

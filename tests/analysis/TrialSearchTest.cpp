@@ -769,7 +769,7 @@ CScanArcInfo LowestThroughPair(const CMySlide& s, const CPntStr& a, const CPntSt
 TEST(ScanChordFs, EachPairSearchStepsByItsOwnSetting) {
     struct Case {
         const char* name;
-        int mode;
+        CircleSearchMode mode;
         double outRadiusStep, autoRadiusStep, autoStep;
         double coarse;                 // the coarse sag step, by hand
         std::vector<double> notTaken;  // coarse steps of the wrong setting or span

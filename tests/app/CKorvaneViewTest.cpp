@@ -315,7 +315,7 @@ TEST_F(SectionViewTest, ZoomAllTakesInAGridBelowTheSection) {
         bottom = std::min(bottom, p.y);
     }
     const double height = 40.0;  // well below the widened box, which reaches 40 px under the bottom
-    s.m_setting.SurfaceType = 0;
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;
     s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
     s.m_surface.ScanCentreData = 1;
     s.m_surface.LBPoint = CPntStr((x0 + x1) / 2 - 5, bottom - height);

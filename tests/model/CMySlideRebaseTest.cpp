@@ -749,7 +749,7 @@ TEST(CMySlideZoomAll, TakesInEverythingTheViewDraws) {
          Pts("10 20, 10 -10, -14 2, 34 2"), true},
         {"polyline slip surface below the section",
          [](CMySlide& s) {
-             s.m_setting.SurfaceType = 1;
+             s.m_setting.SurfaceType = SURFACE_POLYLINE;
              s.m_surface.SurfacePoint = Pts("-20 10, 10 -25, 40 0");
          },
          Pts("-20 10, 10 -25, 40 0"), true},
@@ -820,7 +820,7 @@ TEST(CMySlideZoomAll, TakesInEverythingTheViewDraws) {
         s.m_ground.Points = Pts("0 10, 10 10, 20 0", true);
         s.m_ground.OriginPoints = s.m_ground.Points;
         s.m_ground.BuildOutline();
-        s.m_setting.SurfaceType = 0;
+        s.m_setting.SurfaceType = SURFACE_CIRCULAR;
         c.add(s);
         CConvert& v = s.m_convert;
         v.Screen = {300, 500};
@@ -851,7 +851,7 @@ TEST(CMySlideZoomAll, GivenCircleCountsOnlyItsDrawnArc) {
     s.m_ground.Points = Pts("0 10, 10 10, 20 0", true);
     s.m_ground.OriginPoints = s.m_ground.Points;
     s.m_ground.BuildOutline();
-    s.m_setting.SurfaceType = 0;
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;
     s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
     CSurfaceData& f = s.m_surface;
     f.bCalArc = true;
