@@ -251,6 +251,9 @@ TEST_F(MainFrameTest, CoordinatesClearedOnAnotherTab) {
 
     auto pointAt = [&](CChildFrame* child) {
         QWidget* view = child->GetActiveView();
+        // Tabs lie on one another: a move to where the cursor already is makes no event, so it
+        // comes from a point beside the centre.
+        QTest::mouseMove(view, view->rect().center() + QPoint(9, 9));
         QTest::mouseMove(view, view->rect().center());
         Settle();
         return coordinates->text();
