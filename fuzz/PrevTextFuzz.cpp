@@ -4,7 +4,8 @@
 // Nothing may escape the reader but running out of memory, and a damaged count must not make it
 // run long or allocate much (-timeout and -malloc_limit_mb of scripts/fuzz catch that). A text
 // the reader accepts gives XML that the program either refuses in the open's expected ways (the
-// tree's errors, std::out_of_range of a region naming an unknown point) or accepts as a section
+// tree's errors, std::out_of_range of a region naming an unknown point, a code outside its set,
+// which the open refuses with its field and value) or accepts as a section
 // that keeps the container's promises.
 #include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -38,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const boost::property_tree::ptree_error&) {
         return 0;
     } catch (const std::out_of_range&) {
+        return 0;
+    } catch (const XmlCodeError&) {
         return 0;
     }
     CheckSection(s);
