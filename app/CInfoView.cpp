@@ -311,6 +311,8 @@ void CInfoView::ClearInfo() {
 QTreeWidgetItem* CInfoView::AddItem(QTreeWidgetItem* parent, const QString& text, int image, unsigned code) {
     auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(m_tree);
     item->setText(0, text);
+    // A narrow pane clips a long item at its edge; the pointer on it shows the whole text.
+    item->setToolTip(0, text);
     item->setIcon(0, m_images[size_t(image)]);
     item->setData(0, CViewTree::kCodeRole, code);
     item->setData(0, CViewTree::kImageRole, image);

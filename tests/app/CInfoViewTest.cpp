@@ -379,6 +379,7 @@ TEST_F(InfoHandlersTest, ItemTextsAreNotCut) {
         option.decorationSize = tree->iconSize();
         const int needed = tree->itemDelegate()->sizeHint(option, indexOf(item)).width();
         EXPECT_GE(tree->visualItemRect(item).width(), needed);
+        EXPECT_EQ(item->toolTip(0), item->text(0)) << "a clipped item shows its whole text under the pointer";
         ++checked;
     }
     EXPECT_NE(tree->FindItem(InfoItemCode(101, 6, 2)), nullptr) << "the grid's mode line is in the tree";
