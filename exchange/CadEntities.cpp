@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/Text.h"
-#include "platform/XmlNesting.h"
+#include "platform/XmlText.h"
 
 using boost::property_tree::ptree;
 
@@ -177,14 +177,8 @@ bool IsEntitiesText(std::string_view text) {
 EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out, std::vector<EntitiesTextRefusal>* refused) {
     out.clear();
     if (refused) refused->clear();
-    if (XmlNestsDeeperThan(text, kEntitiesTextMaxDepth)) return EntitiesTextStatus::NotXml;
     ptree doc;
-    try {
-        std::istringstream in{std::string(text)};
-        boost::property_tree::read_xml(in, doc);
-    } catch (const boost::property_tree::ptree_error&) {
-        return EntitiesTextStatus::NotXml;
-    }
+    if (!ReadXmlText(text, {kEntitiesTextMaxNodes, kEntitiesTextMaxDepth}, doc).Ok()) return EntitiesTextStatus::NotXml;
     const ptree* root = nullptr;
     for (const auto& [name, child] : doc)
         if (name != "<xmlcomment>") {

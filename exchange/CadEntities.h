@@ -24,6 +24,7 @@
 // Drawing units; angles in radians, counter-clockwise from +x.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -102,7 +103,8 @@ inline constexpr double kEntitiesTextMaxVersion = 1.01;
 
 enum class EntitiesTextStatus {
     Ok,
-    NotXml,          // not well-formed XML, or nested deeper than kEntitiesTextMaxDepth
+    NotXml,          // not well-formed XML, nested deeper than kEntitiesTextMaxDepth or holding
+                     // more than kEntitiesTextMaxNodes nodes
     NoEntities,      // well-formed, but the root element is not "entities"
     VersionTooNew,   // "version" above kEntitiesTextMaxVersion
 };
@@ -111,6 +113,19 @@ enum class EntitiesTextStatus {
 // recurses once per level and a text of a few hundred kilobytes of open tags would overflow the
 // stack. The text itself needs 3 levels.
 inline constexpr int kEntitiesTextMaxDepth = 64;
+
+// Texts of more nodes than this (XmlNodeCount: elements, attributes, other markup) are refused
+// before the parser sees them: the parser and the tree spend some 400 bytes on a node, so a copy
+// of millions of points would take gigabytes before any limit of the paste could look at it.
+// Whatever a copy brings goes into a section, and a section's text holds at most 1,000,000 nodes
+// (kMaxSectionXmlNodes, model/SectionReader.h) at 8 nodes a stored point (entered and relative):
+// no section holds more than 125,000 points. The text spends 3 nodes on a point (its element, x
+// and y) and one on each entity, so those points as two-point lines, the costliest form at 3.5
+// nodes a point, take 437,500 nodes. Twice that leaves room for what a copy holds beside the
+// lines a paste takes (texts, arcs, the drawing's other layers); rounded up, 1,000,000 nodes,
+// some 400 MB to read at the bound. The program's own result drawing (at most 500 slices, and
+// some 15 nodes a picked circle) stays far below it.
+inline constexpr std::size_t kEntitiesTextMaxNodes = 1'000'000;
 
 // True when the first element of `text` (after an optional byte-order mark, white space, the XML
 // declaration, processing instructions, comments and a document type) is named "entities". Says

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstddef>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "exchange/CadEntities.h"
@@ -140,6 +142,28 @@ TEST(EntitiesText, DeepNestingIsRefusedNotFollowed) {
     std::string flat = "<entities>";
     for (int i = 0; i < 1000; ++i) flat += "<a/><!-- <b> --><![CDATA[<c>]]>";
     EXPECT_EQ(ReadEntitiesText(flat + "</entities>", records), EntitiesTextStatus::Ok);
+}
+
+// A copy of millions of points took gigabytes in the parser before the paste could refuse its
+// lines. The largest text the bound lets through is read whole; one attribute more is refused
+// as no entities text, before the parser sees it.
+TEST(EntitiesText, TextOfMoreNodesThanTheBoundIsRefused) {
+    // The declaration, the root with its version and the polyline: 4 nodes; 3 a point.
+    const std::size_t points = (kEntitiesTextMaxNodes - 4) / 3;
+    ASSERT_EQ(4 + 3 * points, kEntitiesTextMaxNodes) << "the fixture must reach the bound exactly";
+    std::string largest = "<?xml version=\"1.0\"?><entities version=\"1.0\"><polyline>";
+    largest.reserve(largest.size() + points * 20 + 40);
+    for (std::size_t i = 0; i < points; ++i) largest += "<Point x=\"1\" y=\"2\"/>";
+    CadEntities records;
+    ASSERT_EQ(ReadEntitiesText(largest + "</polyline></entities>", records), EntitiesTextStatus::Ok);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(std::get<CadPolyline>(records[0]).points.size(), points);
+    EXPECT_EQ(std::get<CadPolyline>(records[0]).points.back(), (CadPoint{1, 2}));
+
+    // The last point with a "z" the reader ignores anyway: one node over the bound.
+    const std::string over = largest.substr(0, largest.size() - 2) + " z=\"0\"/></polyline></entities>";
+    EXPECT_EQ(ReadEntitiesText(over, records), EntitiesTextStatus::NotXml);
+    EXPECT_TRUE(records.empty());
 }
 
 TEST(EntitiesText, RecognisedByItsFirstElement) {
