@@ -279,6 +279,58 @@ bool CResultData::IsArcHidden(int index, int purpose) const {
     }
 }
 
+CRunOutcome CResultData::Outcome(int surfaceType, int purpose) const {
+    CRunOutcome o;
+    const bool thrust = purpose == PURPOSE_THRUST;
+    const bool polyline = surfaceType == SURFACE_POLYLINE;
+    int trialGap = OUTCOME_COMPLETE;
+    if (!polyline) {
+        const int critical = GetCritical();
+        if (critical < 0) {
+            trialGap = OUTCOME_NO_CRITICAL;
+        } else if (static_cast<size_t>(critical) >= scanArcs.size()) {
+            trialGap = OUTCOME_CRITICAL_PAST_END;
+        } else {
+            o.critical = critical;
+            o.arc = scanArcs[static_cast<size_t>(critical)];
+        }
+    }
+    const auto none = [&o](int why) {
+        o.kind = OUTCOME_NONE;
+        o.why = why;
+        o.Fs = o.F = o.alpha = 0.0;
+        o.hasAngle = false;
+        return o;
+    };
+    if (purpose != PURPOSE_FS && !thrust) return none(OUTCOME_NO_PURPOSE);
+
+    if (!thrust) {
+        if (polyline && scanArcs.empty()) return none(OUTCOME_NO_TRIAL);
+        if (!polyline && !o.HasCriticalArc()) return none(trialGap);
+        o.kind = polyline ? OUTCOME_POLYLINE_FS : OUTCOME_CIRCLE_FS;
+        o.Fs = polyline ? scanArcs.front().Fs : o.arc.Fs;
+        return std::isfinite(o.Fs) ? o : none(OUTCOME_NOT_FINITE);
+    }
+
+    // The run keeps the critical trial's force equal to its last slice's dF; the trial is the
+    // circle's own record, the slices stand in for it only where it is missing.
+    if (o.HasCriticalArc()) {
+        o.F = o.arc.force;
+        o.Fs = o.arc.Fs;
+    } else if (!slices.empty()) {
+        o.F = slices.back().dF;
+        o.why = trialGap;
+    } else {
+        return none(polyline ? OUTCOME_NO_SLICES : trialGap);
+    }
+    if (!slices.empty()) {
+        o.alpha = slices.back().dalf;
+        o.hasAngle = true;
+    }
+    o.kind = OUTCOME_THRUST;
+    return std::isfinite(o.F) ? o : none(OUTCOME_NOT_FINITE);
+}
+
 bool CResultData::PickCircle(int index) {
     if (index < 0 || index >= static_cast<int>(scanArcs.size())) return false;
     pickedCircles.emplace_back(index, scanArcs[index], CalPurpose);

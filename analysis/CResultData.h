@@ -28,6 +28,7 @@
 
 #include "analysis/CLegend.h"
 #include "analysis/COnePointResulte.h"
+#include "analysis/CRunOutcome.h"
 #include "analysis/CSliceForceInfo.h"
 #include "model/CAnchorResultInfo.h"
 #include "model/CConvert.h"
@@ -113,6 +114,23 @@ public:
     // "C(x,y) R=r Fs=f" (purpose 1: "... F=thrust"), centre in absolute coordinates, three
     // decimals each.
     static std::wstring HoverLabelText(const CScanArcInfo& arc, const CConvert& conv, int purpose);
+
+    // The outcome of the finished run for a slip surface of `surfaceType` (SURFACE_POLYLINE; any
+    // other value is a circle search) and `purpose`:
+    //   circle, PURPOSE_FS: OUTCOME_CIRCLE_FS, the critical trial's Fs.
+    //   circle, PURPOSE_THRUST: OUTCOME_THRUST, the critical trial's force and Fs; without a
+    //     critical trial (a damaged document) the last slice's dF, `why` saying what became of
+    //     the trial; without slices either, none for the trial's gap.
+    //   polyline, PURPOSE_FS: OUTCOME_POLYLINE_FS, the Fs of the one trial; none, OUTCOME_NO_TRIAL,
+    //     without it.
+    //   polyline, PURPOSE_THRUST: OUTCOME_THRUST, the last slice's dF; none, OUTCOME_NO_SLICES,
+    //     without slices.
+    // A thrust's angle is the last slice's dalf, when there are slices. A value (the Fs of an FS
+    // kind, the F of a thrust) that is no finite number gives none, OUTCOME_NOT_FINITE; any other
+    // purpose none, OUTCOME_NO_PURPOSE. The critical trial of a circle is given with every kind.
+    // Takes the critical index through its lock but reads the lists without one: for a block
+    // whose worker has finished, or for the worker itself.
+    CRunOutcome Outcome(int surfaceType, int purpose) const;
 
     // Appends the picked circle of trial `index` (value by CalPurpose) to pickedCircles and drops
     // consecutive picks of the same trial. False, nothing changed, when the index names no trial.
