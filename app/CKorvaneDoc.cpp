@@ -22,7 +22,7 @@
 #include "app/CDialogPrompts.h"
 #include "app/ReadableFile.h"
 #include "platform/Text.h"
-#include "platform/XmlNesting.h"
+#include "platform/XmlText.h"
 #include "xfio/xfio.h"
 
 namespace {
@@ -231,12 +231,11 @@ bool CKorvaneDoc::ReadResults(const QByteArray& nativePath, std::stringstream& s
     stream.str(std::string());
     stream.clear();
     if (!OpenFileXML(nativePath.constData(), kResultEntry, &stream)) return false;
-    // Nor when its elements nest deeper than the parser's recursion can take, or hold more
-    // nodes than any run writes: the tree would cost far more memory than the text.
-    if (XmlNodeCount(stream.view()) > kMaxResultXmlNodes || XmlNestsDeeperThan(stream.view())) return false;
+    // Nor when it holds more nodes than any run writes (the tree would cost far more memory than
+    // the text), or its elements nest deeper than the parser's recursion can take.
+    ptree tree;
+    if (!ReadXmlText(stream.view(), {kMaxResultXmlNodes, kMaxXmlNesting}, tree).Ok()) return false;
     try {
-        ptree tree;
-        boost::property_tree::read_xml(stream, tree);
         m_slide.m_result.ReadWriteXml(tree, true);
     } catch (const std::exception&) {
         return false;

@@ -1,6 +1,5 @@
 #include "model/SectionReader.h"
 
-#include <boost/property_tree/xml_parser.hpp>
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -12,7 +11,7 @@
 #include <string_view>
 
 #include "platform/Text.h"
-#include "platform/XmlNesting.h"
+#include "platform/XmlText.h"
 
 namespace {
 
@@ -75,13 +74,12 @@ bool IsCalculateState(int v) { return v == CALC_NONE || v == CALC_RUNNING || v =
 
 SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
     ptree tree;
+    XmlTextRead read;
     try {
         // The text is looked at in place when it is in memory already (the readers of files
         // hand over a string stream): a copy of a 256 MiB text is 256 MiB more to read it.
         std::string copy;
         std::string_view whole;
-        std::istream* in = &text;
-        std::istringstream copied;
         const auto* buffer = dynamic_cast<const std::stringbuf*>(text.rdbuf());
         const std::streampos at = buffer ? text.tellg() : std::streampos(-1);
         if (buffer && at >= 0 && static_cast<std::size_t>(at) <= buffer->view().size()) {
@@ -90,24 +88,25 @@ SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
             copy.assign(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>());
             whole = copy;
         }
-        if (const std::size_t nodes = XmlNodeCount(whole); nodes > kMaxSectionXmlNodes)
-            return Refuse(SectionRefusal::TooLarge, "too many XML nodes for a section: " + std::to_string(nodes) +
-                                                        " elements and attributes, more than " +
-                                                        std::to_string(kMaxSectionXmlNodes));
-        // The parser recurses once per level: a deep nest would overflow the stack.
-        if (XmlNestsDeeperThan(whole))
-            return Refuse(SectionRefusal::NotXml, "the section is not XML: its elements nest deeper than " +
-                                                      std::to_string(kMaxXmlNesting) + " levels");
-        if (!copy.empty()) {
-            copied.str(std::move(copy));
-            in = &copied;
-        }
-        boost::property_tree::read_xml(*in, tree);
-    } catch (const boost::property_tree::xml_parser_error& e) {
-        return Refuse(SectionRefusal::NotXml,
-                      "the section is not XML: " + e.message() + " (line " + std::to_string(e.line()) + ")");
+        read = ReadXmlText(whole, {kMaxSectionXmlNodes, kMaxXmlNesting}, tree);
     } catch (const std::exception& e) {
         return Refuse(SectionRefusal::NotXml, std::string("the section cannot be read: ") + e.what());
+    }
+    switch (read.refusal) {
+    case XmlTextRefusal::None:
+        break;
+    case XmlTextRefusal::TooManyNodes:
+        return Refuse(SectionRefusal::TooLarge, "too many XML nodes for a section: " + std::to_string(read.nodes) +
+                                                    " elements and attributes, more than " +
+                                                    std::to_string(kMaxSectionXmlNodes));
+    case XmlTextRefusal::TooDeep:
+        return Refuse(SectionRefusal::NotXml, "the section is not XML: its elements nest deeper than " +
+                                                  std::to_string(read.nesting) + " levels");
+    case XmlTextRefusal::NotXml:
+        return Refuse(SectionRefusal::NotXml,
+                      "the section is not XML: " + read.message + " (line " + std::to_string(read.line) + ")");
+    case XmlTextRefusal::Failed:
+        return Refuse(SectionRefusal::NotXml, "the section cannot be read: " + read.message);
     }
     return ReadSectionTree(tree, slide);
 }
