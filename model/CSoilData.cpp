@@ -1,9 +1,6 @@
 #include "model/CSoilData.h"
 
 #include <algorithm>
-#include <boost/property_tree/xml_parser.hpp>
-#include <iterator>
-#include <sstream>
 #include <string>
 #include <utility>
 
@@ -12,7 +9,6 @@
 #include "model/SectionReader.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
-#include "platform/XmlNesting.h"
 
 namespace {
 
@@ -293,24 +289,13 @@ std::vector<CSoilInfo> CSoilData::OrderedSoils() const {
 }
 
 bool CSoilData::ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils) {
-    ptree tree;
-    try {
-        // Refused like text that is no XML: the parser recurses once per level, and a deep nest
-        // would overflow the stack.
-        std::string whole{std::istreambuf_iterator<char>(xml), std::istreambuf_iterator<char>()};
-        if (XmlNestsDeeperThan(whole)) return false;
-        // Nor one holding more nodes than any section: the tree would take gigabytes.
-        if (XmlNodeCount(whole) > kMaxSectionXmlNodes) return false;
-        std::istringstream in(std::move(whole));
-        boost::property_tree::read_xml(in, tree);
-    } catch (const boost::property_tree::ptree_error&) {
-        return false;
-    }
-    const auto list = tree.get_child_optional("Korvane.SoilList");
-    if (!list) return false;
+    // Read as the open reads the section, so that a file the open refuses gives no soils either
+    // and the soils are the ones the section holds.
+    CMySlide section;
+    if (!ReadSectionXml(xml, section).Ok()) return false;
     std::vector<CSoilInfo> read;
-    for (const auto& [name, e] : *list)
-        if (name == "Soil") read.push_back(ReadSoilXml(e));
+    read.reserve(section.m_soil.SoilList.size());
+    for (const auto& [key, soil] : section.m_soil.SoilList) read.push_back(soil);
     soils = std::move(read);
     return true;
 }

@@ -56,10 +56,12 @@ public:
     // in the element, the read defaults for the others (rsat 18.0), the name from UTF-8. The
     // element's map key is not part of the record.
     static CSoilInfo ReadSoilXml(const ptree& soil);
-    // The soils of a document's model XML text ("Korvane.SoilList"), in document order, each as
-    // ReadSoilXml reads it; `soils` is replaced. False, `soils` untouched, when the text is no
-    // XML, nests deeper than kMaxXmlNesting levels, holds more than kMaxSectionXmlNodes nodes
-    // (model/SectionReader.h) or has no soil list. Never throws for the text's sake.
+    // The soils of a document's model XML text, read by the section reader (ReadSectionXml,
+    // model/SectionReader.h) as an open reads them: the section's soil list in the order of its
+    // keys, the order the program writes them in. `soils` is replaced. False, `soils` untouched,
+    // when the section reader refuses the text (not XML, too large, too deep, not a section, a
+    // newer version, a damaged section or a code outside its set). Never throws for the text's
+    // sake.
     static bool ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils);
 
     // Undo record (the second half of UNDO_SOIL, after the soil regions): the soil table and

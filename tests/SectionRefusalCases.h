@@ -59,6 +59,16 @@ inline std::string WithCode(const std::string& from, const std::string& to) {
     return text.replace(at, from.size(), to);
 }
 
+// A new section as the program saves it, its soil list holding `soils` (elements as the file
+// gives them), or without a soil list at all when `soils` is null.
+inline std::string SectionWithSoilList(const char* soils) {
+    std::string text = SectionText("33", [](CMySlide& s) { s.m_soil.SoilList.clear(); });
+    const std::string empty = "<SoilList num=\"0\"/>";
+    const size_t at = text.find(empty);
+    if (at == std::string::npos) return "fixture does not match: " + empty;
+    return text.replace(at, empty.size(), soils ? std::string("<SoilList>") + soils + "</SoilList>" : "");
+}
+
 inline std::vector<Case> Cases() {
     const std::string badCoordinate = Utf8FromWide(std::wstring(kBadCoordinateLine).substr(2));
     std::vector<Case> cases = {

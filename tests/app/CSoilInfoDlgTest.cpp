@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
+#include "tests/SectionRefusalCases.h"
 #include "tests/TempFolder.h"
 #include "app/CListCellColor.h"
 #include "app/CSoilInfoDlg.h"
@@ -370,13 +371,9 @@ TEST(CSoilInfoDlg, GivenOrdersAndCancel) {
 
 namespace {
 
-// A document's model text holding the given "Soil" elements (or no soil list when `soils` is
-// null), in UTF-8.
-std::string ModelXml(const char* soils) {
-    std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Korvane fileVer=\"33\">\n\t<Setting/>\n";
-    if (soils) xml += std::string("\t<SoilList>\n") + soils + "\t</SoilList>\n";
-    return xml + "</Korvane>\n";
-}
+// The model text of a new section as the program saves it, its soil list holding the given
+// "Soil" elements (or no soil list at all when `soils` is null), in UTF-8.
+std::string ModelXml(const char* soils) { return section_refusals::SectionWithSoilList(soils); }
 
 // A container at `path` with the given entries.
 QString WriteContainer(const std::filesystem::path& path, std::vector<xfio::SaveEntry> entries) {
@@ -543,8 +540,9 @@ TEST(CSoilInfoDlg, ImportFromPreviousVersion) {
 // name, and says how many did not come in. Cancel afterwards hands back the soils as given.
 TEST(CSoilInfoDlg, ImportStopsAtOneHundredSoils) {
     std::string soils;
-    for (int i = 1; i <= 10; ++i) soils += "\t\t<Soil name=\"新" + std::to_string(i) + "\"/>\n";
-    soils += "\t\t<Soil name=\"土1\" r=\"25\"/>\n";
+    for (int i = 1; i <= 10; ++i)
+        soils += "\t\t<Soil key=\"" + std::to_string(i) + "\" name=\"新" + std::to_string(i) + "\"/>\n";
+    soils += "\t\t<Soil key=\"11\" name=\"土1\" r=\"25\"/>\n";
     TempFolder dir;
     const QString path = WriteDocument(dir / "many.kvan", soils.c_str());
     const std::vector<CSoilInfo> given = Soils(95);

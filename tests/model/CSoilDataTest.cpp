@@ -8,6 +8,7 @@
 
 #include "model/CSoilData.h"
 #include "platform/RecordingGraphics.h"
+#include "tests/SectionRefusalCases.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace {
@@ -232,6 +233,63 @@ TEST(CSoilData, SoilReadDefaults) {
     ASSERT_EQ(d.SoilList.size(), 1u);
     EXPECT_EQ(d.SoilList.at(2).r, 18.0);
     EXPECT_EQ(d.SoilList.at(2).c, 5.0);
+}
+
+std::vector<std::wstring> Names(const std::vector<CSoilInfo>& soils) {
+    std::vector<std::wstring> names;
+    for (const CSoilInfo& s : soils) names.push_back(s.name);
+    return names;
+}
+
+// The soil import reads another document's section as the open reads it, and takes its soil
+// list in key order, the order the program writes it in: a file written out of key order, with
+// a soil listed twice under one key, gives the section's soils, not the elements as they stand.
+TEST(CSoilData, ReadSoilListTakesTheSectionsSoilsInKeyOrder) {
+    CSoilInfo a, b, c;
+    a.name = L"填土";
+    a.r = 17.5;
+    b.name = L"粉质黏土";
+    b.c = 22;
+    b.color = 255;
+    c.name = L"强风化岩";
+    c.fi = 38;
+    c.rsat = 23.5;
+    std::string text = section_refusals::SectionText("33", [&](CMySlide& s) {
+        s.m_soil.SoilList = {{2, b}, {7, c}, {1, a}};
+    });
+    std::vector<CSoilInfo> soils(4);
+    std::istringstream in(text);
+    ASSERT_TRUE(CSoilData::ReadSoilList(in, soils));
+    ASSERT_EQ(soils.size(), 3u);
+    ExpectSameSoil(soils[0], a);
+    ExpectSameSoil(soils[1], b);
+    ExpectSameSoil(soils[2], c);
+
+    // Elements out of key order, and a second soil under key 2: the later one is the section's.
+    text = section_refusals::SectionWithSoilList(R"(<Soil key="7" name="强风化岩"/><Soil key="1" name="填土"/>)"
+                               R"(<Soil key="2" name="粉质黏土"/><Soil key="2" name="重复"/>)");
+    std::istringstream moved(text);
+    ASSERT_TRUE(CSoilData::ReadSoilList(moved, soils));
+    EXPECT_EQ(Names(soils), (std::vector<std::wstring>{L"填土", L"重复", L"强风化岩"}));
+}
+
+// A file the open refuses gives no soils, the soils given stay as they were: every refusal of
+// the section reader, and a soil list without the rest of a section.
+TEST(CSoilData, ReadSoilListRefusesWhatTheOpenRefuses) {
+    std::vector<section_refusals::Case> cases = section_refusals::Cases();
+    cases.push_back({"a soil list alone",
+                     "<?xml version=\"1.0\"?><Korvane fileVer=\"33\"><SoilList><Soil key=\"1\" name=\"土\"/>"
+                     "</SoilList></Korvane>",
+                     SectionRefusal::Damaged, "", false});
+    for (const section_refusals::Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CSoilInfo> soils(2);
+        soils[1].name = L"原有";
+        std::istringstream in(c.text);
+        EXPECT_FALSE(CSoilData::ReadSoilList(in, soils));
+        ASSERT_EQ(soils.size(), 2u);
+        EXPECT_EQ(soils[1].name, L"原有");
+    }
 }
 
 // The two switches: false when missing or not a bool, unchanged when the element has no
