@@ -338,15 +338,15 @@ int CCalcRun::CalcArcFsThread() {
     const bool found = search.found;
     const double elapsed = search.elapsed;
 
-    const int critical = result.GetCritical();
+    const CRunOutcome o = result.Outcome(SURFACE_CIRCULAR, PURPOSE_FS);
     MessageList lines;
-    if (critical >= 0) {
+    if (o.kind != OUTCOME_NONE) {
         lines.push_back(L">>计算结果:");
         lines.push_back(MethodPrefix(s.m_setting.Method, false) +
-                        Format(L"稳定系数Fs=%.3f。耗时%.1f秒。", result.scanArcs[critical].Fs, elapsed));
+                        Format(L"稳定系数Fs=%.3f。耗时%.1f秒。", o.Fs, elapsed));
     }
     int status = CALC_NONE;
-    if (found && critical >= 0) {
+    if (found && o.kind != OUTCOME_NONE) {
         // A slip line with points always gives its geometry; nothing else can fail here.
         (void)s.BuildResultGeometry(result.slipLine, s.m_setting.Direction, &result.sliceLines,
                                     &result.upWaterPolys, &result.downWaterPolys);
@@ -373,17 +373,16 @@ int CCalcRun::CalcArcThrustThread() {
     bool ok = search.found;
     const double elapsed = search.elapsed;
 
-    const int critical = result.GetCritical();
+    const CRunOutcome o = result.Outcome(SURFACE_CIRCULAR, PURPOSE_THRUST);
+    const bool kept = o.kind != OUTCOME_NONE && o.HasCriticalArc();
     const CSetting& set = s.m_setting;
     MessageList lines;
-    if (critical >= 0) {
-        const CScanArcInfo& a = result.scanArcs[critical];
+    if (kept) {
         lines.push_back(L">>计算结果:");
-        AppendFsBesideFst(lines, a.Fs, set.Fst);
-        const double alpha = result.slices.empty() ? 0.0 : result.slices.back().dalf;
+        AppendFsBesideFst(lines, o.Fs, set.Fst);
         lines.push_back(MethodPrefix(set.Method, true) +
-                        Format(L"剩余下滑力F=%.3f，α=%.1f°。耗时%.1f秒。", a.force, alpha, elapsed));
-        if (a.force < 0.0) {
+                        Format(L"剩余下滑力F=%.3f，α=%.1f°。耗时%.1f秒。", o.F, o.alpha, elapsed));
+        if (o.F < 0.0) {
             ok = false;
             lines.push_back(L">>计算失败：可能安全系数太小或方向错误，导致剩余下滑力为负数");
         }
@@ -392,7 +391,7 @@ int CCalcRun::CalcArcThrustThread() {
         if (!search.stopped) lines.push_back(NoResultLine(set, true, m_figures));
     }
     int status = CALC_NONE;
-    if (ok && critical >= 0) {
+    if (ok && kept) {
         (void)s.BuildResultGeometry(result.slipLine, set.Direction, &result.sliceLines,
                                     &result.upWaterPolys, &result.downWaterPolys);
         RankTrials(result.scanArcs, 1);
@@ -421,11 +420,13 @@ int CCalcRun::CalcPlineThread() {
     std::vector<CAnchorResultInfo> anchors;
     CalReturnCode c = s.EvaluatePline(&result.slices, &slipLine, &anchors, &fs);
     const double elapsed = ElapsedSeconds(start);
+    // The factor is still the solver's own (it is stored only once it is one); the thrust is in
+    // the slices.
+    const CRunOutcome thrust = result.Outcome(SURFACE_POLYLINE, PURPOSE_THRUST);
     // A solve that ends without a factor of safety (or a thrust that is no number) is the main
     // method's failure, in its own line.
     const bool noValue = c == RET_OK && (set.Purpose == PURPOSE_FS ? !IsFactorOfSafety(fs)
-                                                                   : !result.slices.empty() &&
-                                                                         !std::isfinite(result.slices.back().dF));
+                                                                   : thrust.why == OUTCOME_NOT_FINITE);
 
     MessageList lines;
     if (c == RET_OK && !noValue) {
@@ -438,8 +439,7 @@ int CCalcRun::CalcPlineThread() {
             result.scanArcs[0].Fs = fs;
         } else {
             AppendFsBesideFst(lines, fs, set.Fst);
-            const CSliceForceInfo last = result.slices.empty() ? CSliceForceInfo() : result.slices.back();
-            text = Format(L"剩余下滑力F=%.3f，α=%.1f°。耗时%.1f秒。", last.dF, last.dalf, elapsed);
+            text = Format(L"剩余下滑力F=%.3f，α=%.1f°。耗时%.1f秒。", thrust.F, thrust.alpha, elapsed);
         }
         (void)s.BuildResultGeometry(result.slipLine, set.Direction, &result.sliceLines,
                                     &result.upWaterPolys, &result.downWaterPolys);
@@ -454,7 +454,7 @@ int CCalcRun::CalcPlineThread() {
         lines.push_back(text);
         lines.push_back(PlineFailedLine(set.Purpose == PURPOSE_THRUST, result.slices.size()));
     }
-    if (c == RET_OK && set.Purpose == PURPOSE_THRUST && !result.slices.empty() && result.slices.back().dF < 0.0) {
+    if (c == RET_OK && set.Purpose == PURPOSE_THRUST && thrust.kind == OUTCOME_THRUST && thrust.F < 0.0) {
         c = RET_FAILED;
         lines.push_back(L">>计算失败：可能安全系数设置太小或方向错误，导致剩余下滑力为负数");
     }

@@ -422,35 +422,32 @@ void CInfoView::FillResults(QTreeWidgetItem* results) {
     const CMySlide& s = m_pDoc->m_slide;
     const CResultData& r = s.m_result;
     const bool safetyFactor = s.m_setting.Purpose == PURPOSE_FS;
-    // The thrust's angle is the base inclination of the last slice of the critical surface.
+    // A results block without the value or the critical circle (a damaged file) shows no value
+    // rather than a made-up one.
+    const CRunOutcome o = r.Outcome(s.m_setting.SurfaceType, safetyFactor ? PURPOSE_FS : PURPOSE_THRUST);
     const auto angleLine = [&](QTreeWidgetItem* parent) {
-        if (!r.slices.empty())
-            AddItem(parent, Q(Format(L"作用力角度α=%.1f度", r.slices.back().dalf)), kImageResult, 0);
+        if (o.hasAngle) AddItem(parent, Q(Format(L"作用力角度α=%.1f度", o.alpha)), kImageResult, 0);
     };
     if (s.m_setting.SurfaceType == SURFACE_POLYLINE) {
-        // A results block without trials or slices (a damaged file) shows no value rather than
-        // reading past its lists.
-        if (safetyFactor) {
-            if (!r.scanArcs.empty()) AddItem(results, Q(Format(L"稳定系数Fs=%.3f", r.scanArcs.front().Fs)), kImageResult, 0);
-        } else if (!r.slices.empty()) {
-            QTreeWidgetItem* thrust =
-                AddItem(results, Q(Format(L"剩余下滑力F=%.3fkN", r.slices.back().dF)), kImageResult, 0);
+        if (o.kind == OUTCOME_POLYLINE_FS) {
+            AddItem(results, Q(Format(L"稳定系数Fs=%.3f", o.Fs)), kImageResult, 0);
+        } else if (o.kind == OUTCOME_THRUST) {
+            QTreeWidgetItem* thrust = AddItem(results, Q(Format(L"剩余下滑力F=%.3fkN", o.F)), kImageResult, 0);
             angleLine(thrust);
             thrust->setExpanded(true);
         }
         return;
     }
-    const int critical = r.GetCritical();
-    if (critical < 0 || size_t(critical) >= r.scanArcs.size()) return;
-    const CScanArcInfo& arc = r.scanArcs[size_t(critical)];
+    if (o.kind == OUTCOME_NONE || !o.HasCriticalArc()) return;
     QTreeWidgetItem* value = AddItem(results,
-                                     safetyFactor ? Q(Format(L"最小稳定系数Fs=%.3f", arc.Fs))
-                                                  : Q(Format(L"剩余下滑力F=%.3fkN", arc.force)),
+                                     safetyFactor ? Q(Format(L"最小稳定系数Fs=%.3f", o.Fs))
+                                                  : Q(Format(L"剩余下滑力F=%.3fkN", o.F)),
                                      kImageResult, 0);
     // The centre in the coordinates the section was entered in.
     const CPntStr& origin = s.m_convert.DataOrigin;
-    AddItem(value, Q(Format(L"圆心C(X=%.3f,Y=%.3f)", arc.centre.x + origin.x, arc.centre.y + origin.y)), kImageResult, 0);
-    AddItem(value, Q(Format(L"半径R=%.3f", arc.r)), kImageResult, 0);
+    AddItem(value, Q(Format(L"圆心C(X=%.3f,Y=%.3f)", o.arc.centre.x + origin.x, o.arc.centre.y + origin.y)),
+            kImageResult, 0);
+    AddItem(value, Q(Format(L"半径R=%.3f", o.arc.r)), kImageResult, 0);
     if (!safetyFactor) angleLine(value);
     value->setExpanded(true);
 }

@@ -155,26 +155,23 @@ std::string Entered(const CMySlide& s, const CPntStr& p) {
 // The critical surface after a calculated run, its factor and thrust to four decimals. False,
 // printing nothing, when the results hold no critical surface.
 bool PrintCritical(const CMySlide& s) {
-    const CResultData& r = s.m_result;
-    const bool thrust = r.CalPurpose == PURPOSE_THRUST;
+    const bool thrust = s.m_result.CalPurpose == PURPOSE_THRUST;
+    // Values the results lack print as 0.
+    const CRunOutcome o = s.m_result.Outcome(s.m_setting.SurfaceType, thrust ? PURPOSE_THRUST : PURPOSE_FS);
     if (s.m_setting.SurfaceType == SURFACE_POLYLINE) {
-        // The run keeps the polyline's factor with its one trial, and its thrust in the slices.
         const std::vector<CPntStr>& p = s.m_surface.SurfacePoint;
-        const std::wstring value =
-            thrust ? Format(L"F=%.4f kN/m", r.slices.empty() ? 0.0 : r.slices.back().dF)
-                   : Format(L"Fs=%.4f", r.scanArcs.empty() ? 0.0 : r.scanArcs.front().Fs);
+        const std::wstring value = thrust ? Format(L"F=%.4f kN/m", o.F) : Format(L"Fs=%.4f", o.Fs);
         if (p.empty()) return false;
         std::printf("critical surface: polyline of %zu points from %s to %s, %s\n", p.size(),
                     Entered(s, p.front()).c_str(), Entered(s, p.back()).c_str(), Utf8FromWide(value).c_str());
         return true;
     }
-    const int k = r.GetCritical();
-    if (k < 0 || static_cast<size_t>(k) >= r.scanArcs.size()) return false;
-    const CScanArcInfo& a = r.scanArcs[k];
+    if (o.kind == OUTCOME_NONE || !o.HasCriticalArc()) return false;
+    const CScanArcInfo& a = o.arc;
     std::printf("critical circle: centre %s, radius %.3f, from %s to %s, %s\n", Entered(s, a.centre).c_str(),
                 a.r, Entered(s, a.start).c_str(), Entered(s, a.end).c_str(),
-                thrust ? Utf8FromWide(Format(L"F=%.4f kN/m (Fs=%.4f)", a.force, a.Fs)).c_str()
-                       : Utf8FromWide(Format(L"Fs=%.4f", a.Fs)).c_str());
+                thrust ? Utf8FromWide(Format(L"F=%.4f kN/m (Fs=%.4f)", o.F, o.Fs)).c_str()
+                       : Utf8FromWide(Format(L"Fs=%.4f", o.Fs)).c_str());
     return true;
 }
 

@@ -182,21 +182,19 @@ CCalcReport::CCalcReport(const CMySlide& slide, Clock clock) : m_slide(slide), m
     if (!m_clock) m_clock = SystemClock;
 }
 
-const CScanArcInfo* CCalcReport::CriticalArc() const {
-    const CResultData& r = m_slide.m_result;
-    const int critical = r.GetCritical();
-    if (critical < 0 || size_t(critical) >= r.scanArcs.size()) return nullptr;
-    return &r.scanArcs[size_t(critical)];
+CRunOutcome CCalcReport::Outcome() const {
+    return m_slide.m_result.Outcome(m_slide.m_setting.SurfaceType, m_slide.m_setting.Purpose);
 }
 
 bool CCalcReport::IsComplete() const {
     const CResultData& r = m_slide.m_result;
     if (r.Status.load() != CALC_DONE || r.slices.empty()) return false;
     const CSetting& set = m_slide.m_setting;
-    if (set.Purpose == PURPOSE_FS && !Circular() && r.scanArcs.empty()) return false;
+    const CRunOutcome o = Outcome();
+    if ((set.Purpose == PURPOSE_FS || set.Purpose == PURPOSE_THRUST) && o.kind == OUTCOME_NONE) return false;
     const bool leverArms = m_slide.m_seismic.SeismicOn() || !m_slide.m_pntLoad.PntLoadList.empty() ||
                            !m_slide.m_distLoad.DistLoadList.empty();
-    if (Circular() && (set.Purpose == PURPOSE_FS || leverArms) && !CriticalArc()) return false;
+    if (Circular() && leverArms && !o.HasCriticalArc()) return false;
     return true;
 }
 
@@ -554,17 +552,15 @@ void CCalcReport::WriteAnchorTable(RowWriter& w) const {
 }
 
 void CCalcReport::WriteResultLine(RowWriter& w) const {
-    const CResultData& r = m_slide.m_result;
-    const CSetting& set = m_slide.m_setting;
+    const CRunOutcome o = Outcome();
     std::wstring line;
-    if (set.Purpose == PURPOSE_FS && Circular()) {
-        const CScanArcInfo& a = *CriticalArc();
-        const CPntStr centre = m_slide.m_convert.ToEntered(a.centre.x, a.centre.y);
-        line = Format(L"计算结果:稳定系数Fs=%.3f, 圆心C(%.3f, %.3f), 半径R=%.3f。", a.Fs, centre.x, centre.y, a.r);
-    } else if (set.Purpose == PURPOSE_FS) {
-        line = Format(L"计算结果:稳定系数Fs=%.3f。", r.scanArcs.front().Fs);
-    } else if (set.Purpose == PURPOSE_THRUST) {
-        line = Format(L"计算结果:剩余下滑力F=%.3fkN,α=%.1f°。", r.slices.back().dF, r.slices.back().dalf);
+    if (o.kind == OUTCOME_CIRCLE_FS) {
+        const CPntStr centre = m_slide.m_convert.ToEntered(o.arc.centre.x, o.arc.centre.y);
+        line = Format(L"计算结果:稳定系数Fs=%.3f, 圆心C(%.3f, %.3f), 半径R=%.3f。", o.Fs, centre.x, centre.y, o.arc.r);
+    } else if (o.kind == OUTCOME_POLYLINE_FS) {
+        line = Format(L"计算结果:稳定系数Fs=%.3f。", o.Fs);
+    } else if (o.kind == OUTCOME_THRUST) {
+        line = Format(L"计算结果:剩余下滑力F=%.3fkN,α=%.1f°。", o.F, o.alpha);
     }
     w.TextLine(line, kLf, kLf, kResultMerge);
     w.EmptyRow();
@@ -582,7 +578,7 @@ void CCalcReport::WriteSliceTable(RowWriter& w) const {
     const bool downAreas = !s.m_water.Points.empty() && !r.downWaterPolys.empty();
     const bool circular = Circular();
     // Lever arms are taken about the critical circle, which a circular result always has.
-    const double radius = circular && (seismic || loads) ? CriticalArc()->r : 0.0;
+    const double radius = circular && (seismic || loads) ? Outcome().arc.r : 0.0;
 
     struct Column {
         std::wstring header;

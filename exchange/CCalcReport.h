@@ -17,9 +17,9 @@
 // Completeness. The result line and the slice table index the results: the critical trial circle
 // (circular slip surface: the result line of a factor of safety and the lever-arm columns), the
 // first trial (a polyline's factor of safety), the slices (the slice table; the last slice for a
-// residual thrust). A results block that is not done (CALC_DONE) or lacks one of these is
-// incomplete: nothing is written and the operations return false (WriteReportFile returns
-// kIncompleteResult).
+// residual thrust). A results block that is not done (CALC_DONE), lacks one of these or whose
+// value is no finite number is incomplete: nothing is written and the operations return false
+// (WriteReportFile returns kIncompleteResult).
 //
 // Not for several threads at once on one model: the model must not change while a report is
 // written (the results block is only read in the done state, when no calculation writes it).
@@ -114,8 +114,8 @@ private:
     void WriteAnchorResults(RowWriter& w) const;
     // Rows and last column of the body, counted by a dry run of WriteRows.
     void CountRows(int& rows, int& lastColumn) const;
-    // The critical trial of a circular run; null when there is none.
-    const CScanArcInfo* CriticalArc() const;
+    // The outcome of the run for the section's surface type and purpose.
+    CRunOutcome Outcome() const;
     bool Circular() const { return m_slide.m_setting.SurfaceType != SURFACE_POLYLINE; }
 
     const CMySlide& m_slide;
