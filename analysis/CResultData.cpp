@@ -279,11 +279,11 @@ bool CResultData::IsArcHidden(int index, int purpose) const {
     }
 }
 
-CRunOutcome CResultData::Outcome(int surfaceType, int purpose) const {
+CRunOutcome CResultData::Outcome(SlipSurfaceType surfaceType, CalcPurpose purpose) const {
     CRunOutcome o;
     const bool thrust = purpose == PURPOSE_THRUST;
     const bool polyline = surfaceType == SURFACE_POLYLINE;
-    int trialGap = OUTCOME_COMPLETE;
+    RunOutcomeGap trialGap = OUTCOME_COMPLETE;
     if (!polyline) {
         const int critical = GetCritical();
         if (critical < 0) {
@@ -295,7 +295,7 @@ CRunOutcome CResultData::Outcome(int surfaceType, int purpose) const {
             o.arc = scanArcs[static_cast<size_t>(critical)];
         }
     }
-    const auto none = [&o](int why) {
+    const auto none = [&o](RunOutcomeGap why) {
         o.kind = OUTCOME_NONE;
         o.why = why;
         o.Fs = o.F = o.alpha = 0.0;

@@ -130,7 +130,7 @@ public:
     // purpose none, OUTCOME_NO_PURPOSE. The critical trial of a circle is given with every kind.
     // Takes the critical index through its lock but reads the lists without one: for a block
     // whose worker has finished, or for the worker itself.
-    CRunOutcome Outcome(int surfaceType, int purpose) const;
+    CRunOutcome Outcome(SlipSurfaceType surfaceType, CalcPurpose purpose) const;
 
     // Appends the picked circle of trial `index` (value by CalPurpose) to pickedCircles and drops
     // consecutive picks of the same trial. False, nothing changed, when the index names no trial.

@@ -28,10 +28,10 @@ class CRunOutcome {
 public:
     bool HasCriticalArc() const { return critical >= 0; }
 
-    int kind = OUTCOME_NONE;     // RunOutcomeKind
-    // RunOutcomeGap: why the kind is OUTCOME_NONE, or why a circle's thrust (taken from the
+    RunOutcomeKind kind = OUTCOME_NONE;
+    // Why the kind is OUTCOME_NONE, or why a circle's thrust (taken from the
     // slices then) has no critical trial; OUTCOME_COMPLETE otherwise.
-    int why = OUTCOME_COMPLETE;
+    RunOutcomeGap why = OUTCOME_COMPLETE;
     // The values, 0 where the kind gives none. Fs: the factor of the FS kinds, and of a circle's
     // thrust its trial's own factor (kNoFactor when that solve failed). F in kN per metre and
     // alpha in degrees (the base inclination of the last slice): the thrust kind only.

@@ -104,7 +104,7 @@ TEST(CRunOutcome, EachSurfaceAndPurposeTakesItsValueFromItsRecord) {
         r.slices = c.slices;
         r.SetCritical(c.critical, c.critical >= 0 && size_t(c.critical) < c.trials.size() ? c.trials[c.critical]
                                                                                         : CScanArcInfo());
-        const CRunOutcome o = r.Outcome(c.surface, c.purpose);
+        const CRunOutcome o = r.Outcome(static_cast<SlipSurfaceType>(c.surface), static_cast<CalcPurpose>(c.purpose));
         const Expected& e = c.expected;
         EXPECT_EQ(o.kind, e.kind);
         EXPECT_EQ(o.why, e.why);
