@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <initializer_list>
+#include <utility>
 #include <vector>
 
 #include "exchange/ExportTarget.h"
@@ -79,6 +81,21 @@ const wchar_t* IntensityText(SeismicIntensity code) {
     const int i = CSeismicData::IntensityIndex(code);
     return i > 0 ? CSeismicData::kIntensities[size_t(i)].shortName : L"错误，未指定";
 }
+
+// One column of an input table after its number column: the header cell and, for each entry, a
+// cell in `valueStyle` that shows the entry's member `number` in the printf `format` or its
+// member `text` (a name, escaped for the cell). A column with neither is a filler: its header
+// and value cells are empty and carry only their style.
+template <class Item>
+struct InputColumn {
+    const char* headerStyle;
+    std::wstring header;
+    const char* valueStyle;
+    const wchar_t* format = nullptr;
+    double Item::*number = nullptr;
+    std::wstring Item::*text = nullptr;
+    int merge = 0;  // columns a text cell spans beyond its own, header and values alike
+};
 
 }  // namespace
 
@@ -163,6 +180,34 @@ public:
             first = false;
         }
         EndRow(kLf);
+    }
+
+    // An input table: the title line, a header row of "编号" and the columns' labels, one row per
+    // entry (its number, then its cells), and a closing row of empty cells in `closing`'s
+    // styles. `entries` yields (number, item) pairs in the order listed. `eol` ends the title
+    // row and each entry row's start tag; the rest of the table ends its lines with LF.
+    template <class Item, class Entries>
+    void InputTable(const std::wstring& title, const char* eol, const std::vector<InputColumn<Item>>& cols,
+                    const Entries& entries, std::initializer_list<const char*> closing) {
+        TextLine(title, eol);
+        BeginRow(kHeaderHeight, kLf);
+        Cell(kFirstColumn, 0, "s46", "String", L"编号");
+        for (const InputColumn<Item>& c : cols) {
+            if (c.header.empty()) Empty(c.headerStyle);
+            else Text(c.headerStyle, c.header, c.merge);
+        }
+        EndRow(kLf);
+        for (const auto& [number, item] : entries) {
+            BeginRow(kRowHeight, eol);
+            Int("s31", number, kFirstColumn);
+            for (const InputColumn<Item>& c : cols) {
+                if (c.number) Number(c.valueStyle, c.format, item.*c.number);
+                else if (c.text) Text(c.valueStyle, EscapeXml(item.*c.text), c.merge);
+                else Empty(c.valueStyle);
+            }
+            EndRow(kLf);
+        }
+        BlankRow(closing);
     }
 
     void Raw(std::string_view s) {
@@ -426,44 +471,23 @@ void CCalcReport::WriteTextBlock(RowWriter& w) const {
 void CCalcReport::WriteSoilTable(RowWriter& w) const {
     const std::vector<CSoilInfo> soils = m_slide.m_soil.OrderedSoils();
     if (soils.empty()) return;
-    const bool water = !m_slide.m_water.Points.empty();
-    const bool anchors = !m_slide.m_anchor.AnchorPointOrigin.empty();
-
-    w.BeginRow(kRowHeight, kCrLf);
-    w.Cell(kFirstColumn, kTextMerge, "s53", "String", L"岩土层数据：");
-    w.EndRow(kCrLf);
-
-    w.BeginRow(kHeaderHeight, kLf);
-    w.Cell(kFirstColumn, 0, "s46", "String", L"编号");
-    w.Text("s47", L"岩土体名称", 1);
-    w.Text("s47", TwoLines(L"容重", L"(kN/m3)"));
-    w.Text("s47", TwoLines(L"C值", L"(kPa)"));
-    w.Text("s48", TwoLines(L"φ值", L"(度)"));
-    if (water) {
-        w.Text("s47", TwoLines(L"饱和容重", L"(kN/m3)"));
-        w.Text("s47", TwoLines(L"水下C值", L"(kPa)"));
-        w.Text("s48", TwoLines(L"水下φ值", L"(度)"));
+    std::vector<InputColumn<CSoilInfo>> cols = {
+        {"s47", L"岩土体名称", "s30", nullptr, nullptr, &CSoilInfo::name, 1},
+        {"s47", TwoLines(L"容重", L"(kN/m3)"), "s30", L"%.2f", &CSoilInfo::r},
+        {"s47", TwoLines(L"C值", L"(kPa)"), "s30", L"%.2f", &CSoilInfo::c},
+        {"s48", TwoLines(L"φ值", L"(度)"), "s32", L"%.2f", &CSoilInfo::fi},
+    };
+    if (!m_slide.m_water.Points.empty()) {
+        cols.push_back({"s47", TwoLines(L"饱和容重", L"(kN/m3)"), "s30", L"%.2f", &CSoilInfo::rsat});
+        cols.push_back({"s47", TwoLines(L"水下C值", L"(kPa)"), "s30", L"%.2f", &CSoilInfo::csat});
+        cols.push_back({"s48", TwoLines(L"水下φ值", L"(度)"), "s32", L"%.2f", &CSoilInfo::fisat});
     }
-    if (anchors) w.Text("s48", TwoLines(L"粘结强度", L"(kPa)"));
-    w.EndRow(kLf);
-
-    int number = 1;  // running number in the listed order, as the soil dialog shows it
-    for (const CSoilInfo& soil : soils) {
-        w.BeginRow(kRowHeight, kCrLf);
-        w.Int("s31", number++, kFirstColumn);
-        w.Text("s30", EscapeXml(soil.name), 1);
-        w.Number("s30", L"%.2f", soil.r);
-        w.Number("s30", L"%.2f", soil.c);
-        w.Number("s32", L"%.2f", soil.fi);
-        if (water) {
-            w.Number("s30", L"%.2f", soil.rsat);
-            w.Number("s30", L"%.2f", soil.csat);
-            w.Number("s32", L"%.2f", soil.fisat);
-        }
-        if (anchors) w.Number("s32", L"%.2f", soil.frbk);
-        w.EndRow(kLf);
-    }
-    w.BlankRow({"s29", "s29", "s29", "s29", "s29", "s29"});
+    if (!m_slide.m_anchor.AnchorPointOrigin.empty())
+        cols.push_back({"s48", TwoLines(L"粘结强度", L"(kPa)"), "s32", L"%.2f", &CSoilInfo::frbk});
+    // Numbered 1, 2, ... in the listed order, as the soil dialog shows them.
+    std::vector<std::pair<int, CSoilInfo>> numbered;
+    for (const CSoilInfo& soil : soils) numbered.emplace_back(int(numbered.size()) + 1, soil);
+    w.InputTable(L"岩土层数据：", kCrLf, cols, numbered, {"s29", "s29", "s29", "s29", "s29", "s29"});
 }
 
 // Loads and anchors are numbered by their key, the number the project tree, the dialogs and the
@@ -471,84 +495,45 @@ void CCalcReport::WriteSoilTable(RowWriter& w) const {
 void CCalcReport::WritePointLoadTable(RowWriter& w) const {
     const auto& loads = m_slide.m_pntLoad.PntLoadListOrigin;
     if (loads.empty()) return;
-    w.TextLine(L"点荷载数据：");
-    w.BeginRow(kHeaderHeight, kLf);
-    w.Cell(kFirstColumn, 0, "s46", "String", L"编号");
-    w.Text("s49", L"X位置");
-    w.Text("s47", TwoLines(L"荷载", L"(kN/m)"));
-    w.Text("s48", TwoLines(L"角度", L"（°）"));
-    w.Empty("s29");
-    w.Empty("s29");
-    w.EndRow(kLf);
-    for (const auto& [key, load] : loads) {
-        w.BeginRow(kRowHeight, kLf);
-        w.Int("s31", key, kFirstColumn);
-        w.Number("s30", L"%.3f", load.x);
-        w.Number("s30", L"%.3f", load.load1);
-        w.Number("s32", L"%.3f", load.angle);
-        w.Empty("s29");
-        w.Empty("s29");
-        w.EndRow(kLf);
-    }
-    w.BlankRow({"s29", "s29", "s29", "s29", "s29", "s29"});
+    const std::vector<InputColumn<CPntLoadInfo>> cols = {
+        {"s49", L"X位置", "s30", L"%.3f", &CPntLoadInfo::x},
+        {"s47", TwoLines(L"荷载", L"(kN/m)"), "s30", L"%.3f", &CPntLoadInfo::load1},
+        {"s48", TwoLines(L"角度", L"（°）"), "s32", L"%.3f", &CPntLoadInfo::angle},
+        {"s29", L"", "s29"},
+        {"s29", L"", "s29"},
+    };
+    w.InputTable(L"点荷载数据：", kLf, cols, loads, {"s29", "s29", "s29", "s29", "s29", "s29"});
 }
 
 void CCalcReport::WriteLineLoadTable(RowWriter& w) const {
     const auto& loads = m_slide.m_distLoad.DistLoadListOrigin;
     if (loads.empty()) return;
-    w.TextLine(L"线荷载数据：");
-    w.BeginRow(kHeaderHeight, kLf);
-    w.Cell(kFirstColumn, 0, "s46", "String", L"编号");
-    w.Text("s49", L"X1位置");
-    w.Text("s47", TwoLines(L"荷载q1", L"(kPa)"));
-    w.Text("s49", L"X2位置");
-    w.Text("s47", TwoLines(L"荷载q2", L"(kPa)"));
-    w.Text("s48", TwoLines(L"角度", L"（°）"));
-    w.EndRow(kLf);
-    for (const auto& [key, load] : loads) {
-        w.BeginRow(kRowHeight, kLf);
-        w.Int("s31", key, kFirstColumn);
-        w.Number("s30", L"%.3f", load.x1);
-        w.Number("s30", L"%.3f", load.load1);
-        w.Number("s30", L"%.3f", load.x2);
-        w.Number("s30", L"%.3f", load.load2);
-        w.Number("s32", L"%.3f", load.angle);
-        w.EndRow(kLf);
-    }
-    w.BlankRow({"s29", "s29", "s29", "s29", "s29", "s29"});
+    const std::vector<InputColumn<CDistLoadInfo>> cols = {
+        {"s49", L"X1位置", "s30", L"%.3f", &CDistLoadInfo::x1},
+        {"s47", TwoLines(L"荷载q1", L"(kPa)"), "s30", L"%.3f", &CDistLoadInfo::load1},
+        {"s49", L"X2位置", "s30", L"%.3f", &CDistLoadInfo::x2},
+        {"s47", TwoLines(L"荷载q2", L"(kPa)"), "s30", L"%.3f", &CDistLoadInfo::load2},
+        {"s48", TwoLines(L"角度", L"（°）"), "s32", L"%.3f", &CDistLoadInfo::angle},
+    };
+    w.InputTable(L"线荷载数据：", kLf, cols, loads, {"s29", "s29", "s29", "s29", "s29", "s29"});
 }
 
 void CCalcReport::WriteAnchorTable(RowWriter& w) const {
     const auto& anchors = m_slide.m_anchor.AnchorPointOrigin;
     if (anchors.empty()) return;
-    w.TextLine(L"锚杆（索）数据：");
-    w.BeginRow(kHeaderHeight, kLf);
-    w.Cell(kFirstColumn, 0, "s46", "String", L"编号");
-    w.Text("s47", TwoLines(L"锚杆", L"位置X"));
-    w.Text("s47", TwoLines(L"锚杆", L"位置Y"));
-    w.Text("s47", TwoLines(L"总长", L"（m）"));
-    w.Text("s47", TwoLines(L"角度", L"（°）"));
-    w.Text("s47", TwoLines(L"水平", L"间距(m)"));
-    w.Text("s47", TwoLines(L"锚杆抗拉", L"力(kN)"));
-    w.Text("s47", L"锚固段长度(m)");
-    w.Text("s47", L"锚固段直径(m)");
-    w.Text("s48", TwoLines(L"法向力", L"发挥系数"));
-    w.EndRow(kLf);
-    for (const auto& [key, a] : anchors) {
-        w.BeginRow(kRowHeight, kLf);
-        w.Int("s31", key, kFirstColumn);
-        w.Number("s30", L"%.3f", a.x);
-        w.Number("s30", L"%.3f", a.y);
-        w.Number("s30", L"%.1f", a.length);
-        w.Number("s30", L"%.1f", a.angle);
-        w.Number("s30", L"%.1f", a.planeSpace);
-        w.Number("s37", L"%.1f", a.tensileCapacity);
-        w.Number("s37", L"%.1f", a.bondLength);
-        w.Number("s37", L"%.3f", a.diameter);
-        w.Number("s39", L"%.1f", a.kn);
-        w.EndRow(kLf);
-    }
-    w.BlankRow({"s29", "s29", "s29", "s29", "s29", "s29", "s36", "s43", "s36", "s36"});
+    const std::vector<InputColumn<CAnchorInfo>> cols = {
+        {"s47", TwoLines(L"锚杆", L"位置X"), "s30", L"%.3f", &CAnchorInfo::x},
+        {"s47", TwoLines(L"锚杆", L"位置Y"), "s30", L"%.3f", &CAnchorInfo::y},
+        {"s47", TwoLines(L"总长", L"（m）"), "s30", L"%.1f", &CAnchorInfo::length},
+        {"s47", TwoLines(L"角度", L"（°）"), "s30", L"%.1f", &CAnchorInfo::angle},
+        {"s47", TwoLines(L"水平", L"间距(m)"), "s30", L"%.1f", &CAnchorInfo::planeSpace},
+        {"s47", TwoLines(L"锚杆抗拉", L"力(kN)"), "s37", L"%.1f", &CAnchorInfo::tensileCapacity},
+        {"s47", L"锚固段长度(m)", "s37", L"%.1f", &CAnchorInfo::bondLength},
+        {"s47", L"锚固段直径(m)", "s37", L"%.3f", &CAnchorInfo::diameter},
+        {"s48", TwoLines(L"法向力", L"发挥系数"), "s39", L"%.1f", &CAnchorInfo::kn},
+    };
+    w.InputTable(L"锚杆（索）数据：", kLf, cols, anchors,
+                 {"s29", "s29", "s29", "s29", "s29", "s29", "s36", "s43", "s36", "s36"});
 }
 
 void CCalcReport::WriteResultLine(RowWriter& w) const {
