@@ -246,73 +246,16 @@ void CKorvaneView::OnSurfaceArc() {
     CMySlide& slide = m_document->m_slide;
     const CircleSearchMode mode = slide.m_setting.GetSurface;
     if (slide.m_setting.SurfaceType != SURFACE_CIRCULAR || !IsCircleSearchMode(mode)) return;
-    const CSurfaceData& sd = slide.m_surface;
     CSearchDlg dlg(this);
     dlg.m_mode = mode;
-    switch (mode) {
-    case SEARCH_GIVEN_CIRCLE:
-        dlg.m_circleType = sd.CircleData;
-        dlg.m_centre = sd.CentreOriginPoint;
-        dlg.m_radius = sd.Radius;
-        break;
-    case SEARCH_CENTRE_GRID:
-        dlg.m_rangeGiven = sd.ScanCentreData;
-        dlg.m_rangeLB = sd.LBOriginPoint;
-        dlg.m_rangeRT = sd.RTOriginPoint;
-        dlg.m_numX = sd.numX;
-        dlg.m_numY = sd.numY;
-        dlg.m_gridRadiusStep = sd.RadiusStep;
-        break;
-    case SEARCH_ENTRY_EXIT:
-        dlg.m_leftGiven = sd.nCircleOutLeft;
-        dlg.m_leftPoints = {sd.LeftOriginPoint1, sd.LeftOriginPoint2};
-        dlg.m_leftStep = sd.CircleOutLeftStep;
-        dlg.m_rightGiven = sd.nCircleOutRight;
-        dlg.m_rightPoints = {sd.RightOriginPoint1, sd.RightOriginPoint2};
-        dlg.m_rightStep = sd.CircleOutRightStep;
-        dlg.m_outRadiusStep = sd.CircleOutRadiusStep;
-        break;
-    case SEARCH_AUTOMATIC:
-        dlg.m_autoStep = sd.AutoCircleStep;
-        dlg.m_autoRadiusStep = sd.AutoCircleRadiusStep;
-        break;
-    }
+    dlg.m_search = slide.m_surface.SearchInput();
     if (dlg.exec() != QDialog::Accepted) return;
     // The automatic search only sets two steps: its fitting lines are not shown, and only the
     // tree changes.
     const bool automatic = mode == SEARCH_AUTOMATIC;
-    const auto copyBack = [&dlg, mode, automatic](CMySlide& s, MessageList& lines) {
-        CSurfaceData& out = s.m_surface;
-        switch (mode) {
-        case SEARCH_GIVEN_CIRCLE:
-            out.CircleData = dlg.m_circleType;
-            out.CentreOriginPoint = dlg.m_centre;
-            out.Radius = dlg.m_radius;
-            break;
-        case SEARCH_CENTRE_GRID:
-            out.ScanCentreData = dlg.m_rangeGiven;
-            out.LBOriginPoint = dlg.m_rangeLB;
-            out.RTOriginPoint = dlg.m_rangeRT;
-            out.numX = dlg.m_numX;
-            out.numY = dlg.m_numY;
-            out.RadiusStep = dlg.m_gridRadiusStep;
-            break;
-        case SEARCH_ENTRY_EXIT:
-            out.nCircleOutLeft = dlg.m_leftGiven;
-            out.LeftOriginPoint1 = dlg.m_leftPoints[0];
-            out.LeftOriginPoint2 = dlg.m_leftPoints[1];
-            out.CircleOutLeftStep = dlg.m_leftStep;
-            out.nCircleOutRight = dlg.m_rightGiven;
-            out.RightOriginPoint1 = dlg.m_rightPoints[0];
-            out.RightOriginPoint2 = dlg.m_rightPoints[1];
-            out.CircleOutRightStep = dlg.m_rightStep;
-            out.CircleOutRadiusStep = dlg.m_outRadiusStep;
-            break;
-        case SEARCH_AUTOMATIC:
-            out.AutoCircleStep = dlg.m_autoStep;
-            out.AutoCircleRadiusStep = dlg.m_autoRadiusStep;
-            break;
-        }
+    const auto copyBack = [&dlg, automatic](CMySlide& s, MessageList& lines) {
+        // Whole: the dialog changed only the mode's members, the others come back as they went.
+        s.m_surface.SearchInput() = dlg.m_search;
         MessageList unshown;
         s.RebaseSurface(automatic ? unshown : lines);
     };

@@ -100,47 +100,57 @@ void CSearchDlg::OnInitDialog() {
     FillSearchTable();
 }
 
+CCircleSearchInput CSearchDlg::Unset() {
+    CCircleSearchInput v;
+    v.Radius = 0.0;
+    v.numX = v.numY = 0;
+    v.RadiusStep = v.CircleOutLeftStep = v.CircleOutRightStep = v.CircleOutRadiusStep = 0.0;
+    v.AutoCircleStep = v.AutoCircleRadiusStep = 0.0;
+    return v;
+}
+
 std::vector<CSearchDlg::Row> CSearchDlg::Rows() {
     using Limits = CSurfaceData;  // the limits a document read is held to as well
+    CCircleSearchInput& in = m_search;
     switch (m_mode) {
     case SEARCH_GIVEN_CIRCLE: {
-        const bool given = m_circleType != CIRCLE_NONE;
-        return {Row::Coordinate(u"圆心X坐标", m_centre.x, kCentreX, given),
-                Row::Coordinate(u"圆心Y坐标", m_centre.y, kCentreY, given),
-                Row::Real(u"圆弧半径", m_radius, "%f", 0.5, kNoLimit)};
+        const bool given = in.CircleData != CIRCLE_NONE;
+        return {Row::Coordinate(u"圆心X坐标", in.CentreOriginPoint.x, kCentreX, given),
+                Row::Coordinate(u"圆心Y坐标", in.CentreOriginPoint.y, kCentreY, given),
+                Row::Real(u"圆弧半径", in.Radius, "%f", 0.5, kNoLimit)};
     }
     case SEARCH_CENTRE_GRID:
-        return {Row::Coordinate(u"左下角X坐标", m_rangeLB.x, kRangeX1, m_rangeGiven),
-                Row::Coordinate(u"左下角Y坐标", m_rangeLB.y, kRangeY1, m_rangeGiven),
-                Row::Coordinate(u"右上角X坐标", m_rangeRT.x, kRangeX2, m_rangeGiven),
-                Row::Coordinate(u"右上角Y坐标", m_rangeRT.y, kRangeY2, m_rangeGiven),
-                Row::Whole(u"X向均分数(1-300)", m_numX, Limits::kMinDivisions, Limits::kMaxDivisions),
-                Row::Whole(u"Y向均分数(1-300)", m_numY, Limits::kMinDivisions, Limits::kMaxDivisions),
-                Row::Real(u"半径步长(0.5-5m)", m_gridRadiusStep, "%.2f", Limits::kMinRadiusStep,
+        return {Row::Coordinate(u"左下角X坐标", in.LBOriginPoint.x, kRangeX1, in.ScanCentreData),
+                Row::Coordinate(u"左下角Y坐标", in.LBOriginPoint.y, kRangeY1, in.ScanCentreData),
+                Row::Coordinate(u"右上角X坐标", in.RTOriginPoint.x, kRangeX2, in.ScanCentreData),
+                Row::Coordinate(u"右上角Y坐标", in.RTOriginPoint.y, kRangeY2, in.ScanCentreData),
+                Row::Whole(u"X向均分数(1-300)", in.numX, Limits::kMinDivisions, Limits::kMaxDivisions),
+                Row::Whole(u"Y向均分数(1-300)", in.numY, Limits::kMinDivisions, Limits::kMaxDivisions),
+                Row::Real(u"半径步长(0.5-5m)", in.RadiusStep, "%.2f", Limits::kMinRadiusStep,
                           Limits::kMaxRadiusStep)};
     case SEARCH_ENTRY_EXIT: {
-        const bool left = m_leftGiven != 0;
-        const bool right = m_rightGiven != 0;
-        return {Row::Coordinate(u"左剪出入口X1坐标", m_leftPoints[0].x, kLeftX1, left),
-                Row::Coordinate(u"左剪出入口Y1坐标", m_leftPoints[0].y, kLeftY1, left),
-                Row::Coordinate(u"左剪出入口X2坐标", m_leftPoints[1].x, kLeftX2, left),
-                Row::Coordinate(u"左剪出入口Y2坐标", m_leftPoints[1].y, kLeftY2, left),
-                Row::Real(u"搜索步长(0.1-10)", m_leftStep, "%.3f", Limits::kMinDivisionStep,
+        const bool left = in.nCircleOutLeft != 0;
+        const bool right = in.nCircleOutRight != 0;
+        return {Row::Coordinate(u"左剪出入口X1坐标", in.LeftOriginPoint1.x, kLeftX1, left),
+                Row::Coordinate(u"左剪出入口Y1坐标", in.LeftOriginPoint1.y, kLeftY1, left),
+                Row::Coordinate(u"左剪出入口X2坐标", in.LeftOriginPoint2.x, kLeftX2, left),
+                Row::Coordinate(u"左剪出入口Y2坐标", in.LeftOriginPoint2.y, kLeftY2, left),
+                Row::Real(u"搜索步长(0.1-10)", in.CircleOutLeftStep, "%.3f", Limits::kMinDivisionStep,
                           Limits::kMaxDivisionStep),
-                Row::Coordinate(u"右剪出入口X1坐标", m_rightPoints[0].x, kRightX1, right),
-                Row::Coordinate(u"右剪出入口Y1坐标", m_rightPoints[0].y, kRightY1, right),
-                Row::Coordinate(u"右剪出入口X2坐标", m_rightPoints[1].x, kRightX2, right),
-                Row::Coordinate(u"右剪出入口Y2坐标", m_rightPoints[1].y, kRightY2, right),
-                Row::Real(u"搜索步长(0.1-10)", m_rightStep, "%.3f", Limits::kMinDivisionStep,
+                Row::Coordinate(u"右剪出入口X1坐标", in.RightOriginPoint1.x, kRightX1, right),
+                Row::Coordinate(u"右剪出入口Y1坐标", in.RightOriginPoint1.y, kRightY1, right),
+                Row::Coordinate(u"右剪出入口X2坐标", in.RightOriginPoint2.x, kRightX2, right),
+                Row::Coordinate(u"右剪出入口Y2坐标", in.RightOriginPoint2.y, kRightY2, right),
+                Row::Real(u"搜索步长(0.1-10)", in.CircleOutRightStep, "%.3f", Limits::kMinDivisionStep,
                           Limits::kMaxDivisionStep),
-                Row::Real(u"搜索半径步长(0.5-5)", m_outRadiusStep, "%.3f", Limits::kMinRadiusStep,
+                Row::Real(u"搜索半径步长(0.5-5)", in.CircleOutRadiusStep, "%.3f", Limits::kMinRadiusStep,
                           Limits::kMaxRadiusStep)};
     }
     case SEARCH_AUTOMATIC:
         // The automatic search takes radius steps up to 10; the label keeps its familiar "0.5-5".
-        return {Row::Real(u"遍历坡面步长(0.1-10)", m_autoStep, "%.3f", Limits::kMinDivisionStep,
+        return {Row::Real(u"遍历坡面步长(0.1-10)", in.AutoCircleStep, "%.3f", Limits::kMinDivisionStep,
                           Limits::kMaxDivisionStep),
-                Row::Real(u"搜索半径步长(0.5-5)", m_autoRadiusStep, "%.3f", Limits::kMinRadiusStep,
+                Row::Real(u"搜索半径步长(0.5-5)", in.AutoCircleRadiusStep, "%.3f", Limits::kMinRadiusStep,
                           Limits::kMaxAutoRadiusStep)};
     default:
         return {};
@@ -208,14 +218,15 @@ void CSearchDlg::accept() {
     };
     switch (m_mode) {
     case SEARCH_GIVEN_CIRCLE:
-        m_circleType = CSurfaceData::CircleAfterCentreEdit(m_circleType, m_changed[kCentreX], m_changed[kCentreY]);
+        m_search.CircleData =
+            CSurfaceData::CircleAfterCentreEdit(m_search.CircleData, m_changed[kCentreX], m_changed[kCentreY]);
         break;
     case SEARCH_CENTRE_GRID:
-        if (changed({kRangeX1, kRangeY1, kRangeX2, kRangeY2})) m_rangeGiven = true;
+        if (changed({kRangeX1, kRangeY1, kRangeX2, kRangeY2})) m_search.ScanCentreData = true;
         break;
     case SEARCH_ENTRY_EXIT:
-        if (changed({kLeftX1, kLeftY1, kLeftX2, kLeftY2})) m_leftGiven = 1;
-        if (changed({kRightX1, kRightY1, kRightX2, kRightY2})) m_rightGiven = 1;
+        if (changed({kLeftX1, kLeftY1, kLeftX2, kLeftY2})) m_search.nCircleOutLeft = 1;
+        if (changed({kRightX1, kRightY1, kRightX2, kRightY2})) m_search.nCircleOutRight = 1;
         break;
     default:
         break;
@@ -223,37 +234,11 @@ void CSearchDlg::accept() {
     CDataDialog::accept();
 }
 
-namespace {
-
-StoredDefaults::SearchDefaults StepsOf(const CSearchDlg& d) {
-    StoredDefaults::SearchDefaults v;
-    v.numX = d.m_numX;
-    v.numY = d.m_numY;
-    v.gridRadiusStep = d.m_gridRadiusStep;
-    v.leftStep = d.m_leftStep;
-    v.rightStep = d.m_rightStep;
-    v.outRadiusStep = d.m_outRadiusStep;
-    v.autoStep = d.m_autoStep;
-    v.autoRadiusStep = d.m_autoRadiusStep;
-    return v;
-}
-
-}  // namespace
-
 void CSearchDlg::OnDefault() {
-    StoredDefaults::SearchDefaults v = StepsOf(*this);
-    StoredDefaults::ApplyBuiltInSearch(m_mode, v);
-    m_numX = v.numX;
-    m_numY = v.numY;
-    m_gridRadiusStep = v.gridRadiusStep;
-    m_leftStep = v.leftStep;
-    m_rightStep = v.rightStep;
-    m_outRadiusStep = v.outRadiusStep;
-    m_autoStep = v.autoStep;
-    m_autoRadiusStep = v.autoRadiusStep;
+    StoredDefaults::ApplyBuiltInSearch(m_mode, m_search);
     FillSearchTable();
 }
 
 void CSearchDlg::OnSetDefault() {
-    StoredDefaults::WriteSearchDefaults(m_mode, StepsOf(*this));  // an unwritable store fails silently
+    StoredDefaults::WriteSearchDefaults(m_mode, m_search);  // an unwritable store fails silently
 }

@@ -1,9 +1,9 @@
 // "圆弧滑面数据": the input of the circular slip-surface search of one search mode (m_mode, the
 // settings' GetSurface), shown as a table of items and values edited in place: 0 a given circle,
 // 1 a grid of centres, 2 entry and exit ranges on the slope surface, 3 the fully automatic search.
-// The caller sets m_mode and that mode's members, runs exec() and, on Accepted, takes that mode's
-// members back; the mode cannot change here. Cancel returns nothing, though what "设为默认"
-// stored stays stored. Metres.
+// The caller sets m_mode and m_search, runs exec() and, on Accepted, takes m_search back; only
+// m_mode's members of it are shown and changed here, and the mode cannot change. Cancel returns
+// nothing, though what "设为默认" stored stays stored. Metres.
 //
 // Coordinates are stored only when they differ from the member by more than 0.001, and each
 // stored one sets its m_changed flag. A circle or range becomes given on OK only when enough of its
@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "app/CDataDialog.h"
-#include "model/CPntStr.h"
+#include "model/CCircleSearchInput.h"
 #include "model/KorvaneCodes.h"
 
 class CListCtrlEx;
@@ -48,28 +48,10 @@ public:
     void FillSearchTable();
 
     CircleSearchMode m_mode = SEARCH_GIVEN_CIRCLE;  // as the settings' GetSurface
-    // Mode 0: the given circle.
-    GivenCircleState m_circleType = CIRCLE_NONE;  // an arc taken over from CAD, or centre and radius
-    CPntStr m_centre;                // as entered
-    double m_radius = 0.0;
-    // Mode 1: the grid of centres.
-    bool m_rangeGiven = false;
-    CPntStr m_rangeLB;               // lower-left corner as entered
-    CPntStr m_rangeRT;               // upper-right corner as entered
-    int m_numX = 0;                  // divisions in x, 1 to 300
-    int m_numY = 0;                  // divisions in y, 1 to 300
-    double m_gridRadiusStep = 0.0;   // 0.5 to 5
-    // Mode 2: the entry and exit ranges.
-    int m_leftGiven = 0;             // non-zero: the left range is set
-    int m_rightGiven = 0;
-    std::array<CPntStr, 2> m_leftPoints;   // end points as entered
-    std::array<CPntStr, 2> m_rightPoints;
-    double m_leftStep = 0.0;         // 0.1 to 10
-    double m_rightStep = 0.0;        // 0.1 to 10
-    double m_outRadiusStep = 0.0;    // 0.5 to 5
-    // Mode 3: the automatic search.
-    double m_autoStep = 0.0;         // step along the slope surface, 0.1 to 10
-    double m_autoRadiusStep = 0.0;   // 0.5 to 10
+    // The input of every mode; the table limits the counts to 1 to 300, the steps along a range
+    // or the surface to 0.1 to 10, the radius steps to 0.5 to 5 (10 in the automatic search).
+    // Until the caller sets it, nothing is given and every number is 0.
+    CCircleSearchInput m_search = Unset();
     // Set when the user changed that coordinate in this opening.
     std::array<bool, kChangedCount> m_changed{};
 
@@ -90,6 +72,7 @@ protected:
     void OnInitDialog() override;
 
 private:
+    static CCircleSearchInput Unset();
     struct Row;
     // The rows of m_mode, bound to their members.
     std::vector<Row> Rows();

@@ -93,14 +93,11 @@ CSurfaceData::CSurfaceData() {
     SettingsKey key;
     sd::OpenKey(key);
     // A DWORD lands in the int as it is stored (0xFFFFFFFF reads as -1); consumers check ranges.
-    m_baseFunc.ReadRegDword(key, sd::XNum.name, &numX);
-    m_baseFunc.ReadRegDword(key, sd::YNum.name, &numY);
-    m_baseFunc.ReadRegDouble(key, sd::RadiusStep.name, &RadiusStep);
-    m_baseFunc.ReadRegDouble(key, sd::CircleOutLeftStep.name, &CircleOutLeftStep);
-    m_baseFunc.ReadRegDouble(key, sd::CircleOutRightStep.name, &CircleOutRightStep);
-    m_baseFunc.ReadRegDouble(key, sd::CircleOutRadiusStep.name, &CircleOutRadiusStep);
-    m_baseFunc.ReadRegDouble(key, sd::AutoCircleStep.name, &AutoCircleStep);
-    m_baseFunc.ReadRegDouble(key, sd::AutoCircleRadiusStep.name, &AutoCircleRadiusStep);
+    CCircleSearchInput& input = SearchInput();
+    for (const sd::SearchValue& e : sd::kSearchValues) {
+        if (e.count) m_baseFunc.ReadRegDword(key, e.name.name, &(input.*e.count));
+        else m_baseFunc.ReadRegDouble(key, e.name.name, &(input.*e.step));
+    }
     key.Close();
 }
 

@@ -36,19 +36,21 @@
 #include <vector>
 
 #include "model/CBaseFunc.h"
+#include "model/CCircleSearchInput.h"
 #include "model/CConvert.h"
 #include "model/CPlineSurfInfo.h"
 #include "model/CPntStr.h"
 #include "model/PersistKit.h"
 #include "platform/Graphics.h"
 
-class CSurfaceData {
+// The search input as entered (CCircleSearchInput, the base) with what is derived from it.
+class CSurfaceData : public CCircleSearchInput {
 public:
-    // The defaults below, then the user's stored defaults of numX ("XNum"), numY ("YNum") and the
-    // six steps ("RadiusStep", "CircleOutLeftStep", "CircleOutRightStep", "CircleOutRadiusStep",
-    // "AutoCircleStep", "AutoCircleRadiusStep") from the settings key, which is created when
-    // missing; a missing or unusable value is written back with the built-in default (10, or
-    // "1.000"), so the key afterwards holds all eight.
+    // The initialisers (the base's for the search input), then the user's stored defaults of numX
+    // ("XNum"), numY ("YNum") and the six steps ("RadiusStep", "CircleOutLeftStep",
+    // "CircleOutRightStep", "CircleOutRadiusStep", "AutoCircleStep", "AutoCircleRadiusStep") from
+    // the settings key, which is created when missing; a missing or unusable value is written
+    // back with the built-in default (10, or "1.000"), so the key afterwards holds all eight.
     CSurfaceData();
     CSurfaceData(const CSurfaceData&) = default;
     CSurfaceData& operator=(const CSurfaceData&) = default;
@@ -207,52 +209,38 @@ public:
     // circle, a centre typed in both x and y makes a full circle; otherwise the state stays.
     static GivenCircleState CircleAfterCentreEdit(GivenCircleState state, bool xChanged, bool yChanged);
 
+    // The search input as entered, the base: what the search dialog gets and gives back whole.
+    const CCircleSearchInput& SearchInput() const { return *this; }
+    CCircleSearchInput& SearchInput() { return *this; }
+
+    // Below, what is derived from the search input or taken over with it.
+    //
     // Given circle: none, a full circle (centre, radius) whose ends the fitting finds, or an arc
     // (centre, radius, two ends) whose middle chooses the span of crossings.
-    GivenCircleState CircleData = CIRCLE_NONE;
-    CPntStr CentreOriginPoint;
     CPntStr CentrePoint;         // relative
-    double Radius = 10.0;
     bool bCalArc = false;        // fitted: StartPoint, EndPoint are the crossings with the surface
     CPntStr StartOriginPoint;    // first end as entered (kind 2)
     CPntStr StartPoint;          // relative; after fitting the left crossing, id 1
     CPntStr EndOriginPoint;      // second end as entered (kind 2)
     CPntStr EndPoint;            // relative; after fitting the right crossing, id 2
 
-    // Grid of circle centres: numX by numY divisions (numX + 1 columns of centres).
-    bool ScanCentreData = false;
-    CPntStr LBOriginPoint;       // first corner as entered
-    CPntStr RTOriginPoint;       // opposite corner as entered
+    // Grid of circle centres.
     CPntStr LBPoint;             // relative, lower left after fitting
     CPntStr RTPoint;             // relative, upper right after fitting
-    int numX = 10;
-    int numY = 10;
-    double RadiusStep = 1.0;     // radius step around each grid centre
 
     // Right range of entry and exit points.
-    int nCircleOutRight = 0;     // non-zero: defined
-    CPntStr RightOriginPoint1;
-    CPntStr RightOriginPoint2;
     CPntStr RightPoint1;         // relative, on the slope surface
     CPntStr RightPoint2;
-    double CircleOutRightStep = 1.0;
     std::vector<CPntStr> RightSet;          // the slope surface between RightPoint1 and RightPoint2
     std::vector<CPntStr> RightDivisionSet;  // candidate points on RightSet
 
     // Left range of entry and exit points.
-    int nCircleOutLeft = 0;
-    CPntStr LeftOriginPoint1;
-    CPntStr LeftOriginPoint2;
     CPntStr LeftPoint1;
     CPntStr LeftPoint2;
-    double CircleOutLeftStep = 1.0;
-    double CircleOutRadiusStep = 1.0;       // radius step of the circles through an entry and an exit
     std::vector<CPntStr> LeftSet;
     std::vector<CPntStr> LeftDivisionSet;
 
     // Automatic search.
-    double AutoCircleStep = 1.0;            // spacing of the candidate points along the surface
-    double AutoCircleRadiusStep = 1.0;      // sag step of the circles through each pair of points
     std::vector<CPntStr> AutoDivisionSet;
 
     // Given polyline slip surface.

@@ -62,25 +62,12 @@ bool WriteSettingDefaults(const CSetting& s) {
     });
 }
 
-bool WriteSearchDefaults(int mode, const SearchDefaults& v) {
+bool WriteSearchDefaults(int mode, const CCircleSearchInput& v) {
     return WriteValues([&](KeyWriter& w) {
-        switch (mode) {
-        case SEARCH_CENTRE_GRID:
-            w.Put(XNum, v.numX);
-            w.Put(YNum, v.numY);
-            w.Put(RadiusStep, v.gridRadiusStep);
-            break;
-        case SEARCH_ENTRY_EXIT:
-            w.Put(CircleOutLeftStep, v.leftStep);
-            w.Put(CircleOutRightStep, v.rightStep);
-            w.Put(CircleOutRadiusStep, v.outRadiusStep);
-            break;
-        case SEARCH_AUTOMATIC:
-            w.Put(AutoCircleStep, v.autoStep);
-            w.Put(AutoCircleRadiusStep, v.autoRadiusStep);
-            break;
-        default:  // a given circle has nothing to store
-            break;
+        for (const SearchValue& e : kSearchValues) {
+            if (e.mode != mode) continue;  // a given circle has nothing to store
+            if (e.count) w.Put(e.name, v.*e.count);
+            else w.Put(e.name, v.*e.step);
         }
     });
 }
@@ -118,25 +105,12 @@ void ApplyBuiltInSettings(CSetting& s) {
     s.SetParallel = true;
 }
 
-void ApplyBuiltInSearch(int mode, SearchDefaults& v) {
-    const SearchDefaults builtIn;
-    switch (mode) {
-    case SEARCH_CENTRE_GRID:
-        v.numX = builtIn.numX;
-        v.numY = builtIn.numY;
-        v.gridRadiusStep = builtIn.gridRadiusStep;
-        break;
-    case SEARCH_ENTRY_EXIT:
-        v.leftStep = builtIn.leftStep;
-        v.rightStep = builtIn.rightStep;
-        v.outRadiusStep = builtIn.outRadiusStep;
-        break;
-    case SEARCH_AUTOMATIC:
-        v.autoStep = builtIn.autoStep;
-        v.autoRadiusStep = builtIn.autoRadiusStep;
-        break;
-    default:
-        break;
+void ApplyBuiltInSearch(int mode, CCircleSearchInput& v) {
+    const CCircleSearchInput builtIn;
+    for (const SearchValue& e : kSearchValues) {
+        if (e.mode != mode) continue;
+        if (e.count) v.*e.count = builtIn.*e.count;
+        else v.*e.step = builtIn.*e.step;
     }
 }
 

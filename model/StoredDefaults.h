@@ -30,6 +30,7 @@
 
 #include <string>
 
+#include "model/CCircleSearchInput.h"
 #include "platform/SettingsStore.h"
 
 class CSetting;
@@ -88,17 +89,25 @@ inline constexpr StoredName kAll[] = {
     DispCenter,        DispCenValue,        DispArc,            DispCenterLine, DrawFrame,
 };
 
-// The values of the circular-search dialog that can be stored, by the search mode (CSetting
-// GetSurface) they belong to. The initialisers are the dialog's "默认值". Metres.
-struct SearchDefaults {
-    int numX = 10;                // mode 1: divisions of the centre grid in x  -> XNum
-    int numY = 10;                // mode 1: divisions in y                     -> YNum
-    double gridRadiusStep = 1.0;  // mode 1: radius step of the grid search     -> RadiusStep
-    double leftStep = 1.0;        // mode 2: step along the left range          -> CircleOutLeftStep
-    double rightStep = 1.0;       // mode 2: step along the right range         -> CircleOutRightStep
-    double outRadiusStep = 1.0;   // mode 2: radius step of entry and exit      -> CircleOutRadiusStep
-    double autoStep = 1.0;        // mode 3: step along the slope surface       -> AutoCircleStep
-    double autoRadiusStep = 1.0;  // mode 3: radius step                        -> AutoCircleRadiusStep
+// The values of the circular-search input that can be stored: name, the search mode (CSetting
+// GetSurface) they belong to, and the member (a count or a step). Their order is the order of
+// writing and of reading (the constructor of CSurfaceData). Coordinates are never stored; the
+// "默认值" of these members are CCircleSearchInput's initialisers.
+struct SearchValue {
+    StoredName name;
+    CircleSearchMode mode;
+    int CCircleSearchInput::*count;    // set for a Dword, or
+    double CCircleSearchInput::*step;  // for a Number
+};
+inline constexpr SearchValue kSearchValues[] = {
+    {XNum, SEARCH_CENTRE_GRID, &CCircleSearchInput::numX, nullptr},
+    {YNum, SEARCH_CENTRE_GRID, &CCircleSearchInput::numY, nullptr},
+    {RadiusStep, SEARCH_CENTRE_GRID, nullptr, &CCircleSearchInput::RadiusStep},
+    {CircleOutLeftStep, SEARCH_ENTRY_EXIT, nullptr, &CCircleSearchInput::CircleOutLeftStep},
+    {CircleOutRightStep, SEARCH_ENTRY_EXIT, nullptr, &CCircleSearchInput::CircleOutRightStep},
+    {CircleOutRadiusStep, SEARCH_ENTRY_EXIT, nullptr, &CCircleSearchInput::CircleOutRadiusStep},
+    {AutoCircleStep, SEARCH_AUTOMATIC, nullptr, &CCircleSearchInput::AutoCircleStep},
+    {AutoCircleRadiusStep, SEARCH_AUTOMATIC, nullptr, &CCircleSearchInput::AutoCircleRadiusStep},
 };
 
 // The values of the result display filter that can be stored, named as CResultData's members.
@@ -132,7 +141,7 @@ bool WriteSettingDefaults(const CSetting& s);
 // Only the values of search mode `mode`: 1 XNum, YNum, RadiusStep; 2 CircleOutLeftStep,
 // CircleOutRightStep, CircleOutRadiusStep; 3 AutoCircleStep, AutoCircleRadiusStep. Mode 0 (a
 // given circle) and any other value store nothing and return whether the key could be opened.
-bool WriteSearchDefaults(int mode, const SearchDefaults& v);
+bool WriteSearchDefaults(int mode, const CCircleSearchInput& v);
 // The seven display values; SurfaceOption is not stored.
 bool WriteDisplayDefaults(const DisplayDefaults& v);
 // The axis-frame switch as 1 or 0.
@@ -144,9 +153,10 @@ bool WriteDrawFrame(bool on);
 // CMethodCheck 8, NMethod 8, NMethodCheck 4, GetSurface 0, Direction 0, SetZero and SetParallel
 // true. Method and MethodCheck stay: the dialog picks the pair when it is confirmed.
 void ApplyBuiltInSettings(CSetting& s);
-// The values of search mode `mode` only, from SearchDefaults' initialisers (10 divisions, steps
-// of 1.0); mode 0 and any other value change nothing. Coordinates are never part of it.
-void ApplyBuiltInSearch(int mode, SearchDefaults& v);
+// The counts and steps of search mode `mode` only, from CCircleSearchInput's initialisers (10
+// divisions, steps of 1.0); mode 0 and any other value change nothing. Coordinates, switches and
+// the given circle's radius stay.
+void ApplyBuiltInSearch(int mode, CCircleSearchInput& v);
 // All seven display values from DisplayDefaults' initialisers.
 void ApplyBuiltInDisplay(DisplayDefaults& v);
 

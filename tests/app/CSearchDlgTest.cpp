@@ -40,24 +40,14 @@ void TypeIntoCell(CSearchDlg& dlg, int row, const QString& text) {
 // A dialog of each mode with every member set to a value of its own.
 void FillMembers(CSearchDlg& dlg, int mode) {
     dlg.m_mode = static_cast<CircleSearchMode>(mode);
-    dlg.m_circleType = CIRCLE_FULL;
-    dlg.m_centre = CPntStr(12.5, 30.25);
-    dlg.m_radius = 18.0;
-    dlg.m_rangeGiven = true;
-    dlg.m_rangeLB = CPntStr(5, 20);
-    dlg.m_rangeRT = CPntStr(15.125, 32);
-    dlg.m_numX = 12;
-    dlg.m_numY = 8;
-    dlg.m_gridRadiusStep = 1.5;
-    dlg.m_leftGiven = 1;
-    dlg.m_rightGiven = 0;
-    dlg.m_leftPoints = {CPntStr(1, 2), CPntStr(3, 4)};
-    dlg.m_rightPoints = {CPntStr(30, 15), CPntStr(40, 16)};
-    dlg.m_leftStep = 0.5;
-    dlg.m_rightStep = 0.25;
-    dlg.m_outRadiusStep = 2.0;
-    dlg.m_autoStep = 0.75;
-    dlg.m_autoRadiusStep = 1.25;
+    dlg.m_search = {.CircleData = CIRCLE_FULL, .CentreOriginPoint = CPntStr(12.5, 30.25), .Radius = 18.0,
+                    .ScanCentreData = true, .LBOriginPoint = CPntStr(5, 20), .RTOriginPoint = CPntStr(15.125, 32),
+                    .numX = 12, .numY = 8, .RadiusStep = 1.5,
+                    .nCircleOutRight = 0, .RightOriginPoint1 = CPntStr(30, 15),
+                    .RightOriginPoint2 = CPntStr(40, 16), .CircleOutRightStep = 0.25,
+                    .nCircleOutLeft = 1, .LeftOriginPoint1 = CPntStr(1, 2), .LeftOriginPoint2 = CPntStr(3, 4),
+                    .CircleOutLeftStep = 0.5, .CircleOutRadiusStep = 2.0,
+                    .AutoCircleStep = 0.75, .AutoCircleRadiusStep = 1.25};
 }
 
 SettingsValue Stored(const wchar_t* name) {
@@ -119,24 +109,24 @@ TEST(CSearchDlg, ValuesAreLimitedAndShownLimited) {
         const char* name;
         int mode, row;
         QString typed, shown;
-        double CSearchDlg::*real;
-        int CSearchDlg::*whole;
+        double CCircleSearchInput::*real;
+        int CCircleSearchInput::*whole;
         double stored;
     };
     const Case cases[] = {
-        {"radius 0.2", 0, 2, "0.2", "0.5", &CSearchDlg::m_radius, nullptr, 0.5},
-        {"radius 120.25", 0, 2, "120.25", "120.25", &CSearchDlg::m_radius, nullptr, 120.25},
-        {"400 divisions", 1, 4, "400", "300", nullptr, &CSearchDlg::m_numX, 300},
-        {"0 divisions", 1, 5, "0", "1", nullptr, &CSearchDlg::m_numY, 1},
-        {"12.7 divisions", 1, 5, "12.7", "12", nullptr, &CSearchDlg::m_numY, 12},
-        {"grid radius step 7", 1, 6, "7", "5", &CSearchDlg::m_gridRadiusStep, nullptr, 5},
-        {"grid radius step 2.50", 1, 6, "2.50", "2.5", &CSearchDlg::m_gridRadiusStep, nullptr, 2.5},
-        {"left step 0.05", 2, 4, "0.05", "0.1", &CSearchDlg::m_leftStep, nullptr, 0.1},
-        {"right step -3", 2, 9, "-3", "0.1", &CSearchDlg::m_rightStep, nullptr, 0.1},
-        {"entry-exit radius step 6", 2, 10, "6", "5", &CSearchDlg::m_outRadiusStep, nullptr, 5},
-        {"automatic step 1.23456", 3, 0, "1.23456", "1.235", &CSearchDlg::m_autoStep, nullptr, 1.23456},
-        {"automatic radius step 7", 3, 1, "7", "7", &CSearchDlg::m_autoRadiusStep, nullptr, 7},
-        {"automatic radius step 12", 3, 1, "12", "10", &CSearchDlg::m_autoRadiusStep, nullptr, 10},
+        {"radius 0.2", 0, 2, "0.2", "0.5", &CCircleSearchInput::Radius, nullptr, 0.5},
+        {"radius 120.25", 0, 2, "120.25", "120.25", &CCircleSearchInput::Radius, nullptr, 120.25},
+        {"400 divisions", 1, 4, "400", "300", nullptr, &CCircleSearchInput::numX, 300},
+        {"0 divisions", 1, 5, "0", "1", nullptr, &CCircleSearchInput::numY, 1},
+        {"12.7 divisions", 1, 5, "12.7", "12", nullptr, &CCircleSearchInput::numY, 12},
+        {"grid radius step 7", 1, 6, "7", "5", &CCircleSearchInput::RadiusStep, nullptr, 5},
+        {"grid radius step 2.50", 1, 6, "2.50", "2.5", &CCircleSearchInput::RadiusStep, nullptr, 2.5},
+        {"left step 0.05", 2, 4, "0.05", "0.1", &CCircleSearchInput::CircleOutLeftStep, nullptr, 0.1},
+        {"right step -3", 2, 9, "-3", "0.1", &CCircleSearchInput::CircleOutRightStep, nullptr, 0.1},
+        {"entry-exit radius step 6", 2, 10, "6", "5", &CCircleSearchInput::CircleOutRadiusStep, nullptr, 5},
+        {"automatic step 1.23456", 3, 0, "1.23456", "1.235", &CCircleSearchInput::AutoCircleStep, nullptr, 1.23456},
+        {"automatic radius step 7", 3, 1, "7", "7", &CCircleSearchInput::AutoCircleRadiusStep, nullptr, 7},
+        {"automatic radius step 12", 3, 1, "12", "10", &CCircleSearchInput::AutoCircleRadiusStep, nullptr, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -146,9 +136,9 @@ TEST(CSearchDlg, ValuesAreLimitedAndShownLimited) {
         TypeIntoCell(dlg, c.row, c.typed);
         EXPECT_EQ(Text(*dlg.m_list, c.row), c.shown);
         if (c.real) {
-            EXPECT_EQ(dlg.*c.real, c.stored);
+            EXPECT_EQ(dlg.m_search.*c.real, c.stored);
         } else {
-            EXPECT_EQ(dlg.*c.whole, static_cast<int>(c.stored));
+            EXPECT_EQ(dlg.m_search.*c.whole, static_cast<int>(c.stored));
         }
     }
 }
@@ -158,14 +148,14 @@ TEST(CSearchDlg, ValuesAreLimitedAndShownLimited) {
 TEST(CSearchDlg, UntouchedCellKeepsItsExactValue) {
     CSearchDlg dlg;
     FillMembers(dlg, 1);
-    dlg.m_gridRadiusStep = 1.234;  // shows "1.23"
+    dlg.m_search.RadiusStep = 1.234;  // shows "1.23"
     ASSERT_TRUE(ShowDialog(dlg));
     ClickCell(*dlg.m_list, 6, kValue);
     ASSERT_NE(dlg.m_list->m_activeEditor, nullptr);
     QTest::keyClick(dlg.m_list->m_activeEditor, Qt::Key_Escape);
     Settle();
     TypeIntoCell(dlg, 6, QStringLiteral("1.23"));
-    EXPECT_EQ(dlg.m_gridRadiusStep, 1.234);
+    EXPECT_EQ(dlg.m_search.RadiusStep, 1.234);
     EXPECT_EQ(Text(*dlg.m_list, 6), "1.23");
 }
 
@@ -190,15 +180,15 @@ TEST(CSearchDlg, GivenCircleTakesCentreChangesOnly) {
         SCOPED_TRACE(c.name);
         CSearchDlg dlg;
         FillMembers(dlg, 0);
-        dlg.m_circleType = static_cast<GivenCircleState>(c.typeBefore);
+        dlg.m_search.CircleData = static_cast<GivenCircleState>(c.typeBefore);
         ASSERT_TRUE(ShowDialog(dlg));
         TypeIntoCell(dlg, c.row, c.typed);
         ClickButton(dlg, QStringLiteral("确定"));
         ASSERT_EQ(dlg.result(), QDialog::Accepted);
-        EXPECT_EQ(dlg.m_centre.x, c.x);
-        EXPECT_EQ(dlg.m_centre.y, 30.25);
-        EXPECT_EQ(dlg.m_radius, c.radius);
-        EXPECT_EQ(dlg.m_circleType, c.typeAfter);
+        EXPECT_EQ(dlg.m_search.CentreOriginPoint.x, c.x);
+        EXPECT_EQ(dlg.m_search.CentreOriginPoint.y, 30.25);
+        EXPECT_EQ(dlg.m_search.Radius, c.radius);
+        EXPECT_EQ(dlg.m_search.CircleData, c.typeAfter);
     }
 }
 
@@ -233,20 +223,20 @@ TEST(CSearchDlg, NewCircleOrRangeNeedsAllItsCoordinates) {
         ASSERT_EQ(dlg.result(), QDialog::Accepted);
         switch (c.mode) {
         case 0:
-            EXPECT_EQ(dlg.m_circleType, c.given ? 1 : 0);
-            EXPECT_EQ(dlg.m_centre.x, 10.0);
+            EXPECT_EQ(dlg.m_search.CircleData, c.given ? 1 : 0);
+            EXPECT_EQ(dlg.m_search.CentreOriginPoint.x, 10.0);
             break;
         case 1:
-            EXPECT_EQ(dlg.m_rangeGiven, c.given);
-            EXPECT_EQ(dlg.m_rangeLB.y, 20.0);
-            EXPECT_EQ(dlg.m_rangeRT.x, 15.0);
-            EXPECT_EQ(dlg.m_rangeLB.x, c.given ? 0.0 : 4.0);
+            EXPECT_EQ(dlg.m_search.ScanCentreData, c.given);
+            EXPECT_EQ(dlg.m_search.LBOriginPoint.y, 20.0);
+            EXPECT_EQ(dlg.m_search.RTOriginPoint.x, 15.0);
+            EXPECT_EQ(dlg.m_search.LBOriginPoint.x, c.given ? 0.0 : 4.0);
             break;
         default:
-            EXPECT_EQ(dlg.m_leftGiven, c.given ? 1 : 0);
-            EXPECT_EQ(dlg.m_rightGiven, 0);
-            EXPECT_EQ(dlg.m_leftPoints[0].x, 1.0);
-            EXPECT_EQ(dlg.m_leftPoints[1].y, 4.0);
+            EXPECT_EQ(dlg.m_search.nCircleOutLeft, c.given ? 1 : 0);
+            EXPECT_EQ(dlg.m_search.nCircleOutRight, 0);
+            EXPECT_EQ(dlg.m_search.LeftOriginPoint1.x, 1.0);
+            EXPECT_EQ(dlg.m_search.LeftOriginPoint2.y, 4.0);
             break;
         }
     }
@@ -263,9 +253,9 @@ TEST(CSearchDlg, DefaultButtonSetsTheModesSteps) {
         const QStringList before = Column(*dlg.m_list, kValue);
         ClickButton(dlg, QStringLiteral("默认值"));
         EXPECT_EQ(Column(*dlg.m_list, kValue), before);
-        EXPECT_EQ(dlg.m_radius, 18.0);
-        EXPECT_EQ(dlg.m_numX, 12);
-        EXPECT_EQ(dlg.m_autoStep, 0.75);
+        EXPECT_EQ(dlg.m_search.Radius, 18.0);
+        EXPECT_EQ(dlg.m_search.numX, 12);
+        EXPECT_EQ(dlg.m_search.AutoCircleStep, 0.75);
     }
     {
         SCOPED_TRACE("mode 2");
@@ -276,12 +266,12 @@ TEST(CSearchDlg, DefaultButtonSetsTheModesSteps) {
         ClickButton(dlg, QStringLiteral("默认值"));
         EXPECT_EQ(Column(*dlg.m_list, kValue), QStringList({"1.000000", "2.000000", "3.000000", "4.000000", "1.000",
                                                             "31.000000", "", "", "", "1.000", "1.000"}));
-        EXPECT_EQ(dlg.m_leftStep, 1.0);
-        EXPECT_EQ(dlg.m_rightStep, 1.0);
-        EXPECT_EQ(dlg.m_outRadiusStep, 1.0);
-        EXPECT_EQ(dlg.m_rightPoints[0].x, 31.0);
-        EXPECT_EQ(dlg.m_autoStep, 0.75) << "another mode's step";
-        EXPECT_EQ(dlg.m_numX, 12);
+        EXPECT_EQ(dlg.m_search.CircleOutLeftStep, 1.0);
+        EXPECT_EQ(dlg.m_search.CircleOutRightStep, 1.0);
+        EXPECT_EQ(dlg.m_search.CircleOutRadiusStep, 1.0);
+        EXPECT_EQ(dlg.m_search.RightOriginPoint1.x, 31.0);
+        EXPECT_EQ(dlg.m_search.AutoCircleStep, 0.75) << "another mode's step";
+        EXPECT_EQ(dlg.m_search.numX, 12);
     }
     {
         SCOPED_TRACE("modes 1 and 3");
@@ -289,16 +279,16 @@ TEST(CSearchDlg, DefaultButtonSetsTheModesSteps) {
         FillMembers(grid, 1);
         ASSERT_TRUE(ShowDialog(grid));
         ClickButton(grid, QStringLiteral("默认值"));
-        EXPECT_EQ(grid.m_numX, 10);
-        EXPECT_EQ(grid.m_numY, 10);
-        EXPECT_EQ(grid.m_gridRadiusStep, 1.0);
-        EXPECT_EQ(grid.m_rangeRT.x, 15.125);
+        EXPECT_EQ(grid.m_search.numX, 10);
+        EXPECT_EQ(grid.m_search.numY, 10);
+        EXPECT_EQ(grid.m_search.RadiusStep, 1.0);
+        EXPECT_EQ(grid.m_search.RTOriginPoint.x, 15.125);
         CSearchDlg automatic;
         FillMembers(automatic, 3);
         ASSERT_TRUE(ShowDialog(automatic));
         ClickButton(automatic, QStringLiteral("默认值"));
         EXPECT_EQ(Column(*automatic.m_list, kValue), QStringList({"1.000", "1.000"}));
-        EXPECT_EQ(automatic.m_leftStep, 0.5);
+        EXPECT_EQ(automatic.m_search.CircleOutLeftStep, 0.5);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/KorvaneCodes.h"
+#include "model/StoredDefaults.h"
 #include "platform/Archive.h"
 #include "platform/SettingsStore.h"
 #include "tests/model/ModelTestSupport.h"
@@ -211,6 +212,45 @@ TEST_F(CSurfaceDataSettings, StoredValuesAreReadAsTheyStand) {
     EXPECT_EQ(Stored(L"CircleOutLeftStep").text, L"1.000");
     EXPECT_EQ(Stored(L"CircleOutRadiusStep").type, SettingsType::String);
     EXPECT_EQ(Stored(L"CircleOutRadiusStep").text, L"1.000");
+}
+
+// ---- the search input as one value -----------------------------------------------------------
+
+// Out of a section into a value, and back into a section whose input was reset: every member of
+// the input returns (Filled sets each away from its initialiser and from the others, so one
+// left out or swapped shows), and the members derived from it stay as they were.
+TEST_F(CSurfaceDataSettings, SearchInputRoundTripsWhole) {
+    const CSurfaceData filled = Filled();
+    const CCircleSearchInput value = filled.SearchInput();
+    CSurfaceData s = filled;
+    s.SearchInput() = CCircleSearchInput();
+    EXPECT_EQ(s.numX, 10);
+    EXPECT_EQ(s.LeftOriginPoint2.id, -1);
+    s.SearchInput() = value;
+    ExpectSameSurface(s, filled);
+}
+
+// "设为默认" in every mode, then a new section: each count and step comes back as written; the
+// rest of the input (never stored) keeps a new section's values.
+TEST_F(CSurfaceDataSettings, StoredCountsAndStepsRoundTrip) {
+    const CSurfaceData filled = Filled();
+    for (int mode : {SEARCH_GIVEN_CIRCLE, SEARCH_CENTRE_GRID, SEARCH_ENTRY_EXIT, SEARCH_AUTOMATIC})
+        ASSERT_TRUE(StoredDefaults::WriteSearchDefaults(mode, filled.SearchInput())) << mode;
+    const CSurfaceData next;
+    EXPECT_EQ(next.numX, filled.numX);
+    EXPECT_EQ(next.numY, filled.numY);
+    EXPECT_EQ(next.RadiusStep, filled.RadiusStep);
+    EXPECT_EQ(next.CircleOutLeftStep, filled.CircleOutLeftStep);
+    EXPECT_EQ(next.CircleOutRightStep, filled.CircleOutRightStep);
+    EXPECT_EQ(next.CircleOutRadiusStep, filled.CircleOutRadiusStep);
+    EXPECT_EQ(next.AutoCircleStep, filled.AutoCircleStep);
+    EXPECT_EQ(next.AutoCircleRadiusStep, filled.AutoCircleRadiusStep);
+    EXPECT_EQ(next.CircleData, CIRCLE_NONE);
+    EXPECT_EQ(next.Radius, 10.0);
+    EXPECT_FALSE(next.ScanCentreData);
+    EXPECT_EQ(next.nCircleOutLeft, 0);
+    EXPECT_EQ(next.nCircleOutRight, 0);
+    ExpectSamePoint(next.LBOriginPoint, CPntStr(), "LBOriginPoint");
 }
 
 // ---- data.xml -------------------------------------------------------------------------------

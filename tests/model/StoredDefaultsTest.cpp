@@ -127,16 +127,16 @@ CSetting WrittenSetting() {
     return s;
 }
 
-sd::SearchDefaults WrittenSearch() {
-    sd::SearchDefaults v;
+CCircleSearchInput WrittenSearch() {
+    CCircleSearchInput v;
     v.numX = 24;
     v.numY = 16;
-    v.gridRadiusStep = 0.4567;
-    v.leftStep = 2.5;
-    v.rightStep = 0.75;
-    v.outRadiusStep = 1.125;
-    v.autoStep = 3.0;
-    v.autoRadiusStep = 0.2;
+    v.RadiusStep = 0.4567;
+    v.CircleOutLeftStep = 2.5;
+    v.CircleOutRightStep = 0.75;
+    v.CircleOutRadiusStep = 1.125;
+    v.AutoCircleStep = 3.0;
+    v.AutoCircleRadiusStep = 0.2;
     return v;
 }
 
@@ -404,16 +404,16 @@ TEST(StoredDefaults, BuiltInValuesOfTheDialogs) {
                           {3, false, false, true},  {4, false, false, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
-        const sd::SearchDefaults before = WrittenSearch();
-        sd::SearchDefaults v = before;
+        const CCircleSearchInput before = WrittenSearch();
+        CCircleSearchInput v = before;
         sd::ApplyBuiltInSearch(c.mode, v);
         EXPECT_EQ(v.numX, c.grid ? 10 : before.numX);
         EXPECT_EQ(v.numY, c.grid ? 10 : before.numY);
-        EXPECT_EQ(v.gridRadiusStep, c.grid ? 1.0 : before.gridRadiusStep);
-        EXPECT_EQ(v.leftStep, c.entryExit ? 1.0 : before.leftStep);
-        EXPECT_EQ(v.rightStep, c.entryExit ? 1.0 : before.rightStep);
-        EXPECT_EQ(v.outRadiusStep, c.entryExit ? 1.0 : before.outRadiusStep);
-        EXPECT_EQ(v.autoStep, c.automatic ? 1.0 : before.autoStep);
-        EXPECT_EQ(v.autoRadiusStep, c.automatic ? 1.0 : before.autoRadiusStep);
+        EXPECT_EQ(v.RadiusStep, c.grid ? 1.0 : before.RadiusStep);
+        EXPECT_EQ(v.CircleOutLeftStep, c.entryExit ? 1.0 : before.CircleOutLeftStep);
+        EXPECT_EQ(v.CircleOutRightStep, c.entryExit ? 1.0 : before.CircleOutRightStep);
+        EXPECT_EQ(v.CircleOutRadiusStep, c.entryExit ? 1.0 : before.CircleOutRadiusStep);
+        EXPECT_EQ(v.AutoCircleStep, c.automatic ? 1.0 : before.AutoCircleStep);
+        EXPECT_EQ(v.AutoCircleRadiusStep, c.automatic ? 1.0 : before.AutoCircleRadiusStep);
     }
 }
