@@ -8,7 +8,9 @@
 
 bool CCadImportHost::ReadCadClipboard(int type, std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) {
     CCadData reader([this](const std::wstring& text) { ShowErrorBox(text); }, m_splineLibrary);
-    return reader.ReadCadClipboard(type, polylines, msgs);
+    if (reader.ReadCadClipboard(type, polylines, msgs)) return true;
+    polylines.clear();  // the section takes nothing from a failed read
+    return false;
 }
 
 void CCadImportHost::ShowErrorBox(const std::wstring& text) {

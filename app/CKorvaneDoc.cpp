@@ -89,8 +89,7 @@ CKorvaneDoc::CKorvaneDoc(CUserPrompts* prompts, QObject* parent) : QObject(paren
         prompts = m_ownPrompts.get();
     }
     m_prompts = prompts;
-    m_importHost = std::make_unique<CCadImportHost>(*m_prompts);
-    m_slide.SetImportHost(m_importHost.get());
+    m_cadReader = std::make_unique<CCadImportHost>(*m_prompts);
 }
 
 // The undo file goes with its member, which removes it.

@@ -23,9 +23,9 @@
 // stores the model as not calculated and no results.
 //
 // Every message goes through CUserPrompts as an OK box without an icon; the close prompt is a
-// Yes/No/Cancel box. No exception leaves the document's operations. The model's imports from the
-// CAD side read the clipboard through the document's import host (app/CCadImportHost.h), whose
-// boxes are the prompts' error boxes.
+// Yes/No/Cancel box. No exception leaves the document's operations. The pastes from the CAD side
+// read the clipboard through the document's reader (app/CCadImportHost.h), whose boxes are the
+// prompts' error boxes.
 //
 // The frame, the view and the panes hold the document; the document knows none of them and is
 // used without any window. UI thread only.
@@ -50,6 +50,8 @@
 #include "model/DocumentFormat.h"
 #include "model/SectionReader.h"
 #include "platform/Archive.h"
+
+class CCadImportHost;
 
 class CKorvaneDoc : public QObject {
     Q_OBJECT
@@ -112,6 +114,8 @@ public:
     void SetModifiedFlag(bool modified = true);
 
     CUserPrompts& Prompts() { return *m_prompts; }
+    // The reader of CAD copies for the pastes; its boxes go through Prompts().
+    CCadImportHost& CadReader() { return *m_cadReader; }
 
     // ---- changing the section: the gate, the edit, undo and redo -----------------------------
     //
@@ -287,8 +291,7 @@ private:
     CArchiveFile m_undoFile;  // not open until the first edit; removed with the document
     std::unique_ptr<CUserPrompts> m_ownPrompts;
     CUserPrompts* m_prompts = nullptr;
-    // The model's CAD clipboard reader and its error boxes (through m_prompts), set on m_slide.
-    std::unique_ptr<CImportHost> m_importHost;
+    std::unique_ptr<CCadImportHost> m_cadReader;  // its boxes through m_prompts
     QString m_pathName;  // absolute; empty until opened from or saved to a file
     QString m_title;
     bool m_modified = false;

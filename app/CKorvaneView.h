@@ -235,15 +235,17 @@ public:
 
     // The section the CAD plug-in placed on the clipboard (kKorvaneDataMime) into the section
     // (CMySlide::ImportArchive, as an edit of kRebaseAllMask). The stream is taken from the
-    // clipboard once it has been read, a refused version too. Without it: kNoPluginDataBox; a
-    // stream that ends early or cannot be read changes nothing, stays on the clipboard and
-    // shows kBrokenPluginDataBox. Both in error boxes; the edit ends all the same.
+    // clipboard once it has been read, a refused version too, whose CMySlide::kVersionMismatch
+    // is shown after the edit. Without it: kNoPluginDataBox; a stream that ends early or cannot
+    // be read changes nothing, stays on the clipboard and shows kBrokenPluginDataBox. All in
+    // error boxes; the edit ends all the same.
     void OnDataIn();
     // CPasteCadDlg, then on OK the paste command chosen, without that command's own enabling
     // rule (a circle paste under a polyline slip surface reads nothing).
     void OnEditPaste();
-    // One paste from the CAD clipboard (CMySlide::ImportPolyline) for one of the eight paste
-    // commands; see PasteTypeFor and PasteMaskFor.
+    // One paste from the CAD clipboard for one of the eight paste commands; see PasteTypeFor and
+    // PasteMaskFor. The document's reader (CKorvaneDoc::CadReader) reads the copy, with its
+    // boxes, before the edit; the edit hands what it read to CMySlide::ImportPolyline.
     void OnDataPaste(int command);
     // The paste type of a paste command for the section's slip-surface settings: the circle
     // paste by the search mode of a circular surface (given circle, centre grid, entry and exit
@@ -252,8 +254,8 @@ public:
     // The undo mask of a paste command: every data set its import and chain can change.
     static int PasteMaskFor(int command);
     // The drawing export (CDrawOutDlg, opened with the slip line and the slice verticals ticked):
-    // on one of its export buttons its flags go to CMySlide::ExportDrawing, whose line reaches
-    // the output list. Cancel exports nothing.
+    // on one of its export buttons its flags go to ExportDrawing (exchange/DrawingExport.h),
+    // whose line reaches the output list. Cancel exports nothing.
     void OnQueryDrawout();
     // The calculation report (计算书): the person chooses the file, the report replaces it whole
     // (CKorvaneDoc::WriteReportFile); a failure is shown in an OK box.

@@ -5,14 +5,17 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "app/CCadImportHost.h"
 #include "app/CDrawOutDlg.h"
 #include "app/CKorvaneView.h"
 #include "app/CPasteCadDlg.h"
 #include "app/CommandTable.h"
+#include "exchange/DrawingExport.h"
 #include "exchange/LizhengExport.h"
 #include "platform/Archive.h"
 #include "platform/Clipboard.h"
@@ -72,25 +75,29 @@ void CKorvaneView::OnDataIn() {
     Clipboard& clipboard = SystemClipboard();
     std::optional<std::vector<std::uint8_t>> stream = clipboard.Data(kKorvaneDataMime);
     bool readWhole = false;
+    bool refusedVersion = false;
     // The import may move the data origin and re-bases everything, so the records hold it all.
     const CKorvaneDoc::EditResult done =
-        doc->Edit(CMySlide::kRebaseAllMask, [&stream, &readWhole](CMySlide& s, MessageList&) {
+        doc->Edit(CMySlide::kRebaseAllMask, [&stream, &readWhole, &refusedVersion](CMySlide& s, MessageList&) {
             if (!stream) return;
             try {
                 CArchive ar(std::move(*stream));
-                s.ImportArchive(ar);  // a refused version shows its own box and reads no further
+                // A refused version reads no further; its box comes once the edit is over.
+                refusedVersion = !s.ImportArchive(ar, CMySlide::VersionRefusal::Caller);
                 readWhole = true;
             } catch (const CArchiveException&) {
                 // Cut short or unreadable: the import read it into copies and changed nothing.
                 // The edit still ends as edits do, so its undo records stay paired.
             }
         });
-    if (!stream)
+    if (!stream) {
         doc->Prompts().ShowErrorBox(QString::fromWCharArray(kNoPluginDataBox));
-    else if (readWhole)
+    } else if (readWhole) {
+        if (refusedVersion) doc->Prompts().ShowErrorBox(QString::fromWCharArray(CMySlide::kVersionMismatch));
         clipboard.Clear();  // one export, one import
-    else if (done.Edited())
+    } else if (done.Edited()) {
         doc->Prompts().ShowErrorBox(QString::fromWCharArray(kBrokenPluginDataBox));
+    }
     RefreshAfterEdit(done, PaneRefresh::Panes);
     ZoomAll();
 }
@@ -142,10 +149,26 @@ int CKorvaneView::PasteMaskFor(int command) {
 void CKorvaneView::OnDataPaste(int command) {
     if (!CanEditData()) return;
     const int type = PasteTypeFor(command, m_document->m_slide.m_setting);
-    const CKorvaneDoc::EditResult done = m_document->Edit(PasteMaskFor(command), [type](CMySlide& s, MessageList&) {
-        // No paste type: nothing can be taken, and the user's copy stays on the clipboard.
-        if (type != CAD_PASTE_NONE) s.ImportPolyline(type);
-    });
+    // The copy is read before the edit begins: the reader's boxes (a missing spline library) come
+    // up while no snapshot is pending, and the edit itself only changes the section.
+    std::vector<std::vector<CPntStr>> polylines;
+    MessageList read;
+    std::exception_ptr readFailure;  // out of memory: the edit ends as a change that failed
+    // No paste type: nothing can be taken, and the user's copy stays on the clipboard.
+    if (type != CAD_PASTE_NONE) {
+        try {
+            m_document->CadReader().ReadCadClipboard(type, polylines, read);
+        } catch (...) {
+            readFailure = std::current_exception();
+        }
+    }
+    const CKorvaneDoc::EditResult done =
+        m_document->Edit(PasteMaskFor(command), [&](CMySlide& s, MessageList& lines) {
+            if (readFailure) std::rethrow_exception(readFailure);
+            if (type == CAD_PASTE_NONE) return;
+            lines = std::move(read);
+            s.ImportPolyline(type, std::move(polylines), lines);
+        });
     RefreshAfterEdit(done, PaneRefresh::Panes);
     ZoomAll();
 }
@@ -169,7 +192,9 @@ void CKorvaneView::OnQueryDrawout() {
     dlg.m_pickedArcs = false;
     dlg.m_flags = 0;
     if (dlg.exec() != QDialog::Accepted) return;
-    m_document->m_slide.ExportDrawing(dlg.m_flags);
+    MessageList lines;
+    ExportDrawing(m_document->m_slide, dlg.m_flags, lines);
+    m_document->m_slide.m_messages.Append(lines);
     PostUpdatePanes();  // the export's line
 }
 

@@ -1,4 +1,4 @@
-// CMySlide's drawing export: the two roads to the CAD side.
+// The result drawing export: the two roads to the CAD side.
 #include "exchange/DrawingExport.h"
 
 #include <memory>
@@ -28,28 +28,24 @@ std::string FileUriList(const std::filesystem::path& path) {
     return uri + "\r\n";
 }
 
-void CMySlide::CopyDrawingToClipboard(int flags) {
+void CopyDrawingToClipboard(const CMySlide& slide, int flags, MessageList& msgs) {
     CArchive ar;
     ar << int32_t(CLIP_DATA_VERSION);
-    m_result.WriteDrawing(ar, flags, m_convert.DataOrigin);
+    slide.m_result.WriteDrawing(ar, flags, slide.m_convert.DataOrigin);
     ar.Close();
-    if (SystemClipboard().SetData(kKorvaneDrawMime, ar.Bytes()))
-        m_messages.Append(kDrawingExported);
-    else
-        m_messages.Append(kDrawingClipboardFailed);
+    msgs.push_back(SystemClipboard().SetData(kKorvaneDrawMime, ar.Bytes()) ? kDrawingExported
+                                                                            : kDrawingClipboardFailed);
 }
 
-void CMySlide::ExportDrawing(int flags) {
-    if (flags & DRAWOUT_VIAPLUGIN) CopyDrawingToClipboard(flags);
+void ExportDrawing(const CMySlide& slide, int flags, MessageList& msgs) {
+    if (flags & DRAWOUT_VIAPLUGIN) CopyDrawingToClipboard(slide, flags, msgs);
     if (flags & DRAWOUT_PASTE) {
         // The text is kept here: the DXF is made from it, not from whatever the clipboard
         // holds by then (an older text when this one could not be placed).
-        const std::string text = m_result.EntitiesXml(flags, m_convert.DataOrigin);
+        const std::string text = slide.m_result.EntitiesXml(flags, slide.m_convert.DataOrigin);
         if (text.empty()) return;  // no slice lines: no drawing
         CopyTextToClipboard(WideFromUtf8(text));
-        MessageList msgs;
         auto cad = std::make_unique<CCadData>();
         cad->WriteCadClipboard(DrawingFilePath(), text, msgs);
-        m_messages.Append(msgs);
     }
 }

@@ -1,9 +1,33 @@
-// The result drawing export's files, clipboard texts and output lines (CMySlide::ExportDrawing,
-// CMySlide::CopyDrawingToClipboard, CResultData::CopyEntitiesXml, CCadData::WriteCadClipboard).
+// The result drawing export's operations, files, clipboard texts and output lines
+// (ExportDrawing, CopyDrawingToClipboard, CResultData::CopyEntitiesXml,
+// CCadData::WriteCadClipboard).
 #pragma once
 
 #include <filesystem>
 #include <string>
+
+#include "model/PersistKit.h"
+
+class CMySlide;
+
+// Exports the drawing of the section's finished result to the CAD side; `flags` is a
+// DrawOutFlags mask: the road or roads (DRAWOUT_VIAPLUGIN, DRAWOUT_PASTE; the two are
+// independent and each runs when its bit is set) and the parts drawn (DRAWOUT_SLIPLINE,
+// DRAWOUT_SLICELINE, DRAWOUT_SLICENUM, DRAWOUT_PICKED). Absolute coordinates (the data origin
+// added). Changes nothing of the section; its lines are appended to `msgs`, which the caller
+// appends to the section's output. Uses the system clipboard: UI thread only, and not while a
+// calculation runs.
+//   DRAWOUT_VIAPLUGIN  CopyDrawingToClipboard: the stream for the CAD plug-in.
+//   DRAWOUT_PASTE      the entities text (CResultData::CopyEntitiesXml), then the DXF file
+//                      kDrawingFileName in the user's cache folder and the clipboard content an
+//                      ordinary paste in a CAD program or a file manager takes: kDrawingCopied,
+//                      or an error line. A result without slice lines has no drawing: nothing is
+//                      placed or written.
+void ExportDrawing(const CMySlide& slide, int flags, MessageList& msgs);
+// The drawing stream (CLIP_DATA_VERSION, then CResultData::WriteDrawing with the data origin)
+// placed alone on the system clipboard under kKorvaneDrawMime; kDrawingExported once it is
+// placed, kDrawingClipboardFailed when the clipboard refuses it.
+void CopyDrawingToClipboard(const CMySlide& slide, int flags, MessageList& msgs);
 
 // The DXF file of the direct road, in kDrawingFolderName of the user's cache folder
 // (XdgCacheHome()). Every export writes the same file, replacing the one before.

@@ -1,5 +1,6 @@
-// Pastes from the CAD host's clipboard: up to four pastes of any paste type, each delivering the
-// polylines the fuzzer chose, into one section, with a paint after each.
+// Pastes from the CAD host's clipboard: up to four pastes of any paste type, each of the
+// polylines the fuzzer chose as the clipboard's reader would deliver them, into one section, with
+// a paint after each.
 //
 // A paste refused for its coordinates must change nothing; after every paste the section keeps
 // what the imports promise (CheckImportedSection).
@@ -7,25 +8,14 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSupport.h"
-#include "model/CImportHost.h"
 #include "model/CMySlide.h"
 
 namespace {
-
-// The CAD clipboard as the fuzzer fills it.
-class FuzzHost : public CImportHost {
-public:
-    bool ReadCadClipboard(int, std::vector<std::vector<CPntStr>>& polylines, MessageList&) override {
-        polylines = clipboard;
-        return !polylines.empty();
-    }
-    void ShowErrorBox(const std::wstring&) override {}
-    std::vector<std::vector<CPntStr>> clipboard;
-};
 
 constexpr int kTypes[] = {CAD_PASTE_GROUND, CAD_PASTE_SOIL,   CAD_PASTE_WATER,      CAD_PASTE_PNTLOAD,
                           CAD_PASTE_DISTLOAD, CAD_PASTE_ANCHOR, CAD_PASTE_ARC,       CAD_PASTE_CENTRE,
@@ -40,20 +30,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    FuzzHost host;
     CMySlide s;
-    s.SetImportHost(&host);
     // The first paste is a slope surface more often than not, so that the chains have work.
     bool first = true;
     for (int paste = 0; paste < 4 && in.remaining_bytes() > 0; ++paste) {
         const int type = first && in.ConsumeBool() ? CAD_PASTE_GROUND : in.PickValueInArray(kTypes);
         first = false;
-        host.clipboard.assign(in.ConsumeIntegralInRange<size_t>(0, 6), {});
-        for (auto& line : host.clipboard) line = ConsumePolyline(in, 48);
+        std::vector<std::vector<CPntStr>> clipboard(in.ConsumeIntegralInRange<size_t>(0, 6));
+        for (auto& line : clipboard) line = ConsumePolyline(in, 48);
 
         const std::vector<uint8_t> before = SectionRecords(s);
         const size_t lines = s.m_messages.Size();
-        s.ImportPolyline(type);
+        MessageList msgs;
+        s.ImportPolyline(type, std::move(clipboard), msgs);
+        s.m_messages.Append(msgs);
         const MessageList added = s.m_messages.Since(lines);
         const bool refused = std::find(added.begin(), added.end(), kBadCoordinateLine) != added.end();
         if (refused && SectionRecords(s) != before) Finding("a paste refused for its coordinates changed the section");

@@ -30,7 +30,6 @@
 #include "model/CDistLoadData.h"
 #include "model/CGeoFunc.h"
 #include "model/CGroundData.h"
-#include "model/CImportHost.h"
 #include "model/COutputLines.h"
 #include "model/CPntLoadData.h"
 #include "model/CScanArcInfo.h"
@@ -409,15 +408,16 @@ public:
     //   settings (surface type)  RebaseSurface          UNDO_SETTING | UNDO_SURFACE
     // Nothing re-bases lazily: the relative data stays as the last step left it.
 
-    // The reader of the CAD clipboard and the model's message box; not owned, null for none.
-    // The desktop program sets it once for the container's life.
-    void SetImportHost(CImportHost* host) { m_importHost = host; }
-    CImportHost* GetImportHost() const { return m_importHost; }
+    // Who tells the user that ImportArchive refused a stream of another version.
+    enum class VersionRefusal {
+        OutputLine,  // ImportArchive appends ">>" and kVersionMismatch to m_messages
+        Caller,      // nothing is appended: the caller shows kVersionMismatch (an error box)
+    };
 
     // The section picked in the CAD host: a load archive over the clipboard stream
     // "KORVANE_DATA_FORMAT", from its first byte. The stream begins with CLIP_DATA_VERSION; any
-    // other version shows kVersionMismatch in the host's error box (without a host it is
-    // appended to m_messages as a ">>" line) and nothing else is read or changed. Then the seven
+    // other version is refused as `refusal` says: nothing else is read or changed, and the
+    // result is false (true in every other case). Then the seven
     // sections, each through its data set's ImportArchive: slope surface, soil lines, water
     // table, point loads, line loads, anchors, slip-surface input. When one of them refuses its
     // section for a coordinate that is not valid (model/PersistKit.h), the whole stream is
@@ -433,12 +433,13 @@ public:
     // data sets only once the whole stream has been read: a stream that ends early throws
     // CArchiveEofException (any archive failure its CArchiveException) and changes nothing at
     // all. Does nothing when `ar` is not loading. Can change what kRebaseAllMask names.
-    void ImportArchive(CArchive& ar);
+    bool ImportArchive(CArchive& ar, VersionRefusal refusal = VersionRefusal::OutputLine);
 
-    // One kind of item pasted from the CAD host's clipboard, `type` a CadPasteType: the host's
-    // reader delivers the polylines (without a host: ">>获取数据失败", nothing changed);
-    // polylines of fewer than 2 points are dropped; the data set of the type takes them through
-    // its ImportPolyline, and when it reports a change its chain runs:
+    // One kind of item pasted from the CAD host's clipboard, `type` a CadPasteType, `polylines`
+    // what the application's reader of that clipboard delivered for the type (none after a
+    // failed read, whose lines the caller has put into `msgs`): polylines of fewer than 2 points
+    // are dropped; the data set of the type takes them through its ImportPolyline, and when it
+    // reports a change its chain runs:
     //   CAD_PASTE_GROUND   the first polyline      RebaseAll
     //   CAD_PASTE_SOIL     all polylines           RebaseSoilLineChain
     //   CAD_PASTE_WATER    the first polyline      RebaseWaterChain
@@ -450,28 +451,10 @@ public:
     //   CAD_PASTE_CIRCLEOUT the same, but only with 2 polylines or more
     // Any other type, and a paste that delivers no polyline of 2 points, changes nothing; so does
     // a paste with a point that is not a valid coordinate (model/PersistKit.h), which appends
-    // kBadCoordinateLine. The reader's lines and the import and fitting lines are appended to
-    // m_messages, also after a failed read. Can change what the mask of the chain it runs names.
-    void ImportPolyline(int type);
-
-    // ---- result drawing export (exchange/DrawingExport.cpp) ------------------------------
-    // Exports the drawing of the finished result to the CAD side; `flags` is a DrawOutFlags
-    // mask: the road or roads (DRAWOUT_VIAPLUGIN, DRAWOUT_PASTE; the two are independent and
-    // each runs when its bit is set) and the parts drawn (DRAWOUT_SLIPLINE, DRAWOUT_SLICELINE,
-    // DRAWOUT_SLICENUM, DRAWOUT_PICKED). Absolute coordinates (the data origin added). Changes no
-    // model data; its lines go to m_messages. Uses the system clipboard: UI thread only, and not
-    // while a calculation runs.
-    //   DRAWOUT_VIAPLUGIN  CopyDrawingToClipboard: the stream for the CAD plug-in.
-    //   DRAWOUT_PASTE      the entities text (CResultData::CopyEntitiesXml), then the DXF file
-    //                      kDrawingFileName in the user's cache folder (exchange/DrawingExport.h)
-    //                      and the clipboard content an ordinary paste in a CAD program or a
-    //                      file manager takes: ">>图形已复制", or an error line. A result
-    //                      without slice lines has no drawing: nothing is placed or written.
-    void ExportDrawing(int flags);
-    // The drawing stream (CLIP_DATA_VERSION, then CResultData::WriteDrawing with the data origin)
-    // placed alone on the system clipboard under kKorvaneDrawMime; ">>图形已导出" once it is
-    // placed, the clipboard error line of exchange/DrawingExport.h when the clipboard refuses it.
-    void CopyDrawingToClipboard(int flags);
+    // kBadCoordinateLine. The import and fitting lines are appended to `msgs`, after what it
+    // holds; the caller appends the list to m_messages. Can change what the mask of the chain it
+    // runs names.
+    void ImportPolyline(int type, std::vector<std::vector<CPntStr>> polylines, MessageList& msgs);
 
     // Everything relative again after the slope surface changed (the data origin may have
     // moved): RebaseGround, RebaseSoilLines, RebaseWater, RebasePntLoads, RebaseDistLoads,
@@ -559,8 +542,6 @@ public:
     static constexpr const wchar_t* kVersionMismatch = L"错误！请核对数据版本";
     // A CAD import that leaves the section without a slope surface.
     static constexpr const wchar_t* kMissingSurface = L">>错误：缺失必须的坡面线段";
-    // A CAD paste without a reader of the CAD clipboard.
-    static constexpr const wchar_t* kPasteReadFailed = L">>获取数据失败";
     // The soil regions were traced from soil lines that still cross somewhere.
     static constexpr const wchar_t* kUnsplitCrossingsWarning =
         L">>注意：地层线存在未处理的交叉，地层分区可能有误，请检查";
@@ -595,6 +576,4 @@ public:
 private:
     // The one chain behind RebaseSoilLineChain and RebaseWaterChain.
     void RebaseOutlineChain(MessageList& msgs);
-
-    CImportHost* m_importHost = nullptr;    // CAD clipboard reader and message box; not owned
 };

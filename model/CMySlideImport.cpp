@@ -7,16 +7,13 @@
 
 #include "model/CMySlide.h"
 
-void CMySlide::ImportArchive(CArchive& ar) {
-    if (!ar.IsLoading()) return;
+bool CMySlide::ImportArchive(CArchive& ar, VersionRefusal refusal) {
+    if (!ar.IsLoading()) return true;
     int32_t version = 0;
     ar >> version;
     if (version != CLIP_DATA_VERSION) {
-        if (m_importHost)
-            m_importHost->ShowErrorBox(kVersionMismatch);
-        else
-            m_messages.Append(std::wstring(L">>") + kVersionMismatch);
-        return;
+        if (refusal == VersionRefusal::OutputLine) m_messages.Append(std::wstring(L">>") + kVersionMismatch);
+        return false;
     }
 
     // The sections go into copies that replace the data sets only once the whole stream has been
@@ -40,7 +37,7 @@ void CMySlide::ImportArchive(CArchive& ar) {
     // of it, and the refusal is its only line.
     if (std::find(msgs.begin(), msgs.end(), kBadCoordinateLine) != msgs.end()) {
         m_messages.Append(kBadCoordinateLine);
-        return;
+        return true;
     }
     m_ground = std::move(ground);
     m_soil = std::move(soil);
@@ -54,7 +51,7 @@ void CMySlide::ImportArchive(CArchive& ar) {
 
     if (m_ground.OriginPoints.empty()) {
         m_messages.Append(kMissingSurface);
-        return;
+        return true;
     }
     if (hasGround) {
         RebaseAll(msgs);
@@ -75,50 +72,44 @@ void CMySlide::ImportArchive(CArchive& ar) {
         if (hasSoil || hasWater) RebuildSoilPolygons(msgs);
     }
     m_messages.Append(msgs);
+    return true;
 }
 
-void CMySlide::ImportPolyline(int type) {
-    MessageList msgs;
-    std::vector<std::vector<CPntStr>> polylines;
-    const bool read = m_importHost != nullptr && m_importHost->ReadCadClipboard(type, polylines, msgs);
-    if (!m_importHost) msgs.push_back(kPasteReadFailed);
-    if (read) {
-        // A polyline of fewer than two points is no line of the section: taken as a water table
-        // it would erase the old one, as a slope surface it would re-base nothing.
-        std::erase_if(polylines, [](const std::vector<CPntStr>& p) { return p.size() < 2; });
-        // A paste is taken whole or not at all: one coordinate that is not valid refuses it.
-        if (!CheckImportCoordinates(polylines, msgs)) polylines.clear();
-        const size_t n = polylines.size();
-        switch (type) {
-        case CAD_PASTE_GROUND:
-            if (n >= 1 && m_ground.ImportPolyline(polylines.front(), msgs)) RebaseAll(msgs);
-            break;
-        case CAD_PASTE_SOIL:
-            if (n >= 1 && m_soil.ImportPolyline(polylines, msgs)) RebaseSoilLineChain(msgs);
-            break;
-        case CAD_PASTE_WATER:
-            if (n >= 1 && m_water.ImportPolyline(polylines.front(), msgs)) RebaseWaterChain(msgs);
-            break;
-        case CAD_PASTE_PNTLOAD:
-            if (n >= 1 && m_pntLoad.ImportPolyline(polylines, msgs)) RebasePntLoads(msgs);
-            break;
-        case CAD_PASTE_DISTLOAD:
-            if (n >= 1 && m_distLoad.ImportPolyline(polylines, msgs)) RebaseDistLoads(msgs);
-            break;
-        case CAD_PASTE_ANCHOR:
-            if (n >= 1 && m_anchor.ImportPolyline(polylines, m_setting.Direction, msgs)) RebaseAnchors(msgs);
-            break;
-        case CAD_PASTE_ARC:
-        case CAD_PASTE_CENTRE:
-        case CAD_PASTE_PLINE:
-            if (n >= 1 && m_surface.ImportPolyline(type, polylines, msgs)) RebaseSurface(msgs);
-            break;
-        case CAD_PASTE_CIRCLEOUT:  // an entry and an exit range: two segments
-            if (n >= 2 && m_surface.ImportPolyline(type, polylines, msgs)) RebaseSurface(msgs);
-            break;
-        default:
-            break;
-        }
+void CMySlide::ImportPolyline(int type, std::vector<std::vector<CPntStr>> polylines, MessageList& msgs) {
+    // A polyline of fewer than two points is no line of the section: taken as a water table it
+    // would erase the old one, as a slope surface it would re-base nothing.
+    std::erase_if(polylines, [](const std::vector<CPntStr>& p) { return p.size() < 2; });
+    // A paste is taken whole or not at all: one coordinate that is not valid refuses it.
+    if (!CheckImportCoordinates(polylines, msgs)) polylines.clear();
+    const size_t n = polylines.size();
+    switch (type) {
+    case CAD_PASTE_GROUND:
+        if (n >= 1 && m_ground.ImportPolyline(polylines.front(), msgs)) RebaseAll(msgs);
+        break;
+    case CAD_PASTE_SOIL:
+        if (n >= 1 && m_soil.ImportPolyline(polylines, msgs)) RebaseSoilLineChain(msgs);
+        break;
+    case CAD_PASTE_WATER:
+        if (n >= 1 && m_water.ImportPolyline(polylines.front(), msgs)) RebaseWaterChain(msgs);
+        break;
+    case CAD_PASTE_PNTLOAD:
+        if (n >= 1 && m_pntLoad.ImportPolyline(polylines, msgs)) RebasePntLoads(msgs);
+        break;
+    case CAD_PASTE_DISTLOAD:
+        if (n >= 1 && m_distLoad.ImportPolyline(polylines, msgs)) RebaseDistLoads(msgs);
+        break;
+    case CAD_PASTE_ANCHOR:
+        if (n >= 1 && m_anchor.ImportPolyline(polylines, m_setting.Direction, msgs)) RebaseAnchors(msgs);
+        break;
+    case CAD_PASTE_ARC:
+    case CAD_PASTE_CENTRE:
+    case CAD_PASTE_PLINE:
+        if (n >= 1 && m_surface.ImportPolyline(type, polylines, msgs)) RebaseSurface(msgs);
+        break;
+    case CAD_PASTE_CIRCLEOUT:  // an entry and an exit range: two segments
+        if (n >= 2 && m_surface.ImportPolyline(type, polylines, msgs)) RebaseSurface(msgs);
+        break;
+    default:
+        break;
     }
-    m_messages.Append(msgs);
 }

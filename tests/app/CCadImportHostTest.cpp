@@ -1,5 +1,6 @@
-// Pastes from a CAD program through the real Qt clipboard (offscreen platform): the section's
-// paste command with the desktop program's import host, as the view's paste commands run it.
+// Pastes from a CAD program through the real Qt clipboard (offscreen platform): the desktop
+// program's reader of the copy, then the section's paste of what it read, as the view's paste
+// commands run them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/CCadImportHost.h"
+#include "exchange/CCadData.h"
 #include "model/CMySlide.h"
 #include "platform/QtClipboard.h"
 #include "tests/FileTestSupport.h"
@@ -63,6 +65,15 @@ protected:
     CMySlide slide;
     const size_t welcome = slide.m_messages.Size();  // a new section greets the user first
 
+    // The paste command's road: the copy read with `reader`, then what it read handed to the
+    // section, and the lines to the output.
+    void Paste(CCadImportHost& reader, int type) {
+        std::vector<std::vector<CPntStr>> polylines;
+        MessageList msgs;
+        reader.ReadCadClipboard(type, polylines, msgs);
+        slide.ImportPolyline(type, std::move(polylines), msgs);
+        slide.m_messages.Append(msgs);
+    }
     // The lines the paste added.
     MessageList Added() const { return slide.m_messages.Since(welcome); }
     bool Has(const std::wstring& line) const {
@@ -85,8 +96,7 @@ TEST_F(CadPasteOnQtClipboard, CopiedDxfFileBecomesTheSlopeSurface) {
     ASSERT_FALSE(ClipboardEmpty());
 
     CCadImportHost host;
-    slide.SetImportHost(&host);
-    slide.ImportPolyline(CAD_PASTE_GROUND);
+    Paste(host, CAD_PASTE_GROUND);
 
     const std::vector<std::pair<double, double>> expected = {{1000, 520}, {1010, 520}, {1030, 500}, {1050, 500}};
     ASSERT_EQ(slide.m_ground.OriginPoints.size(), expected.size());
@@ -101,11 +111,40 @@ TEST_F(CadPasteOnQtClipboard, CopiedDxfFileBecomesTheSlopeSurface) {
 TEST_F(CadPasteOnQtClipboard, UnrelatedTextIsReportedAndStays) {
     QGuiApplication::clipboard()->setText(QStringLiteral("坡面 1000,520"));
     CCadImportHost host;
-    slide.SetImportHost(&host);
-    slide.ImportPolyline(CAD_PASTE_GROUND);
+    Paste(host, CAD_PASTE_GROUND);
     EXPECT_EQ(Added(), MessageList{L">>未复制CAD数据"});
     EXPECT_TRUE(slide.m_ground.OriginPoints.empty());
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("坡面 1000,520"));
+}
+
+// A read that fails hands the section nothing, whatever the list held before, and its lines end
+// with the reason: a paste never takes lines from a failed read.
+TEST_F(CadPasteOnQtClipboard, AFailedReadDeliversNoPolyline) {
+    const struct {
+        const char* name;
+        const char* copy;
+        int type;
+        std::wstring last;
+    } cases[] = {
+        {"no CAD copy", "坡面 1000,520", CAD_PASTE_GROUND, CCadData::kNoCadData},
+        {"a circle for a slope surface",
+         "<entities><circle><Center x=\"1000\" y=\"520\"/><Radius>5</Radius></circle></entities>",
+         CAD_PASTE_GROUND, CCadData::kNothingLeft},
+        {"one segment for the entry and exit ranges",
+         "<entities><polyline><Point x=\"1000\" y=\"520\"/><Point x=\"1010\" y=\"520\"/></polyline></entities>",
+         CAD_PASTE_CIRCLEOUT, CCadData::kNeedTwoSegments},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.copy));
+        CCadImportHost host;
+        std::vector<std::vector<CPntStr>> polylines = {{CPntStr(0, 0), CPntStr(5, 5)}};  // left from before
+        MessageList msgs;
+        EXPECT_FALSE(host.ReadCadClipboard(c.type, polylines, msgs));
+        EXPECT_TRUE(polylines.empty());
+        ASSERT_FALSE(msgs.empty());
+        EXPECT_EQ(msgs.back(), c.last);
+    }
 }
 
 // The copy holds a polyline and two splines; without the spline library each spline shows the
@@ -119,9 +158,8 @@ TEST_F(CadPasteOnQtClipboard, WithoutTheSplineLibraryEachSplineShowsTheBoxAndThe
         "<polyline><Point x=\"1000\" y=\"520\"/><Point x=\"1020\" y=\"520\"/><Point x=\"1040\" y=\"500\"/></polyline>" +
         spline + "</entities>"));
     CCadImportHost host(nullptr, "/nonexistent-korvane-test/libBezal32.so");
-    slide.SetImportHost(&host);
     BoxAnswerer boxes("cad_paste_missing_spline_library.png");
-    slide.ImportPolyline(CAD_PASTE_GROUND);
+    Paste(host, CAD_PASTE_GROUND);
 
     EXPECT_EQ(boxes.texts, (std::vector<QString>{QStringLiteral("错误！无法找到libBezal32.so文件"),
                                                  QStringLiteral("错误！无法找到libBezal32.so文件")}));
@@ -138,9 +176,8 @@ TEST_F(CadPasteOnQtClipboard, SplineBecomesTheSurfaceThroughTheLibraryBesideTheP
         "<entities><spline><FitPoint x=\"1000\" y=\"520\"/><FitPoint x=\"1020\" y=\"515\"/>"
         "<FitPoint x=\"1040\" y=\"500\"/><FitPoint x=\"1060\" y=\"498\"/></spline></entities>"));
     CCadImportHost host;
-    slide.SetImportHost(&host);
     BoxAnswerer boxes;
-    slide.ImportPolyline(CAD_PASTE_GROUND);
+    Paste(host, CAD_PASTE_GROUND);
     EXPECT_TRUE(boxes.texts.empty());
     ASSERT_GE(slide.m_ground.OriginPoints.size(), 3u);
     // The curve starts and ends at its first and last fit point (the library's contract).

@@ -26,6 +26,7 @@
 
 #include "DocTestSupport.h"
 #include "FrameTestSupport.h"
+#include "app/CCadImportHost.h"
 #include "app/CDrawOutDlg.h"
 #include "app/CKorvaneView.h"
 #include "app/CMainFrame.h"
@@ -37,6 +38,7 @@
 #include "cadplugin/CMemoryHost.h"
 #include "cadplugin/DataItemCode.h"
 #include "exchange/CCalcReport.h"
+#include "exchange/DrawingExport.h"
 #include "exchange/LizhengExport.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/QtClipboard.h"
@@ -531,6 +533,61 @@ TEST_F(ViewExchangeTest, WholeSectionPasteListsWhatItTookAndLeftOut) {
     SaveScreenshot(frame, QStringLiteral("exchange-paste-whole-section.png"));
 }
 
+// Without the spline library a copied spline shows its box while the copy is read, before the
+// paste's edit begins: when the box is up no snapshot has been stored (the undo file, made by the
+// first edit, does not exist yet) and the section is as it was. Then a copy of the spline alone
+// changes nothing and records no step; one with a polyline as well pastes it as one edit.
+TEST_F(ViewExchangeTest, TheReadersBoxComesBeforeThePastesEdit) {
+    const std::string spline = "<spline><FitPoint x=\"100\" y=\"232\"/><FitPoint x=\"130\" y=\"235\"/>"
+                               "<FitPoint x=\"160\" y=\"232\"/></spline>";
+    const std::string surface =
+        "<polyline><Point x=\"100\" y=\"222\"/><Point x=\"121\" y=\"222\"/><Point x=\"160\" y=\"200\"/></polyline>";
+    const struct {
+        const char* name;
+        std::string copy;
+        size_t records;  // afterwards
+        std::wstring line;  // among the lines added
+    } cases[] = {
+        {"the spline alone", "<entities>" + spline + "</entities>", 0, L">>复制的CAD图块类型不支持"},
+        {"the spline and a surface", "<entities>" + spline + surface + "</entities>", 2, L">>坡面线段导入3个点"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenSection();
+        doc->CadReader() = CCadImportHost(doc->Prompts(), "/nonexistent-korvane-test/libBezal32.so");
+        QGuiApplication::clipboard()->setText(QString::fromStdString(c.copy));
+        const std::string section = SectionText(Slide());
+        const size_t lines = Slide().m_messages.Size();
+        struct {
+            SeenBox box;
+            bool undoFile = false;
+            size_t records = 0;
+            bool sameSection = false;
+        } atBox;
+        auto answer = AnswerNextModal<QMessageBox>([&](QMessageBox* m) {
+            atBox.box = {true, m->windowTitle(), m->text(), m->icon()};
+            atBox.undoFile = !doc->UndoFilePath().empty();
+            atBox.records = UndoCount();
+            atBox.sameSection = SectionText(Slide()) == section;
+            m->button(QMessageBox::Ok)->click();
+        });
+        ASSERT_TRUE(frame.ExecuteCommand(ID_DATA_ADDGROUND));
+        Settle();
+
+        ASSERT_TRUE(atBox.box.shown);
+        EXPECT_EQ(atBox.box.text, QStringLiteral("错误！无法找到libBezal32.so文件"));
+        EXPECT_EQ(atBox.box.icon, QMessageBox::Critical);
+        EXPECT_FALSE(atBox.undoFile) << "a snapshot was stored before the box";
+        EXPECT_EQ(atBox.records, 0u);
+        EXPECT_TRUE(atBox.sameSection);
+        EXPECT_EQ(UndoCount(), c.records);
+        EXPECT_EQ(SectionText(Slide()) == section, c.records == 0);
+        EXPECT_EQ(doc->IsModified(), c.records != 0);
+        const MessageList added = LinesSince(lines);
+        EXPECT_NE(std::find(added.begin(), added.end(), c.line), added.end());
+    }
+}
+
 // ---- exports -------------------------------------------------------------------------------------
 
 // 计算书: the dialog proposes the document's name without its extension and offers the two
@@ -619,7 +676,8 @@ TEST_F(ViewExchangeTest, DrawingExportTakesTheDialogsFlags) {
         ASSERT_TRUE(SystemClipboard().HasFormat(c.format));
         const auto fromView = SystemClipboard().Data(c.format);
         const auto textFromView = SystemClipboard().UnicodeText();
-        Slide().ExportDrawing(c.flags);
+        MessageList again;
+        ExportDrawing(Slide(), c.flags, again);
         EXPECT_EQ(SystemClipboard().Data(c.format), fromView);
         EXPECT_EQ(SystemClipboard().UnicodeText(), textFromView);
     }

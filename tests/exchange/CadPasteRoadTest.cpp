@@ -1,11 +1,12 @@
 // Large copies through the whole paste road: the clipboard, the CAD reader and the section's paste
-// command, as the desktop program's import host joins them (here over a clipboard of this
-// process). What no section can use is refused quickly and leaves the section as it was.
+// command, as the desktop program's paste joins them (here over a clipboard of this process).
+// What no section can use is refused quickly and leaves the section as it was.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "exchange/CCadData.h"
@@ -17,19 +18,15 @@
 
 namespace {
 
-// The desktop program's host over a clipboard of this process.
-class ClipboardImportHost : public CImportHost {
-public:
-    explicit ClipboardImportHost(Clipboard& clipboard) : m_clipboard(clipboard) {}
-    bool ReadCadClipboard(int type, std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) override {
-        CCadData reader;
-        return reader.ReadCadClipboard(m_clipboard, type, polylines, msgs);
-    }
-    void ShowErrorBox(const std::wstring& text) override { ADD_FAILURE() << Utf8FromWide(text); }
-
-private:
-    Clipboard& m_clipboard;
-};
+// The desktop program's paste over a clipboard of this process: the copy read first, then what
+// the read delivered handed to the section, and the lines to the output.
+void Paste(Clipboard& clipboard, CMySlide& slide, int type) {
+    std::vector<std::vector<CPntStr>> polylines;
+    MessageList msgs;
+    CCadData().ReadCadClipboard(clipboard, type, polylines, msgs);  // none delivered when it fails
+    slide.ImportPolyline(type, std::move(polylines), msgs);
+    slide.m_messages.Append(msgs);
+}
 
 const char kHead[] = "  0\nSECTION\n  2\nENTITIES\n";
 const char kTail[] = "  0\nENDSEC\n  0\nEOF\n";
@@ -75,21 +72,19 @@ TEST(CadPasteRoad, CopiesBeyondWhatASectionUsesAreRefusedQuickly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryClipboard clipboard;
-        ClipboardImportHost host(clipboard);
         CMySlide slide;
-        slide.SetImportHost(&host);
         const std::string surface = std::string(kHead) +
                                     "  0\nLWPOLYLINE\n  8\n0\n 90\n4\n 70\n0\n 10\n0\n 20\n50\n 10\n300\n 20\n50\n"
                                     " 10\n700\n 20\n10\n 10\n1000\n 20\n10\n" + kTail;
         clipboard.SetData(kDxfMime, std::vector<std::uint8_t>(surface.begin(), surface.end()));
-        slide.ImportPolyline(CAD_PASTE_GROUND);
+        Paste(clipboard, slide, CAD_PASTE_GROUND);
         ASSERT_EQ(slide.m_ground.OriginPoints.size(), 4u);
         const size_t soilLines = slide.m_soil.SoilPntLists.size();
         const size_t before = slide.m_messages.Size();
 
         clipboard.SetData(kDxfMime, std::vector<std::uint8_t>(c.dxf.begin(), c.dxf.end()));
         const std::clock_t start = std::clock();
-        slide.ImportPolyline(c.type);
+        Paste(clipboard, slide, c.type);
         const double seconds = double(std::clock() - start) / CLOCKS_PER_SEC;
 
         EXPECT_EQ(slide.m_messages.Since(before),

@@ -66,9 +66,12 @@ protected:
         seen_ = all.size();
         return out;
     }
+    // The export as the view runs it: its lines appended to the section's output.
     void Export(int flags) {
         seen_ = slide_.m_messages.Size();
-        slide_.ExportDrawing(flags);
+        MessageList lines;
+        ExportDrawing(slide_, flags, lines);
+        slide_.m_messages.Append(lines);
     }
     std::filesystem::path File() const { return dir_ / "cache" / "Korvane" / "S$0714tmp.dxf"; }
 

@@ -1,5 +1,5 @@
-// The container's imports from the CAD host: pastes through the CAD clipboard reader, by paste
-// type, and the chains they run.
+// The container's imports from the CAD host: the plug-in's stream, and pastes of what the CAD
+// clipboard reader delivered, by paste type, and the chains they run.
 #include "model/CMySlide.h"
 
 #include <gtest/gtest.h>
@@ -19,41 +19,23 @@
 
 namespace {
 
-// Stands in for the desktop program: hands out a prepared paste and records the message boxes.
-class FakeImportHost : public CImportHost {
-public:
-    bool ReadCadClipboard(int type, std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) override {
-        types.push_back(type);
-        handedEmpty = handedEmpty && polylines.empty();
-        polylines = paste;
-        msgs.insert(msgs.end(), lines.begin(), lines.end());
-        return result;
-    }
-    void ShowErrorBox(const std::wstring& text) override { boxes.push_back(text); }
-
-    std::vector<std::vector<CPntStr>> paste;  // what the clipboard holds
-    MessageList lines;                        // the reader's own report lines
-    bool result = true;
-    std::vector<int> types;                   // the paste types asked for
-    bool handedEmpty = true;                  // every call got an empty list
-    std::vector<std::wstring> boxes;
-};
+// A paste as the paste command makes it once the clipboard has been read: `paste` the polylines
+// the reader delivered, `read` its own report lines; the lines end in the output.
+void Paste(CMySlide& s, int type, std::vector<std::vector<CPntStr>> paste, MessageList read = {}) {
+    s.ImportPolyline(type, std::move(paste), read);
+    s.m_messages.Append(read);
+}
 
 // A section whose data origin is (1100, 400): relative surface (100, 120), (110, 120), (130, 100)
 // with its outline bottom at y 95, one soil line at relative y 105 to 97, dividing it in two, and
 // a water table at relative y 112 to 99.
-void BuildSection(CMySlide& s, FakeImportHost& host) {
-    s.SetImportHost(&host);
-    host.paste = {Pts("1200 520, 1210 520, 1230 500", true)};
-    s.ImportPolyline(CAD_PASTE_GROUND);
-    host.paste = {Pts("1200 505, 1230 497")};
-    s.ImportPolyline(CAD_PASTE_SOIL);
-    host.paste = {Pts("1200 512, 1230 499")};
-    s.ImportPolyline(CAD_PASTE_WATER);
+void BuildSection(CMySlide& s) {
+    Paste(s, CAD_PASTE_GROUND, {Pts("1200 520, 1210 520, 1230 500", true)});
+    Paste(s, CAD_PASTE_SOIL, {Pts("1200 505, 1230 497")});
+    Paste(s, CAD_PASTE_WATER, {Pts("1200 512, 1230 499")});
     ASSERT_EQ(s.m_convert.DataOrigin.x, 1100.0);
     ASSERT_EQ(s.m_soilPolygon.m_polygons.size(), 2u);
     ASSERT_EQ(s.m_water.Points.size(), 2u);
-    host.types.clear();
     s.m_messages.Clear();
 }
 
@@ -109,7 +91,7 @@ TEST(CMySlideImportArchive, WholeSectionIsImportedAndRebased) {
     GivenCircleSettings(s);
     s.m_messages.Clear();
     CArchive ar(SmallSectionStream());
-    s.ImportArchive(ar);
+    EXPECT_TRUE(s.ImportArchive(ar));
 
     EXPECT_EQ(s.m_convert.DataOrigin.x, 1100.0);
     EXPECT_EQ(s.m_convert.DataOrigin.y, 400.0);
@@ -146,28 +128,25 @@ TEST(CMySlideImportArchive, WholeSectionIsImportedAndRebased) {
                                          L">>锚杆(索)导入1根", L">>导入指定圆弧"}));
 }
 
-// A stream of another version is refused before anything is read: in the program's message box,
-// or as an output line when no program is there to show one.
+// A stream of another version is refused before anything is read: handed back to a caller that
+// shows the program's message box, or as an output line when no program is there to show one.
 TEST(CMySlideImportArchive, OtherVersionsAreRefused) {
+    using Refusal = CMySlide::VersionRefusal;
     for (int32_t version : {29, 31, 0}) {
-        for (bool withHost : {true, false}) {
+        for (Refusal refusal : {Refusal::Caller, Refusal::OutputLine}) {
             SCOPED_TRACE(version);
-            SCOPED_TRACE(withHost);
+            SCOPED_TRACE(refusal == Refusal::Caller ? "the caller's box" : "an output line");
             CMySlide s;
-            FakeImportHost host;
-            if (withHost) s.SetImportHost(&host);
             const std::string before = SectionXml(s);
             ClipStream cs(version);
             cs.Polyline(Pts("1200 520, 1230 500")).SoilLines({}).Polyline({}).Items({}).Items({}).Items({}).NoSlipSurface();
             CArchive ar(cs.Bytes());
-            s.ImportArchive(ar);
+            EXPECT_FALSE(s.ImportArchive(ar, refusal));
             EXPECT_EQ(SectionXml(s), before);
-            if (withHost) {
-                EXPECT_EQ(host.boxes, std::vector<std::wstring>{L"错误！请核对数据版本"});
+            if (refusal == Refusal::Caller)
                 EXPECT_EQ(s.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
-            } else {
+            else
                 EXPECT_EQ(s.m_messages.Copy(), (MessageList{CMySlide::kWelcomeLine, L">>错误！请核对数据版本"}));
-            }
         }
     }
 }
@@ -176,8 +155,7 @@ TEST(CMySlideImportArchive, OtherVersionsAreRefused) {
 // reaches the caller, whose handler reports it.
 TEST(CMySlideImportArchive, TruncatedStreamChangesNothing) {
     CMySlide s;
-    FakeImportHost host;
-    BuildSection(s, host);
+    BuildSection(s);
     s.m_messages.Clear();
     s.m_messages.Append(L">>before");
     const std::string before = SectionXml(s);
@@ -234,8 +212,7 @@ TEST(CMySlideImportArchive, PartsWithoutASurfaceRebaseWhatTheyHold) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        FakeImportHost host;
-        BuildSection(s, host);
+        BuildSection(s);
         CAnchorInfo a;
         a.x = 1220;
         a.y = 510;
@@ -260,8 +237,7 @@ TEST(CMySlideImportArchive, PartsWithoutASurfaceRebaseWhatTheyHold) {
     // A stream that brings the water table back up raises the bottom again: the outline is
     // rebuilt from the surface before the soil lines and water lower it.
     CMySlide s;
-    FakeImportHost host;
-    BuildSection(s, host);
+    BuildSection(s);
     for (const auto& [water, bottom] : {std::pair{"1200 510, 1230 492", 91.9}, std::pair{"1200 512, 1230 499", 95.0}}) {
         SCOPED_TRACE(water);
         ClipStream cs;
@@ -309,8 +285,7 @@ TEST(CMySlideImportArchive, CoordinatesThatAreNotValidRefuseTheStream) {
     for (int part = 0; part < 10; ++part) {
         SCOPED_TRACE(part);
         CMySlide s;
-        FakeImportHost host;
-        BuildSection(s, host);
+        BuildSection(s);
         s.m_messages.Clear();
     s.m_messages.Append(L">>before");
         const std::string before = SectionXml(s);
@@ -339,13 +314,8 @@ TEST(CMySlideImportArchive, LongestLineLoadIsDrawnWithBoundedArrows) {
         SCOPED_TRACE(byPaste ? "paste" : "stream");
         CMySlide s;
         if (byPaste) {
-            FakeImportHost host;
-            s.SetImportHost(&host);
-            host.paste = {{CPntStr(-1e9, 0), CPntStr(1e9, 0)}};
-            s.ImportPolyline(CAD_PASTE_GROUND);
-            host.paste = {{CPntStr(-1e9, 0), CPntStr(1e9, 0)}};
-            s.ImportPolyline(CAD_PASTE_DISTLOAD);
-            s.SetImportHost(nullptr);
+            Paste(s, CAD_PASTE_GROUND, {{CPntStr(-1e9, 0), CPntStr(1e9, 0)}});
+            Paste(s, CAD_PASTE_DISTLOAD, {{CPntStr(-1e9, 0), CPntStr(1e9, 0)}});
         } else {
             ClipStream cs;
             cs.Polyline({CPntStr(-1e9, 0), CPntStr(1e9, 0)})
@@ -372,17 +342,12 @@ TEST(CMySlideImportArchive, LongestLineLoadIsDrawnWithBoundedArrows) {
 // report follows the reader's own lines in the output.
 TEST(CMySlideImportPolyline, GroundPasteRebasesEverything) {
     CMySlide s;
-    FakeImportHost host;
-    BuildSection(s, host);
+    BuildSection(s);
 
     // The same surface drawn 1000 m further right: the origin follows, and with it every data
     // set's relative data, which stays where it was relative to the surface.
     const Line soil = s.m_soil.SoilPntLists.at(1).Points;
-    host.paste = {Pts("2200 520, 2210 520, 2230 500", true)};
-    host.lines = {L">>读取CAD剪贴板"};
-    s.ImportPolyline(CAD_PASTE_GROUND);
-    EXPECT_EQ(host.types, std::vector<int>{CAD_PASTE_GROUND});
-    EXPECT_TRUE(host.handedEmpty);
+    Paste(s, CAD_PASTE_GROUND, {Pts("2200 520, 2210 520, 2230 500", true)}, {L">>读取CAD剪贴板"});
     EXPECT_EQ(s.m_convert.DataOrigin.x, 2100.0);
     ExpectSamePoints(s.m_ground.Points, Pts("100 120, 110 120, 130 100", true));
     EXPECT_EQ(s.m_setting.Direction, 1);
@@ -396,53 +361,42 @@ TEST(CMySlideImportPolyline, GroundPasteRebasesEverything) {
     EXPECT_EQ(s.m_messages.Copy(), (MessageList{L">>读取CAD剪贴板", L">>坡面线段导入3个点"}));
 }
 
-// A paste that brings no usable line changes nothing: no reader, a failed read, a read of lines
-// of fewer than two points (a water table would be erased, a surface re-based on nothing), and a
-// paste type that takes nothing.
+// A paste that brings no usable line changes nothing: a failed read (the reader delivers no
+// polyline, only its lines), a read of lines of fewer than two points (a water table would be
+// erased, a surface re-based on nothing), and a paste type that takes nothing. The reader's lines
+// are the only ones.
 TEST(CMySlideImportPolyline, PastesThatChangeNothing) {
     struct Case {
         const char* name;
-        bool host;
-        bool result;
         std::vector<Line> paste;
         int type;
-        MessageList lines;     // the reader's
-        MessageList expected;  // appended to the output
+        MessageList lines;  // the reader's, and all that reaches the output
     };
     const Case cases[] = {
-        {"no reader", false, true, {Pts("0 0, 5 5")}, CAD_PASTE_WATER, {}, {L">>获取数据失败"}},
-        {"read fails", true, false, {}, CAD_PASTE_GROUND, {L">>复制的CAD图块类型不支持"},
-         {L">>复制的CAD图块类型不支持"}},
-        {"read fails but leaves lines", true, false, {Pts("0 0, 5 5")}, CAD_PASTE_SOIL, {L">>获取数据失败"},
-         {L">>获取数据失败"}},
-        {"empty ground", true, true, {Line{}}, CAD_PASTE_GROUND, {}, {}},
-        {"one-point ground", true, true, {Pts("1250 530")}, CAD_PASTE_GROUND, {}, {}},
-        {"no polyline at all", true, true, {}, CAD_PASTE_GROUND, {}, {}},
-        {"empty water", true, true, {Line{}}, CAD_PASTE_WATER, {}, {}},
-        {"one-point soil lines", true, true, {Pts("1200 505"), Pts("1210 500")}, CAD_PASTE_SOIL, {}, {}},
-        {"one-point anchor", true, true, {Pts("1220 510")}, CAD_PASTE_ANCHOR, {}, {}},
-        {"one entry segment", true, true, {Pts("1200 520, 1205 520"), Pts("1229")}, CAD_PASTE_CIRCLEOUT,
-         {L">>读取CAD剪贴板"}, {L">>读取CAD剪贴板"}},
-        {"one-point circle", true, true, {Pts("1220 530")}, CAD_PASTE_ARC, {}, {}},
-        {"not a paste type", true, true, {Pts("1200 505, 1230 497")}, 32, {L">>x"}, {L">>x"}},
+        {"nothing read for the water table", {}, CAD_PASTE_WATER, {L">>获取数据失败"}},
+        {"read fails", {}, CAD_PASTE_GROUND, {L">>复制的CAD图块类型不支持"}},
+        {"nothing read for soil lines", {}, CAD_PASTE_SOIL, {L">>获取数据失败"}},
+        {"empty ground", {Line{}}, CAD_PASTE_GROUND, {}},
+        {"one-point ground", {Pts("1250 530")}, CAD_PASTE_GROUND, {}},
+        {"no polyline at all", {}, CAD_PASTE_GROUND, {}},
+        {"empty water", {Line{}}, CAD_PASTE_WATER, {}},
+        {"one-point soil lines", {Pts("1200 505"), Pts("1210 500")}, CAD_PASTE_SOIL, {}},
+        {"one-point anchor", {Pts("1220 510")}, CAD_PASTE_ANCHOR, {}},
+        {"one entry segment", {Pts("1200 520, 1205 520"), Pts("1229")}, CAD_PASTE_CIRCLEOUT, {L">>读取CAD剪贴板"}},
+        {"one-point circle", {Pts("1220 530")}, CAD_PASTE_ARC, {}},
+        {"not a paste type", {Pts("1200 505, 1230 497")}, 32, {L">>x"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        FakeImportHost host;
-        BuildSection(s, host);
+        BuildSection(s);
         const SectionState before(s);
         const Line waterPoints = s.m_water.Points;
 
-        if (!c.host) s.SetImportHost(nullptr);
-        host.paste = c.paste;
-        host.result = c.result;
-        host.lines = c.lines;
-        s.ImportPolyline(c.type);
+        Paste(s, c.type, c.paste, c.lines);
         before.ExpectSame(s);
         ExpectSamePoints(s.m_water.Points, waterPoints);
-        EXPECT_EQ(s.m_messages.Copy(), c.expected);
-        EXPECT_EQ(host.types.size(), c.host ? 1u : 0u);
+        EXPECT_EQ(s.m_messages.Copy(), c.lines);
     }
 }
 
@@ -472,12 +426,9 @@ TEST(CMySlideImportPolyline, CoordinatesThatAreNotValidRefuseThePaste) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        FakeImportHost host;
-        BuildSection(s, host);
+        BuildSection(s);
         const std::string before = SectionXml(s);
-        host.paste = c.paste;
-        host.lines = {L">>reader"};
-        s.ImportPolyline(c.type);
+        Paste(s, c.type, c.paste, {L">>reader"});
         EXPECT_EQ(SectionXml(s), before);
         EXPECT_EQ(s.m_messages.Copy(), (MessageList{L">>reader", kBadCoordinateLine}));
     }
@@ -487,8 +438,7 @@ TEST(CMySlideImportPolyline, CoordinatesThatAreNotValidRefuseThePaste) {
 // lowers the bottom, rebuilds the regions and fits the anchors to the new bottom.
 TEST(CMySlideImportPolyline, SoilPasteRunsTheSoilLineChain) {
     CMySlide s;
-    FakeImportHost host;
-    BuildSection(s, host);
+    BuildSection(s);
     CAnchorInfo a;
     a.x = 1220.0;  // relative head (120, 110), on the slope
     a.y = 510.0;
@@ -500,8 +450,7 @@ TEST(CMySlideImportPolyline, SoilPasteRunsTheSoilLineChain) {
     ASSERT_EQ(s.m_anchor.AnchorPoint.at(1).data, 2);
     s.m_messages.Clear();
 
-    host.paste = {Pts("1200"), Pts("1200 500, 1230 492")};
-    s.ImportPolyline(CAD_PASTE_SOIL);
+    Paste(s, CAD_PASTE_SOIL, {Pts("1200"), Pts("1200 500, 1230 492")});
     ASSERT_EQ(s.m_soil.SoilPntLists.size(), 2u);
     ExpectSamePoints(s.m_soil.SoilPntLists.at(2).Points, Pts("100 100, 130 92"));
     EXPECT_EQ(s.m_ground.OutlinePoints[1].y, 92.0);
@@ -513,10 +462,8 @@ TEST(CMySlideImportPolyline, SoilPasteRunsTheSoilLineChain) {
 // The water table: the first usable polyline; the water chain re-fits the anchors as well.
 TEST(CMySlideImportPolyline, WaterPasteRunsTheWaterChain) {
     CMySlide s;
-    FakeImportHost host;
-    BuildSection(s, host);
-    host.paste = {Pts("1190 512"), Pts("1200 510, 1230 492"), Pts("0 0, 1 1")};
-    s.ImportPolyline(CAD_PASTE_WATER);
+    BuildSection(s);
+    Paste(s, CAD_PASTE_WATER, {Pts("1190 512"), Pts("1200 510, 1230 492"), Pts("0 0, 1 1")});
     ExpectSamePoints(s.m_water.OriginPoints, Pts("1200 510, 1230 492"));
     ASSERT_EQ(s.m_water.Points.size(), 2u);
     EXPECT_EQ(s.m_water.Points[0].x, 100.0);
@@ -566,11 +513,9 @@ TEST(CMySlideImportPolyline, LoadAndAnchorPastesArePlaced) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
-        FakeImportHost host;
-        BuildSection(s, host);
+        BuildSection(s);
         ASSERT_EQ(s.m_setting.Direction, 1);
-        host.paste = {c.paste};
-        s.ImportPolyline(c.type);
+        Paste(s, c.type, {c.paste});
         const Placed got = c.placed(s);
         EXPECT_EQ(got.count, c.want.count);
         EXPECT_EQ(got.x, c.want.x);

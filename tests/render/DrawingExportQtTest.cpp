@@ -15,6 +15,7 @@
 #include "cadplugin/CEntityMaker.h"
 #include "cli/SectionFile.h"
 #include "exchange/CCadData.h"
+#include "exchange/DrawingExport.h"
 #include "model/CMySlide.h"
 #include "platform/Archive.h"
 #include "platform/ClipboardFormats.h"
@@ -47,6 +48,13 @@ void Calculated(CMySlide& s, const char* example = "homogeneous_slope") {
     ASSERT_TRUE(s.m_result.PickCircle(critical == 0 ? 1 : 0));
 }
 
+// The drawing export as the view runs it: its lines appended to the section's output.
+void ExportToOutput(CMySlide& s, int flags) {
+    MessageList lines;
+    ExportDrawing(s, flags, lines);
+    s.m_messages.Append(lines);
+}
+
 CPntStr Absolute(const CMySlide& s, const CPntStr& p) {
     return CPntStr(p.x + s.m_convert.DataOrigin.x, p.y + s.m_convert.DataOrigin.y);
 }
@@ -56,7 +64,7 @@ TEST(DrawingExportQt, ThePluginReadsTheStreamOfARealRun) {
     Calculated(s);
     QtClipboard qt;
     ScopedClipboard installed(qt);
-    s.ExportDrawing(DRAWOUT_VIAPLUGIN | kEveryPart);
+    ExportToOutput(s, DRAWOUT_VIAPLUGIN | kEveryPart);
     EXPECT_EQ(s.m_messages.Back(), L">>图形已导出");
 
     const auto bytes = qt.Data(kKorvaneDrawMime);
@@ -120,7 +128,7 @@ TEST(DrawingExportQt, TheDirectRoadsDrawingPastesBackAsSoilLines) {
     Calculated(s);
     QtClipboard qt;
     ScopedClipboard installed(qt);
-    s.ExportDrawing(DRAWOUT_PASTE | kEveryPart);
+    ExportToOutput(s, DRAWOUT_PASTE | kEveryPart);
     EXPECT_EQ(s.m_messages.Back(), L">>图形已复制");
 
     const std::vector<std::string> formats = qt.Formats();
@@ -175,7 +183,7 @@ TEST(DrawingExportQt, TheDirectRoadsDxfHasNoZeroLengthFigureNorCoveredNumber) {
         if (HasFatalFailure()) return;
         QtClipboard qt;
         ScopedClipboard installed(qt);
-        s.ExportDrawing(DRAWOUT_PASTE | kEveryPart);
+        ExportToOutput(s, DRAWOUT_PASTE | kEveryPart);
         ASSERT_EQ(s.m_messages.Back(), L">>图形已复制");
 
         // The fixture shows the fault: the first and last slice lines have no length, and

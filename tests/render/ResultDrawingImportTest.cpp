@@ -27,6 +27,7 @@
 #include "cadplugin/CMemoryHost.h"
 #include "cadplugin/DrawingImport.h"
 #include "cli/SectionFile.h"
+#include "exchange/DrawingExport.h"
 #include "model/CMySlide.h"
 #include "model/KorvaneCodes.h"
 #include "platform/Clipboard.h"
@@ -128,8 +129,9 @@ TEST(ResultDrawingImport, AnEngineRunDrawnIntoTheCadDrawing) {
     QtClipboard clipboard;
     {
         ScopedClipboard installed(clipboard);
-        s.ExportDrawing(DRAWOUT_VIAPLUGIN | DRAWOUT_SLIPLINE | DRAWOUT_SLICELINE | DRAWOUT_SLICENUM |
-                        DRAWOUT_PICKED);
+        MessageList lines;
+        ExportDrawing(s, DRAWOUT_VIAPLUGIN | DRAWOUT_SLIPLINE | DRAWOUT_SLICELINE | DRAWOUT_SLICENUM | DRAWOUT_PICKED,
+                      lines);
     }
     ASSERT_TRUE(clipboard.HasFormat(kKorvaneDrawMime));
     CMemoryHost host;
