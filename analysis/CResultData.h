@@ -38,7 +38,6 @@
 #include "model/CTwoPntInfo.h"
 #include "model/KorvaneCodes.h"
 #include "model/PersistKit.h"
-#include "platform/Archive.h"
 #include "platform/Graphics.h"
 
 class CResultData {
@@ -135,40 +134,6 @@ public:
     // Appends the picked circle of trial `index` (value by CalPurpose) to pickedCircles and drops
     // consecutive picks of the same trial. False, nothing changed, when the index names no trial.
     bool PickCircle(int index);
-
-    // ---- result drawing for the CAD side (exchange/ResultDrawing.cpp) --------------------
-    // `flags` is a DrawOutFlags mask, `origin` the section's data origin, added to every
-    // coordinate written. n is the number of slice lines.
-    //
-    // The drawing stream after its version, four blocks of a count (int32) and its records:
-    //   DRAWOUT_SLIPLINE   n; the slip point (x, y) of every slice line
-    //   DRAWOUT_SLICELINE  n - 2; slice lines 1 to n - 2 as ground (x, y), slip point (x, y)
-    //   DRAWOUT_SLICENUM   n - 1; the middle of the base of slices 1 to n - 1 (x, y), the mean of
-    //                      the slip points of slice lines k - 1 and k
-    //   DRAWOUT_PICKED     the number of picked circles; each as centre, entry, exit (x, y
-    //                      doubles) and its value text (wide string)
-    // A block whose bit is clear is its count 0 alone. Counts are written as computed: with
-    // fewer than 2 slice lines the second and third can be negative, and the reader draws nothing
-    // for a count that is not positive. Throws what the archive throws.
-    void WriteDrawing(CArchive& ar, int flags, CPntStr origin) const;
-    // The entities text of the drawing (exchange/CadEntities.h), empty when there are no slice
-    // lines. In this order, each part with its bit:
-    //   DRAWOUT_SLIPLINE   a "polyline" through the slip points; with a critical trial, a
-    //                      "polyline" of its entry, centre and exit (the two radii) and a "text"
-    //                      at its centre with its value ("%.3f" of Fs, of F for purpose 1)
-    //   DRAWOUT_SLICELINE  a "line" per slice line, ground point then slip point; a slice line
-    //                      shorter than 1e-6 (the surface's ends, where both points coincide) is
-    //                      left out
-    //   DRAWOUT_SLICENUM   a "text" k at the middle of the base of slice k, k = 1 … n - 1, left
-    //                      out where it would cover a number already written (each digit taken as
-    //                      wide as the text height kDxfTextHeight, exchange/DxfWriter.h)
-    //   DRAWOUT_PICKED     an "arc" per picked circle: centre, radius (centre to the box's right
-    //                      edge), entry and exit with their angles seen from the centre in
-    //                      [0, 6.283185307) radians, and the value text
-    std::string EntitiesXml(int flags, CPntStr origin) const;
-    // Places EntitiesXml alone on the system clipboard as text (CopyTextToClipboard). True when
-    // placed; with no slice lines nothing is placed and the clipboard keeps what it held.
-    bool CopyEntitiesXml(int flags, CPntStr origin) const;
 
     // The block in the section view. With Status CALC_RUNNING: the status text at the top left
     // and, when there is a critical trial, its arc and two radii in red, all taken from one

@@ -111,7 +111,7 @@ public:
     std::vector<CPntStr> ConvertSpline(const CadSpline& spline);
 
     // ---- the drawing export's direct road -----------------------------------------------------
-    // Writes the drawing of `entitiesText` (an entities text, as CResultData::EntitiesXml makes
+    // Writes the drawing of `entitiesText` (an entities text, as EntitiesXml makes
     // it) as DXF (exchange/DxfWriter.h, every record on the layer "Korvane") to `path`, replacing
     // the file there as a whole; the folders missing above it are made, each readable by the
     // user alone, and so is a new file. Then the clipboard gets one content: the entities text as

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "exchange/CCadData.h"
+#include "exchange/ResultDrawing.h"
 #include "model/CMySlide.h"
 #include "platform/Archive.h"
 #include "platform/Clipboard.h"
@@ -31,7 +32,7 @@ std::string FileUriList(const std::filesystem::path& path) {
 void CopyDrawingToClipboard(const CMySlide& slide, int flags, MessageList& msgs) {
     CArchive ar;
     ar << int32_t(CLIP_DATA_VERSION);
-    slide.m_result.WriteDrawing(ar, flags, slide.m_convert.DataOrigin);
+    WriteDrawing(slide.m_result, ar, flags, slide.m_convert.DataOrigin);
     ar.Close();
     msgs.push_back(SystemClipboard().SetData(kKorvaneDrawMime, ar.Bytes()) ? kDrawingExported
                                                                             : kDrawingClipboardFailed);
@@ -42,7 +43,7 @@ void ExportDrawing(const CMySlide& slide, int flags, MessageList& msgs) {
     if (flags & DRAWOUT_PASTE) {
         // The text is kept here: the DXF is made from it, not from whatever the clipboard
         // holds by then (an older text when this one could not be placed).
-        const std::string text = slide.m_result.EntitiesXml(flags, slide.m_convert.DataOrigin);
+        const std::string text = EntitiesXml(slide.m_result, flags, slide.m_convert.DataOrigin);
         if (text.empty()) return;  // no slice lines: no drawing
         CopyTextToClipboard(WideFromUtf8(text));
         auto cad = std::make_unique<CCadData>();

@@ -1,5 +1,5 @@
 // The result drawing export's operations, files, clipboard texts and output lines
-// (ExportDrawing, CopyDrawingToClipboard, CResultData::CopyEntitiesXml,
+// (ExportDrawing, CopyDrawingToClipboard, CopyEntitiesXml in exchange/ResultDrawing.h,
 // CCadData::WriteCadClipboard).
 #pragma once
 
@@ -18,13 +18,13 @@ class CMySlide;
 // appends to the section's output. Uses the system clipboard: UI thread only, and not while a
 // calculation runs.
 //   DRAWOUT_VIAPLUGIN  CopyDrawingToClipboard: the stream for the CAD plug-in.
-//   DRAWOUT_PASTE      the entities text (CResultData::CopyEntitiesXml), then the DXF file
+//   DRAWOUT_PASTE      the entities text (CopyEntitiesXml), then the DXF file
 //                      kDrawingFileName in the user's cache folder and the clipboard content an
 //                      ordinary paste in a CAD program or a file manager takes: kDrawingCopied,
 //                      or an error line. A result without slice lines has no drawing: nothing is
 //                      placed or written.
 void ExportDrawing(const CMySlide& slide, int flags, MessageList& msgs);
-// The drawing stream (CLIP_DATA_VERSION, then CResultData::WriteDrawing with the data origin)
+// The drawing stream (CLIP_DATA_VERSION, then WriteDrawing with the data origin)
 // placed alone on the system clipboard under kKorvaneDrawMime; kDrawingExported once it is
 // placed, kDrawingClipboardFailed when the clipboard refuses it.
 void CopyDrawingToClipboard(const CMySlide& slide, int flags, MessageList& msgs);

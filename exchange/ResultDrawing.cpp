@@ -104,7 +104,8 @@ CadEntities ResultDrawingEntities(const CResultData& result, int flags, CPntStr 
     return out;
 }
 
-void CResultData::WriteDrawing(CArchive& ar, int flags, CPntStr origin) const {
+void WriteDrawing(const CResultData& result, CArchive& ar, int flags, CPntStr origin) {
+    const std::vector<CTwoPntInfo>& sliceLines = result.sliceLines;
     const int32_t n = static_cast<int32_t>(sliceLines.size());
     auto point = [&ar, &origin](const CPntStr& p) { ar << p.x + origin.x << p.y + origin.y; };
 
@@ -130,8 +131,8 @@ void CResultData::WriteDrawing(CArchive& ar, int flags, CPntStr origin) const {
         ar << int32_t(0);
     }
     if (flags & DRAWOUT_PICKED) {
-        ar << static_cast<int32_t>(pickedCircles.size());
-        for (const COnePointResulte& c : pickedCircles) {
+        ar << static_cast<int32_t>(result.pickedCircles.size());
+        for (const COnePointResulte& c : result.pickedCircles) {
             point(CPntStr(c.cx, c.cy));
             point(CPntStr(c.sx, c.sy));
             point(CPntStr(c.ex, c.ey));
@@ -142,13 +143,13 @@ void CResultData::WriteDrawing(CArchive& ar, int flags, CPntStr origin) const {
     }
 }
 
-std::string CResultData::EntitiesXml(int flags, CPntStr origin) const {
-    if (sliceLines.empty()) return {};
-    return WriteEntitiesText(ResultDrawingEntities(*this, flags, origin));
+std::string EntitiesXml(const CResultData& result, int flags, CPntStr origin) {
+    if (result.sliceLines.empty()) return {};
+    return WriteEntitiesText(ResultDrawingEntities(result, flags, origin));
 }
 
-bool CResultData::CopyEntitiesXml(int flags, CPntStr origin) const {
-    const std::string text = EntitiesXml(flags, origin);
+bool CopyEntitiesXml(const CResultData& result, int flags, CPntStr origin) {
+    const std::string text = EntitiesXml(result, flags, origin);
     if (text.empty()) return false;
     return CopyTextToClipboard(WideFromUtf8(text));
 }

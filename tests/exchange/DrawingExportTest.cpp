@@ -13,6 +13,7 @@
 #include "exchange/CCadData.h"
 #include "exchange/DrawingExport.h"
 #include "exchange/DxfReader.h"
+#include "exchange/ResultDrawing.h"
 #include "model/CMySlide.h"
 #include "platform/Archive.h"
 #include "platform/Clipboard.h"
@@ -90,7 +91,7 @@ TEST_F(DrawingExport, ViaThePluginPlacesTheStreamAlone) {
     EXPECT_EQ(installed_.Formats(), std::vector<std::string>{kKorvaneDrawMime});
     CArchive expected;
     expected << int32_t(30);
-    slide_.m_result.WriteDrawing(expected, kEveryPart | DRAWOUT_VIAPLUGIN, slide_.m_convert.DataOrigin);
+    WriteDrawing(slide_.m_result, expected, kEveryPart | DRAWOUT_VIAPLUGIN, slide_.m_convert.DataOrigin);
     EXPECT_EQ(installed_.Data(kKorvaneDrawMime), expected.Bytes());
     // Read as the plug-in reads it: the version, the slip line of all five points, absolute.
     CArchive in(*installed_.Data(kKorvaneDrawMime));
@@ -118,7 +119,7 @@ TEST_F(DrawingExport, AClipboardThatRefusesTheStreamIsReported) {
 TEST_F(DrawingExport, PastedDirectlyTheClipboardHoldsTextDxfAndFile) {
     Export(DRAWOUT_PASTE | kEveryPart);
     EXPECT_EQ(Lines(), MessageList{L">>图形已复制"});
-    const std::string text = slide_.m_result.EntitiesXml(DRAWOUT_PASTE | kEveryPart, slide_.m_convert.DataOrigin);
+    const std::string text = EntitiesXml(slide_.m_result, DRAWOUT_PASTE | kEveryPart, slide_.m_convert.DataOrigin);
     EXPECT_EQ(installed_.UnicodeText(), WideFromUtf8(text));
     ASSERT_TRUE(std::filesystem::is_regular_file(File()));
     const std::string dxf = ReadBytes(File());

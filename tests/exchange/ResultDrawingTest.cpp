@@ -67,7 +67,7 @@ COnePointResulte Picked(double cx, double cy, double radius, double sx, double s
 
 std::vector<std::uint8_t> Stream(const CResultData& r, int flags, CPntStr origin) {
     CArchive ar;
-    r.WriteDrawing(ar, flags, origin);
+    WriteDrawing(r, ar, flags, origin);
     ar.Close();
     return ar.Bytes();
 }
@@ -193,7 +193,7 @@ TEST(EntitiesXml, GoldenTextOfASmallResultInAnyLocale) {
     ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "scripts/setup generates this locale";
     CResultData r;
     SmallResult(r);
-    const std::string text = r.EntitiesXml(kEveryPart, CPntStr(100, 50));
+    const std::string text = EntitiesXml(r, kEveryPart, CPntStr(100, 50));
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(text, kSmallResultText);
 }
@@ -221,7 +221,7 @@ TEST(EntitiesXml, PartsByOptionAndValueByPurpose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string text = r.EntitiesXml(c.flags, origin);
+        const std::string text = EntitiesXml(r, c.flags, origin);
         EXPECT_EQ(count(text, "<polyline>"), c.polylines);
         EXPECT_EQ(count(text, "<line>"), c.lines);
         EXPECT_EQ(count(text, "<text>"), c.texts);
@@ -229,20 +229,20 @@ TEST(EntitiesXml, PartsByOptionAndValueByPurpose) {
         EXPECT_NE(text.find("<entities version=\"1.0\""), std::string::npos);
     }
     r.CalPurpose = PURPOSE_THRUST;
-    EXPECT_NE(r.EntitiesXml(DRAWOUT_SLIPLINE, origin).find("<Text>321.500</Text>"), std::string::npos);
+    EXPECT_NE(EntitiesXml(r, DRAWOUT_SLIPLINE, origin).find("<Text>321.500</Text>"), std::string::npos);
 
     // A critical index past the trials leaves out the radii and the value, and nothing breaks.
     r.SetCritical(5, CScanArcInfo());
-    EXPECT_EQ(count(r.EntitiesXml(DRAWOUT_SLIPLINE, origin), "<polyline>"), 1u);
+    EXPECT_EQ(count(EntitiesXml(r, DRAWOUT_SLIPLINE, origin), "<polyline>"), 1u);
     r.SetCritical(-2);
-    EXPECT_EQ(count(r.EntitiesXml(DRAWOUT_SLIPLINE, origin), "<text>"), 0u);
+    EXPECT_EQ(count(EntitiesXml(r, DRAWOUT_SLIPLINE, origin), "<text>"), 0u);
 }
 
 TEST(EntitiesXml, FiveSliceLinesGiveLabelsOneToFour) {
     CResultData r;
     SliceLines(r, 5);
     CadEntities read;
-    ASSERT_EQ(ReadEntitiesText(r.EntitiesXml(DRAWOUT_SLICENUM | DRAWOUT_SLICELINE, CPntStr(0, 0)), read),
+    ASSERT_EQ(ReadEntitiesText(EntitiesXml(r, DRAWOUT_SLICENUM | DRAWOUT_SLICELINE, CPntStr(0, 0)), read),
               EntitiesTextStatus::Ok);
     std::vector<std::wstring> labels;
     int lines = 0;
@@ -278,7 +278,7 @@ TEST(EntitiesXml, ArcEndAnglesAroundTheCentre) {
     CResultData r;
     SliceLines(r, 2);
     r.pickedCircles.push_back(Picked(5, 5, 3, 5, 2, 8, 5, L"1.100"));
-    const std::string text = r.EntitiesXml(DRAWOUT_PICKED, CPntStr(0, 0));
+    const std::string text = EntitiesXml(r, DRAWOUT_PICKED, CPntStr(0, 0));
     EXPECT_NE(text.find("<Startangle>4.712389</Startangle>"), std::string::npos) << text;
     EXPECT_NE(text.find("<Endangle>0.000000</Endangle>"), std::string::npos) << text;
 }
@@ -289,7 +289,7 @@ TEST(EntitiesXml, APastedArcBecomesItsFullCircle) {
     MemoryClipboard clipboard;
     {
         ScopedClipboard installed(clipboard);
-        ASSERT_TRUE(r.CopyEntitiesXml(DRAWOUT_PICKED, CPntStr(100, 50)));
+        ASSERT_TRUE(CopyEntitiesXml(r, DRAWOUT_PICKED, CPntStr(100, 50)));
     }
     EXPECT_EQ(clipboard.Formats(), (std::vector<std::string>{"text/plain"}));
     std::vector<CPolyline> got;
@@ -306,11 +306,11 @@ TEST(EntitiesXml, NoSliceLinesPlacesNothing) {
     CResultData r;
     SmallResult(r);
     r.sliceLines.clear();
-    EXPECT_EQ(r.EntitiesXml(kEveryPart, CPntStr(0, 0)), "");
+    EXPECT_EQ(EntitiesXml(r, kEveryPart, CPntStr(0, 0)), "");
     MemoryClipboard clipboard;
     clipboard.SetUnicodeText(L"the user's own copy");
     ScopedClipboard installed(clipboard);
-    EXPECT_FALSE(r.CopyEntitiesXml(kEveryPart, CPntStr(0, 0)));
+    EXPECT_FALSE(CopyEntitiesXml(r, kEveryPart, CPntStr(0, 0)));
     EXPECT_EQ(clipboard.UnicodeText(), L"the user's own copy");
     EXPECT_EQ(clipboard.SetCount(), 1);
 }
