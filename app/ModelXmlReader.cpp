@@ -4,7 +4,7 @@
 
 #include "app/ReadableFile.h"
 #include "model/DocumentFormat.h"
-#include "platform/Library.h"
+#include "model/PrevReaderCall.h"
 #include "xfio/xfio.h"
 
 namespace {
@@ -40,29 +40,12 @@ bool ReadModelXml(const QString& path, std::stringstream& stream, const PrevRead
         return false;
     }
 
-    Library reader = Library::LoadBeside(readerLibrary);
-    if (!reader) {
-        prompts.ShowMessage(texts.notFound);
-        return false;
+    switch (ReadThroughPrevReader(readerLibrary, nativePath.constData(), stream)) {
+    case PrevReadOutcome::Translated: return true;
+    case PrevReadOutcome::NotLoaded: prompts.ShowMessage(texts.notFound); return false;
+    case PrevReadOutcome::NoExport: prompts.ShowMessage(texts.noExport); return false;
+    case PrevReadOutcome::Failed: break;
     }
-    using OpenPrevFileFn = bool(const char*, const char*, std::stringstream*);
-    OpenPrevFileFn* openPrev = reader.Function<OpenPrevFileFn>("OpenPrevFile");
-    if (!openPrev) {
-        reader.Free();
-        prompts.ShowMessage(texts.noExport);
-        return false;
-    }
-    bool translated = false;
-    try {
-        translated = openPrev(nativePath.constData(), "data.in", &stream);
-    } catch (...) {
-        // The exception object may live in the library's code: it is gone before the unload.
-        translated = false;
-    }
-    reader.Free();
-    if (!translated) {
-        prompts.ShowMessage(texts.failed);
-        return false;
-    }
-    return true;
+    prompts.ShowMessage(texts.failed);
+    return false;
 }

@@ -2,12 +2,7 @@
 // the container's entry "data.xml", or, when the file has none that can be read, the
 // translation of its "data.in" by the previous-version reader.
 //
-// The previous-version reader is a shared library beside the program (kPrevReaderLibrary),
-// loaded by its absolute path only when a file needs it, asked once through its export
-//     bool OpenPrevFile(const char* path, const char* entryName, std::stringstream* out)
-// and unloaded right after that call, before the text is parsed. True from it means it has
-// emptied `out` and written the whole document XML of the old file into it. The stream crosses
-// the library boundary, so the reader is built with this program's compiler and standard library.
+// The previous-version reader is called through model/PrevReaderCall.h.
 #pragma once
 
 #include <QString>
@@ -16,9 +11,7 @@
 #include <string>
 
 #include "app/CUserPrompts.h"
-
-// File name of the previous-version reader, in the program's own folder.
-inline constexpr const char* kPrevReaderLibrary = "libpxfio.so";
+#include "model/PrevReaderCall.h"
 
 // The texts of a failed previous-version read; the open and the soil import word them apart.
 struct PrevReaderTexts {

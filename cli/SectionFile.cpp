@@ -12,7 +12,7 @@
 #include <sstream>
 
 #include "model/SectionReader.h"
-#include "platform/Library.h"
+#include "model/PrevReaderCall.h"
 #include "xfio/xfio.h"
 
 namespace {
@@ -21,8 +21,6 @@ namespace {
 // file is no section the program could have saved, and is refused before any of it is read.
 constexpr std::uint64_t kMaxSectionText = xfio::kMaxEntrySize;
 constexpr std::size_t kChunk = 64 * 1024;
-// The previous-version reader, beside the running program.
-constexpr const char* kPrevReaderLibrary = "libpxfio.so";
 
 std::string SystemError(int err) { return std::strerror(err); }
 
@@ -108,31 +106,18 @@ bool LooksLikeXml(const std::string& text) {
 // program does. False with `error` when the reader cannot be loaded, lacks its export or cannot
 // translate the file (which is then no document of any version).
 bool ReadEarlierVersion(const std::string& path, std::stringstream& stream, std::string& error) {
-    const std::string noDocument = std::string("not a Korvane document (no readable \"") + kSectionDataEntry +
-                                   "\" entry, nor an earlier version's \"data.in\")";
-    Library reader = Library::LoadBeside(kPrevReaderLibrary);
-    if (!reader) {
-        error = std::string("no readable \"") + kSectionDataEntry + "\" entry, and the previous-version reader " +
-                kPrevReaderLibrary + " cannot be loaded: " + reader.Error();
-        return false;
+    const std::string noEntry = std::string("no readable \"") + kSectionDataEntry +
+                                "\" entry, and the previous-version reader " + kPrevReaderLibrary;
+    std::string loadError;
+    switch (ReadThroughPrevReader(kPrevReaderLibrary, path.c_str(), stream, &loadError)) {
+    case PrevReadOutcome::Translated: return true;
+    case PrevReadOutcome::NotLoaded: error = noEntry + " cannot be loaded: " + loadError; return false;
+    case PrevReadOutcome::NoExport: error = noEntry + " lacks OpenPrevFile"; return false;
+    case PrevReadOutcome::Failed: break;
     }
-    using OpenPrevFileFn = bool(const char*, const char*, std::stringstream*);
-    OpenPrevFileFn* openPrev = reader.Function<OpenPrevFileFn>("OpenPrevFile");
-    if (!openPrev) {
-        error = std::string("no readable \"") + kSectionDataEntry + "\" entry, and the previous-version reader " +
-                kPrevReaderLibrary + " lacks OpenPrevFile";
-        return false;
-    }
-    bool translated = false;
-    try {
-        translated = openPrev(path.c_str(), "data.in", &stream);
-    } catch (...) {
-        // The exception object may live in the library's code: it is gone before the unload.
-        translated = false;
-    }
-    reader.Free();
-    if (!translated) error = noDocument;
-    return translated;
+    error = std::string("not a Korvane document (no readable \"") + kSectionDataEntry +
+            "\" entry, nor an earlier version's \"data.in\")";
+    return false;
 }
 
 // LoadSectionFile without its guard; `error` without the path.
