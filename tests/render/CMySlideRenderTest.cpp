@@ -21,6 +21,25 @@
 
 namespace {
 
+// Paints the section fitted to a 960 x 600 view through QPainter into `image`, and saves the
+// picture as `name` beside the test program, in the build folder, wherever the tests are started
+// from.
+void PaintZoomedToAll(CMySlide& s, const char* name, QImage& image) {
+    s.m_convert.Screen = {960, 600};
+    s.ZoomAll();
+    image = QImage(960, 600, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        QtGraphics g(&painter);
+        g.SetAntiAlias(true);
+        s.Draw(g);
+    }
+    const std::string path = (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / name).string();
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
+    std::cout << "picture: " << path << "\n";
+}
+
 TEST(CMySlide, ImportedSectionPaintsThroughQPainter) {
     CMySlide s;
     s.m_setting.SurfaceType = SURFACE_CIRCULAR;  // a given circle, fitted by the import
@@ -45,22 +64,8 @@ TEST(CMySlide, ImportedSectionPaintsThroughQPainter) {
     soilOfLayer(105, 101, 2);   // between the soil lines
     soilOfLayer(105, 96.5, 0);  // below soil line 3
 
-    s.m_convert.Screen = {960, 600};
-    s.ZoomAll();
-    QImage image(960, 600, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        QtGraphics g(&painter);
-        g.SetAntiAlias(true);
-        s.Draw(g);
-    }
-    // Beside the test program, in the build folder, wherever the tests are started from.
-    const std::string path = (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) /
-                              "CMySlideImportedSection.png")
-                                 .string();
-    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
-    std::cout << "picture: " << path << "\n";
+    QImage image;
+    ASSERT_NO_FATAL_FAILURE(PaintZoomedToAll(s, "CMySlideImportedSection.png", image));
 
     const CConvert& c = s.m_convert;
     auto pixel = [&](double x, double y) { return image.pixel(int(c.ViewX(x)), int(c.ViewY(y))) & 0xFFFFFFu; };
@@ -130,20 +135,8 @@ TEST(CMySlide, LoadsExampleLabelsDoNotOverlap) {
             }
     }
 
-    s.m_convert.Screen = {960, 600};
-    s.ZoomAll();
-    QImage image(960, 600, QImage::Format_ARGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        QtGraphics g(&painter);
-        g.SetAntiAlias(true);
-        s.Draw(g);
-    }
-    const std::string path =
-        (std::filesystem::path(QCoreApplication::applicationDirPath().toStdString()) / "CMySlideLoadsExample.png").string();
-    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG")) << path;
-    std::cout << "picture: " << path << "\n";
+    QImage image;
+    ASSERT_NO_FATAL_FAILURE(PaintZoomedToAll(s, "CMySlideLoadsExample.png", image));
 }
 
 }  // namespace
