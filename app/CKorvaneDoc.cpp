@@ -396,7 +396,6 @@ CKorvaneDoc::EditResult CKorvaneDoc::Edit(int mask, const EditChange& change, Ed
         SetModifiedFlag(true);
     }
     out.outcome = EditOutcome::Edited;
-    out.changed = changed;
     out.newLines = m_slide.m_messages.Size() != linesBefore;
     return out;
 }

@@ -140,14 +140,13 @@ public:
 
     // How an edit, an undo or a redo ended, for its caller's refresh.
     enum class EditOutcome {
-        Edited,   // the change ran to its end; `changed` tells whether it changed the section
+        Edited,   // the change ran to its end (an edit that changed nothing included)
         Refused,  // nothing changed, nothing was said: a calculation runs, or no history to step
         Failed,   // the change failed; a line in the output says so and what the section is
     };
     struct EditResult {
         EditOutcome outcome = EditOutcome::Refused;
         bool newLines = false;  // lines were appended to the output list: refresh it
-        bool changed = false;   // Edited and the section's data differ from before
         bool Edited() const { return outcome == EditOutcome::Edited; }
     };
     // What an edit does to the results of the last calculation.

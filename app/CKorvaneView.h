@@ -32,7 +32,6 @@
 #include "app/CCommandTarget.h"
 #include "app/CKorvaneDoc.h"
 #include "app/ViewPrinting.h"
-#include "model/SoilTable.h"
 
 class CMainFrame;
 class QMenu;
@@ -292,9 +291,6 @@ public:
     static constexpr const wchar_t* kToQueryLine = L">>切换至“查询”状态";
     static constexpr const wchar_t* kToInputLine = L">>切换至“计算”状态";
     static constexpr const wchar_t* kNotCalculatedLine = L">>错误：数据未计算，不能查询";
-
-    // The line of a soil region whose soil was deleted, with the soil that replaces it.
-    static constexpr const wchar_t* kSoilReplacedLine = SoilTable::kSoilReplacedLine;
 
 protected:
     bool event(QEvent* event) override;

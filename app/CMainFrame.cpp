@@ -40,8 +40,7 @@ constexpr int kInfoPaneId = 133;
 constexpr int kOutputPaneId = 149;
 constexpr int kInfoPaneWidth = 200;    // pixels, the first layout
 constexpr int kOutputPaneHeight = 100;
-constexpr int kCommandRefreshMs = 250;
-constexpr int kTabReadableChars = 14;  // a document tab's least text width, in average characters  // how often idle command states are brought up to date
+constexpr int kCommandRefreshMs = 250;  // how often idle command states are brought up to date
 constexpr const wchar_t* kStateValue = L"MainFrameState";
 constexpr const wchar_t* kGeometryValue = L"MainFrameGeometry";
 

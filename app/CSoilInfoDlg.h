@@ -44,7 +44,6 @@ public:
     };
     static constexpr int kMinSoils = SoilTable::kMinSoils;
     static constexpr int kMaxSoils = SoilTable::kMaxSoils;
-    static constexpr int kSoilIds = SoilTable::kSoilIds;  // a new soil takes the smallest free id below this
 
     explicit CSoilInfoDlg(QWidget* parent = nullptr);
 

@@ -6,11 +6,6 @@ int CSeismicData::IntensityIndex(int code) {
     return -1;
 }
 
-const CSeismicData::Intensity& CSeismicData::IntensityOf(int code) {
-    const int i = IntensityIndex(code);
-    return kIntensities[i < 0 ? 0 : static_cast<size_t>(i)];
-}
-
 void CSeismicData::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlCode(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismic", seismic, SEISMIC_NONE, kSeismicIntensities);
     XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismicFh", seismicFh, 0.0);

@@ -33,8 +33,6 @@ public:
     }};
     // The position of `code` in kIntensities; -1 for a code not offered.
     static int IntensityIndex(int code);
-    // The entry of an intensity; "不考虑"'s for a code not offered.
-    static const Intensity& IntensityOf(int code);
 
     // True when the seismic forces apply: any intensity but SEISMIC_NONE.
     bool SeismicOn() const { return seismic != SEISMIC_NONE; }
