@@ -278,7 +278,7 @@ bool CMySlide::DrawnExtents(CPntStr& lowerLeft, CPntStr& upperRight) const {
     box.Add(m_ground.Points);
 
     const CSurfaceData& sf = m_surface;
-    if (m_setting.SurfaceType != 0) {
+    if (m_setting.SurfaceType == SURFACE_POLYLINE) {
         box.Add(sf.SurfacePoint);
     } else if (m_setting.GetSurface == SEARCH_GIVEN_CIRCLE) {
         if (sf.bCalArc) {
