@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <deque>
 #include <limits>
-#include <map>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -212,11 +211,6 @@ bool CCadData::ReadCadClipboard(Clipboard& clipboard, int type, std::vector<CPol
         return false;
     }
     return PrepareEntities(type, entities, origins, polylines, msgs);
-}
-
-bool CCadData::PrepareEntities(int type, const CadEntities& entities, std::vector<CPolyline>& polylines,
-                               MessageList& msgs) {
-    return PrepareEntities(type, entities, CadOrigins{}, polylines, msgs);
 }
 
 namespace {

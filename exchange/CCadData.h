@@ -94,16 +94,14 @@ public:
     bool ReadCadClipboard(Clipboard& clipboard, int type, std::vector<CPolyline>& polylines, MessageList& msgs);
 
     // The preparation of `entities`, read already, for the paste type: everything after the
-    // clipboard, with its report lines (kUnsupportedCad and after).
-    bool PrepareEntities(int type, const CadEntities& entities, std::vector<CPolyline>& polylines,
-                         MessageList& msgs);
-    // The same, the listing naming each record's kind and layer from `origins` and counting the
-    // entities the reader left out. Before the paste's own lines (a refusal comes last): for each
-    // polyline of the result, kTakenPrefix, the kinds it was made of (with their count when more
-    // than one), the layers, the number of points and the x range ("LINE×3 图层\"0\" 4个点 x
-    // 0.000…60.000"; a given circle: its centre and radius); then per layer and kind, in the order
-    // first met, kLeftOutPrefix and the count of records and entities not taken. At most 20
-    // lines of each, then one line with the rest.
+    // clipboard, with its report lines (kUnsupportedCad and after), the listing naming each
+    // record's kind and layer from `origins` and counting the entities the reader left out.
+    // Before the paste's own lines (a refusal comes last): for each polyline of the result,
+    // kTakenPrefix, the kinds it was made of (with their count when more than one), the layers,
+    // the number of points and the x range ("LINE×3 图层\"0\" 4个点 x 0.000…60.000"; a given
+    // circle: its centre and radius); then per layer and kind, in the order first met,
+    // kLeftOutPrefix and the count of records and entities not taken. At most 20 lines of each,
+    // then one line with the rest.
     bool PrepareEntities(int type, const CadEntities& entities, const CadOrigins& origins,
                          std::vector<CPolyline>& polylines, MessageList& msgs);
 

@@ -38,7 +38,8 @@
 //
 // Refused, with nothing read: binary DXF, more than kDxfMaxBytes, another version, a group code
 // that is not an integer, a value that is not a number where one is read, a file that ends before
-// "0 EOF" (cut short) or whose sections do not nest.
+// "0 EOF" (cut short) or whose sections do not nest, and one whose block references expand to
+// more than kDxfMaxPoints points.
 #pragma once
 
 #include <cstddef>
