@@ -197,7 +197,7 @@ void CKorvaneView::OnDataQuake() {
     }
     ApplyEdit(UNDO_SEISMIC, [&dlg](CMySlide& s, MessageList&) {
         // The dialog keeps a code its list does not offer; a section holds only offered ones.
-        if (IsSeismicIntensity(dlg.seismic)) s.m_seismic.seismic = static_cast<SeismicIntensity>(dlg.seismic);
+        s.m_seismic.seismic = kSeismicIntensities.Or(dlg.seismic, s.m_seismic.seismic);
         s.m_seismic.seismicFh = dlg.seismicFh;
         s.m_seismic.seismicFv = dlg.seismicFv;
     }, PaneRefresh::Tree);

@@ -100,13 +100,6 @@ void SetDirectionIcons(QRadioButton* left, QRadioButton* right) {
 
 QRadioButton* Radio(const char16_t* text, QWidget* parent) { return new QRadioButton(Str(text), parent); }
 
-// A radio group's index or a list's mode as the code it stands for (each group lists its codes in
-// their set's order); outside the set, as when no button is checked, the section keeps `current`.
-template <class Code, std::size_t N>
-Code CodeOf(int value, const CodeSet<Code, N>& set, Code current) {
-    return set.Has(value) ? static_cast<Code>(value) : current;
-}
-
 }  // namespace
 
 CSettingDlg::CSettingDlg(QWidget* parent) : CDataDialog(parent) {
@@ -241,13 +234,15 @@ void CSettingDlg::SetFrom(const CSetting& s) {
 
 void CSettingDlg::CopyTo(CSetting& s) const {
     s.Name = Name;
-    s.Purpose = CodeOf(Purpose, kCalcPurposes, s.Purpose);
+    // A radio group's index or a list's mode is the code it stands for (each group lists its codes
+    // in their set's order).
+    s.Purpose = kCalcPurposes.Or(Purpose, s.Purpose);
     s.Fst = Fst;
-    s.AnalysisMethod = CodeOf(AnalysisMethod, kStressMethods, s.AnalysisMethod);
-    s.Direction = CodeOf(Direction, kSlideDirections, s.Direction);
-    s.SurfaceType = CodeOf(SurfaceType, kSlipSurfaceTypes, s.SurfaceType);
+    s.AnalysisMethod = kStressMethods.Or(AnalysisMethod, s.AnalysisMethod);
+    s.Direction = kSlideDirections.Or(Direction, s.Direction);
+    s.SurfaceType = kSlipSurfaceTypes.Or(SurfaceType, s.SurfaceType);
     s.SliceNum = SliceNum;
-    s.GetSurface = CodeOf(GetSurface, kCircleSearchModes, s.GetSurface);
+    s.GetSurface = kCircleSearchModes.Or(GetSurface, s.GetSurface);
     s.CMethod = CMethod;
     s.CMethodCheck = CMethodCheck;
     s.NMethod = NMethod;

@@ -19,6 +19,9 @@ struct CodeSet {
             if (static_cast<int>(c) == v) return true;
         return false;
     }
+    // `v` as its code when it is one of the set, else `current`: an editor's value outside the set
+    // (no button checked, a code its list does not offer) leaves the section's code as it is.
+    constexpr Code Or(int v, Code current) const { return Has(v) ? static_cast<Code>(v) : current; }
     // The values as a refusal lists them: "0, 1".
     std::string List() const {
         std::string out;
