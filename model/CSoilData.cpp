@@ -87,16 +87,18 @@ void SoilXml(ptree& e, bool bLoad, CSoilInfo& s) {
     XmlScalar(e, bLoad, "<xmlattr>.color", s.color, kReadColor);
 }
 
-}  // namespace
-
-// ---- data.xml ---------------------------------------------------------------------------------
-
-CSoilInfo CSoilData::ReadSoilXml(const ptree& soil) {
+// One "Soil" element as ReadWriteXml reads it: every attribute present in the element, the read
+// defaults for the others (rsat 18.0). The element's map key is not part of the record.
+CSoilInfo ReadSoilXml(const ptree& soil) {
     ptree e = soil;  // the shared attribute list runs both ways and takes a writable element
     CSoilInfo s;
     SoilXml(e, true, s);
     return s;
 }
+
+}  // namespace
+
+// ---- data.xml ---------------------------------------------------------------------------------
 
 void CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
     if (!bLoad) {

@@ -52,10 +52,6 @@ public:
     // A missing "Korvane.SoilList" or "Korvane.SoilPntLists" element, or a "SoilPntList" without
     // "OriginPoints" or "Points", throws boost::property_tree::ptree_bad_path.
     void ReadWriteXml(ptree& tree, bool bLoad);
-    // One "Soil" element of "Korvane.SoilList" as ReadWriteXml reads it: every attribute present
-    // in the element, the read defaults for the others (rsat 18.0), the name from UTF-8. The
-    // element's map key is not part of the record.
-    static CSoilInfo ReadSoilXml(const ptree& soil);
     // The soils of a document's model XML text, read by the section reader (ReadSectionXml,
     // model/SectionReader.h) as an open reads them: the section's soil list in the order of its
     // keys, the order the program writes them in. `soils` is replaced. False, `soils` untouched,
