@@ -344,21 +344,16 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
         KeepTwoPointLines(lines);
         break;
     case CAD_PASTE_ARC: {
-        lines = CircleRecord(circles);
-        if (!lines.empty()) {
-            // The first circle of the greatest radius, as CircleRecord chooses it.
-            size_t chosen = 0;
-            for (size_t i = 1; i < circles.size(); ++i)
-                if (circles[i].radius > circles[chosen].radius) chosen = i;
-            tag(lines[0], circleRecords[chosen]);
-        }
+        size_t chosen = 0;
+        lines = CircleRecord(circles, &chosen);
+        if (!lines.empty()) tag(lines[0], circleRecords[chosen]);
         break;
     }
     case CAD_PASTE_CENTRE: {
         Join(lines);
-        const auto source = std::find_if(lines.begin(), lines.end(), [](const CPolyline& p) { return p.size() >= 3; });
-        std::vector<CPolyline> box = BoundingBox(lines);
-        if (!box.empty()) boxSource = *source;  // the listing names the chain the box was taken from
+        size_t source = 0;
+        std::vector<CPolyline> box = BoundingBox(lines, &source);
+        if (!box.empty()) boxSource = lines[source];  // the listing names the chain the box was taken from
         lines = std::move(box);
         break;
     }
@@ -583,17 +578,20 @@ void CCadData::KeepTwoPointLines(std::vector<CPolyline>& polylines) {
     std::erase_if(polylines, [](const CPolyline& p) { return p.size() != 2; });
 }
 
-std::vector<CPolyline> CCadData::CircleRecord(const std::vector<CadArc>& circles) {
+std::vector<CPolyline> CCadData::CircleRecord(const std::vector<CadArc>& circles, size_t* chosen) {
     const CadArc* greatest = nullptr;
     for (const CadArc& c : circles)
         if (!greatest || c.radius > greatest->radius) greatest = &c;
     if (!greatest || !(greatest->radius >= kMinCircleRadius)) return {};
+    if (chosen) *chosen = static_cast<size_t>(greatest - circles.data());
     return {CPolyline{CPntStr(greatest->centre.x, greatest->centre.y), CPntStr(greatest->radius, 0.0)}};
 }
 
-std::vector<CPolyline> CCadData::BoundingBox(const std::vector<CPolyline>& polylines) {
-    for (const CPolyline& p : polylines) {
+std::vector<CPolyline> CCadData::BoundingBox(const std::vector<CPolyline>& polylines, size_t* chosen) {
+    for (size_t i = 0; i < polylines.size(); ++i) {
+        const CPolyline& p = polylines[i];
         if (p.size() < 3) continue;
+        if (chosen) *chosen = i;
         CPntStr low(p[0].x, p[0].y);
         CPntStr high = low;
         for (const CPntStr& q : p) {

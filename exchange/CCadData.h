@@ -146,11 +146,12 @@ public:
     // Keeps the polylines of exactly two points.
     static void KeepTwoPointLines(std::vector<CPolyline>& polylines);
     // The circle of the greatest radius (the first of equals) as {(centre), (radius, 0)}; empty
-    // when there is none or its radius is below kMinCircleRadius.
-    static std::vector<CPolyline> CircleRecord(const std::vector<CadArc>& circles);
+    // when there is none or its radius is below kMinCircleRadius. `chosen`, when given, takes the
+    // index of the circle used.
+    static std::vector<CPolyline> CircleRecord(const std::vector<CadArc>& circles, size_t* chosen = nullptr);
     // The first polyline of 3 points or more as {(min x, min y), (max x, max y)}; empty when
-    // there is none.
-    static std::vector<CPolyline> BoundingBox(const std::vector<CPolyline>& polylines);
+    // there is none. `chosen`, when given, takes the index of the polyline used.
+    static std::vector<CPolyline> BoundingBox(const std::vector<CPolyline>& polylines, size_t* chosen = nullptr);
 
     static constexpr double kTolerance = 0.001;         // drawing units: coincident points
     static constexpr double kSplineTolerance = 0.01;    // the spline library's thinning
