@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+#include "analysis/SliceTableValues.h"
 #include "app/AppMessages.h"
 #include "app/CKorvaneDoc.h"
 #include "app/CListCtrlMLine.h"
@@ -160,10 +161,9 @@ void COutputWnd::FillSliceTable(CKorvaneDoc* doc) {
         {"C值\n(kPa)", 70, [](const CSliceForceInfo& f) { return f.c; }},
         {"φ值\n(°)", 70, [](const CSliceForceInfo& f) { return f.fi; }},
     };
+    // The pore pressure by the report's rule: the two tables agree cell for cell.
     if (set.AnalysisMethod == STRESS_EFFECTIVE)
-        // The pore pressure is the base's water force over the slice width; a slice of no width
-        // (none should reach the table) shows 0 rather than an infinity.
-        columns.push_back({"孔隙水\n压力(kPa)", 70, [](const CSliceForceInfo& f) { return f.b > 0.0 ? f.U / f.b : 0.0; }});
+        columns.push_back({"孔隙水\n压力(kPa)", 70, [](const CSliceForceInfo& f) { return SlicePorePressure(f); }});
     if (s.m_seismic.SeismicOn()) {
         columns.push_back({"地震力\nQh(kN)", 70, [](const CSliceForceInfo& f) { return f.Qh; }});
         columns.push_back({"地震力\nQv(kN)", 70, [](const CSliceForceInfo& f) { return f.Qv; }});

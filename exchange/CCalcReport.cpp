@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/SliceTableValues.h"
 #include "exchange/ExportTarget.h"
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
@@ -607,7 +608,10 @@ void CCalcReport::WriteSliceTable(RowWriter& w) const {
     if (set.AnalysisMethod == STRESS_EFFECTIVE)
         cols.push_back({TwoLines(L"孔隙水", L"压力(kPa)"), "s51", "s23",
                         [](RowWriter& w, const char* style, size_t, const CSliceForceInfo& f) {
-                            w.Number(style, L"%.3f", f.U / f.dl);  // a base of no length: "-"
+                            // U is u × b, so over the width it gives u itself, as the window shows
+                            // it; over the base length it would give u·cos α, short of u on every
+                            // inclined base.
+                            w.Number(style, L"%.3f", SlicePorePressure(f));
                         }});
     if (seismic) {
         cols.push_back({TwoLines(L"地震力", L"Qh(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::Qh)});

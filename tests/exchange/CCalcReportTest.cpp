@@ -127,7 +127,8 @@ TEST_F(CCalcReportTest, ColumnSetsFollowTargetMethodSurfaceAndLoads) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     auto slices = [nan]() {
         CSliceForceInfo a = Slice(100, 20, 5, 8, 22, 60, 40, 60, 40, 1.5);
-        a.U = 25;           // pore pressure 25 / 5 = 5 kPa
+        a.b = 4;            // under a base of length 5: cos α = 0.8
+        a.U = 20;           // pore pressure over the width 20 / 4 = 5 kPa (over the base, 4)
         a.Qh = 10;          // lever arm 20 × 4 / 10 = 8 m about the critical circle of radius 20
         a.MQhc = 4;
         a.Qv = 3;
@@ -141,7 +142,7 @@ TEST_F(CCalcReportTest, ColumnSetsFollowTargetMethodSurfaceAndLoads) {
         a.dF = 12.5;
         a.dP = 3.25;
         CSliceForceInfo b = Slice(nan, -5, 0, 8, 22, 30, 35, 90, 75, 1.2);
-        b.U = 0;            // a base of no length: 0 / 0 is no number
+        b.U = 0;            // a slice of no width, as the window shows it: no pore pressure
         b.Qh = 0;
         b.MQhc = 1;
         b.Qv = 1.5;
@@ -308,13 +309,14 @@ TEST_F(CCalcReportTest, ColumnSetsFollowTargetMethodSurfaceAndLoads) {
         EXPECT_NE(FindRow(rows, "地震影响：8度0.2g；水平加荷系数0.2000，垂直加荷系数0.0500"), nullptr);
         EXPECT_NE(FindRow(rows, "分析方法：有效应力法（近似方法）"), nullptr);
 
-        // The second slice: a weight that is no number and a pore pressure over a base of no
-        // length are written as the text "-"; Qh 0 gives the Number 0 for its lever arm.
+        // The second slice: a weight that is no number is written as the text "-", the pore
+        // pressure of a slice of no width as 0; Qh 0 gives the Number 0 for its lever arm.
         const Row* second = RowAfter(rows, "滑块&#10;编号", 2);
         ASSERT_NE(second, nullptr);
         EXPECT_EQ((*second)[1].type, "String");
         EXPECT_EQ((*second)[1].data, "-");
-        EXPECT_EQ((*second)[8].data, "-");
+        EXPECT_EQ((*second)[8].type, "Number");
+        EXPECT_EQ((*second)[8].data, "0.000");
         if (m.m_setting.SurfaceType == 0) {
             EXPECT_EQ((*second)[10].type, "Number");
             EXPECT_EQ((*second)[10].data, "0");

@@ -1,0 +1,134 @@
+// The slice table of the window (条块信息) against the slice table of the report (计算书): a sample
+// calculated, shown and exported as a user does it, the report read back and compared cell for
+// cell with the window.
+#include <gtest/gtest.h>
+
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+
+#include <cmath>
+#include <filesystem>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "DocTestSupport.h"
+#include "FrameTestSupport.h"
+#include "app/CKorvaneView.h"
+#include "app/CListCtrlMLine.h"
+#include "app/COutputWnd.h"
+#include "app/CSectionFrameDoc.h"
+#include "app/CommandTable.h"
+#include "tests/FileTestSupport.h"
+#include "tests/TempFolder.h"
+#include "tests/exchange/ReportTestSupport.h"
+
+namespace {
+
+// The texts of the window's column titled `title`, top to bottom; empty without that column.
+QStringList WindowColumn(const QTableWidget& table, const QString& title) {
+    QStringList cells;
+    for (int c = 0; c < table.columnCount(); ++c) {
+        if (table.horizontalHeaderItem(c)->text() != title) continue;
+        for (int r = 0; r < table.rowCount(); ++r) cells << table.item(r, c)->text();
+    }
+    return cells;
+}
+
+// The cells of the report's slice-table column headed `title` (as written, "&#10;" for the line
+// break), one per slice; empty without that column.
+QStringList ReportColumn(const std::string& xml, const std::string& title, size_t slices) {
+    const std::vector<report_test::Row> rows = report_test::Rows(xml);
+    const report_test::Row* header = report_test::FindRow(rows, "滑块&#10;编号");
+    if (!header) return {};
+    QStringList cells;
+    for (size_t c = 0; c < header->size(); ++c) {
+        if ((*header)[c].data != title) continue;
+        for (size_t k = 1; k <= slices; ++k) {
+            const report_test::Row* row = report_test::RowAfter(rows, "滑块&#10;编号", k);
+            cells << (row && c < row->size() ? QString::fromStdString((*row)[c].data) : QStringLiteral("(none)"));
+        }
+    }
+    return cells;
+}
+
+class SliceTableRoad : public FrameTest {
+protected:
+    // Types `name` into the save dialog that the next step opens and presses Enter.
+    static std::unique_ptr<QTimer> SaveAs(const QString& name) {
+        return AnswerNextModal<QFileDialog>([name](QFileDialog* dialog) {
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (!edit) return dialog->reject();
+            edit->setText(name);
+            QTest::keyClick(edit, Qt::Key_Return);
+        });
+    }
+};
+
+// Height of a polyline (entered coordinates, increasing x) at x, by straight lines between its points.
+double HeightAt(const std::vector<CPntStr>& line, double x) {
+    for (size_t i = 0; i + 1 < line.size(); ++i)
+        if (x >= line[i].x && x <= line[i + 1].x)
+            return line[i].y + (line[i + 1].y - line[i].y) * (x - line[i].x) / (line[i + 1].x - line[i].x);
+    return NAN;
+}
+
+// three_layer_water calculated with 计算, 条块信息 shown, 计算书 exported through the save dialog:
+// the report's pore-pressure column is the window's, slice for slice, and is the pressure of the
+// water standing over the base: for slice 10, γw times the height of the water table over the
+// middle of its base, from the section's own water line and the slice's base ends.
+TEST_F(SliceTableRoad, ThreeLayerWaterReportShowsTheWindowsPorePressure) {
+    Start();
+    Frame().resize(1280, 860);
+    CChildFrame* child = app->OpenDocumentFile(ExampleCopy(QStringLiteral("three_layer_water.kvan")));
+    ASSERT_NE(child, nullptr);
+    Settle();
+    CKorvaneDoc* doc = static_cast<CSectionFrameDoc*>(child->GetDocument())->Document();
+    auto* view = qobject_cast<CKorvaneView*>(child->GetActiveView());
+    ASSERT_TRUE(doc && view);
+    const CMySlide& s = doc->m_slide;
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsWorkerActive(); }, 120000));
+    Settle();
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_LIST));
+    Frame().resizeDocks({Frame().OutputDock()}, {330}, Qt::Vertical);
+    Settle();
+    const CListCtrlMLine& table = *Frame().OutputWnd()->SliceList();
+    const size_t n = s.m_result.slices.size();
+    ASSERT_EQ(table.rowCount(), int(n));
+    ASSERT_GE(n, 10u);
+    const QStringList window = WindowColumn(table, QStringLiteral("孔隙水\n压力(kPa)"));
+    ASSERT_EQ(window.size(), qsizetype(n));
+    EXPECT_TRUE(Frame().grab().save(ScreenshotPath(QStringLiteral("KorvanePorePressureTable.png"))));
+
+    const std::filesystem::path folder = documents.Path();
+    {
+        auto answer = SaveAs(QStringLiteral("三层土坡计算书"));
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_DATAOUT));
+    }
+    const std::string report = ReadBytes(folder / "三层土坡计算书.xls");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(ReportColumn(report, "孔隙水&#10;压力(kPa)", n), window);
+
+    // Slice 10 by hand. Its base runs between the slip points of slice lines 9 and 10 (relative
+    // to the data origin); the water table as the example file enters it.
+    const std::vector<CPntStr> water = {{0, 16}, {30, 12}, {45, 9}, {70, 9}};
+    constexpr double kWaterUnitWeight = 9.8;  // kN/m³, the program's unit weight of water
+    const CPntStr origin = s.m_convert.DataOrigin;
+    const CPntStr a = s.m_result.sliceLines.at(9).slipPoint, b = s.m_result.sliceLines.at(10).slipPoint;
+    const double midX = (a.x + b.x) / 2 + origin.x;
+    const double baseY = (a.y + b.y) / 2 + origin.y;
+    // Over a slice without a bend of the water line, the mean height of the water over the
+    // straight base is the height at its middle.
+    for (const CPntStr& bend : water) ASSERT_FALSE(bend.x > a.x + origin.x && bend.x < b.x + origin.x);
+    const double u = kWaterUnitWeight * (HeightAt(water, midX) - baseY);
+    ASSERT_GT(u, 1.0) << "slice 10 lies below the water table";
+    EXPECT_NEAR(window[9].toDouble(), u, 0.0005 + 1e-9);  // the table's rounding to three decimals
+}
+
+}  // namespace
