@@ -161,20 +161,20 @@ void COutputWnd::FillSliceTable(CKorvaneDoc* doc) {
         {"C值\n(kPa)", 70, [](const CSliceForceInfo& f) { return f.c; }},
         {"φ值\n(°)", 70, [](const CSliceForceInfo& f) { return f.fi; }},
     };
-    // The pore pressure by the report's rule: the two tables agree cell for cell.
+    // The pore pressure and the forces by the report's rules: the two tables agree cell for cell.
     if (set.AnalysisMethod == STRESS_EFFECTIVE)
         columns.push_back({"孔隙水\n压力(kPa)", 70, [](const CSliceForceInfo& f) { return SlicePorePressure(f); }});
     if (s.m_seismic.SeismicOn()) {
-        columns.push_back({"地震力\nQh(kN)", 70, [](const CSliceForceInfo& f) { return f.Qh; }});
-        columns.push_back({"地震力\nQv(kN)", 70, [](const CSliceForceInfo& f) { return f.Qv; }});
+        columns.push_back({"地震力\nQh(kN)", 70, [](const CSliceForceInfo& f) { return ShownForce(f.Qh); }});
+        columns.push_back({"地震力\nQv(kN)", 70, [](const CSliceForceInfo& f) { return ShownForce(f.Qv); }});
     }
     if (!s.m_pntLoad.PntLoadList.empty() || !s.m_distLoad.DistLoadList.empty()) {
-        columns.push_back({"外荷载\nPh(kN)", 70, [](const CSliceForceInfo& f) { return f.Ph; }});
-        columns.push_back({"外荷载\nPv(kN)", 70, [](const CSliceForceInfo& f) { return f.Pv; }});
+        columns.push_back({"外荷载\nPh(kN)", 70, [](const CSliceForceInfo& f) { return ShownForce(f.Ph); }});
+        columns.push_back({"外荷载\nPv(kN)", 70, [](const CSliceForceInfo& f) { return ShownForce(f.Pv); }});
     }
     if (!s.m_anchor.AnchorPoint.empty()) {
-        columns.push_back({"锚杆法向\n抗力(kN)", 90, [](const CSliceForceInfo& f) { return f.AFnr; }});
-        columns.push_back({"锚杆切向\n抗力(kN)", 90, [](const CSliceForceInfo& f) { return f.AFtr; }});
+        columns.push_back({"锚杆法向\n抗力(kN)", 90, [](const CSliceForceInfo& f) { return ShownForce(f.AFnr); }});
+        columns.push_back({"锚杆切向\n抗力(kN)", 90, [](const CSliceForceInfo& f) { return ShownForce(f.AFtr); }});
     }
     columns.push_back({"抗滑力\ndR(kN)", 90, [](const CSliceForceInfo& f) { return f.dR; }});
     columns.push_back({"下滑力\ndT(kN)", 90, [](const CSliceForceInfo& f) { return f.dT; }});

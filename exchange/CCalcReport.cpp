@@ -585,10 +585,17 @@ void CCalcReport::WriteSliceTable(RowWriter& w) const {
             w.Number(style, L"%.3f", sum);
         };
     };
-    // r × moment / force; the Number 0 where the force is 0.
+    // A force as the window's table shows it: one that prints as zero is 0, never "-0.000".
+    auto shownForce = [](double CSliceForceInfo::*field) {
+        return [field](RowWriter& w, const char* style, size_t, const CSliceForceInfo& f) {
+            w.Number(style, L"%.3f", ShownForce(f.*field));
+        };
+    };
+    // r × moment / force; the Number 0 where there is no force. A force that is zero only to
+    // rounding would otherwise give an arm of rounding noise over rounding noise beside a 0.000.
     auto leverArm = [radius](double CSliceForceInfo::*moment, double CSliceForceInfo::*force) {
         return [radius, moment, force](RowWriter& w, const char* style, size_t, const CSliceForceInfo& f) {
-            if (f.*force == 0.0) w.Cell(0, 0, style, "Number", L"0");
+            if (IsNoForce(f.*force)) w.Cell(0, 0, style, "Number", L"0");
             else w.Number(style, L"%.3f", radius * (f.*moment) / (f.*force));
         };
     };
@@ -614,22 +621,22 @@ void CCalcReport::WriteSliceTable(RowWriter& w) const {
                             w.Number(style, L"%.3f", SlicePorePressure(f));
                         }});
     if (seismic) {
-        cols.push_back({TwoLines(L"地震力", L"Qh(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::Qh)});
+        cols.push_back({TwoLines(L"地震力", L"Qh(kN)"), "s51", "s23", shownForce(&CSliceForceInfo::Qh)});
         if (circular)
             cols.push_back({TwoLines(L"力臂", L"LQh(m)"), "s51", "s23",
                             leverArm(&CSliceForceInfo::MQhc, &CSliceForceInfo::Qh)});
-        cols.push_back({TwoLines(L"地震力", L"Qv(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::Qv)});
+        cols.push_back({TwoLines(L"地震力", L"Qv(kN)"), "s51", "s23", shownForce(&CSliceForceInfo::Qv)});
     }
     if (loads) {
-        cols.push_back({TwoLines(L"外荷载", L"Ph(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::Ph)});
+        cols.push_back({TwoLines(L"外荷载", L"Ph(kN)"), "s51", "s23", shownForce(&CSliceForceInfo::Ph)});
         if (circular)
             cols.push_back({TwoLines(L"力臂", L"LPh(m)"), "s51", "s23",
                             leverArm(&CSliceForceInfo::MPhc, &CSliceForceInfo::Ph)});
-        cols.push_back({TwoLines(L"外荷载", L"Pv(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::Pv)});
+        cols.push_back({TwoLines(L"外荷载", L"Pv(kN)"), "s51", "s23", shownForce(&CSliceForceInfo::Pv)});
     }
     if (anchors) {
-        cols.push_back({TwoLines(L"锚杆法向", L"抗力(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::AFnr)});
-        cols.push_back({TwoLines(L"锚杆切向", L"抗力(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::AFtr)});
+        cols.push_back({TwoLines(L"锚杆法向", L"抗力(kN)"), "s51", "s23", shownForce(&CSliceForceInfo::AFnr)});
+        cols.push_back({TwoLines(L"锚杆切向", L"抗力(kN)"), "s51", "s23", shownForce(&CSliceForceInfo::AFtr)});
     }
     cols.push_back({TwoLines(L"抗滑力", L"R(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::dR)});
     cols.push_back({TwoLines(L"下滑力", L"T(kN)"), "s51", "s23", number(L"%.3f", &CSliceForceInfo::dT)});

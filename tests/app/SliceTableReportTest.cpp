@@ -1,6 +1,6 @@
 // The slice table of the window (条块信息) against the slice table of the report (计算书): a sample
 // calculated, shown and exported as a user does it, the report read back and compared cell for
-// cell with the window.
+// cell with the window; and the forces that print as zero, which have no lever arm in either.
 #include <gtest/gtest.h>
 
 #include <QFileDialog>
@@ -129,6 +129,81 @@ TEST_F(SliceTableRoad, ThreeLayerWaterReportShowsTheWindowsPorePressure) {
     const double u = kWaterUnitWeight * (HeightAt(water, midX) - baseY);
     ASSERT_GT(u, 1.0) << "slice 10 lies below the water table";
     EXPECT_NEAR(window[9].toDouble(), u, 0.0005 + 1e-9);  // the table's rounding to three decimals
+}
+
+// A force that prints as zero is no force in both tables: shown as 0.000, never "-0.000", and in
+// the report with the lever arm "0" rather than rounding noise over rounding noise. Every force
+// column of the window and every force and lever-arm pair of the report, one slice per case; the
+// critical circle's radius is 15.125, so an arm is 15.125 × moment / force.
+TEST(SliceTableForces, ForcesThatPrintAsZeroHaveNoLeverArm) {
+    const report_test::ScopedTimeZone tz;
+    ScopedSettingsFolder settings;
+    RecordingPrompts prompts;
+    struct Case {
+        const char* name;
+        double force, moment;
+        const char* shown;  // the force's cell in both tables
+        const char* arm;    // the report's lever arm
+    };
+    const Case cases[] = {
+        {"exact zero", 0.0, 7.0, "0.000", "0"},
+        {"rounding noise that gave an arm of 11", 2.5e-13, 1.818181818e-13, "0.000", "0"},
+        {"negative rounding noise", -4e-14, -3e-14, "0.000", "0"},
+        {"just under half a thousandth", 0.0004999, 0.0002, "0.000", "0"},
+        {"half a thousandth, printed 0.001", 0.0005, 0.0001, "0.001", "3.025"},
+        {"a small negative force", -0.0006, -0.00024, "-0.001", "6.050"},
+        {"an ordinary force", 10.0, 4.0, "10.000", "6.050"},
+    };
+    CKorvaneDoc doc(&prompts);
+    CMySlide& s = doc.m_slide;
+    report_test::FillSwedishDry(s);
+    s.m_seismic.seismic = SEISMIC_8_020G;
+    s.m_seismic.seismicFh = 0.2;
+    CPntLoadInfo load;
+    s.m_pntLoad.PntLoadListOrigin = {{0, load}};
+    s.m_pntLoad.PntLoadList = {{0, load}};
+    CAnchorInfo anchor;
+    s.m_anchor.AnchorPointOrigin = {{0, anchor}};
+    s.m_anchor.AnchorPoint = {{0, anchor}};
+    const CSliceForceInfo model = s.m_result.slices.front();
+    s.m_result.slices.clear();
+    for (const Case& c : cases) {
+        CSliceForceInfo f = model;
+        f.id = int(s.m_result.slices.size());
+        f.Qh = f.Qv = f.Ph = f.Pv = f.AFnr = f.AFtr = c.force;
+        f.MQhc = f.MPhc = c.moment;
+        s.m_result.slices.push_back(f);
+    }
+    s.m_displayState = DISP_QUERY;
+    s.m_result.showSliceInfo = true;
+
+    COutputWnd pane;
+    pane.UpdateOutput(&doc);
+    const TempFolder folder;
+    ASSERT_EQ(doc.WriteReportFile(QPath(folder / "计算书.xls")), QString());
+    const std::string report = ReadBytes(folder / "计算书.xls");
+    const size_t n = std::size(cases);
+
+    const char* const forces[][2] = {{"地震力\nQh(kN)", "地震力&#10;Qh(kN)"}, {"地震力\nQv(kN)", "地震力&#10;Qv(kN)"},
+                                     {"外荷载\nPh(kN)", "外荷载&#10;Ph(kN)"}, {"外荷载\nPv(kN)", "外荷载&#10;Pv(kN)"},
+                                     {"锚杆法向\n抗力(kN)", "锚杆法向&#10;抗力(kN)"},
+                                     {"锚杆切向\n抗力(kN)", "锚杆切向&#10;抗力(kN)"}};
+    const char* const arms[] = {"力臂&#10;LQh(m)", "力臂&#10;LPh(m)"};
+    QStringList shown, arm;
+    for (const Case& c : cases) {
+        shown << QString::fromUtf8(c.shown);
+        arm << QString::fromUtf8(c.arm);
+    }
+    for (const auto& [windowTitle, reportTitle] : forces) {
+        SCOPED_TRACE(reportTitle);
+        EXPECT_EQ(WindowColumn(*pane.SliceList(), QString::fromUtf8(windowTitle)), shown);
+        EXPECT_EQ(ReportColumn(report, reportTitle, n), shown);
+    }
+    for (const char* title : arms) {
+        SCOPED_TRACE(title);
+        EXPECT_EQ(ReportColumn(report, title, n), arm);
+    }
+    EXPECT_EQ(report_test::StrictCheckFile(folder / "计算书.xls"), "");
 }
 
 }  // namespace
