@@ -195,7 +195,8 @@ double CCalcRun::ElapsedSeconds(std::int64_t startMs) const {
     return static_cast<double>(m_clock() - startMs) / 1000.0;
 }
 
-std::wstring CCalcRun::NoResultLine(const CSetting& set, bool thrust, const SearchFigures& f) {
+std::wstring CCalcRun::NoResultLine(const CMySlide& slide, bool thrust, const SearchFigures& f) {
+    const CSetting& set = slide.m_setting;
     const wchar_t* value = thrust ? L"剩余下滑力" : L"安全系数";
     const auto trials = static_cast<unsigned long long>(f.trials);
     const auto circles = static_cast<unsigned long long>(f.circles);
@@ -207,15 +208,22 @@ std::wstring CCalcRun::NoResultLine(const CSetting& set, bool thrust, const Sear
                        : Format(L">>错误：指定圆弧与坡体相交，但未得到%s，请检查指定圆弧的圆心与半径"
                                 L"（滑面是否太小、是否超出岩土层范围）",
                                 value);
-        case SEARCH_CENTRE_GRID:
-            // No circle reaching the section at all points at the grid itself; circles that
-            // reach it without a value point at where the grid and the radii put them.
-            return Format(f.cutting == 0
-                              ? L">>错误：%llu个圆心的%llu个圆均未得到%s，其中%llu个圆与坡体相交，"
-                                L"请检查圆心范围是否位于坡体上方"
-                              : L">>错误：%llu个圆心的%llu个圆均未得到%s，其中%llu个圆与坡体相交，"
-                                L"请检查圆心范围及半径步长与坡体的相对位置",
-                          trials, circles, value, cutting);
+        case SEARCH_CENTRE_GRID: {
+            const std::wstring figures =
+                Format(L">>错误：%llu个圆心的%llu个圆均未得到%s，其中%llu个圆与坡体相交，", trials, circles, value, cutting);
+            // Circles that reach the section without a value point at where the grid and the
+            // radii put them; no circle reaching it at all points at the grid itself, named by
+            // where it lies, since a slip arc runs below its centre.
+            if (f.cutting != 0) return figures + L"请检查圆心范围及半径步长与坡体的相对位置";
+            const CSurfaceData& grid = slide.m_surface;
+            switch (CentreGridPlace(grid.LBPoint, grid.RTPoint, slide.m_ground.Points)) {
+                case GridPlace::Left: return figures + L"圆心范围位于坡体左侧，超出坡面线的X范围，请将圆心范围移至坡体上方";
+                case GridPlace::Right: return figures + L"圆心范围位于坡体右侧，超出坡面线的X范围，请将圆心范围移至坡体上方";
+                case GridPlace::Below: return figures + L"圆心范围位于坡面线下方，请将圆心范围移至坡体上方";
+                case GridPlace::ReachesAbove: break;
+            }
+            return figures + L"请检查圆心范围与坡面线的相对位置，圆心范围应位于坡体上方";
+        }
         case SEARCH_ENTRY_EXIT:
             return Format(L">>错误：%llu对剪出入口点的%llu个圆均未得到%s，其中%llu个圆与坡体相交，"
                           L"请检查圆弧左、右侧剪出入口是否位于坡面线上",
@@ -225,6 +233,33 @@ std::wstring CCalcRun::NoResultLine(const CSetting& set, bool thrust, const Sear
                           L"请检查坡面线及全自动搜索的步长",
                           trials, circles, value, cutting);
     }
+}
+
+CCalcRun::GridPlace CCalcRun::CentreGridPlace(const CPntStr& corner1, const CPntStr& corner2,
+                                              const std::vector<CPntStr>& surface) {
+    if (surface.size() < 2) return GridPlace::ReachesAbove;
+    const double left = std::min(corner1.x, corner2.x), right = std::max(corner1.x, corner2.x);
+    const double top = std::max(corner1.y, corner2.y);
+    const auto [first, last] = std::minmax_element(surface.begin(), surface.end(),
+                                                   [](const CPntStr& a, const CPntStr& b) { return a.x < b.x; });
+    if (right < first->x) return GridPlace::Left;
+    if (left > last->x) return GridPlace::Right;
+
+    // The surface's lowest point over the grid's x span: the segments' ends clipped to the span.
+    double lowest = HUGE_VAL;
+    for (size_t i = 0; i + 1 < surface.size(); ++i) {
+        const CPntStr& p = surface[i];
+        const CPntStr& q = surface[i + 1];
+        const double from = std::max(std::min(p.x, q.x), left), to = std::min(std::max(p.x, q.x), right);
+        if (from > to) continue;
+        if (p.x == q.x) {
+            lowest = std::min({lowest, p.y, q.y});
+            continue;
+        }
+        const auto heightAt = [&](double x) { return p.y + (q.y - p.y) * (x - p.x) / (q.x - p.x); };
+        lowest = std::min({lowest, heightAt(from), heightAt(to)});
+    }
+    return top < lowest ? GridPlace::Below : GridPlace::ReachesAbove;
 }
 
 std::wstring CCalcRun::PlineFailedLine(bool thrust, size_t slices) {
@@ -357,7 +392,7 @@ int CCalcRun::CalcArcFsThread() {
     } else {
         lines.push_back(kFailedLine);
         // A stopped search has said why it ended; a complete one says what it tried.
-        if (!search.stopped) lines.push_back(NoResultLine(s.m_setting, false, m_figures));
+        if (!search.stopped) lines.push_back(NoResultLine(s, false, m_figures));
     }
     s.m_messages.Append(lines);
     Finish(status);
@@ -388,7 +423,7 @@ int CCalcRun::CalcArcThrustThread() {
         }
     } else {
         lines.push_back(kFailedLine);  // no trial gave a thrust at all
-        if (!search.stopped) lines.push_back(NoResultLine(set, true, m_figures));
+        if (!search.stopped) lines.push_back(NoResultLine(s, true, m_figures));
     }
     int status = CALC_NONE;
     if (ok && kept) {

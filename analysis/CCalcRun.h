@@ -136,9 +136,20 @@ public:
 
     // The line that follows kFailedLine when no trial of a search gave a value (a factor of
     // safety, or with `thrust` a residual thrust): the figures, and the input to look at by
-    // the slip-surface type and search mode of `set`: the centre grid against the section, the
-    // entry and exit ranges, the automatic search's surface and steps, the given circle.
-    static std::wstring NoResultLine(const CSetting& set, bool thrust, const SearchFigures& figures);
+    // the slip-surface type and search mode of `slide`'s settings: the centre grid against the
+    // section, the entry and exit ranges, the automatic search's surface and steps, the given
+    // circle. A centre grid whose circles cut nothing is named by where it lies against the
+    // slope surface (CentreGridPlace).
+    static std::wstring NoResultLine(const CMySlide& slide, bool thrust, const SearchFigures& figures);
+    // Where a centre grid with the corners `corner1` and `corner2` (any two opposite ones) lies
+    // against the slope surface `surface`, all relative to the data origin. A grid counts as left
+    // (right) when all of it lies left (right) of the surface's x range; else as below when its
+    // top lies below the surface's lowest point over the part of that range the grid spans;
+    // else it reaches above the surface. A grid on a boundary counts as inside it. A surface of
+    // fewer than 2 points tells nothing: ReachesAbove.
+    enum class GridPlace { Left, Right, Below, ReachesAbove };
+    static GridPlace CentreGridPlace(const CPntStr& corner1, const CPntStr& corner2,
+                                     const std::vector<CPntStr>& surface);
     // The line that follows the failure line of the polyline surface: the number of slices it
     // was cut into (0: it did not cut the section into slices at all) and what to look at.
     static std::wstring PlineFailedLine(bool thrust, size_t slices);

@@ -43,6 +43,6 @@ inline constexpr unsigned long long kCircles = 183718;
 // The run's last lines before its separator, UTF-8.
 inline constexpr const char* kFailedLine = ">>计算失败!";
 inline constexpr const char* kReasonLine =
-    ">>错误：10201个圆心的183718个圆均未得到安全系数，其中0个圆与坡体相交，请检查圆心范围是否位于坡体上方";
+    ">>错误：10201个圆心的183718个圆均未得到安全系数，其中0个圆与坡体相交，圆心范围位于坡面线下方，请将圆心范围移至坡体上方";
 
 }  // namespace below_the_section

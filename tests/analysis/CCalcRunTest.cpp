@@ -267,9 +267,10 @@ TEST(CCalcRun, ProgressEveryHundredthOfTheTrials) {
         }
         EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
         EXPECT_EQ(s.m_messages.Copy().end()[-3], CCalcRun::kFailedLine);
-        // The evaluator here makes no circle at all.
+        // The evaluator here makes no circle at all, though the grid reaches above the face.
         EXPECT_EQ(s.m_messages.Copy().end()[-2],
-                  Format(L">>错误：%d个圆心的0个圆均未得到安全系数，其中0个圆与坡体相交，请检查圆心范围是否位于坡体上方",
+                  Format(L">>错误：%d个圆心的0个圆均未得到安全系数，其中0个圆与坡体相交，"
+                         L"请检查圆心范围与坡面线的相对位置，圆心范围应位于坡体上方",
                          c.n));
     }
 }
@@ -337,7 +338,8 @@ TEST(CCalcRun, StopOrNoSuccessWithoutCriticalTrialFails) {
         if (purpose == 0) want.push_back(L">>计算到5.0%，用户中断!");
         want.push_back(CCalcRun::kFailedLine);
         if (purpose == 1)
-            want.push_back(L">>错误：200个圆心的0个圆均未得到剩余下滑力，其中0个圆与坡体相交，请检查圆心范围是否位于坡体上方");
+            want.push_back(L">>错误：200个圆心的0个圆均未得到剩余下滑力，其中0个圆与坡体相交，"
+                           L"请检查圆心范围与坡面线的相对位置，圆心范围应位于坡体上方");
         want.push_back(CCalcRun::kSeparatorLine);
         EXPECT_EQ(LinesSince(s, before), want);
         EXPECT_EQ(host.Count(Kind::Invalidate), 1);
@@ -587,7 +589,7 @@ TEST(CCalcRun, SectionWithoutStrengthFails) {
     // The circles reach the section; none gives a factor.
     EXPECT_GT(run.Figures().cutting, 0u);
     EXPECT_EQ(LinesSince(s, before), (MessageList{CCalcRun::kFailedLine,
-                                                  CCalcRun::NoResultLine(s.m_setting, false, run.Figures()),
+                                                  CCalcRun::NoResultLine(s, false, run.Figures()),
                                                   CCalcRun::kSeparatorLine}));
 }
 
@@ -634,7 +636,9 @@ TEST(CCalcRun, SearchWithoutAnyValueSaysWhatItTriedAndWhatToCheck) {
              s.m_surface.LBPoint = Rel(18, -30);
              s.m_surface.RTPoint = Rel(30, -20);
          },
-         PURPOSE_FS, true, L">>错误：%llu个圆心的%llu个圆均未得到安全系数，其中%llu个圆与坡体相交，请检查圆心范围是否位于坡体上方"},
+         PURPOSE_FS, true,
+         L">>错误：%llu个圆心的%llu个圆均未得到安全系数，其中%llu个圆与坡体相交，圆心范围位于坡面线下方，"
+         L"请将圆心范围移至坡体上方"},
         {"centre grid below the section, residual thrust",
          [](CMySlide& s) {
              s.m_surface.LBPoint = Rel(18, -30);
@@ -642,7 +646,28 @@ TEST(CCalcRun, SearchWithoutAnyValueSaysWhatItTriedAndWhatToCheck) {
              s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
          },
          PURPOSE_THRUST, true,
-         L">>错误：%llu个圆心的%llu个圆均未得到剩余下滑力，其中%llu个圆与坡体相交，请检查圆心范围是否位于坡体上方"},
+         L">>错误：%llu个圆心的%llu个圆均未得到剩余下滑力，其中%llu个圆与坡体相交，圆心范围位于坡面线下方，"
+         L"请将圆心范围移至坡体上方"},
+        // Left of the surface (x 0 to 60) and level with the crest: on x 0 to 60 each arc rises
+        // from left to right while the surface falls, so they meet once at most.
+        {"centre grid left of the section",
+         [](CMySlide& s) {
+             s.m_surface.LBPoint = Rel(-40, 28);
+             s.m_surface.RTPoint = Rel(-20, 40);
+         },
+         PURPOSE_FS, true,
+         L">>错误：%llu个圆心的%llu个圆均未得到安全系数，其中%llu个圆与坡体相交，圆心范围位于坡体左侧，"
+         L"超出坡面线的X范围，请将圆心范围移至坡体上方"},
+        // Right of the surface and lower than its toe; named by its side, as beyond the
+        // surface's ends nothing lies below it.
+        {"centre grid right of the section",
+         [](CMySlide& s) {
+             s.m_surface.LBPoint = Rel(80, 0);
+             s.m_surface.RTPoint = Rel(100, 5);
+         },
+         PURPOSE_FS, true,
+         L">>错误：%llu个圆心的%llu个圆均未得到安全系数，其中%llu个圆与坡体相交，圆心范围位于坡体右侧，"
+         L"超出坡面线的X范围，请将圆心范围移至坡体上方"},
         {"centre grid above a section without strength", WithoutStrength, PURPOSE_FS, false,
          L">>错误：%llu个圆心的%llu个圆均未得到安全系数，其中%llu个圆与坡体相交，请检查圆心范围及半径步长与坡体的相对位置"},
         {"given circle above the section",
@@ -717,6 +742,40 @@ TEST(CCalcRun, SearchWithoutAnyValueSaysWhatItTriedAndWhatToCheck) {
         EXPECT_EQ(LinesSince(s, before), (MessageList{CCalcRun::kFailedLine, line, CCalcRun::kSeparatorLine}));
         ExpectEndsWithPanesAndRedraw(host);
     }
+}
+
+// Where a centre grid lies against the slope surface, from the two lines' extents: the surface's
+// x range decides left and right, its lowest point over the grid's span below, and a grid on a
+// boundary counts as inside it.
+TEST(CCalcRun, CentreGridPlaceAgainstTheSurface) {
+    using Place = CCalcRun::GridPlace;
+    const Line slope = Pts("0 20, 10 20, 30 10, 60 10");  // crest y 20 to x 10, face down to y 10 at x 30
+    const Line step = Pts("0 20, 10 20, 10 12, 30 12");   // a vertical drop at x 10
+    struct Case {
+        const char* name;
+        const Line& surface;
+        CPntStr a, b;  // two opposite corners of the grid
+        Place expected;
+    };
+    const Case cases[] = {
+        {"left of the surface's start", slope, {-20, 30}, {-5, 40}, Place::Left},
+        {"right of its end, at any height", slope, {65, 0}, {80, 50}, Place::Right},
+        {"touching its start: inside", slope, {-10, 30}, {0, 40}, Place::ReachesAbove},
+        {"below the face over the grid's span (lowest y 11 at x 28)", slope, {12, 0}, {28, 9}, Place::Below},
+        {"the same, upper-right corner given first", slope, {28, 9}, {12, 0}, Place::Below},
+        {"under the crest but above the toe's height", slope, {0, 12}, {40, 15}, Place::ReachesAbove},
+        {"top level with the lowest point: inside", slope, {40, 0}, {50, 10}, Place::ReachesAbove},
+        {"over the start, below the crest there", slope, {-20, 0}, {5, 15}, Place::Below},
+        {"above the crest", slope, {0, 25}, {20, 40}, Place::ReachesAbove},
+        {"span ending at a vertical drop takes its foot", step, {5, 0}, {10, 15}, Place::ReachesAbove},
+        {"span before the drop", step, {2, 0}, {8, 15}, Place::Below},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CCalcRun::CentreGridPlace(c.a, c.b, c.surface), c.expected);
+    }
+    // A surface of one point tells nothing.
+    EXPECT_EQ(CCalcRun::CentreGridPlace({0, -50}, {10, -40}, Pts("0 20")), Place::ReachesAbove);
 }
 
 // The given polyline surface: its factor (or thrust) from the polyline evaluation made here

@@ -496,6 +496,40 @@ TEST(KorvaneCalc, SearchBelowTheSectionSaysWhatItTriedAndWhatToCheck) {
     EXPECT_EQ(lines[5].rfind("elapsed: ", 0), 0u);
 }
 
+// The sample's 9 × 9 grid moved right of the section, level with its crest (x 80 to 100 entered,
+// the surface ends at x 65 on the crest at y 20): within the section each arc falls from left to
+// right while the surface rises toward the crest, so none cuts the body. The line names the side,
+// not "below".
+TEST(KorvaneCalc, SearchBesideTheSectionSaysOnWhichSide) {
+    const TempFolder dir;
+    std::string text = ReadAll(ExampleXmlPath("homogeneous_slope"));
+    const std::pair<std::string, std::string> changes[] = {
+        {"<LBOriginPoint id=\"-1\" x=\"24.000000\"", "<LBOriginPoint id=\"-1\" x=\"80.000000\""},
+        {"<RTOriginPoint id=\"-1\" x=\"40.000000\"", "<RTOriginPoint id=\"-1\" x=\"100.000000\""},
+        {"<LBPoint id=\"-1\" x=\"124.000000\"", "<LBPoint id=\"-1\" x=\"180.000000\""},
+        {"<RTPoint id=\"-1\" x=\"140.000000\"", "<RTPoint id=\"-1\" x=\"200.000000\""},
+    };
+    for (const auto& [from, to] : changes) {
+        const size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        text.replace(at, from.size(), to);
+    }
+    const std::string file = (dir / "beside.xml").string();
+    std::ofstream(file, std::ios::binary) << text;
+
+    const Result r = RunCalc({file});
+    EXPECT_EQ(r.status, 1);
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 6u) << r.out;
+    EXPECT_EQ(lines[0], ">>计算失败!");
+    ASSERT_EQ(lines[4].rfind("circles evaluated: ", 0), 0u);
+    const std::string circles = lines[4].substr(std::strlen("circles evaluated: "));
+    EXPECT_EQ(lines[1], ">>错误：81个圆心的" + circles +
+                            "个圆均未得到安全系数，其中0个圆与坡体相交，圆心范围位于坡体右侧，超出坡面线的X范围，"
+                            "请将圆心范围移至坡体上方");
+    EXPECT_EQ(lines[3], "trials evaluated: 81");
+}
+
 // --help and -h, wherever they stand on the line, print the usage (the README's command first)
 // and nothing else, exit 0.
 TEST(KorvaneCalc, HelpPrintsTheUsage) {
