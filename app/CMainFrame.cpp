@@ -411,10 +411,12 @@ void CMainFrame::OnCommand(int id) {
     switch (id) {
     case ID_VIEW_PANE: TogglePane(m_infoDock); break;
     case ID_VIEW_OUTPUT: TogglePane(m_outputDock); break;
-    case ID_SET_SHOTCUT:
-        CDialogPrompts(this).ShowMessage(CreateDesktopShortcut() ? QStringLiteral("成功设置快捷方式")
-                                                                 : QStringLiteral("设置快捷方式失败"));
+    case ID_SET_SHOTCUT: {
+        QString why;
+        CDialogPrompts(this).ShowMessage(CreateDesktopShortcut(&why) ? QStringLiteral("成功设置快捷方式")
+                                                                     : QStringLiteral("设置快捷方式失败：") + why);
         break;
+    }
     case ID_WINDOW_MANAGER: ShowWindowsDialog(); break;
     default: break;
     }
@@ -499,10 +501,10 @@ QString CMainFrame::DesktopFolder() const {
     return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
 }
 
-bool CMainFrame::CreateDesktopShortcut() {
+bool CMainFrame::CreateDesktopShortcut(QString* error) {
     const QString program =
         m_options.programPath.isEmpty() ? QCoreApplication::applicationFilePath() : m_options.programPath;
-    return ::CreateDesktopShortcut(DesktopFolder(), program);
+    return ::CreateDesktopShortcut(DesktopFolder(), program, error);
 }
 
 // ---- workspace, closing, dropped files -------------------------------------------------------

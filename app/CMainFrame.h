@@ -112,8 +112,9 @@ public:
     void SetCoordinateText(const QString& text);
     QToolButton* DocumentMenuButton() const { return m_docMenuButton; }
 
-    // Writes the desktop launcher; true on success. "快捷方式" reports the result in a box.
-    bool CreateDesktopShortcut();
+    // Writes the desktop launcher; true on success, else false with `error` saying why (see
+    // ::CreateDesktopShortcut). "快捷方式" reports the result in a box.
+    bool CreateDesktopShortcut(QString* error = nullptr);
 
     // ---- command target ------------------------------------------------------------------------
     bool OnUpdateCommand(CCmdUI& ui) override;

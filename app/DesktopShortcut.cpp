@@ -5,6 +5,10 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+#include <string>
+
 #include "app/DesktopEntry.h"
 #include "platform/AtomicFile.h"
 
@@ -29,16 +33,20 @@ bool CreateDesktopShortcut(const QString& desktopFolder, const QString& programP
         if (error) *error = why;
         return false;
     };
-    if (desktopFolder.isEmpty() || !QFileInfo(desktopFolder).isDir())
-        return fail(QStringLiteral("no desktop folder %1").arg(desktopFolder));
-    if (programPath.isEmpty()) return fail(QStringLiteral("the program's path is unknown"));
+    if (desktopFolder.isEmpty()) return fail(QStringLiteral("找不到桌面文件夹"));
+    if (!QFileInfo(desktopFolder).isDir()) return fail(QStringLiteral("桌面文件夹“%1”不存在").arg(desktopFolder));
+    if (programPath.isEmpty()) return fail(QStringLiteral("无法确定本程序的路径"));
     const QString target = QDir(desktopFolder).filePath(QString::fromLatin1(kShortcutFileName));
+    // The step that failed in words, and the system's own reason after it.
+    auto notWritten = [&](const std::string& detail) {
+        return fail(QStringLiteral("无法写入“%1”（%2）").arg(target, QString::fromStdString(detail)));
+    };
     const QByteArray bytes = DesktopEntryText(programPath).toUtf8();
     AtomicFile file(QFile::encodeName(target).toStdString(), 0755);
-    if (!file.Open() || !file.Write(bytes.constData(), static_cast<size_t>(bytes.size())))
-        return fail(QString::fromStdString(file.Error()));
+    if (!file.Open() || !file.Write(bytes.constData(), static_cast<size_t>(bytes.size()))) return notWritten(file.Error());
     // A replaced launcher keeps its old mode; whatever it was, it must be executable.
-    if (fchmod(file.Descriptor(), 0755) != 0) return fail(QStringLiteral("cannot make the launcher executable"));
-    if (!file.Commit()) return fail(QString::fromStdString(file.Error()));
+    if (fchmod(file.Descriptor(), 0755) != 0)
+        return fail(QStringLiteral("无法将“%1”设为可执行（%2）").arg(target, QString::fromStdString(std::strerror(errno))));
+    if (!file.Commit()) return notWritten(file.Error());
     return true;
 }

@@ -14,5 +14,6 @@ inline constexpr const char* kShortcutFileName = "Korvane.desktop";
 QString DesktopEntryText(const QString& programPath);
 
 // Writes the launcher into `desktopFolder`. False when the folder is missing or the file cannot
-// be written; `error` then says why.
+// be written; `error` then says why, in the program's words (the system's reason for a failed
+// write in parentheses after them).
 bool CreateDesktopShortcut(const QString& desktopFolder, const QString& programPath, QString* error = nullptr);

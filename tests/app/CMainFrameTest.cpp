@@ -327,7 +327,8 @@ TEST_F(MainFrameTest, ADozenTabsStayReadable) {
 }
 
 // "快捷方式" writes Korvane.desktop into the desktop folder, replacing the first one the second
-// time, and says so in a box without an icon; without a desktop folder it reports the failure.
+// time, and says so in a box without an icon; a failure says why: no desktop folder, or a launcher
+// that cannot be written (a folder in its place).
 TEST_F(MainFrameTest, DesktopLauncherTwiceAndItsFailure) {
     Start();
     const QString file = QString::fromStdString((desktop / "Korvane.desktop").string());
@@ -366,11 +367,26 @@ TEST_F(MainFrameTest, DesktopLauncherTwiceAndItsFailure) {
     options.desktopFolder = QString::fromStdString((desktop / "missing").string());
     app = std::make_unique<CKorvaneApp>(options);
     ASSERT_TRUE(app->InitInstance({}, QString()));
+    {
+        SeenBox box;
+        auto answer = AnswerBox(box);
+        Frame().ExecuteCommand(32891);
+        EXPECT_EQ(box.text, QStringLiteral("设置快捷方式失败：桌面文件夹“%1”不存在").arg(options.desktopFolder));
+        EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    }
+
+    app.reset();
+    options.desktopFolder = QString::fromStdString((desktop / "taken").string());
+    const QString taken = QString::fromStdString((desktop / "taken" / "Korvane.desktop").string());
+    ASSERT_TRUE(QDir().mkpath(taken));
+    app = std::make_unique<CKorvaneApp>(options);
+    ASSERT_TRUE(app->InitInstance({}, QString()));
     SeenBox box;
     auto answer = AnswerBox(box);
     Frame().ExecuteCommand(32891);
-    EXPECT_EQ(box.text, QStringLiteral("设置快捷方式失败"));
-    EXPECT_EQ(box.icon, QMessageBox::NoIcon);
+    EXPECT_TRUE(box.text.startsWith(QStringLiteral("设置快捷方式失败：无法写入“%1”（").arg(taken))) << box.text.toStdString();
+    EXPECT_TRUE(box.text.endsWith(QStringLiteral("not a regular file）"))) << "the system's reason follows";
+    EXPECT_TRUE(QFileInfo(taken).isDir()) << "what stands there is left alone";
 }
 
 // A program folder with characters the desktop entry format gives a meaning (spaces, quotes,
