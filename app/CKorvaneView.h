@@ -291,6 +291,11 @@ public:
     static constexpr const wchar_t* kToQueryLine = L">>切换至“查询”状态";
     static constexpr const wchar_t* kToInputLine = L">>切换至“计算”状态";
     static constexpr const wchar_t* kNotCalculatedLine = L">>错误：数据未计算，不能查询";
+    // "转为折线": what it made (the polyline's vertex count), then how to calculate it, since the
+    // section keeps its circular slip surface until the settings say otherwise.
+    static constexpr const wchar_t* kToPolylineLine = L">>已将最危险圆弧滑面转为折线滑面，共%d个点";
+    static constexpr const wchar_t* kToPolylineNextLine =
+        L">>如需计算该折线滑面：点击“计算/查询”回到计算状态，在“工程设置”中将滑面类型改为“指定折线滑面”，再点击“计算”";
 
 protected:
     bool event(QEvent* event) override;

@@ -11,6 +11,7 @@
 #include "app/CMainFrame.h"
 #include "app/COutputWnd.h"
 #include "app/CommandTable.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -196,9 +197,18 @@ void CKorvaneView::OnQueryTonocircle() {
     if (!m_document) return;
     const CResultData& r = m_document->m_slide.m_result;
     if (r.Status.load() != CALC_DONE || r.sliceLines.size() < 2) return;
-    // An edit of the slip-surface input that the results, which are the circle's, survive.
+    // An edit of the slip-surface input that the results, which are the circle's, survive. The
+    // command is offered for a circular slip surface only, so the polyline it makes is never the
+    // one calculated: the lines say so and what to do.
     const CKorvaneDoc::EditResult done = m_document->Edit(
-        UNDO_SURFACE, [](CMySlide& s, MessageList&) { s.CircleToPolyline(); }, CKorvaneDoc::EditResults::Keep);
+        UNDO_SURFACE,
+        [](CMySlide& s, MessageList& lines) {
+            if (!s.CircleToPolyline()) return;
+            lines.push_back(Format(kToPolylineLine, static_cast<int>(s.m_surface.SurfaceInfo.size())));
+            lines.push_back(kToPolylineNextLine);
+            lines.push_back(CCalcRun::kSeparatorLine);
+        },
+        CKorvaneDoc::EditResults::Keep);
     if (done.newLines) PostUpdatePanes();
 }
 

@@ -822,6 +822,31 @@ TEST_F(CalcViewTest, CircleToPolylineIsUndoneAndRedone) {
     }
 }
 
+// "转为折线" says what it made and how to calculate it, since the section keeps its circular slip
+// surface and nothing on the screen changes: the polyline has a vertex at each slice boundary of
+// the critical circle.
+TEST_F(CalcViewTest, CircleToPolylineSaysWhatItMadeAndWhatNext) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    CMySlide& s = doc->m_slide;
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    Settle();
+    const size_t vertices = s.m_result.slices.size() + 1;
+    const qsizetype before = OutputLines().size();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_TONOCIRCLE));
+    Settle();
+    EXPECT_EQ(OutputLines().mid(before),
+              (QStringList{QStringLiteral(">>已将最危险圆弧滑面转为折线滑面，共%1个点").arg(vertices),
+                           QStringLiteral(">>如需计算该折线滑面：点击“计算/查询”回到计算状态，在“工程设置”中将"
+                                          "滑面类型改为“指定折线滑面”，再点击“计算”"),
+                           QStringLiteral(">>---------------------------------")}));
+    EXPECT_EQ(s.m_surface.SurfaceInfo.size(), vertices);
+    EXPECT_EQ(s.m_setting.SurfaceType, SURFACE_CIRCULAR);
+    EXPECT_TRUE(Frame().grab().save(ScreenshotPath(QStringLiteral("KorvaneToPolyline.png"))));
+}
+
 }  // namespace
 
 namespace {
