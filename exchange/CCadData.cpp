@@ -63,22 +63,21 @@ std::wstring DxfReason(DxfStatus status, const DxfDetails& d) {
         return Format(L"第%d行“", d.line) + WideFromUtf8(d.value) + L"”无法识别";
     case DxfStatus::CutShort: return L"数据不完整，未以EOF结束";
     case DxfStatus::NotAFile: return L"文件不存在或无法打开";
-    case DxfStatus::TooManyPoints: return Format(L"图块展开后超过%d个点", int(kDxfMaxPoints));
+    case DxfStatus::TooManyPoints:
+        return Format(L"图元过多：展开后超过%d个点的上限（图块的每个副本、每个图元和样条的取样点均计入）",
+                      int(kDxfMaxPoints));
     case DxfStatus::Ok: break;
     }
     return {};
 }
 
-// The drawing units of $INSUNITS that convert to metres, with their names.
-struct DxfUnit {
-    int code;
-    const wchar_t* name;
-    double metres;
-    const wchar_t* factor;  // `metres` as the line shows it
-};
-constexpr DxfUnit kDxfUnits[] = {
-    {1, L"英寸", 0.0254, L"0.0254"}, {2, L"英尺", 0.3048, L"0.3048"}, {4, L"毫米", 0.001, L"0.001"},
-    {5, L"厘米", 0.01, L"0.01"},     {6, L"米", 1.0, L"1"},           {7, L"千米", 1000.0, L"1000"},
+// The names of the drawing units of $INSUNITS, by code (DxfUnitMetres gives their lengths).
+constexpr const wchar_t* kDxfUnitNames[] = {
+    L"",  // 0: unitless
+    L"英寸",   L"英尺",         L"英里",         L"毫米",     L"厘米",         L"米",   L"千米",
+    L"微英寸", L"密耳",         L"码",           L"埃",       L"纳米",         L"微米", L"分米",
+    L"十米",   L"百米",         L"吉米",         L"天文单位", L"光年",         L"秒差距",
+    L"美国测量英尺", L"美国测量英寸", L"美国测量码", L"美国测量英里",
 };
 
 void Scale(CadPoint& p, double f) {
@@ -113,16 +112,18 @@ Payload TakeDxf(DxfStatus status, const DxfDetails& d, bool file, CadEntities& e
         msgs.push_back((file ? CCadData::kDxfFileUnreadable : CCadData::kDxfUnreadable) + DxfReason(status, d));
         return Payload::Unreadable;
     }
-    if (d.units == 0) return Payload::Read;  // no unit: metres, as drawings of sections are made
-    for (const DxfUnit& u : kDxfUnits) {
-        if (u.code != d.units) continue;
-        if (u.metres != 1.0) {
-            ScaleEntities(entities, u.metres);
-            msgs.push_back(Format(CCadData::kUnitConverted, u.name, u.factor));
-        }
+    if (!d.units) return Payload::Read;  // no unit declared: metres, as drawings of sections are made
+    const std::optional<int> code = DxfUnitCode(*d.units);
+    const std::optional<double> metres = code ? DxfUnitMetres(*code) : std::nullopt;
+    if (!metres) {
+        msgs.push_back(code == 0 ? std::wstring(CCadData::kUnitNone)
+                                 : Format(CCadData::kUnitUnknown, WideFromUtf8(*d.units).c_str()));
         return Payload::Read;
     }
-    msgs.push_back(Format(CCadData::kUnitUnknown, d.units));
+    if (*metres != 1.0) {
+        ScaleEntities(entities, *metres);
+        msgs.push_back(Format(CCadData::kUnitConverted, kDxfUnitNames[*code], Format(L"%.10g", *metres).c_str()));
+    }
     return Payload::Read;
 }
 
@@ -144,7 +145,7 @@ Payload TakePayload(Clipboard& clipboard, CadEntities& entities, CadOrigins& ori
             const std::string_view dxf(reinterpret_cast<const char*>(bytes->data()), bytes->size());
             DxfDetails details;
             const DxfStatus status = ReadDxf(dxf, entities, &details);
-            origins = {std::move(details.sources), std::move(details.skipped)};
+            origins = std::move(details.origins);
             return TakeDxf(status, details, false, entities, msgs);
         }
     }
@@ -154,7 +155,7 @@ Payload TakePayload(Clipboard& clipboard, CadEntities& entities, CadOrigins& ori
             clipboard.Clear();
             DxfDetails details;
             const DxfStatus status = ReadDxfFile(*file, entities, &details);
-            origins = {std::move(details.sources), std::move(details.skipped)};
+            origins = std::move(details.origins);
             return TakeDxf(status, details, true, entities, msgs);
         }
     }
@@ -215,45 +216,69 @@ bool CCadData::ReadCadClipboard(Clipboard& clipboard, int type, std::vector<CPol
 
 namespace {
 
-// A record's kind as the listing names it: its source's name, else the entities text's element.
-std::wstring KindOf(const CadEntities& entities, const CadOrigins& origins, size_t k) {
-    if (k < origins.sources.size()) return WideFromUtf8(origins.sources[k].kind);
-    const CadEntity& e = entities[k];
-    if (const auto* p = std::get_if<CadPolyline>(&e)) return p->line ? L"line" : L"polyline";
-    if (std::holds_alternative<CadSpline>(e)) return L"spline";
-    if (const auto* a = std::get_if<CadArc>(&e)) return a->circle ? L"circle" : L"arc";
-    return L"text";
-}
+// The kind and the layer of each record as the listings name them, known by index: a reader's
+// own names (a DXF's kinds and layers), else the element of an entities text, which has no
+// layers. Texts are made only for the lines listed.
+class RecordNames {
+public:
+    static constexpr std::uint32_t kNoLayer = UINT32_MAX;
 
-// The layer of record k as the listing shows it: " 图层"NAME"", nothing for a source without
-// layers.
-std::wstring LayerOf(const CadOrigins& origins, size_t k) {
-    if (k >= origins.sources.size()) return {};
-    return L" 图层\"" + WideFromUtf8(origins.sources[k].layer) + L"\"";
-}
+    RecordNames(const CadEntities& entities, const CadOrigins& origins) : entities_(entities), origins_(origins) {}
+
+    // A kind: an index into the reader's kinds, or beyond them an element of the text.
+    std::uint32_t Kind(size_t k) const {
+        if (k < origins_.sources.size()) return origins_.sources[k].kind;
+        const CadEntity& e = entities_[k];
+        size_t element = 5;  // text
+        if (const auto* p = std::get_if<CadPolyline>(&e)) element = p->line ? 0 : 1;
+        else if (std::holds_alternative<CadSpline>(e)) element = 2;
+        else if (const auto* a = std::get_if<CadArc>(&e)) element = a->circle ? 3 : 4;
+        return static_cast<std::uint32_t>(origins_.kinds.size() + element);
+    }
+    std::uint32_t Layer(size_t k) const { return k < origins_.sources.size() ? origins_.sources[k].layer : kNoLayer; }
+
+    std::wstring KindText(std::uint32_t kind) const {
+        static constexpr const wchar_t* kElements[] = {L"line", L"polyline", L"spline", L"circle", L"arc", L"text"};
+        if (kind < origins_.kinds.size()) return WideFromUtf8(origins_.kinds[kind]);
+        return kElements[kind - origins_.kinds.size()];
+    }
+    // " 图层"NAME"", nothing for no layer.
+    std::wstring LayerText(std::uint32_t layer) const {
+        if (layer == kNoLayer || layer >= origins_.layers.size()) return {};
+        return L" 图层\"" + WideFromUtf8(origins_.layers[layer]) + L"\"";
+    }
+
+private:
+    const CadEntities& entities_;
+    const CadOrigins& origins_;
+};
 
 // At most this many lines of each listing: a copy of thousands of pieces must not bury the pane.
 constexpr size_t kMaxListed = 20;
 
-// ">>取用：" and what one polyline of the result was made of.
-std::wstring TakenLine(const CPolyline& p, const std::vector<size_t>& records, const CadEntities& entities,
-                       const CadOrigins& origins) {
-    std::vector<std::pair<std::wstring, int>> kinds;
-    std::vector<std::wstring> layers;
+// ">>取用：" and what one polyline of the result was made of. Time linear in its records.
+std::wstring TakenLine(const CPolyline& p, const std::vector<size_t>& records, const RecordNames& names) {
+    std::vector<std::pair<std::uint32_t, int>> kinds;  // a handful at most: the kinds that make records
+    std::vector<std::uint32_t> layers;                 // the first four: three are named, "等" for more
     for (size_t k : records) {
-        const std::wstring kind = KindOf(entities, origins, k);
+        const std::uint32_t kind = names.Kind(k);
         auto it = std::find_if(kinds.begin(), kinds.end(), [&](const auto& e) { return e.first == kind; });
         if (it == kinds.end()) kinds.push_back({kind, 1});
         else ++it->second;
-        const std::wstring layer = LayerOf(origins, k);
-        if (!layer.empty() && std::find(layers.begin(), layers.end(), layer) == layers.end()) layers.push_back(layer);
+        const std::uint32_t layer = names.Layer(k);
+        if (layer != RecordNames::kNoLayer && layers.size() < 4 &&
+            std::find(layers.begin(), layers.end(), layer) == layers.end())
+            layers.push_back(layer);
     }
     std::wstring line = CCadData::kTakenPrefix;
     for (size_t i = 0; i < kinds.size(); ++i) {
-        line += (i ? L"、" : L"") + kinds[i].first;
+        line += (i ? L"、" : L"") + names.KindText(kinds[i].first);
         if (kinds[i].second > 1) line += Format(L"×%d", kinds[i].second);
     }
-    for (size_t i = 0; i < layers.size() && i < 3; ++i) line += i ? L"、" + layers[i].substr(4) : layers[i];
+    for (size_t i = 0; i < layers.size() && i < 3; ++i) {
+        const std::wstring layer = names.LayerText(layers[i]);
+        line += i ? L"、" + layer.substr(4) : layer;
+    }
     if (layers.size() > 3) line += L"等";
     double low = p.front().x, high = p.front().x;
     for (const CPntStr& q : p) {
@@ -267,35 +292,49 @@ std::wstring TakenLine(const CPolyline& p, const std::vector<size_t>& records, c
 
 void CCadData::ListLeftOut(const CadEntities& entities, const CadOrigins& origins, const std::vector<bool>& taken,
                            MessageList& msgs) {
-    // (layer, kind) and count, in the order first met: the records first, then what the reader
-    // made no record of.
-    std::vector<std::pair<std::wstring, int>> groups;
-    auto add = [&groups](const std::wstring& key, int n) {
-        auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == key; });
-        if (it == groups.end()) groups.push_back({key, n});
-        else it->second += n;
+    // (kind, layer) and count, in the order first met: the records first, then what the reader
+    // made no record of. Found by a hash of the pair: time linear in the records.
+    const RecordNames names(entities, origins);
+    auto key = [](std::uint32_t kind, std::uint32_t layer) { return (std::uint64_t(kind) << 32) | layer; };
+    std::vector<std::pair<std::uint64_t, std::int64_t>> groups;
+    std::unordered_map<std::uint64_t, size_t> index;
+    auto add = [&](std::uint64_t k, std::int64_t n) {
+        const auto [it, added] = index.try_emplace(k, groups.size());
+        if (added) groups.push_back({k, 0});
+        groups[it->second].second += n;
     };
     for (size_t k = 0; k < entities.size(); ++k)
-        if (k >= taken.size() || !taken[k]) {
-            const std::wstring layer = LayerOf(origins, k);
-            add((layer.empty() ? L"" : layer.substr(1) + L" ") + KindOf(entities, origins, k), 1);
+        if (k >= taken.size() || !taken[k]) add(key(names.Kind(k), names.Layer(k)), 1);
+    for (const CadSkipped& s : origins.skipped) add(key(s.kind, s.layer), s.count);
+    std::int64_t rest = 0;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        const auto [k, n] = groups[i];
+        if (i >= kMaxListed) {
+            rest += n;
+            continue;
         }
-    for (const CadSkipped& s : origins.skipped)
-        add(L"图层\"" + WideFromUtf8(s.layer) + L"\" " + WideFromUtf8(s.kind), s.count);
-    size_t listed = 0;
-    int rest = 0;
-    for (const auto& [key, n] : groups) {
-        if (listed++ < kMaxListed) msgs.push_back(kLeftOutPrefix + key + Format(L" %d个", n));
-        else rest += n;
+        const std::wstring layer = names.LayerText(std::uint32_t(k));
+        msgs.push_back(kLeftOutPrefix + (layer.empty() ? L"" : layer.substr(1) + L" ") +
+                       names.KindText(std::uint32_t(k >> 32)) + Format(L" %lld个", static_cast<long long>(n)));
     }
-    if (rest > 0) msgs.push_back(kLeftOutPrefix + Format(L"另有%d个", rest));
+    if (rest > 0) msgs.push_back(kLeftOutPrefix + Format(L"另有%lld个", static_cast<long long>(rest)));
 }
 
 bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadOrigins& origins,
                                std::vector<CPolyline>& polylines, MessageList& msgs) {
     polylines.clear();
+    // The splines' samples, counted before any is taken: a copy of many long splines would keep
+    // the paste for minutes. (A DXF's reader has counted them already, with the rest of its work.)
+    std::uint64_t samples = 0;
+    for (const CadEntity& e : entities)
+        if (const auto* s = std::get_if<CadSpline>(&e)) samples += SplineSampleBound(*s);
+    if (samples > kDxfMaxPoints) {
+        msgs.push_back(Format(kTooManySamples, int(kDxfMaxPoints)));
+        return false;
+    }
+
     std::vector<CPolyline> lines;
-    std::vector<CadArc> circles;
+    std::vector<const CadArc*> circles;
     std::vector<size_t> circleRecords;
     // Each point carries the index of its record in its id while the steps run: the steps move
     // points whole, so the result tells which records it was made of.
@@ -312,7 +351,7 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
             if (points.size() >= 2) lines.push_back(std::move(points));
             else continue;
         } else if (const auto* a = std::get_if<CadArc>(&e)) {
-            circles.push_back(*a);
+            circles.push_back(a);
             circleRecords.push_back(k);
             continue;
         } else {
@@ -381,6 +420,7 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
         }
 
     // What was taken, line by line, and what was left out.
+    const RecordNames names(entities, origins);
     size_t listed = 0;
     for (CPolyline& p : lines) {
         std::vector<size_t> records;
@@ -393,11 +433,11 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
         }
         if (type == CAD_PASTE_ARC && !records.empty()) {
             const CadArc& a = std::get<CadArc>(entities[records[0]]);
-            msgs.push_back(CCadData::kTakenPrefix + KindOf(entities, origins, records[0]) +
-                           LayerOf(origins, records[0]) +
+            msgs.push_back(CCadData::kTakenPrefix + names.KindText(names.Kind(records[0])) +
+                           names.LayerText(names.Layer(records[0])) +
                            Format(L" 圆心 %.3f,%.3f 半径%.3f", a.centre.x, a.centre.y, a.radius));
         } else if (listed < kMaxListed && !records.empty()) {
-            msgs.push_back(TakenLine(boxSource.empty() ? p : boxSource, records, entities, origins));
+            msgs.push_back(TakenLine(boxSource.empty() ? p : boxSource, records, names));
         }
         for (CPntStr& q : p) q.id = -1;
         ++listed;
@@ -550,6 +590,10 @@ void CCadData::Join(std::vector<CPolyline>& polylines) {
             attachedThisVisit = true;
         }
 
+        if (chain.size() == 1) {  // nothing joined: the piece as it stands, not a copy
+            polylines.push_back(std::move(work[i]));
+            continue;
+        }
         CPolyline joined;
         for (size_t k = 0; k < chain.size(); ++k) {
             const CPolyline& p = work[chain[k].index];
@@ -578,13 +622,14 @@ void CCadData::KeepTwoPointLines(std::vector<CPolyline>& polylines) {
     std::erase_if(polylines, [](const CPolyline& p) { return p.size() != 2; });
 }
 
-std::vector<CPolyline> CCadData::CircleRecord(const std::vector<CadArc>& circles, size_t* chosen) {
-    const CadArc* greatest = nullptr;
-    for (const CadArc& c : circles)
-        if (!greatest || c.radius > greatest->radius) greatest = &c;
-    if (!greatest || !(greatest->radius >= kMinCircleRadius)) return {};
-    if (chosen) *chosen = static_cast<size_t>(greatest - circles.data());
-    return {CPolyline{CPntStr(greatest->centre.x, greatest->centre.y), CPntStr(greatest->radius, 0.0)}};
+std::vector<CPolyline> CCadData::CircleRecord(const std::vector<const CadArc*>& circles, size_t* chosen) {
+    size_t greatest = circles.size();
+    for (size_t i = 0; i < circles.size(); ++i)
+        if (greatest == circles.size() || circles[i]->radius > circles[greatest]->radius) greatest = i;
+    if (greatest == circles.size() || !(circles[greatest]->radius >= kMinCircleRadius)) return {};
+    if (chosen) *chosen = greatest;
+    const CadArc& c = *circles[greatest];
+    return {CPolyline{CPntStr(c.centre.x, c.centre.y), CPntStr(c.radius, 0.0)}};
 }
 
 std::vector<CPolyline> CCadData::BoundingBox(const std::vector<CPolyline>& polylines, size_t* chosen) {

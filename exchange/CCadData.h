@@ -36,13 +36,17 @@
 //   kNothingLeft         nothing left after the preparation
 //   kTooManyPoints       a polyline left with more than kMaxPolylinePoints points: no section
 //                        uses such a line, and the model would take minutes over it
+//   kTooManySamples      splines that would be sampled to more than kDxfMaxPoints points in all
+//                        (SplineSampleBound), refused before any is sampled
 // Lines that go with a paste that may still succeed:
 //   kBadNumber           an element of an entities text left out for a number that does not
 //                        read ("abc", "nan", "inf", "1e400"), one line each, naming it and the text
-//   kUnitConverted       a DXF that declares inches, feet, millimetres, centimetres or kilometres
-//                        ($INSUNITS): every length is converted to metres. Metres, or no unit,
-//                        are taken as they stand
-//   kUnitUnknown         a DXF that declares another unit: taken as metres
+//   kUnitConverted       a DXF that declares a unit of length other than metres ($INSUNITS, any
+//                        unit of the DXF table, DxfUnitMetres): every length is converted to
+//                        metres. Metres, or no $INSUNITS at all, are taken as they stand
+//   kUnitNone            a DXF that declares no unit ($INSUNITS 0): taken as metres
+//   kUnitUnknown         a DXF whose $INSUNITS is no unit of the table (-1, 99999) or no whole
+//                        number ("4.0", "abc", "", 2147483648): taken as metres
 //
 // Splines. libBezal32.so is loaded for each spline that has data for it (3 fit points or more,
 // or 3 control points and 3 knots or more) and freed after it. When it cannot be loaded, the
@@ -68,13 +72,6 @@
 #include "spline/Bezal.h"
 
 class Clipboard;
-
-// What a reader tells of the records it made and of the entities it left out (exchange/
-// DxfReader.h); empty for an entities text, whose records name their own kind.
-struct CadOrigins {
-    std::vector<CadSource> sources;  // one per record, or none
-    std::vector<CadSkipped> skipped;
-};
 
 class CCadData {
 public:
@@ -148,7 +145,7 @@ public:
     // The circle of the greatest radius (the first of equals) as {(centre), (radius, 0)}; empty
     // when there is none or its radius is below kMinCircleRadius. `chosen`, when given, takes the
     // index of the circle used.
-    static std::vector<CPolyline> CircleRecord(const std::vector<CadArc>& circles, size_t* chosen = nullptr);
+    static std::vector<CPolyline> CircleRecord(const std::vector<const CadArc*>& circles, size_t* chosen = nullptr);
     // The first polyline of 3 points or more as {(min x, min y), (max x, max y)}; empty when
     // there is none. `chosen`, when given, takes the index of the polyline used.
     static std::vector<CPolyline> BoundingBox(const std::vector<CPolyline>& polylines, size_t* chosen = nullptr);
@@ -173,10 +170,13 @@ public:
     static constexpr const wchar_t* kBadNumber = L">>第%d个图元%s中“%s”不是有效数字，未取用";
     // Format: the unit's name, the factor.
     static constexpr const wchar_t* kUnitConverted = L">>DXF图形单位为%s，已换算为米（×%s）";
-    // Format: the $INSUNITS code.
-    static constexpr const wchar_t* kUnitUnknown = L">>注意：DXF图形单位（代码%d）无法换算，按米读取";
+    static constexpr const wchar_t* kUnitNone = L">>注意：DXF图形未指定单位（代码0），按米读取";
+    // Format: the $INSUNITS value as the file gives it.
+    static constexpr const wchar_t* kUnitUnknown = L">>注意：DXF图形单位（代码“%s”）无法识别，按米读取";
     // Format: the points of the line, the most allowed.
     static constexpr const wchar_t* kTooManyPoints = L">>错误：复制的线有%d个点，超过%d个点的上限，未导入";
+    // Format: the most points allowed.
+    static constexpr const wchar_t* kTooManySamples = L">>错误：复制的样条取点后超过%d个点的上限，未导入";
 
     static constexpr const wchar_t* kTakenPrefix = L">>取用：";
     static constexpr const wchar_t* kLeftOutPrefix = L">>未取用：";

@@ -2,6 +2,7 @@
 
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -154,6 +155,24 @@ struct EntityWriter {
 };
 
 }  // namespace
+
+std::size_t SplineSampleBound(const CadSpline& spline, double scale) {
+    auto polygon = [](const std::vector<CadPoint>& p) {
+        double length = 0.0;
+        for (size_t i = 1; i < p.size(); ++i) length += std::hypot(p[i].x - p[i - 1].x, p[i].y - p[i - 1].y);
+        return length;
+    };
+    const bool fit = spline.fitPoints.size() >= 3;
+    const bool ctrl = spline.ctrlPoints.size() >= 3 && spline.knots.size() >= 3;
+    if (!fit && !ctrl) return 0;
+    const double length = std::max(fit ? kFitCurveStretch * polygon(spline.fitPoints) : 0.0,
+                                   ctrl ? polygon(spline.ctrlPoints) : 0.0);
+    const double units = length * std::fabs(scale);
+    // The library steps by its estimate of the length, which stays below the curve's own; the
+    // rounding of its steps may add one point to the two ends.
+    if (!(units < double(kSplineMaxSamples))) return kSplineMaxSamples;  // also a length that is no number
+    return std::min(kSplineMaxSamples, static_cast<std::size_t>(std::ceil(units)) + 2);
+}
 
 bool IsEntitiesText(std::string_view text) {
     size_t i = 0;

@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,21 +81,47 @@ struct CadText {
 
 using CadEntity = std::variant<CadPolyline, CadSpline, CadArc, CadText>;
 
-// Where a record came from, for the report of a paste: the source's name of the entity's kind
-// ("LWPOLYLINE", "LINE", … of a DXF; "polyline", "line", … of an entities text) and its layer
-// as the source writes it (empty: the source has no layers).
+// Where the records of a reader came from, for the report of a paste: each record's kind as its
+// source names it ("LWPOLYLINE", "LINE", … of a DXF) and its layer, and the entities the reader
+// met and made no record of. Every kind and every layer is named once, in `kinds` and `layers`;
+// records and groups refer to the names by their index, so that millions of records on one layer
+// hold one copy of its name.
 struct CadSource {
-    std::string kind;
-    std::string layer;
+    std::uint32_t kind = 0;   // index into CadOrigins::kinds
+    std::uint32_t layer = 0;  // index into CadOrigins::layers
     bool operator==(const CadSource&) const = default;
 };
 // Entities of one kind and layer that a reader met and made no record of.
 struct CadSkipped {
-    std::string kind;
-    std::string layer;
+    std::uint32_t kind = 0;
+    std::uint32_t layer = 0;
     int count = 0;
     bool operator==(const CadSkipped&) const = default;
 };
+struct CadOrigins {
+    std::vector<std::string> kinds;
+    std::vector<std::string> layers;
+    std::vector<CadSource> sources;   // one per record; none for a source without layers
+    std::vector<CadSkipped> skipped;  // in the order first met, each kind and layer once
+};
+
+// The spline library samples a curve about one drawing unit apart, at most this many points
+// (spline/Bezal.h).
+inline constexpr std::size_t kSplineMaxSamples = 100'000;
+// A curve through fit points, as the spline library fits it, is at most this many times as long
+// as the polygon of its points. Its knots are the chord lengths, so the curve runs along the
+// polygon: over many adversarial point sets the samples stayed below twice the polygon.
+inline constexpr double kFitCurveStretch = 4.0;
+
+// The most points a paste samples `spline` to through the spline library, its lengths taken
+// `scale` times (metres in a drawing unit): 0 when it has no data for the library (3 fit points,
+// or 3 control points and 3 knots); else one for each unit of the curve's length and its two
+// ends, at most kSplineMaxSamples. The length is bounded by the control polygon, which no curve
+// of its control points is longer than, and by kFitCurveStretch times the polygon of the fit
+// points; with data for both, by the larger, as a paste samples either. Cheap: a paste counts it
+// before any sample is taken.
+std::size_t SplineSampleBound(const CadSpline& spline, double scale = 1.0);
+
 // The entities of one drawing or one copy, in the order their source holds them.
 using CadEntities = std::vector<CadEntity>;
 

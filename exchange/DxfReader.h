@@ -34,16 +34,33 @@
 // hold drawing coordinates already.
 //
 // The header's $INSUNITS is reported (DxfDetails::units), never applied: the records keep the
-// drawing's own numbers.
+// drawing's own numbers. DxfUnitCode and DxfUnitMetres read it as DXF defines it.
+//
+// The work of a read is bounded: a few hundred bytes of nested references can stand for
+// billions of entities, and a spline for 100,000 points once it is sampled. The read counts, in
+// points, against kDxfMaxPoints:
+//   - every entity met, in the file and in every copy a block reference makes, whatever it
+//     yields (TEXT, an arc a scale makes an ellipse, a reference to a missing block, ...), and
+//     every copy of a block: 1;
+//   - every record made, and every block and block reference kept, beside that: kDxfRecordWork,
+//     and a record's points (a spline's fit and control points and knots; an arc or circle counts
+//     its centre);
+//   - every spline record, beside that: the points a paste samples it to (SplineSampleBound,
+//     exchange/CadEntities.h), in metres of the declared unit, counted before it is sampled;
+//   - every kind and layer name met for the first time: kDxfRecordWork.
+// The copies of the block references are counted before any is made, so a read that would go
+// beyond the bound is refused before it spends the memory; so is an entity that alone holds more
+// groups than kDxfMaxPoints, as it is read.
 //
 // Refused, with nothing read: binary DXF, more than kDxfMaxBytes, another version, a group code
 // that is not an integer, a value that is not a number where one is read, a file that ends before
-// "0 EOF" (cut short) or whose sections do not nest, and one whose block references expand to
-// more than kDxfMaxPoints points.
+// "0 EOF" (cut short) or whose sections do not nest, and one whose work goes beyond
+// kDxfMaxPoints.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,9 +70,13 @@
 // DXF larger than this is refused: 64 MiB is far beyond a copied section and keeps a damaged or
 // foreign file from taking the program's memory.
 inline constexpr std::size_t kDxfMaxBytes = 64u * 1024u * 1024u;
-// The points the records may hold in all once block references are expanded: a few hundred bytes
-// of nested references can stand for billions. Far more than a 64 MiB file holds by itself.
+// The work a read may spend, in points (see above): far more than a section uses (a pasted line
+// holds at most 2,000 points, a whole section some 125,000), and few enough for a read and its
+// paste to stay within about 500 MB and 2 s.
 inline constexpr std::size_t kDxfMaxPoints = 8'000'000;
+// What a record costs beside its points, and a name met for the first time: a record's type
+// takes 128 bytes, as much as 8 points.
+inline constexpr std::size_t kDxfRecordWork = 8;
 
 enum class DxfStatus {
     Ok,
@@ -65,7 +86,7 @@ enum class DxfStatus {
     Malformed,    // not groups of code and value, a bad number, sections that do not nest
     CutShort,     // ends before "0 EOF"
     NotAFile,     // ReadDxfFile: missing, not a regular file, or unreadable
-    TooManyPoints,  // more than kDxfMaxPoints points once the block references are expanded
+    TooManyPoints,  // its work goes beyond kDxfMaxPoints points (see above)
 };
 
 // What the reader tells beside the records, for the caller's report.
@@ -73,9 +94,11 @@ struct DxfDetails {
     int line = 0;         // Malformed: the line (from 1) that could not be read; 0 otherwise
     std::string value;    // that line's text (at most 40 bytes, spaces trimmed)
     std::string version;  // $ACADVER as the header gives it (at most 40 bytes); empty: none
-    int units = 0;        // Ok: $INSUNITS, the drawing unit it declares (4 mm, 6 m, …); 0: none
-    std::vector<CadSource> sources;   // Ok: one per record, the entity's type and layer
-    std::vector<CadSkipped> skipped;  // Ok: entities of model space that made no record
+    // Ok: $INSUNITS as the header gives it (at most 40 bytes, spaces trimmed); none when the
+    // header has none.
+    std::optional<std::string> units;
+    CadOrigins origins;  // Ok: the kind and layer of each record, and the entities of model
+                         // space (and of the copies of blocks) that made no record
 };
 
 // Reads the DXF `bytes` into `out` (emptied first; left empty unless Ok), and into `details`
@@ -85,3 +108,15 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details 
 // Reads the DXF file at `path` (a regular file, or a link to one, of at most kDxfMaxBytes) into
 // `out` as ReadDxf does. A FIFO, a device or a folder is not opened.
 DxfStatus ReadDxfFile(const std::filesystem::path& path, CadEntities& out, DxfDetails* details = nullptr);
+
+// The $INSUNITS code that `text` gives: a whole number, which DXF writes with blanks around it or
+// a sign as it likes (" 4", "+4"); none for anything else ("4.0", "abc", "", 2147483648).
+std::optional<int> DxfUnitCode(std::string_view text);
+
+// The length of the drawing unit of $INSUNITS `code` in metres, for each unit of the DXF table
+// (1 inches, 2 feet, 3 miles, 4 millimetres, 5 centimetres, 6 metres, 7 kilometres,
+// 8 microinches, 9 mils, 10 yards, 11 angstroms, 12 nanometres, 13 microns, 14 decimetres,
+// 15 decametres, 16 hectometres, 17 gigametres, 18 astronomical units, 19 light years,
+// 20 parsecs, 21 US survey feet, 22 US survey inches, 23 US survey yards, 24 US survey miles);
+// none for 0 (unitless) and any other code.
+std::optional<double> DxfUnitMetres(int code);

@@ -476,6 +476,10 @@ TEST(CCadData, UnreadableDxfSaysWhy) {
          L"第8行“1.2.3”无法识别"},
         {"a code that is no integer", "0\nSECTION\n2\nENTITIES\n0\nLINE\n1O\n1\n20\n0\n0\nENDSEC\n0\nEOF\n",
          L"第7行“1O”无法识别"},
+        // 7 "10", 8 "0", 9 "20", 10 "0", 11 "10", 12 "1", 13 "20", 14 the value
+        {"a vertex that is no number",
+         "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n10\n0\n20\n0\n10\n1\n20\ny\n0\nENDSEC\n0\nEOF\n",
+         L"第14行“y”无法识别"},
         {"an old version", DxfOf("9\n$ACADVER\n1\nAC1006\n", "0\nLINE\n10\n0\n20\n0\n11\n1\n21\n1\n"),
          L"版本“AC1006”不支持（可读AC1009至AC1032）"},
         {"cut short", "0\nSECTION\n2\nENTITIES\n0\nLINE\n10\n0\n", L"数据不完整，未以EOF结束"},
@@ -544,33 +548,70 @@ TEST(CCadData, UnreadableNumbersOfAnEntitiesTextRefuseTheirElement) {
     }
 }
 
-// A drawing that declares its unit comes in metres, with a line; one in metres or without a unit
-// as it stands. The circle's radius is a length too.
+// A drawing that declares a unit of length comes in metres, with a line naming the unit and its
+// factor; one in metres, or without $INSUNITS, as it stands; any other value is read as metres
+// with a line that says so. The section is 60 m wide, drawn in each unit: its numbers in the file
+// are the metres divided by the unit's length, as its definition gives it. The circle's radius
+// is a length too.
 TEST(CCadData, DeclaredDrawingUnitsBecomeMetres) {
+    const auto converted = [](const wchar_t* name, const wchar_t* factor) {
+        return MessageList{std::wstring(L">>DXF图形单位为") + name + L"，已换算为米（×" + factor + L"）"};
+    };
+    const auto unknown = [](const wchar_t* text) {
+        return MessageList{std::wstring(L">>注意：DXF图形单位（代码“") + text + L"”）无法识别，按米读取"};
+    };
     struct Case {
-        const char* name;
-        int units;  // -1: no $INSUNITS
-        double scale;
+        const char* units;  // $INSUNITS as written; null: none
+        double metres;      // one unit in metres
         MessageList msgs;
     };
     const Case cases[] = {
-        {"millimetres", 4, 0.001, {L">>DXF图形单位为毫米，已换算为米（×0.001）"}},
-        {"centimetres", 5, 0.01, {L">>DXF图形单位为厘米，已换算为米（×0.01）"}},
-        {"metres", 6, 1.0, {}},
-        {"kilometres", 7, 1000.0, {L">>DXF图形单位为千米，已换算为米（×1000）"}},
-        {"inches", 1, 0.0254, {L">>DXF图形单位为英寸，已换算为米（×0.0254）"}},
-        {"feet", 2, 0.3048, {L">>DXF图形单位为英尺，已换算为米（×0.3048）"}},
-        {"unitless", 0, 1.0, {}},
-        {"no unit", -1, 1.0, {}},
-        {"yards: not converted", 10, 1.0, {L">>注意：DXF图形单位（代码10）无法换算，按米读取"}},
+        {nullptr, 1.0, {}},
+        {"0", 1.0, {L">>注意：DXF图形未指定单位（代码0），按米读取"}},
+        {"1", 0.0254, converted(L"英寸", L"0.0254")},
+        {"2", 0.3048, converted(L"英尺", L"0.3048")},
+        {"3", 1609.344, converted(L"英里", L"1609.344")},
+        {"4", 0.001, converted(L"毫米", L"0.001")},
+        {"5", 0.01, converted(L"厘米", L"0.01")},
+        {"6", 1.0, {}},
+        {"7", 1000.0, converted(L"千米", L"1000")},
+        {"8", 2.54e-8, converted(L"微英寸", L"2.54e-08")},
+        {"9", 2.54e-5, converted(L"密耳", L"2.54e-05")},  // a thousandth of an inch
+        {"10", 0.9144, converted(L"码", L"0.9144")},
+        {"11", 1e-10, converted(L"埃", L"1e-10")},
+        {"12", 1e-9, converted(L"纳米", L"1e-09")},
+        {"13", 1e-6, converted(L"微米", L"1e-06")},
+        {"14", 0.1, converted(L"分米", L"0.1")},
+        {"15", 10.0, converted(L"十米", L"10")},
+        {"16", 100.0, converted(L"百米", L"100")},
+        {"17", 1e9, converted(L"吉米", L"1000000000")},
+        {"18", 149597870700.0, converted(L"天文单位", L"1.495978707e+11")},
+        {"19", 9460730472580800.0, converted(L"光年", L"9.460730473e+15")},  // 365.25 days of light
+        {"20", 3.0856775814913673e16, converted(L"秒差距", L"3.085677581e+16")},  // 648000/π AU
+        {"21", 1200.0 / 3937.0, converted(L"美国测量英尺", L"0.3048006096")},
+        {"22", 100.0 / 3937.0, converted(L"美国测量英寸", L"0.0254000508")},
+        {"23", 3600.0 / 3937.0, converted(L"美国测量码", L"0.9144018288")},
+        {"24", 6336000.0 / 3937.0, converted(L"美国测量英里", L"1609.347219")},
+        // Group values may carry blanks and a sign, as DXF writers pad them: still millimetres.
+        {"+4", 0.001, converted(L"毫米", L"0.001")},
+        {"  4 ", 0.001, converted(L"毫米", L"0.001")},
+        {"4.0", 1.0, unknown(L"4.0")},
+        {"abc", 1.0, unknown(L"abc")},
+        {"", 1.0, unknown(L"")},
+        {"2147483648", 1.0, unknown(L"2147483648")},
+        {"-1", 1.0, unknown(L"-1")},
+        {"25", 1.0, unknown(L"25")},
+        {"99999", 1.0, unknown(L"99999")},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.units ? std::string("$INSUNITS \"") + c.units + "\"" : "no $INSUNITS");
         const std::string header =
-            "9\n$ACADVER\n1\nAC1015\n" + (c.units >= 0 ? "9\n$INSUNITS\n70\n" + std::to_string(c.units) + "\n" : "");
-        const std::string dxf = DxfOf(header,
-                                      "0\nLWPOLYLINE\n8\nGROUND\n90\n3\n70\n0\n10\n0\n20\n5000\n10\n20000\n20\n5000\n"
-                                      "10\n60000\n20\n0\n0\nCIRCLE\n8\n0\n10\n30000\n20\n40000\n40\n25000\n");
+            "9\n$ACADVER\n1\nAC1015\n" + (c.units ? "9\n$INSUNITS\n70\n" + std::string(c.units) + "\n" : "");
+        auto n = [&](double metres) { return FormatA("%.17g", metres / c.metres); };
+        const std::string dxf =
+            DxfOf(header, "0\nLWPOLYLINE\n8\nGROUND\n90\n3\n70\n0\n10\n0\n20\n" + n(5) + "\n10\n" + n(20) +
+                              "\n20\n" + n(5) + "\n10\n" + n(60) + "\n20\n0\n0\nCIRCLE\n8\n0\n10\n" + n(30) +
+                              "\n20\n" + n(40) + "\n40\n" + n(25) + "\n");
         MemoryClipboard surface;
         surface.SetData(kDxfMime, Bytes(dxf));
         const PasteResult r = Paste(surface, CAD_PASTE_GROUND);
@@ -578,18 +619,17 @@ TEST(CCadData, DeclaredDrawingUnitsBecomeMetres) {
         ASSERT_EQ(r.polylines.size(), 1u);
         const CPolyline& p = r.polylines[0];
         ASSERT_EQ(p.size(), 3u);
-        // One product of two doubles: the nearest double to the exact value, within 1e-12 relative.
-        EXPECT_NEAR(p[1].x, 20000 * c.scale, 20000 * c.scale * 1e-12);
-        EXPECT_NEAR(p[2].x, 60000 * c.scale, 60000 * c.scale * 1e-12);
-        EXPECT_NEAR(p[0].y, 5000 * c.scale, 5000 * c.scale * 1e-12);
+        // A quotient and a product of doubles: within 1e-12 of the metres, relatively.
+        EXPECT_NEAR(p[1].x, 20.0, 20.0 * 1e-12);
+        EXPECT_NEAR(p[2].x, 60.0, 60.0 * 1e-12);
+        EXPECT_NEAR(p[0].y, 5.0, 5.0 * 1e-12);
         EXPECT_EQ(r.msgs, c.msgs);
 
         MemoryClipboard circle;
         circle.SetData(kDxfMime, Bytes(dxf));
         const PasteResult a = Paste(circle, CAD_PASTE_ARC);
         ASSERT_TRUE(a.ok);
-        EXPECT_EQ(Show(a.polylines), std::vector<std::string>{FormatA("%g %g, %g 0", 30000 * c.scale,
-                                                                     40000 * c.scale, 25000 * c.scale)});
+        EXPECT_EQ(Show(a.polylines), std::vector<std::string>{"30 40, 25 0"});
     }
 }
 
@@ -767,7 +807,7 @@ TEST(CCadData, ListsWhatEachPasteTookAndLeftOut) {
 }
 
 // Pieces joined into one line are named with their count; a given circle by centre and radius;
-// an entities text has no layers. Beyond 20 lines the rest is counted in one.
+// an entities text has no layers. Beyond 20 lines of either listing the rest is counted in one.
 TEST(CCadData, ListsJoinedPiecesCirclesAndTheRest) {
     const PasteResult joined =
         PasteText(Entities(Line("0 0, 1 0") + Line("2 0, 3 0") + Line("1 0, 2 0") + Polyline("5 5, 9 9, 12 1") +
@@ -787,6 +827,17 @@ TEST(CCadData, ListsJoinedPiecesCirclesAndTheRest) {
     ASSERT_EQ(loads.listing.size(), 21u);
     EXPECT_EQ(loads.listing[19], L">>取用：line 2个点 x 19.000…19.000");
     EXPECT_EQ(loads.listing[20], L">>取用：另有5条线");
+
+    // 21 groups left out, a text on each of 21 layers: 20 lines, and the last group's count.
+    std::string texts = "0\nLINE\n8\nG\n10\n0\n20\n0\n11\n10\n21\n0\n";
+    for (int i = 1; i <= 21; ++i) texts += "0\nTEXT\n8\nL" + std::to_string(i) + "\n1\nx\n";
+    MemoryClipboard clipboard;
+    clipboard.SetData(kDxfMime, Bytes(DxfOf("", texts)));
+    const PasteResult left = Paste(clipboard, CAD_PASTE_GROUND);
+    MessageList expected = {L">>取用：LINE 图层\"G\" 2个点 x 0.000…10.000"};
+    for (int i = 1; i <= 20; ++i) expected.push_back(Format(L">>未取用：图层\"L%d\" TEXT 1个", i));
+    expected.push_back(L">>未取用：另有1个");
+    EXPECT_EQ(left.listing, expected);
 }
 
 }  // namespace

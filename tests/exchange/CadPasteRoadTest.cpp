@@ -1,15 +1,25 @@
 // Large copies through the whole paste road: the clipboard, the CAD reader and the section's paste
 // command, as the desktop program's paste joins them (here over a clipboard of this process).
-// What no section can use is refused quickly and leaves the section as it was.
+// What no section can use is refused quickly and leaves the section as it was; copies that stand
+// for far more than they hold are read, listed or refused within bounds of memory and time.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <csignal>
+#include <cstdio>
 #include <ctime>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "exchange/CCadData.h"
+#include "exchange/DxfReader.h"
 #include "model/CMySlide.h"
 #include "model/KorvaneCodes.h"
 #include "platform/Clipboard.h"
@@ -94,6 +104,228 @@ TEST(CadPasteRoad, CopiesBeyondWhatASectionUsesAreRefusedQuickly) {
         // Processor time, which a loaded machine does not inflate. Before the join used an index
         // the chain alone took minutes; reading 25 MB of DXF is the largest part now.
         EXPECT_LT(seconds, 2.0);
+    }
+}
+
+// ---- copies that stand for far more than they hold -------------------------------------------
+
+// What a paste said, line by line, run in a child process under bounds on its memory (address
+// space beyond what the process held) and its processor time, which a loaded machine does not
+// inflate: whatever the copy, a paste stays within about 500 MB and 2 s. Empty `why` when it
+// finished within them.
+struct BoundedPaste {
+    std::string why;
+    MessageList lines;
+};
+
+constexpr rlim_t kPasteMemory = rlim_t(512) << 20;
+constexpr rlim_t kPasteSeconds = 10;  // five times the paste's 2 s: room for a slow machine
+
+// The address space the process holds now, from /proc/self/status (VmSize, kB).
+rlim_t AddressSpace() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return rlim_t(std::stoull(line.substr(7))) << 10;
+    return 0;
+}
+
+BoundedPaste PasteBounded(const std::function<void(MemoryClipboard&)>& copy, int type) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {"no pipe", {}};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const rlim_t space = AddressSpace() + kPasteMemory;
+        const rlimit memory{space, space}, seconds{kPasteSeconds, kPasteSeconds + 1};
+        if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CPU, &seconds) != 0) ::_exit(4);
+        ::alarm(120);  // a paste that waits instead of working
+        std::string out;
+        try {
+            MemoryClipboard clipboard;
+            copy(clipboard);
+            CMySlide slide;
+            std::vector<std::vector<CPntStr>> polylines;
+            MessageList msgs;
+            CCadData().ReadCadClipboard(clipboard, type, polylines, msgs);
+            slide.ImportPolyline(type, std::move(polylines), msgs);
+            for (const std::wstring& line : msgs) out += Utf8FromWide(line) + "\n";
+        } catch (const std::bad_alloc&) {
+            ::_exit(3);
+        }
+        for (size_t done = 0; done < out.size();) {
+            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0) ::_exit(5);
+            done += size_t(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buffer[65536];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return {"no child", {}};
+    BoundedPaste r;
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+        r.why = "more than " + std::to_string(kPasteSeconds) + " s of processor time";
+    else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        r.why = "not done after 120 s";
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        r.why = "more than " + std::to_string(kPasteMemory >> 20) + " MB";
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        r.why = "the child failed (status " + std::to_string(status) + ")";
+    size_t start = 0;
+    for (size_t lf; (lf = out.find('\n', start)) != std::string::npos; start = lf + 1)
+        r.lines.push_back(WideFromUtf8(out.substr(start, lf - start)));
+    return r;
+}
+
+BoundedPaste PasteDxfBounded(const std::string& dxf, int type) {
+    return PasteBounded([&](MemoryClipboard& c) { c.SetData(kDxfMime, std::vector<std::uint8_t>(dxf.begin(), dxf.end())); },
+                        type);
+}
+
+// DXF pieces as CAD programs write them: a header, blocks, references.
+std::string Doc(const std::string& blocks, const std::string& entities) {
+    return "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1015\n0\nENDSEC\n0\nSECTION\n2\nBLOCKS\n" + blocks +
+           "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+}
+std::string Block(const std::string& name, const std::string& body) {
+    return "0\nBLOCK\n8\n0\n2\n" + name + "\n70\n0\n10\n0\n20\n0\n" + body + "0\nENDBLK\n8\n0\n";
+}
+// A reference to `name`, repeated in `rows` and `columns` `spacing` apart, scaled `ys` in y.
+std::string Insert(const std::string& name, int rows = 1, int columns = 1, double spacing = 1.0,
+                   const std::string& layer = "0", double ys = 1.0) {
+    std::string s = "0\nINSERT\n8\n" + layer + "\n2\n" + name + "\n10\n0\n20\n0\n";
+    if (ys != 1.0) s += FormatA("42\n%g\n", ys);
+    if (columns != 1) s += FormatA("70\n%d\n44\n%g\n", columns, spacing);
+    if (rows != 1) s += FormatA("71\n%d\n45\n%g\n", rows, spacing);
+    return s;
+}
+std::string Repeat(const std::string& piece, int n) {
+    std::string s;
+    s.reserve(piece.size() * size_t(n));
+    for (int i = 0; i < n; ++i) s += piece;
+    return s;
+}
+const char kLine[] = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0.5\n";
+std::string Circle(double x, double y, double r, const std::string& layer = "0") {
+    return FormatA("0\nCIRCLE\n8\n%s\n10\n%g\n20\n%g\n40\n%g\n", layer.c_str(), x, y, r);
+}
+// A spline through five points over 10^9 units, within the coordinates a section takes: the
+// spline library samples it to its most points.
+const char kLongSpline[] =
+    "0\nSPLINE\n8\n0\n70\n0\n71\n3\n74\n5\n11\n0\n21\n0\n11\n250000000\n21\n30000000\n"
+    "11\n500000000\n21\n-30000000\n11\n750000000\n21\n30000000\n11\n1000000000\n21\n0\n";
+
+// Copies of a few hundred bytes to a few megabytes that stand for billions of entities or
+// points (nested grids of references, block copies of entities that yield nothing, long
+// splines) are refused, with the line that says why, before they take the paste's memory or
+// time. Some took minutes or gigabytes: "before" in each case.
+TEST(CadPasteRoad, CopiesBeyondTheReadsBoundAreRefusedWithinBounds) {
+    const std::wstring refused =
+        std::wstring(CCadData::kDxfUnreadable) +
+        Format(L"图元过多：展开后超过%d个点的上限（图块的每个副本、每个图元和样条的取样点均计入）", int(kDxfMaxPoints));
+    std::string levels = Block("B0", kLine);
+    for (int k = 1; k < 16; ++k) levels += Block(FormatA("B%d", k), Insert(FormatA("B%d", k - 1), 1000, 1000));
+    const std::string circles = Block("C", [] {
+        std::string s;
+        for (int i = 0; i < 1000; ++i) s += Circle(i, 0, 1);
+        return s;
+    }());
+    std::string lines;
+    for (int i = 0; i < 1000; ++i) lines += FormatA("0\nLINE\n8\n0\n10\n%d\n20\n0\n11\n%d\n21\n1\n", i, i);
+    struct Case {
+        const char* name;
+        std::string dxf;
+        int type;
+    };
+    const Case cases[] = {
+        // before: past 6 GB within a minute (362 bytes)
+        {"a long spline copied 1000 x 1000 times", Doc(Block("S", kLongSpline), Insert("S", 1000, 1000)),
+         CAD_PASTE_GROUND},
+        // before: 3.1 s and 617 MB, then refused for the line's 96,721 points
+        {"a long spline copied 100 x 100 times", Doc(Block("S", kLongSpline), Insert("S", 100, 100)), CAD_PASTE_GROUND},
+        // before: 16 to 18 s and 4.6 GB; as the given circle taken at 4.6 GB
+        {"8 million circles on a 255-character layer as slope surface",
+         Doc(circles, Insert("C", 1, 7990, 2000.0, std::string(255, 'L'))), CAD_PASTE_GROUND},
+        {"8 million circles on a 255-character layer as the given circle",
+         Doc(circles, Insert("C", 1, 7990, 2000.0, std::string(255, 'L'))), CAD_PASTE_ARC},
+        {"8 million lines", Doc(Block("C", lines), Insert("C", 1, 3996, 2000.0, "A")), CAD_PASTE_GROUND},
+        // before: refused in about a second, at 758 MB
+        {"16 levels of 1000 x 1000 references", Doc(levels, Insert("B15", 1000, 1000)), CAD_PASTE_GROUND},
+        {"a block that holds itself 3 x 3 times", Doc(Block("S", kLine + Insert("S", 3, 3)), Insert("S", 3, 3)),
+         CAD_PASTE_GROUND},
+        // before: no record, but one call for each entity of each copy: 929 s, 173 s, 281 s
+        {"100,000 texts copied 1000 x 1000 times", Doc(Block("T", Repeat("0\nTEXT\n8\n0\n1\nx\n", 100000)),
+                                                       Insert("T", 1000, 1000)),
+         CAD_PASTE_GROUND},
+        {"10,000 arcs that the copies make ellipses",
+         Doc(Block("A", Repeat("0\nARC\n8\n0\n10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n", 10000)),
+             Insert("A", 1000, 1000, 1.0, "0", 2.0)),
+         CAD_PASTE_GROUND},
+        {"10,000 references to a missing block, copied 1000 x 1000 times",
+         Doc(Block("M", Repeat(Insert("NOSUCH"), 10000)), Insert("M", 1000, 1000)), CAD_PASTE_GROUND},
+        // each sampled to 100,000 points: hours
+        {"20,000 long splines", Doc("", Repeat(kLongSpline, 20000)), CAD_PASTE_SOIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoundedPaste r = PasteDxfBounded(c.dxf, c.type);
+        EXPECT_EQ(r.why, "");
+        EXPECT_EQ(r.lines, MessageList{refused});
+    }
+
+    // An entities text of long splines, which no DXF reader has counted.
+    std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?><entities version=\"1.0\">";
+    for (int i = 0; i < 20000; ++i)
+        text += R"(<spline><FitPoint x="0" y="0"/><FitPoint x="5e8" y="3e7"/><FitPoint x="1e9" y="0"/></spline>)";
+    text += "</entities>";
+    const BoundedPaste r = PasteBounded([&](MemoryClipboard& c) { c.SetText8(text); }, CAD_PASTE_SOIL);
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.lines, MessageList{Format(CCadData::kTooManySamples, int(kDxfMaxPoints))});
+}
+
+// Copies of entities on many layers within the bound: the listing of what was taken and left
+// out takes time linear in what it lists (before: 17 s for 2000 layers, 31 s and 23 s for the
+// 100,000 layers, all on the window's thread). 20 lines of each listing, then the rest counted.
+TEST(CadPasteRoad, ManyLayersAreListedWithinBounds) {
+    std::string texts, lines;
+    for (int i = 0; i < 100000; ++i) {
+        texts += FormatA("0\nTEXT\n8\nL%d\n1\nx\n", i);
+        lines += FormatA("0\nLINE\n8\nL%d\n10\n%d\n20\n0\n11\n%d.5\n21\n1\n", i, i * 2, i * 2);
+    }
+    std::string layers;  // a circle brought in on each of 2000 layers
+    for (int i = 0; i < 2000; ++i) layers += Insert("C0", 1, 1, 1.0, FormatA("LAY%05d", i));
+    const std::string circles = Doc(Block("C0", Circle(0, 0, 1)) + Block("C1", layers), Insert("C1", 1, 100, 5000.0));
+
+    MessageList leftTexts, leftLines, leftCircles = {L">>取用：CIRCLE 图层\"LAY00000\" 圆心 0.000,0.000 半径1.000"};
+    for (int i = 0; i < 20; ++i) leftTexts.push_back(Format(L">>未取用：图层\"L%d\" TEXT 1个", i));
+    leftTexts.insert(leftTexts.end(), {L">>未取用：另有99980个", CCadData::kEmptyCadData});
+    leftLines.push_back(L">>取用：LINE 图层\"L0\" 2个点 x 0.000…0.500");  // the first of equally long lines
+    for (int i = 1; i <= 20; ++i) leftLines.push_back(Format(L">>未取用：图层\"L%d\" LINE 1个", i));
+    leftLines.push_back(L">>未取用：另有99979个");
+    // The first copy's layers first met, its first circle taken: "LAY00000" comes after "LAY01999".
+    for (int i = 1; i <= 20; ++i) leftCircles.push_back(Format(L">>未取用：图层\"LAY%05d\" CIRCLE 100个", i));
+    leftCircles.push_back(L">>未取用：另有197999个");  // 200,000 circles, 1 taken, 2000 listed
+    struct Case {
+        const char* name;
+        std::string dxf;
+        int type;
+        MessageList listing;  // the first lines of the paste
+    };
+    const Case cases[] = {
+        {"100,000 texts on their own layers", Doc("", texts), CAD_PASTE_GROUND, leftTexts},
+        {"100,000 lines on their own layers", Doc("", lines), CAD_PASTE_GROUND, leftLines},
+        {"a circle on 2000 layers copied 100 times", circles, CAD_PASTE_ARC, leftCircles},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoundedPaste r = PasteDxfBounded(c.dxf, c.type);
+        EXPECT_EQ(r.why, "");
+        ASSERT_GE(r.lines.size(), c.listing.size());
+        EXPECT_EQ(MessageList(r.lines.begin(), r.lines.begin() + std::ptrdiff_t(c.listing.size())), c.listing);
     }
 }
 

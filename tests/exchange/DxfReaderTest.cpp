@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -186,6 +188,7 @@ TEST(DxfReader, RefusesWhatItCannotReadWhole) {
         {"a coordinate that is no number", Dxf("0|LINE|10|1.2.3|20|0"), DxfStatus::Malformed},
         {"a coordinate that is not finite", Dxf("0|CIRCLE|10|nan|20|0|40|1"), DxfStatus::Malformed},
         {"flags that are no integer", Dxf("0|LWPOLYLINE|70|x|10|0|20|0"), DxfStatus::Malformed},
+        {"a vertex that is no number", Dxf("0|LWPOLYLINE|90|2|10|0|20|0|10|1|20|y"), DxfStatus::Malformed},
         {"an entity outside a section", Groups(line + "|0|EOF"), DxfStatus::Malformed},
         {"a section inside a section", Groups("0|SECTION|2|ENTITIES|0|SECTION|2|BLOCKS|0|ENDSEC|0|ENDSEC|0|EOF"),
          DxfStatus::Malformed},
@@ -304,9 +307,28 @@ std::vector<std::string> Flat(const CadEntities& records) {
     return out;
 }
 
-// A block nested in a block, rotated, scaled and mirrored, and one scaled unevenly: the records
-// are where ezdxf places the blocks' entities, in the references' places; an ellipse (a circle
-// scaled unevenly) is no record, and a block of attribute definitions alone brings nothing.
+// Each record's kind and layer ("LINE TREES"), and each group of entities left out ("CIRCLE 0
+// ×1"), by the names of `o`; "bad index" for a name that is not there.
+std::vector<std::string> Sources(const CadOrigins& o) {
+    std::vector<std::string> out;
+    auto name = [](const std::vector<std::string>& names, std::uint32_t i) {
+        return i < names.size() ? names[i] : std::string("bad index");
+    };
+    for (const CadSource& s : o.sources) out.push_back(name(o.kinds, s.kind) + " " + name(o.layers, s.layer));
+    return out;
+}
+std::vector<std::string> Skipped(const CadOrigins& o) {
+    std::vector<std::string> out;
+    for (const CadSkipped& s : o.skipped)
+        out.push_back((s.kind < o.kinds.size() ? o.kinds[s.kind] : "bad index") + " " +
+                      (s.layer < o.layers.size() ? o.layers[s.layer] : "bad index") + " ×" + std::to_string(s.count));
+    return out;
+}
+
+// A block nested in a block, rotated, scaled and mirrored, one scaled unevenly, one seen from
+// below and one repeated in rows and columns: the records are where ezdxf places the blocks'
+// entities, in the references' places; an ellipse (a circle scaled unevenly) is no record, and a
+// block of attribute definitions alone brings nothing.
 TEST(DxfReader, BlockReferencesAreWhereEzdxfPutsThem) {
     TempFolder dir;
     const std::filesystem::path file = dir / "blocks.dxf";
@@ -328,7 +350,7 @@ TEST(DxfReader, BlockReferencesAreWhereEzdxfPutsThem) {
         }
         ASSERT_EQ(::pclose(pipe), 0) << flat;
     }
-    ASSERT_EQ(expected.size(), 12u);  // the script's drawing, as its comment lists it
+    ASSERT_EQ(expected.size(), 19u);  // the script's drawing, as its comment lists it
 
     CadEntities records;
     DxfDetails details;
@@ -337,12 +359,23 @@ TEST(DxfReader, BlockReferencesAreWhereEzdxfPutsThem) {
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i) ExpectLine(got[i], expected[i]);
 
-    // Entities of a block on layer "0" take the reference's; the uneven copy's circle and arc,
-    // and the reference that brings nothing, are counted as left out.
-    ASSERT_EQ(details.sources.size(), got.size());
-    EXPECT_EQ(details.sources[1], (CadSource{"LINE", "TREES"}));
-    EXPECT_EQ(details.sources[3], (CadSource{"LINE", "LEAVES"}));
-    EXPECT_EQ(details.skipped, (std::vector<CadSkipped>{{"CIRCLE", "0", 1}, {"ARC", "0", 1}, {"INSERT", "0", 1}}));
+    // Entities of a block on layer "0" take the layer of the reference that brought the block in,
+    // through a nested reference on layer "0" too; a record of model space on "0" stays there, and
+    // so do the entities of a reference on "0". The uneven copy's circle and arc, and the
+    // reference that brings nothing, are counted as left out. Each name is held once.
+    const std::vector<std::string> leaf = {"LWPOLYLINE 0", "LINE LEAVES", "CIRCLE 0", "ARC 0"};
+    std::vector<std::string> layers = {"LINE 0",         "LINE TREES",  "LWPOLYLINE TREES", "LINE LEAVES",
+                                       "CIRCLE TREES",   "ARC TREES"};
+    layers.insert(layers.end(), leaf.begin(), leaf.end());
+    layers.insert(layers.end(), {"LWPOLYLINE 0", "LINE LEAVES", "LINE BELOW"});
+    layers.insert(layers.end(), 6, "LINE GRID");
+    EXPECT_EQ(Sources(details.origins), layers);
+    EXPECT_EQ(Skipped(details.origins), (std::vector<std::string>{"CIRCLE 0 ×1", "ARC 0 ×1", "INSERT 0 ×1"}));
+    for (const std::vector<std::string>* names : {&details.origins.kinds, &details.origins.layers}) {
+        std::vector<std::string> sorted = *names;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a name held twice";
+    }
 }
 
 // A block that holds itself ends at the depth bound; a few bytes of nested grids that would
@@ -362,6 +395,72 @@ TEST(DxfReader, RunawayBlockReferencesAreBounded) {
                              "0|ENDSEC|0|SECTION|2|ENTITIES|" + FormatA(grid.c_str(), "B") + "0|ENDSEC|0|EOF";
     EXPECT_EQ(ReadDxf(Groups(bomb), records), DxfStatus::TooManyPoints);
     EXPECT_TRUE(records.empty());
+}
+
+// A grid of copies of a 1000-point polyline: 90 x 100 copies hold 9 million points, beyond the
+// bound, and are refused whatever few records they make; 40 x 100 copies, 4 million points, are
+// read, the last copy where the grid puts it.
+TEST(DxfReader, BlockCopiesCountByTheirPoints) {
+    std::string polyline = "0|LWPOLYLINE|90|1000";
+    for (int i = 0; i < 1000; ++i) polyline += FormatA("|10|%d|20|%d", i, i % 2);
+    auto grid = [&](int rows, int columns) {
+        return Groups("0|SECTION|2|BLOCKS|0|BLOCK|2|P|10|0|20|0|" + polyline + "|0|ENDBLK|0|ENDSEC|"
+                      "0|SECTION|2|ENTITIES|0|INSERT|2|P|10|0|20|0|" +
+                      FormatA("70|%d|71|%d|44|2000|45|10", columns, rows) + "|0|ENDSEC|0|EOF");
+    };
+    CadEntities records;
+    EXPECT_EQ(ReadDxf(grid(90, 100), records), DxfStatus::TooManyPoints);
+    EXPECT_TRUE(records.empty());
+    ASSERT_EQ(ReadDxf(grid(40, 100), records), DxfStatus::Ok);
+    ASSERT_EQ(records.size(), 4000u);
+    const auto& last = std::get<CadPolyline>(records.back()).points;
+    ASSERT_EQ(last.size(), 1000u);
+    EXPECT_EQ(last.front(), (CadPoint{99 * 2000.0, 39 * 10.0}));  // column 99, row 39
+}
+
+// A spline counts by the points it will be sampled to where it lands: one a unit of its length
+// in metres. A block's spline of fit points 100 units apart, copied 100 times, is read as it
+// stands (some 800 samples each); scaled 1000 times, or drawn in kilometres, each copy would be
+// sampled to 100,000 points, 10 million in all: refused.
+TEST(DxfReader, SplinesCountByThePointsTheyAreSampledTo) {
+    const std::string spline = "0|SPLINE|71|3|11|0|21|0|11|100|21|0|11|200|21|0";
+    struct Case {
+        const char* name;
+        const char* units;
+        const char* scale;
+        DxfStatus status;
+    };
+    const Case cases[] = {
+        {"as drawn", "6", "1", DxfStatus::Ok},
+        {"scaled 1000 times by its reference", "6", "1000", DxfStatus::TooManyPoints},
+        {"in kilometres", "7", "1", DxfStatus::TooManyPoints},
+        {"in millimetres and scaled 1000 times", "4", "1000", DxfStatus::Ok},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string dxf = Groups(std::string("0|SECTION|2|HEADER|9|$INSUNITS|70|") + c.units + "|0|ENDSEC|" +
+                                       "0|SECTION|2|BLOCKS|0|BLOCK|2|S|10|0|20|0|" + spline + "|0|ENDBLK|0|ENDSEC|" +
+                                       "0|SECTION|2|ENTITIES|0|INSERT|2|S|10|0|20|0|41|" + c.scale + "|42|" +
+                                       c.scale + "|70|10|71|10|44|1000000|45|1000000|0|ENDSEC|0|EOF");
+        CadEntities records;
+        EXPECT_EQ(ReadDxf(dxf, records), c.status);
+        EXPECT_EQ(records.size(), c.status == DxfStatus::Ok ? 100u : 0u);
+    }
+}
+
+// What a copy leaves out is counted for every copy, on the layer it takes: 3 texts on "0" and
+// one on "T", copied 4 x 5 times by a reference on "R"; the reference itself, which brings no
+// record, once.
+TEST(DxfReader, LeftOutEntitiesCountForEveryCopy) {
+    const std::string dxf =
+        Groups("0|SECTION|2|BLOCKS|0|BLOCK|2|B|10|0|20|0|0|TEXT|8|0|1|a|0|TEXT|8|T|1|b|0|TEXT|8|0|1|c|"
+               "0|TEXT|1|d|0|ENDBLK|0|ENDSEC|0|SECTION|2|ENTITIES|0|LINE|8|R|10|0|20|0|11|1|21|1|"
+               "0|INSERT|8|R|2|B|10|0|20|0|70|5|71|4|44|10|45|10|0|ENDSEC|0|EOF");
+    CadEntities records;
+    DxfDetails details;
+    ASSERT_EQ(ReadDxf(dxf, records, &details), DxfStatus::Ok);
+    EXPECT_EQ(Sources(details.origins), std::vector<std::string>{"LINE R"});
+    EXPECT_EQ(Skipped(details.origins), (std::vector<std::string>{"TEXT R ×60", "TEXT T ×20", "INSERT R ×1"}));
 }
 
 }  // namespace

@@ -7,9 +7,12 @@ Usage: blocks_dxf.py write OUT.dxf    writes the drawing below
 
 The drawing (R2018): a block LEAF (base point (1, 1)) holds an LWPOLYLINE on layer "0", a LINE on
 layer "LEAVES", a CIRCLE and an ARC; a block TREE holds a LINE and a reference to LEAF (scale 2,
-rotated 30 degrees); a block TAGS holds an attribute definition only. Model space: a LINE, TREE
-(scale 1.5, rotated 45 degrees, layer "TREES"), LEAF mirrored (x scale -2, y scale 2, rotated
-90 degrees), LEAF scaled 2 by 0.5 (its circle and arc become ellipses), and TAGS.
+rotated 30 degrees); a block TAGS holds an attribute definition only; a block BAR holds a LINE
+from (0, 0) to (1, 0). Every entity and reference is on layer "0" unless named. Model space: a
+LINE, TREE (scale 1.5, rotated 45 degrees, layer "TREES"), LEAF mirrored (x scale -2, y scale 2,
+rotated 90 degrees), LEAF scaled 2 by 0.5 (its circle and arc become ellipses), TAGS, BAR at
+(10, 5) seen from below (extrusion (0, 0, -1), layer "BELOW"), and BAR at (0, 100) as a grid of
+3 rows 30 apart and 2 columns 20 apart (MINSERT, layer "GRID").
 
 Printed, one line per entity, all coordinates in the drawing's (world) coordinates:
   line x1 y1 x2 y2
@@ -41,13 +44,19 @@ def write(out):
     msp.add_blockref("LEAF", (10, 10), dxfattribs={"xscale": -2, "yscale": 2, "rotation": 90})
     msp.add_blockref("LEAF", (-10, 0), dxfattribs={"xscale": 2, "yscale": 0.5})
     msp.add_blockref("TAGS", (0, 0))
+    bar = doc.blocks.new(name="BAR")
+    bar.add_line((0, 0), (1, 0))
+    msp.add_blockref("BAR", (10, 5), dxfattribs={"extrusion": (0, 0, -1), "layer": "BELOW"})
+    msp.add_blockref("BAR", (0, 100), dxfattribs={"layer": "GRID", "row_count": 3, "row_spacing": 30,
+                                                  "column_count": 2, "column_spacing": 20})
     doc.saveas(out)
 
 
 def flat(entities):
     for e in entities:
         if e.dxftype() == "INSERT":
-            yield from flat(e.virtual_entities())
+            for copy in e.multi_insert() if e.mcount > 1 else [e]:
+                yield from flat(copy.virtual_entities())
         else:
             yield e
 
