@@ -47,11 +47,12 @@ void CChildFrame::StopCalculation() {
 }
 
 void CChildFrame::closeEvent(QCloseEvent* event) {
-    StopCalculation();
-    if (!m_closeConfirmed && m_document && !m_document->SaveModified()) {
+    // Asked before anything stops: a window closed by mistake keeps its run going on Cancel.
+    if (!m_closeConfirmed && m_document && !m_document->SaveModified([this] { StopCalculation(); })) {
         event->ignore();
         return;
     }
+    StopCalculation();
     m_closeConfirmed = true;
     QMdiSubWindow::closeEvent(event);
 }

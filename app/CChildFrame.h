@@ -2,8 +2,9 @@
 // It owns both and destroys the view first, so no view outlives its document.
 //
 // Whenever it becomes the active window it posts WM_UPDATE_PANES to its view, so the project tree
-// and the output pane show this document. Closing it asks the document first (save prompt);
-// Cancel keeps it open. It answers ID_FILE_CLOSE in the command route.
+// and the output pane show this document. Closing it asks the document first (save prompt, also
+// for a running calculation); Cancel keeps it open with its calculation going, and only a close
+// that goes ahead stops the calculation. It answers ID_FILE_CLOSE in the command route.
 #pragma once
 
 #include <QMdiSubWindow>
@@ -25,8 +26,9 @@ public:
     // The person has already agreed to close this window (the whole program is closing after
     // every document was asked): the next close does not ask again.
     void SetCloseConfirmed() { m_closeConfirmed = true; }
-    // Stops the view's calculation and waits for its worker, so the document is asked about
-    // (and saved with) a final state, never a running one. Closing calls it first.
+    // Stops the view's calculation and waits for its worker. A close that goes ahead calls it
+    // (the document's save right before it writes), so nothing of the run outlives the window
+    // and a file is never saved with a search half done.
     void StopCalculation();
 
     bool OnUpdateCommand(CCmdUI& ui) override;

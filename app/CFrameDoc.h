@@ -5,6 +5,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include "app/CCommandTarget.h"
 
 class QObject;
@@ -16,9 +18,14 @@ public:
     // The file the document was opened from or saved to; empty when it has none.
     virtual QString GetPathName() const = 0;
     virtual bool IsModified() const = 0;
-    // Asked before the window closes: true when it may close. A modified document asks whether to
-    // save it; Cancel, or a save that fails, keeps it open.
-    virtual bool SaveModified() = 0;
+    // True while a calculation of the document runs: closing the window would end it.
+    virtual bool CalculationRunning() const = 0;
+    // Asked before the window closes: true when it may close. A modified document, or one whose
+    // calculation runs, asks whether to save it; Cancel, or a save that fails, keeps it open and
+    // leaves its calculation alone. `stopCalculation` ends the window's calculation: the document
+    // calls it only right before it saves, so the file holds the run's final state; after any
+    // other answer that lets the window close, the caller stops the run once the close goes ahead.
+    virtual bool SaveModified(const std::function<void()>& stopCalculation) = 0;
     // The object that emits titleChanged(QString) and modifiedChanged(bool), when the document
     // has them; the window follows them. May be null.
     virtual QObject* Notifier() = 0;

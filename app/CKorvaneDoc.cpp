@@ -132,26 +132,40 @@ bool CKorvaneDoc::OnSaveDocument(const QString& path) {
 bool CKorvaneDoc::DoFileSave() { return DoSave(m_pathName); }
 
 bool CKorvaneDoc::DoSave(const QString& path, bool replace) {
-    QString target = path;
-    if (target.isEmpty()) {
-        QString proposed = m_pathName;
-        if (proposed.isEmpty()) {
-            proposed = TitleOrUntitled();
-            if (QFileInfo(proposed).suffix().isEmpty()) proposed += QStringLiteral(".kvan");
-        }
-        target = m_prompts->AskSavePath(proposed);
-        if (target.isEmpty()) return false;
-    }
+    const QString target = path.isEmpty() ? AskSaveTarget() : path;
+    if (target.isEmpty()) return false;
     if (!OnSaveDocument(target)) return false;
     if (replace) SetPathName(target);
     return true;
 }
 
-bool CKorvaneDoc::SaveModified() {
-    if (!m_modified) return true;
+QString CKorvaneDoc::AskSaveTarget() const {
+    QString proposed = m_pathName;
+    if (proposed.isEmpty()) {
+        proposed = TitleOrUntitled();
+        if (QFileInfo(proposed).suffix().isEmpty()) proposed += QStringLiteral(".kvan");
+    }
+    return m_prompts->AskSavePath(proposed);
+}
+
+bool CKorvaneDoc::SaveModified(const std::function<void()>& stopCalculation, bool* saved) {
+    if (saved) *saved = false;
+    const bool running = !MayChangeSection();
+    if (!m_modified && !running) return true;
     const QString name = m_pathName.isEmpty() ? TitleOrUntitled() : m_pathName;
-    switch (m_prompts->AskYesNoCancel(QStringLiteral("是否保存对“%1”的更改？").arg(name))) {
-        case CUserPrompts::Yes: return DoFileSave();
+    QString question = QStringLiteral("是否保存对“%1”的更改？").arg(name);
+    if (running) question.prepend(QString::fromUtf8(kRunningOnClose) + QLatin1Char('\n'));
+    switch (m_prompts->AskYesNoCancel(question)) {
+        case CUserPrompts::Yes: {
+            // The path first: a person who cancels the save dialog keeps the run going. Then the
+            // run ends, so the file holds a final state and not a snapshot of a search half done.
+            const QString target = m_pathName.isEmpty() ? AskSaveTarget() : m_pathName;
+            if (target.isEmpty()) return false;
+            if (stopCalculation) stopCalculation();
+            if (!DoSave(target)) return false;
+            if (saved) *saved = true;
+            return true;
+        }
         case CUserPrompts::No: return true;
         case CUserPrompts::Cancel: break;
     }

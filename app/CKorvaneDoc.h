@@ -88,11 +88,17 @@ public:
     // saved). With `replace` the document takes the new path and title, only when the save
     // succeeded. The save-as command is DoSave(QString()).
     bool DoSave(const QString& path, bool replace = true);
-    // Before the document closes: an unmodified document may close. A modified one asks
-    // "是否保存对“%1”的更改？" with its path (its title while it has none, "无标题" without either):
-    // Yes saves (DoFileSave) and closes only when the save succeeded, No closes without saving,
-    // Cancel keeps it open. True when the document may close.
-    bool SaveModified();
+    // Before the document closes: an unmodified document without a running calculation may
+    // close. A modified one asks "是否保存对“%1”的更改？" with its path (its title while it has
+    // none, "无标题" without either); while a calculation runs (CALC_RUNNING) the question is asked
+    // whether or not the document is modified, since closing ends the run, and kRunningOnClose
+    // comes first, on a line of its own. Yes saves where DoFileSave would and closes only when
+    // the save succeeded; a path is asked for first, then `stopCalculation` (when given) ends the
+    // run, then the save writes the run's final state. Cancelling the save dialog, No and Cancel
+    // leave the run alone. No closes without saving, Cancel keeps the document open. True when
+    // the document may close; `saved` (when given) tells whether Yes saved it.
+    bool SaveModified(const std::function<void()>& stopCalculation = {}, bool* saved = nullptr);
+    static constexpr const char* kRunningOnClose = "计算正在进行，关闭将停止计算。";
 
     // The load (bLoad true) or save core. Load: the model XML through ReadModelXml, then the
     // section reader, then the results; false after its own message: "错误！较高版本文件" for a
@@ -284,6 +290,9 @@ private:
     bool SameSnapshots(const UndoRecord& a, const UndoRecord& b);
     // The title, or "无标题" for a document that has none.
     QString TitleOrUntitled() const;
+    // The save dialog for a document without a path, proposing its path or its title with
+    // ".kvan"; empty when the person cancelled.
+    QString AskSaveTarget() const;
     // "打开文档失败。" and the like, with the path and why.
     void ReportFileFailure(const QString& what, const QString& path, const QString& reason);
 

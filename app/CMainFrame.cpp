@@ -525,20 +525,25 @@ void CMainFrame::RestoreWorkspace() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!m_closing) {
-        // Every document is asked in turn; one Cancel keeps the program and all its documents.
+        // Every document is asked in turn; one Cancel keeps the program, all its documents and
+        // their running calculations (only a document saved on the way had its run stopped, for
+        // the save). The runs stop once every document has agreed.
         for (CChildFrame* child : ChildFrames()) {
-            child->StopCalculation();
             CFrameDoc* document = child->GetDocument();
             if (!document) continue;
-            if (document->IsModified()) ActivateChild(child);  // the person sees what is asked about
-            if (!document->SaveModified()) {
+            // The person sees what is asked about.
+            if (document->IsModified() || document->CalculationRunning()) ActivateChild(child);
+            if (!document->SaveModified([child] { child->StopCalculation(); })) {
                 event->ignore();
                 return;
             }
         }
         m_closing = true;
     }
-    for (CChildFrame* child : ChildFrames()) child->SetCloseConfirmed();
+    for (CChildFrame* child : ChildFrames()) {
+        child->StopCalculation();
+        child->SetCloseConfirmed();
+    }
     SaveWorkspace();
     m_mdiArea->closeAllSubWindows();
     m_updateTimer->stop();

@@ -5,11 +5,10 @@
 CSectionFrameDoc::CSectionFrameDoc(std::unique_ptr<CKorvaneDoc> document, std::function<void(const QString&)> onSaved)
     : m_document(std::move(document)), m_onSaved(std::move(onSaved)) {}
 
-bool CSectionFrameDoc::SaveModified() {
-    const bool wasModified = m_document->IsModified();
-    const bool mayClose = m_document->SaveModified();
-    // "是" saved it when it is no longer modified and may close.
-    if (wasModified && mayClose && !m_document->IsModified()) Saved(true);
+bool CSectionFrameDoc::SaveModified(const std::function<void()>& stopCalculation) {
+    bool saved = false;
+    const bool mayClose = m_document->SaveModified(stopCalculation, &saved);
+    if (saved) Saved(true);
     return mayClose;
 }
 

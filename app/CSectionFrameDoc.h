@@ -19,7 +19,8 @@ public:
     QString GetTitle() const override { return m_document->GetTitle(); }
     QString GetPathName() const override { return m_document->GetPathName(); }
     bool IsModified() const override { return m_document->IsModified(); }
-    bool SaveModified() override;
+    bool CalculationRunning() const override { return !m_document->MayChangeSection(); }
+    bool SaveModified(const std::function<void()>& stopCalculation) override;
     QObject* Notifier() override { return m_document.get(); }
 
     bool OnUpdateCommand(CCmdUI& ui) override;

@@ -680,6 +680,76 @@ TEST_F(DocTest, UntitledDocumentIsNamedSo) {
     EXPECT_EQ(prompts_.proposedPaths, QStringList{QStringLiteral("无标题.kvan")});
 }
 
+// While a calculation runs, closing asks also an unmodified document, and the question says that
+// the run will stop. Only "是" ends the run, after the save dialog and before the file is written,
+// so the file holds the run's final state; every other answer leaves the run to the caller.
+TEST_F(DocTest, ClosePromptWhileACalculationRuns) {
+    const fs::path named = dir_ / "named.kvan";
+    struct Case {
+        const char* name;
+        bool modified;
+        bool hasPath;  // named.kvan, else the title "Korvane1"
+        CUserPrompts::Answer answer;
+        std::vector<QString> savePaths;
+        bool mayClose;
+        bool stopped;  // the stop ran, with every save dialog already answered
+        bool saved;    // named.kvan written with the finished run
+    };
+    const Case cases[] = {
+        {"Cancel", true, true, CUserPrompts::Cancel, {}, false, false, false},
+        {"No", true, true, CUserPrompts::No, {}, true, false, false},
+        {"unmodified, Cancel", false, true, CUserPrompts::Cancel, {}, false, false, false},
+        {"unmodified, No", false, true, CUserPrompts::No, {}, true, false, false},
+        {"Yes", true, true, CUserPrompts::Yes, {}, true, true, true},
+        {"unmodified, Yes", false, true, CUserPrompts::Yes, {}, true, true, true},
+        {"Yes untitled, a path chosen", true, false, CUserPrompts::Yes, {QPath(named)}, true, true, true},
+        {"Yes untitled, the dialog cancelled", true, false, CUserPrompts::Yes, {QString()}, false, false, false},
+        {"Yes untitled, a save that fails", true, false, CUserPrompts::Yes, {QPath(dir_ / "missing" / "x.kvan")},
+         false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(named);
+        RecordingPrompts prompts;
+        prompts.answers = {c.answer};
+        prompts.savePaths.assign(c.savePaths.begin(), c.savePaths.end());
+        CKorvaneDoc doc(&prompts);
+        FillSmallSection(doc.m_slide);
+        if (c.hasPath) {
+            ASSERT_TRUE(doc.DoSave(QPath(named)));
+            fs::remove(named);
+        } else {
+            doc.SetTitle(QStringLiteral("Korvane1"));
+        }
+        doc.SetModifiedFlag(c.modified);
+        doc.m_slide.m_result.Status = CALC_RUNNING;
+        int stops = 0;
+        qsizetype dialogsAtStop = -1;
+        // What the view's stop leaves: the run's final state with the best circle found.
+        auto stop = [&] {
+            ++stops;
+            dialogsAtStop = prompts.proposedPaths.size();
+            FillFinishedRun(doc.m_slide.m_result);
+            doc.m_slide.m_result.Status = CALC_DONE;
+        };
+        bool saved = true;
+
+        EXPECT_EQ(doc.SaveModified(stop, &saved), c.mayClose);
+        const QString name = c.hasPath ? QPath(named) : QStringLiteral("Korvane1");
+        EXPECT_EQ(prompts.questions, QStringList{"计算正在进行，关闭将停止计算。\n是否保存对“" + name + "”的更改？"});
+        EXPECT_EQ(stops, c.stopped ? 1 : 0);
+        if (c.stopped) { EXPECT_EQ(dialogsAtStop, static_cast<qsizetype>(c.savePaths.size())); }
+        EXPECT_EQ(doc.m_slide.m_result.Status.load(), c.stopped ? CALC_DONE : CALC_RUNNING);
+        EXPECT_EQ(saved, c.saved);
+        ASSERT_EQ(fs::exists(named), c.saved);
+        if (c.saved) {
+            EXPECT_NE(UnzipEntry(named, "data.xml").find("calculateStatus=\"1013\""), std::string::npos);
+            EXPECT_EQ(UnzipNames(named), "data.xml\nresult01.xml\n");
+            EXPECT_FALSE(doc.IsModified());
+        }
+    }
+}
+
 // A document with a path asks with its path and saves there without a dialog; save-as to a new
 // name that fails keeps the old name.
 TEST_F(DocTest, SavingADocumentThatHasAPath) {

@@ -40,11 +40,13 @@
 #include "app/CListCtrlMLine.h"
 #include "app/COutputWnd.h"
 #include "app/CSectionFrameDoc.h"
+#include "app/CWindowsDlg.h"
 #include "app/CommandTable.h"
 #include "platform/Text.h"
 #include "tests/BelowTheSectionCase.h"
 #include "tests/OldDocumentText.h"
 #include "tests/TempFolder.h"
+#include "tests/xfio/XfioTestSupport.h"
 #include "xfio/xfio.h"
 
 namespace {
@@ -590,45 +592,278 @@ TEST_F(CalcViewTest, EveryEditingPathIsRefusedDuringARun) {
     EXPECT_EQ(s.m_seismic.seismic, 10);
 }
 
-// Closing the tab during a run stops the worker before the document is asked about saving.
-TEST_F(CalcViewTest, ClosingTheTabDuringARunEndsCleanly) {
-    StartFineRun();
-    if (HasFatalFailure()) return;
+// ---- closing while a calculation runs ------------------------------------------------------------
 
-    bool asked = false;
-    int statusWhenAsked = 0;
-    bool activeWhenAsked = true;
-    CKorvaneDoc* document = doc;
-    CKorvaneView* shown = view;
-    auto answer = AnswerNextModal<QMessageBox>([&](QMessageBox* box) {
-        asked = true;
-        statusWhenAsked = document->m_slide.m_result.Status.load();
-        activeWhenAsked = shown->IsWorkerActive();
-        box->button(QMessageBox::No)->click();
+// The example's search: a grid of 8 by 8 divisions over its centre rectangle, 9 x 9 centres.
+constexpr int kExampleTrials = 81;
+
+// A real run of the section's own search whose trials wait at a gate until the test opens it,
+// each then evaluated by the engine and counted. Once open, a trial takes a while longer, so
+// the whole search needs a good part of a second: a stop lands long before it could end on its
+// own. The gate opens by itself after 20 s, so a program that waits for the run where it must
+// not (a stop before the prompt) fails the test instead of hanging it.
+struct HeldRun {
+    std::shared_ptr<std::atomic<bool>> open = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> entered = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> evaluated = std::make_shared<std::atomic<int>>(0);
+
+    void Hold(CCalcRun& run) const {
+        run.SetTrialEvaluator([open = open, entered = entered, evaluated = evaluated](
+                                  const CMySlide& slide, CScanArcInfo& a, CCalcRun::TrialLists& l, bool thrust) {
+            ++*entered;
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (!open->load() && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++*evaluated;
+            return CCalcRun::EvaluateTrial(slide, a, l, thrust);
+        });
+    }
+    void Release() const { open->store(true); }
+};
+
+// Answers the next message boxes in turn, each by its own step; gives up after 5 s without one.
+std::unique_ptr<QTimer> AnswerBoxesBy(std::vector<std::function<void(QMessageBox*)>> steps) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(10);
+    auto next = std::make_shared<size_t>(0);
+    auto idle = std::make_shared<int>(0);
+    auto last = std::make_shared<QPointer<QMessageBox>>();
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, t, [t, next, idle, last, steps] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box && box->isVisible() && box != last->data()) {
+            *last = box;
+            *idle = 0;
+            const size_t step = (*next)++;
+            if (*next == steps.size()) t->stop();
+            steps[step](box);
+        } else if (++*idle > 500) {
+            t->stop();
+        }
     });
-    child->close();
-    Settle();
-    EXPECT_TRUE(asked);  // the run marked the document modified
-    EXPECT_FALSE(activeWhenAsked);
-    EXPECT_NE(statusWhenAsked, CALC_RUNNING);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return child.isNull(); }, 5000));
-    EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+    timer->start();
+    return timer;
 }
 
-// Closing the program during a run: the same, for every tab.
-TEST_F(CalcViewTest, ClosingTheProgramDuringARunEndsCleanly) {
-    StartFineRun();
+class CloseDuringRunTest : public CalcViewTest {
+protected:
+    // The example opened from the private folder as `name`, its run started and held at the gate
+    // with the document marked modified by the start.
+    void StartHeldRun(const HeldRun& held, const QString& name = QStringLiteral("homogeneous_slope.kvan")) {
+        if (!app) Start();
+        Frame().resize(1100, 760);
+        child = app->OpenDocumentFile(CopyDocument(
+            std::filesystem::path(KORVANE_EXAMPLES_DIR) / "homogeneous_slope.kvan", name));
+        ASSERT_NE(child, nullptr);
+        Settle();
+        doc = dynamic_cast<CSectionFrameDoc*>(child->GetDocument())->Document();
+        view = qobject_cast<CKorvaneView*>(child->GetActiveView());
+        ASSERT_EQ(doc->m_slide.m_surface.numX, 8);
+        ASSERT_EQ(doc->m_slide.m_surface.numY, 8);
+        held.Hold(*view->CalcRun());
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered->load() > 0 && doc->IsModified(); }, 30000));
+        ASSERT_TRUE(view->IsWorkerActive());
+    }
+
+    // The prompt a running calculation brings: the run named, then the save question of the
+    // document's path.
+    static QString RunningPrompt(const CKorvaneDoc* document) {
+        return QStringLiteral("计算正在进行，关闭将停止计算。\n是否保存对“") + document->GetPathName() +
+               QStringLiteral("”的更改？");
+    }
+
+    bool ProgramOpen() { return app && app->GetMainWnd() && Frame().isVisible(); }
+
+    struct Road {
+        const char* name;
+        bool program;  // the road closes the whole program
+        std::function<void()> close;
+    };
+    // Every road that closes a document window.
+    std::vector<Road> Roads() {
+        return {
+            {"the tab's close button", false,
+             [this] {
+                 auto* tabs = Frame().MdiArea()->findChild<QTabBar*>();
+                 ASSERT_NE(tabs, nullptr);
+                 const int index = static_cast<int>(Frame().ChildFrames().indexOf(child));
+                 QWidget* button = tabs->tabButton(index, QTabBar::RightSide);
+                 if (!button) button = tabs->tabButton(index, QTabBar::LeftSide);
+                 ASSERT_NE(button, nullptr);
+                 QTest::mouseClick(button, Qt::LeftButton);
+             }},
+            {"关闭 of the file menu", false, [this] { Frame().CommandAction(ID_FILE_CLOSE)->trigger(); }},
+            {"关闭窗口 of the windows dialog", false,
+             [this] {
+                 const QString title = doc->GetTitle();
+                 auto list = AnswerNextModal<CWindowsDlg>([title](CWindowsDlg* dlg) {
+                     dlg->List()->clearSelection();
+                     for (int i = 0; i < dlg->List()->count(); ++i)
+                         if (dlg->List()->item(i)->text().startsWith(title)) dlg->List()->item(i)->setSelected(true);
+                     dlg->CloseWindowsButton()->click();
+                     dlg->reject();
+                 });
+                 Frame().CommandAction(ID_WINDOW_MANAGER)->trigger();
+             }},
+            {"the main window's close", true, [this] { Frame().close(); }},
+            {"退出", true, [this] { Frame().CommandAction(ID_APP_EXIT)->trigger(); }},
+        };
+    }
+};
+
+// 取消 in the close prompt, by every road: the tab, the program and the run stay as they were, and
+// the run then ends on its own with the whole search. The document was saved during the run, so
+// nothing but the run makes the close ask.
+TEST_F(CloseDuringRunTest, CancelKeepsTheRunGoing) {
+    for (const Road& road : Roads()) {
+        SCOPED_TRACE(road.name);
+        app.reset();
+        HeldRun held;
+        StartHeldRun(held);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+        ASSERT_FALSE(doc->IsModified());
+        const QStringList tabs = TabTexts();
+
+        QString asked;
+        auto cancel = AnswerBoxesBy({[&](QMessageBox* box) {
+            asked = box->text();
+            EXPECT_TRUE(SaveScreenshot(*box, QStringLiteral("KorvaneClosePromptWhileRunning.png")));
+            box->button(QMessageBox::Cancel)->click();
+        }});
+        road.close();
+        Settle();
+        EXPECT_EQ(asked, RunningPrompt(doc));
+        ASSERT_FALSE(child.isNull());
+        EXPECT_TRUE(ProgramOpen());
+        EXPECT_EQ(TabTexts(), tabs);
+        EXPECT_TRUE(view->IsWorkerActive());
+        EXPECT_EQ(doc->m_slide.m_result.Status.load(), CALC_RUNNING);
+        EXPECT_EQ(held.evaluated->load(), 0);
+
+        held.Release();
+        ASSERT_TRUE(WaitForTheEnd());
+        EXPECT_EQ(held.evaluated->load(), kExampleTrials) << "the whole search ran";
+        EXPECT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+        const QStringList lines = OutputLines();
+        EXPECT_TRUE(lines.filter(QStringLiteral("用户中断")).isEmpty()) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral(">>计算结果:")));
+    }
+}
+
+// 否 in the close prompt, by every road: the run stops (most of the search never runs) and the
+// window, or the program, closes without saving.
+TEST_F(CloseDuringRunTest, NoStopsTheRunAndCloses) {
+    for (const Road& road : Roads()) {
+        SCOPED_TRACE(road.name);
+        app.reset();
+        HeldRun held;
+        StartHeldRun(held);
+        if (HasFatalFailure()) return;
+        const QString path = doc->GetPathName();
+        const QByteArray before = [&path] {
+            QFile f(path);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QString asked;
+        bool activeWhenAsked = false;
+        CKorvaneDoc* document = doc;
+        CKorvaneView* shown = view;
+        auto no = AnswerBoxesBy({[&](QMessageBox* box) {
+            asked = box->text();
+            activeWhenAsked = shown->IsWorkerActive();
+            held.Release();  // the stop waits for the trials under way
+            box->button(QMessageBox::No)->click();
+        }});
+        const QString expected = RunningPrompt(document);
+        road.close();
+        Settle();
+        EXPECT_EQ(asked, expected);
+        EXPECT_TRUE(activeWhenAsked);
+        EXPECT_LT(held.evaluated->load(), kExampleTrials) << "the run went on to its end";
+        if (road.program) {
+            EXPECT_FALSE(ProgramOpen());
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return child.isNull(); }, 5000));
+            EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+        }
+        QFile after(path);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), before) << "否 must not save";
+    }
+}
+
+// The program's close with two running documents. One 取消 keeps every document and both runs,
+// also the run of the document already answered with 否. Then 是 stops that document's run
+// before its save, so the file holds the run's final state, and 否 for the other ends the
+// program.
+TEST_F(CloseDuringRunTest, ProgramCloseWithSeveralRuns) {
+    HeldRun firstRun, secondRun;
+    StartHeldRun(firstRun, QStringLiteral("first.kvan"));
     if (HasFatalFailure()) return;
-    bool activeWhenAsked = true;
-    CKorvaneView* shown = view;
-    auto answer = AnswerNextModal<QMessageBox>([&](QMessageBox* box) {
-        activeWhenAsked = shown->IsWorkerActive();
-        box->button(QMessageBox::No)->click();
-    });
+    QPointer<CChildFrame> firstChild = child;
+    CKorvaneDoc* first = doc;
+    CKorvaneView* firstView = view;
+    StartHeldRun(secondRun, QStringLiteral("second.kvan"));
+    if (HasFatalFailure()) return;
+    QPointer<CChildFrame> secondChild = child;
+    CKorvaneDoc* second = doc;
+    CKorvaneView* secondView = view;
+    const QStringList tabs = TabTexts();
+
+    QStringList asked;
+    QList<CChildFrame*> activeWhenAsked;
+    auto record = [&](QMessageBox* box) {
+        asked << box->text();
+        activeWhenAsked << Frame().ActiveChild();
+    };
+    auto round1 = AnswerBoxesBy({[&](QMessageBox* box) {
+                                     record(box);
+                                     box->button(QMessageBox::No)->click();
+                                 },
+                                 [&](QMessageBox* box) {
+                                     record(box);
+                                     box->button(QMessageBox::Cancel)->click();
+                                 }});
     Quit();
-    EXPECT_FALSE(activeWhenAsked);
-    app.reset();
-    Settle();
+    EXPECT_EQ(asked, QStringList({RunningPrompt(first), RunningPrompt(second)}));
+    EXPECT_EQ(activeWhenAsked, QList<CChildFrame*>({firstChild.data(), secondChild.data()}));
+    EXPECT_TRUE(ProgramOpen());
+    EXPECT_EQ(TabTexts(), tabs);
+    EXPECT_TRUE(firstView->IsWorkerActive());
+    EXPECT_TRUE(secondView->IsWorkerActive());
+    EXPECT_EQ(first->m_slide.m_result.Status.load(), CALC_RUNNING);
+    EXPECT_EQ(second->m_slide.m_result.Status.load(), CALC_RUNNING);
+
+    // The state the save wrote, seen when the saved document turns unmodified.
+    int statusWhenSaved = CALC_RUNNING;
+    bool activeWhenSaved = true;
+    QObject::connect(first, &CKorvaneDoc::modifiedChanged, first, [&](bool modified) {
+        if (modified) return;
+        statusWhenSaved = first->m_slide.m_result.Status.load();
+        activeWhenSaved = firstView->IsWorkerActive();
+    });
+    const std::filesystem::path firstFile = first->GetPathName().toStdString();
+    auto round2 = AnswerBoxesBy({[&](QMessageBox* box) {
+                                     firstRun.Release();
+                                     box->button(QMessageBox::Yes)->click();
+                                 },
+                                 [&](QMessageBox* box) {
+                                     secondRun.Release();
+                                     box->button(QMessageBox::No)->click();
+                                 }});
+    Quit();
+    EXPECT_FALSE(ProgramOpen());
+    EXPECT_LT(firstRun.evaluated->load(), kExampleTrials);
+    EXPECT_LT(secondRun.evaluated->load(), kExampleTrials);
+    EXPECT_FALSE(activeWhenSaved);
+    ASSERT_TRUE(statusWhenSaved == CALC_DONE || statusWhenSaved == CALC_NONE) << statusWhenSaved;
+    const bool done = statusWhenSaved == CALC_DONE;
+    EXPECT_NE(UnzipEntry(firstFile, "data.xml").find(done ? "calculateStatus=\"1013\"" : "calculateStatus=\"1011\""),
+              std::string::npos);
+    EXPECT_EQ(UnzipNames(firstFile), done ? "data.xml\nresult01.xml\n" : "data.xml\n");
 }
 
 }  // namespace
