@@ -8,7 +8,8 @@
 // The picture. The section is rendered into a kept white ARGB32 image of the view's size; a
 // paint blits that image in one go (no erase). Overlays (the progress line) paint over it. Only a
 // change of the model or the transform renders it anew (Redraw), which also drops the overlays,
-// and the end of a run, whatever way it ends: the progress text is drawn only while the run is on.
+// the start of a run and its end, whatever way it ends: the progress text is drawn only while the
+// run is on.
 // The model's Draw is not free of side effects: it uses up one-shot highlights and refills the
 // soil regions' hit-test areas in view pixels. So the picture is rendered for the screen only,
 // and printing reuses it instead of drawing the model a second time.

@@ -95,6 +95,9 @@ bool CKorvaneView::OnCalcCommand(int id) {
 void CKorvaneView::OnAnalyseCalc() {
     if (!m_document || !InInputState() || !m_run) return;
     m_run->OnAnalyseCalc();
+    // The running state shows at once, not with the first better trial, which a long search
+    // may take a while to find.
+    if (CalculationRunning()) Redraw();
 }
 
 void CKorvaneView::OnAnalyseStop() {
