@@ -10,12 +10,14 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -130,6 +132,7 @@ bool CMainFrame::LoadFrame() {
     if (!CreateDockingWindows()) return false;
     OnApplicationLook(m_appLook);
     RestoreWorkspace();
+    FitIntoScreen();
 
     m_updateTimer = new QTimer(this);
     m_updateTimer->setInterval(kCommandRefreshMs);
@@ -459,6 +462,16 @@ bool CMainFrame::event(QEvent* event) {
         // The system's fonts or settings changed: the output pane takes the new regular font.
         if (m_wndOutput) m_wndOutput->UpdateFonts();
         break;
+    case QEvent::Show:
+    case QEvent::Move:
+    case QEvent::Resize:
+        // The window system frames the window after it is shown (at once, or when its window
+        // manager has decorated it): the first fit is made again with the title bar and borders.
+        if (m_awaitingFrame && !FrameMargins().isNull()) {
+            m_awaitingFrame = false;
+            QTimer::singleShot(0, this, &CMainFrame::FitIntoScreen);
+        }
+        break;
     default: break;
     }
     return QMainWindow::event(event);
@@ -521,6 +534,41 @@ void CMainFrame::RestoreWorkspace() {
     if (!geometry.isEmpty()) restoreGeometry(geometry);
     const QByteArray state = StoredBytes(kStateValue);
     if (!state.isEmpty()) restoreState(state);
+}
+
+QRect CMainFrame::FittedGeometry(const QRect& client, const QMargins& frame, const QRect& available, bool placed) {
+    const QSize room = available.size().shrunkBy(frame);
+    if (room.width() <= 0 || room.height() <= 0) return client;
+    const QSize size = client.size().boundedTo(room);
+    if (!placed && size == client.size()) return client;
+    QRect outer(QPoint(), size.grownBy(frame));
+    if (placed) {
+        // The frame is no larger than the area now, so each clamp has a range.
+        const QPoint corner = client.topLeft() - QPoint(frame.left(), frame.top());
+        outer.moveTo(std::clamp(corner.x(), available.left(), available.right() + 1 - outer.width()),
+                     std::clamp(corner.y(), available.top(), available.bottom() + 1 - outer.height()));
+    } else {
+        outer.moveCenter(available.center());
+    }
+    return outer.marginsRemoved(frame);
+}
+
+QMargins CMainFrame::FrameMargins() const {
+    const QWindow* handle = windowHandle();
+    return handle ? handle->frameMargins() : QMargins();
+}
+
+void CMainFrame::FitIntoScreen() {
+    // A maximised or full-screen window is the window system's to fit; a minimised one is not
+    // on the screen.
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)) return;
+    const QScreen* screen = this->screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QMargins frame = FrameMargins();
+    m_awaitingFrame = frame.isNull();
+    const QRect fitted = FittedGeometry(geometry(), frame, screen->availableGeometry(), testAttribute(Qt::WA_Moved));
+    if (fitted != geometry()) setGeometry(fitted);
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -12,14 +12,17 @@
 //
 // Settings (per user, "Software\Veltrasoft\Korvane\Workspace"): ApplicationLook (the look's
 // command id, written whenever a look is applied, so the first start writes 215), and the
-// window's size and dock layout, kept when the window closes.
+// window's size and dock layout, kept when the window closes. The window opens at 1280 x 800, or
+// as it was left, brought inside the available area of its screen (FitIntoScreen).
 #pragma once
 
 #include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 
 #include <functional>
 #include <memory>
@@ -116,6 +119,16 @@ public:
     // ::CreateDesktopShortcut). "快捷方式" reports the result in a box.
     bool CreateDesktopShortcut(QString* error = nullptr);
 
+    // ---- placement on the screen ---------------------------------------------------------------
+    // Where a window whose client area is `client`, inside the window system's frame `frame`,
+    // goes so that the framed window lies within the screen's `available` area (the screen less
+    // its panels). The client keeps its size where that fits and shrinks to the area less the
+    // frame where not. A window the program has not `placed` is left where the window system
+    // puts it when its size fits, and centred in the area when it had to shrink; a placed one
+    // (a position restored from the last session) moves only as far as needed to come inside.
+    // `client` itself for an area too small to hold the frame.
+    static QRect FittedGeometry(const QRect& client, const QMargins& frame, const QRect& available, bool placed);
+
     // ---- command target ------------------------------------------------------------------------
     bool OnUpdateCommand(CCmdUI& ui) override;
     void OnCommand(int id) override;
@@ -140,6 +153,14 @@ private:
     void ShowWindowsDialog();
     void SaveWorkspace() const;
     void RestoreWorkspace();
+    // Brings the window (the default size or the one restored from the last session) inside
+    // its screen's available area, with the frame when the window system has told it; a window
+    // shown in the normal state only. LoadFrame calls it before the first show, when no frame is
+    // known yet, and again once the frame is known (see event()).
+    void FitIntoScreen();
+    // The window system's frame around the client area; null before the window is shown, and
+    // where the window system draws none.
+    QMargins FrameMargins() const;
     QList<CCommandTarget*> Route() const;
     QString DesktopFolder() const;
 
@@ -164,4 +185,5 @@ private:
     int m_categoryState = -2;
     bool m_closing = false;        // every document has agreed to close
     bool m_placingTabBar = false;  // guards the tab bar's resize while it is narrowed
+    bool m_awaitingFrame = false;  // fitted without the frame, which the window system tells later
 };

@@ -10,15 +10,20 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionTab>
 #include <QTabBar>
+#include <QStatusBar>
 #include <QStyleFactory>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include "FrameTestSupport.h"
 #include "app/AppLooks.h"
@@ -29,6 +34,12 @@
 #include "app/CWindowsDlg.h"
 #include "app/DesktopShortcut.h"
 #include "platform/SettingsStore.h"
+
+// Readable failure messages for geometry.
+inline void PrintTo(const QRect& r, std::ostream* os) {
+    *os << r.width() << "x" << r.height() << " at " << r.x() << "," << r.y();
+}
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
 
 namespace {
 
@@ -174,6 +185,119 @@ TEST_F(MainFrameTest, ChoosingALook) {
     EXPECT_GT(output->FontUpdates(), fontUpdates);
     font.setPointSize(font.pointSize() - 1);
     QApplication::setFont(font);
+}
+
+// Where the window goes on its screen: the default size where the available area holds it with
+// its frame, else shrunk to the area; a window placed by the program stays as near its place as
+// the area allows. Figures by hand; a frame of 4 px borders and a 30 px title bar.
+TEST(MainFrameFit, WindowComesInsideTheAvailableArea) {
+    const QMargins titled(4, 30, 4, 4);
+    struct Case {
+        const char* name;
+        QRect client;
+        QMargins frame;
+        QRect available;
+        bool placed;
+        QRect expected;
+    };
+    const Case cases[] = {
+        {"1280x800 on a large screen: left to the window system", QRect(0, 0, 1280, 800), titled,
+         QRect(0, 0, 1920, 1040), false, QRect(0, 0, 1280, 800)},
+        // 1366x768 less a 40 px task bar: room 1358 x 694 inside the frame; the frame 1288 x 728
+        // centred, its left at (1366 - 1288) / 2 = 39.
+        {"1280x800 on 1366x768 with a task bar", QRect(0, 0, 1280, 800), titled, QRect(0, 0, 1366, 728), false,
+         QRect(43, 30, 1280, 694)},
+        {"the same before the frame is known", QRect(0, 0, 1280, 800), QMargins(), QRect(0, 0, 1366, 728), false,
+         QRect(43, 0, 1280, 728)},
+        // Panels at the left (48) and the top (27): the area is x 48..1365, y 27..767; the frame
+        // 1288 x 741 centred: left 48 + (1318 - 1288) / 2 = 63.
+        {"1280x800 beside a side panel and under a top bar", QRect(0, 0, 1280, 800), titled,
+         QRect(48, 27, 1318, 741), false, QRect(67, 57, 1280, 707)},
+        {"restored inside: kept", QRect(200, 150, 1280, 800), titled, QRect(0, 0, 1920, 1040), true,
+         QRect(200, 150, 1280, 800)},
+        // The frame 1008 x 634 at most at x 1366 - 1008 = 358.
+        {"restored beyond the right edge: moved in", QRect(600, 100, 1000, 600), titled, QRect(0, 0, 1366, 728),
+         true, QRect(362, 100, 1000, 600)},
+        {"restored with the title bar above the screen", QRect(100, -20, 800, 600), titled, QRect(0, 0, 1920, 1040),
+         true, QRect(100, 30, 800, 600)},
+        {"restored from a larger screen: shrunk into the corner", QRect(100, 50, 1600, 1000), titled,
+         QRect(0, 0, 1366, 728), true, QRect(4, 30, 1358, 694)},
+        {"an area smaller than the frame: unchanged", QRect(0, 0, 1280, 800), titled, QRect(0, 0, 6, 20), false,
+         QRect(0, 0, 1280, 800)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CMainFrame::FittedGeometry(c.client, c.frame, c.available, c.placed), c.expected);
+    }
+}
+
+// The first window as the program opens it, on the screen the tests run on (the suite's offscreen
+// screen, and in entries of their own a 1366 x 768 laptop's and a 1920 x 1080 one's, named by
+// KORVANE_TEST_SCREEN): today's 1280 x 800 where the screen holds it, else as large as the
+// screen's available area less the window's frame; the whole window, status bar included, on the
+// screen.
+TEST_F(MainFrameTest, FirstWindowFitsTheScreen) {
+    Start();
+    Settle();
+    QScreen* screen = Frame().screen();
+    ASSERT_NE(screen, nullptr);
+    const QString wanted = qEnvironmentVariable("KORVANE_TEST_SCREEN");
+    if (!wanted.isEmpty()) {
+        const QStringList wh = wanted.split('x');
+        ASSERT_EQ(screen->geometry().size(), QSize(wh.value(0).toInt(), wh.value(1).toInt()));
+    }
+    const QRect available = screen->availableGeometry();
+    ASSERT_NE(Frame().windowHandle(), nullptr);
+    const QMargins frame = Frame().windowHandle()->frameMargins();
+    const QSize expected(std::min(1280, available.width() - frame.left() - frame.right()),
+                         std::min(800, available.height() - frame.top() - frame.bottom()));
+    EXPECT_EQ(Frame().size(), expected);
+    EXPECT_TRUE(available.contains(Frame().frameGeometry())) << testing::PrintToString(Frame().frameGeometry());
+    QStatusBar* bar = Frame().statusBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(available.contains(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size())));
+    // The screen as a person sees it: the window, with its status bar, inside.
+    const QPixmap shot = screen->grabWindow(0);
+    EXPECT_TRUE(shot.save(ScreenshotPath(QStringLiteral("KorvaneFirstWindow-%1x%2.png")
+                                             .arg(screen->geometry().width())
+                                             .arg(screen->geometry().height()))));
+}
+
+// A window left larger than the screen, or partly off it, in the last session comes back inside
+// the screen's available area at the next start; one that fits comes back as it was.
+TEST_F(MainFrameTest, RestoredWindowComesInsideTheScreen) {
+    Start();
+    Settle();
+    const QRect available = Frame().screen()->availableGeometry();
+    const QMargins frame = Frame().windowHandle()->frameMargins();
+    struct Case {
+        const char* name;
+        QRect left;  // the window's geometry at the end of the last session
+        QRect expected;
+    };
+    const QRect small(available.left() + 50, available.top() + 60, available.width() / 2, available.height() / 2);
+    const Case cases[] = {
+        {"fits: as it was", small, small},
+        {"larger than the screen: the whole area", QRect(available.topLeft(), available.size() * 2),
+         available.marginsRemoved(frame)},
+        {"partly off the right and bottom edges: moved in",
+         small.translated(available.width() / 2 + 100, available.height() / 2 + 100),
+         QRect(QPoint(available.right() + 1 - frame.right() - small.width(),
+                      available.bottom() + 1 - frame.bottom() - small.height()),
+               small.size())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Start();
+        Settle();
+        Frame().setGeometry(c.left);
+        Settle();
+        Quit();
+        Start();
+        Settle();
+        EXPECT_EQ(Frame().geometry(), c.expected);
+        EXPECT_TRUE(available.contains(Frame().frameGeometry()));
+    }
 }
 
 // "信息栏" and "输出栏" each hide their dock and show it again; the check mark follows. The

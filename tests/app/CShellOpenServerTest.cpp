@@ -241,6 +241,9 @@ class ShellOpenTest : public FrameTest {};
 // copy.
 TEST_F(ShellOpenTest, ASecondStartHandsItsDocumentOverAndEnds) {
     Start();
+    // The default window, whatever the test screen holds: zoom to all must show the section at
+    // the share the view asks of a stored view, which a much smaller view need not give.
+    Frame().resize(1280, 800);
     ASSERT_TRUE(app->ReceivesHandedDocuments());
     const QString document = SectionCopy(QStringLiteral("边坡 one.kvan"));
     Frame().showMinimized();
