@@ -1,6 +1,6 @@
 // Helpers the tests of the desktop programs share: buttons found by their texts, driving tables
-// with the mouse, answering modal dialogs that a tested step opens, showing a dialog, and
-// screenshots saved beside the test program.
+// with the mouse, answering modal dialogs that a tested step opens (a file dialog among them),
+// showing a dialog, and screenshots saved beside the test program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +10,10 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -18,6 +22,8 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 // Readable failure messages for texts.
 inline void PrintTo(const QString& text, std::ostream* os) {
@@ -53,25 +59,147 @@ inline void Settle() {
     for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
 }
 
+namespace modal_answer {
+
+// How long a modal window that no helper answers may stay in front, in the helpers' 10 ms ticks,
+// before a guard closes it and fails the test: long enough for a test's own answering timer
+// (they poll every 10 to 50 ms) to take it first.
+inline constexpr int kGraceTicks = 20;
+
+// One AnswerNextModal's part: the windows it waits for, then the one it took.
+struct Watch {
+    enum class Phase { Waiting, Answering, Answered, Over };
+    Phase phase = Phase::Waiting;
+    std::function<bool(QWidget*)> takes;
+    const char* type = "";
+    QPointer<QWidget> window;      // the window it took
+    QPointer<QWidget> unanswered;  // the window its guard is timing, and for how many ticks
+    int ticks = 0;
+};
+
+// The watches of every helper alive, so that a guard can tell a window that a helper answers,
+// or will answer, from one that nothing answers.
+inline std::vector<std::shared_ptr<Watch>>& Watches() {
+    static std::vector<std::shared_ptr<Watch>> watches;
+    return watches;
+}
+
+inline bool SomeHelperAnswers(QWidget* w) {
+    for (const std::shared_ptr<Watch>& x : Watches()) {
+        if (x->phase == Watch::Phase::Waiting && x->takes(w)) return true;
+        if (x->phase == Watch::Phase::Answering && x->window == w) return true;
+    }
+    return false;
+}
+
+// The window's class, its title and, for a message box, its text.
+inline std::string Describe(QWidget* w) {
+    QString d = QString::fromLatin1(w->metaObject()->className());
+    if (!w->windowTitle().isEmpty()) d += QStringLiteral(" \"%1\"").arg(w->windowTitle());
+    if (auto* box = qobject_cast<QMessageBox*>(w)) d += QStringLiteral(": ") + box->text();
+    return d.toStdString();
+}
+
+// One tick of a guard: the active modal window, while no helper answers it, is timed; once it
+// has stood for kGraceTicks ticks it is closed and the test fails, naming it.
+inline void GuardTick(Watch& w) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible() || SomeHelperAnswers(modal)) {
+        w.unanswered = nullptr;
+        w.ticks = 0;
+        return;
+    }
+    if (modal != w.unanswered) {
+        w.unanswered = modal;
+        w.ticks = 0;
+    }
+    if (++w.ticks < kGraceTicks) return;
+    if (modal == w.window)
+        ADD_FAILURE() << "the answer to " << w.type << " left it open: " << Describe(modal);
+    else
+        ADD_FAILURE() << "while answering " << w.type << ", a modal window that nothing answers: " << Describe(modal);
+    w.unanswered = nullptr;
+    w.ticks = 0;
+    if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+    else modal->close();
+}
+
+}  // namespace modal_answer
+
 // Runs `answer` on the next modal window of type T once it is shown, polling from inside the
 // modal loop that the tested step runs. Gives up after 5 s (the test then fails on what it
 // expected the answer to do). Keep the returned object alive until the step has returned.
+//
+// From the moment it takes its window until that window has closed, it also keeps the step from
+// waiting for ever: a modal window that no helper answers, be it one the answer opened without
+// meaning to or its own window left open, is closed after a short grace and the test fails.
 template <class T>
 std::unique_ptr<QTimer> AnswerNextModal(std::function<void(T*)> answer) {
+    using modal_answer::Watch;
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(10);
-    auto tries = std::make_shared<int>(0);
     QTimer* t = timer.get();
-    QObject::connect(t, &QTimer::timeout, t, [t, tries, answer] {
+    auto watch = std::make_shared<Watch>();
+    watch->takes = [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; };
+    watch->type = T::staticMetaObject.className();
+    modal_answer::Watches().push_back(watch);
+    QObject::connect(t, &QObject::destroyed, [watch] { std::erase(modal_answer::Watches(), watch); });
+
+    // A timer of its own: t does not fire again while its answer runs.
+    auto* guard = new QTimer(t);
+    guard->setInterval(10);
+    QObject::connect(guard, &QTimer::timeout, guard, [guard, watch] {
+        if (watch->phase == Watch::Phase::Answered && (!watch->window || !watch->window->isVisible())) {
+            watch->phase = Watch::Phase::Over;
+            guard->stop();
+            return;
+        }
+        modal_answer::GuardTick(*watch);
+    });
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(t, &QTimer::timeout, t, [t, guard, tries, watch, answer] {
         if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
             t->stop();
+            watch->phase = Watch::Phase::Answering;
+            watch->window = modal;
+            guard->start();
             answer(modal);
+            watch->phase = Watch::Phase::Answered;
         } else if (++*tries > 500) {
             t->stop();
+            watch->phase = Watch::Phase::Over;
         }
     });
     timer->start();
     return timer;
+}
+
+// Puts `name` into a file dialog's name field, a path with its folder shown, and nothing else
+// selected. The field takes the focus when the dialog is activated, and selectFile() leaves a
+// focused field as it is: the focus is taken from it first, or whether the name arrives would
+// depend on whether the activation came before the answer. A path the dialog would not give
+// back as its choice fails the test (false).
+inline bool PutFileName(QFileDialog& dialog, const QString& name) {
+    if (QWidget* focused = QApplication::focusWidget(); focused && dialog.isAncestorOf(focused))
+        focused->clearFocus();
+    dialog.selectFile(name);
+    if (QFileInfo(name).isAbsolute() && dialog.selectedFiles() != QStringList{QDir::cleanPath(name)}) {
+        ADD_FAILURE() << "the file dialog gives " << dialog.selectedFiles().join(QLatin1Char(' ')).toStdString()
+                      << " for " << name.toStdString();
+        return false;
+    }
+    return true;
+}
+
+// Takes `name` in a file dialog and closes it as accepted: the caller gets what the dialog makes
+// of the name (its folder, its default suffix). Not the dialog's accept(), which checks the name
+// first and may open a box of its own (whether to replace a file, a file not found); not Enter
+// in the name field, which the field's completer takes once its list has popped up with the
+// folder's listing. So the name must be one those checks would pass.
+inline void ChooseInFileDialog(QFileDialog& dialog, const QString& name) {
+    // done() is public on QDialog only; the call still reaches the file dialog's own.
+    if (PutFileName(dialog, name)) static_cast<QDialog&>(dialog).done(QDialog::Accepted);
+    else dialog.reject();
 }
 
 // The dialog's push button with this text; null (and a test failure) when there is none.

@@ -113,8 +113,7 @@ TEST(CDialogPrompts, SavePathFromTheFileDialog) {
                 dialog->reject();
                 return;
             }
-            edit->setText(c.typed);  // QTest types ASCII keys only
-            QTest::keyClick(edit, Qt::Key_Return);
+            ChooseInFileDialog(*dialog, c.typed);
         });
         EXPECT_EQ(prompts.AskSavePath(folder + QStringLiteral("/Korvane1.kvan")), c.expected);
         EXPECT_EQ(shownTitle, QStringLiteral("另存为"));
@@ -179,8 +178,7 @@ TEST(CDialogPrompts, ExportPathTakesTheSuffixOfTheChosenType) {
             ASSERT_NE(types, nullptr);
             types->setFocus();
             while (types->currentIndex() < c.filterIndex) QTest::keyClick(types, Qt::Key_Down);
-            edit->setText(c.typed);
-            QTest::keyClick(edit, Qt::Key_Return);
+            ChooseInFileDialog(*dialog, c.typed);
         });
         EXPECT_EQ(prompts.AskSaveFile(folder + QStringLiteral("/北坡"), c.filters, c.suffix), c.expected);
         EXPECT_EQ(shownTitle, QStringLiteral("另存为"));

@@ -317,8 +317,7 @@ TEST_F(StartupTest, OpenThroughTheDialogAndAgain) {
     QStringList filters;
     auto choose = AnswerNextModal<QFileDialog>([&filters, path](QFileDialog* dialog) {
         filters = dialog->nameFilters();
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        ChooseInFileDialog(*dialog, path);
     });
     ASSERT_TRUE(Frame().ExecuteCommand(57601));
     Settle();
@@ -413,10 +412,7 @@ TEST_F(StartupTest, SaveAndSaveAs) {
     EXPECT_FALSE(doc->IsModified());
 
     const QString renamed = QString::fromStdString((documents / "renamed.kvan").string());
-    auto choose = AnswerNextModal<QFileDialog>([renamed](QFileDialog* dialog) {
-        dialog->selectFile(renamed);
-        static_cast<QDialog*>(dialog)->accept();
-    });
+    auto choose = AnswerNextModal<QFileDialog>([renamed](QFileDialog* dialog) { ChooseInFileDialog(*dialog, renamed); });
     ASSERT_TRUE(Frame().ExecuteCommand(57604));
     Settle();
     EXPECT_TRUE(QFileInfo::exists(renamed));

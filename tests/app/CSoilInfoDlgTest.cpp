@@ -405,17 +405,7 @@ std::vector<Box> Import(Dlg& dlg, const QString& path, const QString& screenshot
             files->reject();
             return;
         }
-        // The path in the dialog's name field, then the dialog's own "打开" (accept) checks and
-        // takes it. Not selectFile, which leaves a focused name field as it is, nor Enter: the
-        // field's completer pops up whenever the folder's listing arrives, and may take the key.
-        auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        ASSERT_NE(name, nullptr);
-        name->setText(path);
-        QMetaObject::invokeMethod(files, "accept");
-        if (files->isVisible()) {  // the dialog refused the name: fail instead of waiting
-            ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
-            files->reject();
-        }
+        ChooseInFileDialog(*files, path);
     });
     auto answer = AnswerNextModal<QMessageBox>([&boxes](QMessageBox* box) {
         boxes.push_back({box->text(), box->icon()});

@@ -66,14 +66,12 @@ protected:
         return true;
     }
 
-    // Types `name` into the save dialog that the next step opens and presses Enter.
+    // Types `name` into the save dialog that the next step opens, takes its picture and saves.
     std::unique_ptr<QTimer> SaveAs(const QString& name, const QString& screenshot) {
         return AnswerNextModal<QFileDialog>([name, screenshot](QFileDialog* dialog) {
-            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            if (!edit) return dialog->reject();
-            edit->setText(name);
+            if (!PutFileName(*dialog, name)) return dialog->reject();
             SaveScreenshot(*dialog, screenshot);
-            QTest::keyClick(edit, Qt::Key_Return);
+            static_cast<QDialog*>(dialog)->done(QDialog::Accepted);
         });
     }
 
