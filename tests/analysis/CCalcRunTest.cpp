@@ -778,6 +778,94 @@ TEST(CCalcRun, CentreGridPlaceAgainstTheSurface) {
     EXPECT_EQ(CCalcRun::CentreGridPlace({0, -50}, {10, -40}, Pts("0 20")), Place::ReachesAbove);
 }
 
+// A given circle that dips 1 cm into the crest (centre 2 m above it, entering and leaving it
+// 0.4 m apart) is too short to be cut into slices, yet it cuts the section: the advice is to
+// look at the circle's size, not that it misses the body.
+TEST(CCalcRun, GivenCircleTooShortForSlicesStillCutsTheSection) {
+    struct Case {
+        const char* name;
+        CalcPurpose purpose;
+        const wchar_t* advice;
+    };
+    const Case cases[] = {
+        {"factor of safety", PURPOSE_FS, L"相交，但未得到安全系数"},
+        {"residual thrust", PURPOSE_THRUST, L"相交，但未得到剩余下滑力"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        ASSERT_TRUE(MakeGridSection(s));  // crest y 20 from x 0 to 10
+        s.m_setting.Purpose = c.purpose;
+        if (c.purpose == PURPOSE_THRUST) s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
+        s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
+        s.m_surface.CircleData = CIRCLE_FULL;
+        s.m_surface.bCalArc = true;
+        // Crest crossings at x = 5 ± sqrt(r² - 2²) = 5 ± 0.2; the face is more than 5 m away.
+        s.m_surface.CentrePoint = Rel(5, 22);
+        s.m_surface.Radius = std::sqrt(2.0 * 2.0 + 0.2 * 0.2);
+        s.m_surface.StartPoint = Rel(4.8, 20);
+        s.m_surface.EndPoint = Rel(5.2, 20);
+        CCalcRun run(&s, nullptr, ParallelMode::Serial);
+        const size_t before = s.m_messages.Size();
+        RunToEnd(run);
+        EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+        EXPECT_EQ(run.Figures().trials, 1u);
+        EXPECT_EQ(run.Figures().circles, 1u);
+        EXPECT_EQ(run.Figures().cutting, 1u);
+        const MessageList lines = LinesSince(s, before);
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], CCalcRun::kFailedLine);
+        EXPECT_NE(lines[1].find(c.advice), std::wstring::npos) << Utf8FromWide(lines[1]);
+        EXPECT_EQ(lines[1].find(L"不相交"), std::wstring::npos) << Utf8FromWide(lines[1]);
+    }
+}
+
+// A centre grid over a section without strength, its circles told apart by hand. Small slope:
+// crest y 12 from x 0 to 3, face down to (6, 10), flat to (9, 10); radius step 0.2. Centres at
+// x 1.5 and 2.5, 0.03 m and 2.03 m above the crest. For each the crest is the nearest segment
+// (rmin = h, the height above it) and (9, 10) the farthest vertex (rmax); every span is under
+// 40 steps, so the radii are h + 0.2 k below rmax. The lower arc rises to the right of the
+// centre while the ground falls, so it always leaves the ground once there; to the left the
+// crest is level, so it enters it only while x - sqrt(r² - h²) stays at or right of x 0. A
+// circle cuts the section exactly then. The first radius of the low centres enters and leaves
+// the crest 0.46 m apart, too short for slices: it still cuts.
+TEST(CCalcRun, GridCountsTheCirclesThatCutTheSection) {
+    CMySlide s;
+    s.m_soil.SoilList[0] = Soil(19, 19, 0, 0, 0, 0, 50);
+    ASSERT_TRUE(EnterSection(s, Pts("0 12, 3 12, 6 10, 9 10")));
+    s.m_setting.SliceNum = 30;
+    s.m_setting.Method = CALMETHOD_BISHOP;
+    s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
+    s.m_surface.ScanCentreData = true;
+    s.m_surface.LBPoint = Rel(1.5, 12.03);
+    s.m_surface.RTPoint = Rel(2.5, 14.03);
+    s.m_surface.numX = 1;
+    s.m_surface.numY = 1;
+    s.m_surface.RadiusStep = 0.2;
+
+    std::uint64_t circles = 0, cutting = 0;
+    for (const double x : {1.5, 2.5}) {
+        for (const double h : {0.03, 2.03}) {
+            const double rmax = std::hypot(9.0 - x, 12.0 + h - 10.0);
+            for (int k = 1; h + 0.2 * k < rmax; ++k) {
+                const double r = h + 0.2 * k;
+                ++circles;
+                if (x - std::sqrt(r * r - h * h) >= 0.0) ++cutting;
+            }
+        }
+    }
+    // 38 + 33 + 32 + 28 circles, of which 7 + 12 + 2 + 5 cut.
+    ASSERT_EQ(circles, 131u);
+    ASSERT_EQ(cutting, 26u);
+
+    CCalcRun run(&s, nullptr, ParallelMode::Tbb);
+    RunToEnd(run);
+    ASSERT_EQ(s.m_result.Status.load(), CALC_NONE) << "no circle may give a factor";
+    EXPECT_EQ(run.Figures().trials, 4u);
+    EXPECT_EQ(run.Figures().circles, circles);
+    EXPECT_EQ(run.Figures().cutting, cutting);
+}
+
 // The given polyline surface: its factor (or thrust) from the polyline evaluation made here
 // directly, progress 1, 2, 3 of 3, no critical trial index. The face's Fs is about 1.95: a design
 // factor Fst of 2.2 leaves a positive thrust and no notice; Fst 1.0 gives the notice and a
