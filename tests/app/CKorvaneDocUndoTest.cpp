@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <new>
 #include <optional>
@@ -530,6 +532,51 @@ TEST_F(CKorvaneDocUndo, AnEditThatKeepsTheResultsKeepsThemThroughUndoAndRedo) {
     Edit(doc, UNDO_SEISMIC, [](CMySlide& s) { SetSeismic(s, 10, 0.1); });
     EXPECT_EQ(doc.m_slide.m_result.Status, CALC_NONE);
     EXPECT_EQ(doc.m_slide.m_displayState, DISP_CALC);
+}
+
+// ---- a change only in the last piece of a long snapshot ----------------------------------------
+
+// The document tells an edit that changed nothing from one that did by comparing the snapshots
+// before and after in pieces of 64 KiB. With a water table of 4,001 points the water chain's
+// snapshots take three; a change of the outside water level alone, stored after every point,
+// differs in the last piece only, and is recorded and drops the results as any edit does.
+TEST_F(CKorvaneDocUndo, AChangeOnlyInTheLastPieceOfALongSnapshotIsAnEdit) {
+    constexpr uint64_t kPiece = 64 * 1024;
+    CKorvaneDoc doc(&prompts_);
+    FillSmallSection(doc.m_slide);
+    doc.m_slide.m_water.OriginPoints = LongWaterTable();
+    doc.m_slide.m_water.outWater = 1;
+    doc.m_slide.m_water.outWHOrigin = 203;
+    MessageList msgs;
+    doc.m_slide.RebaseWaterChain(msgs);
+    FillFinishedRun(doc.m_slide.m_result);
+
+    const CKorvaneDoc::EditResult r = Edit(doc, CMySlide::kWaterChainMask, [](CMySlide& s) {
+        s.m_water.outWHOrigin = 204;
+        MessageList lines;
+        s.RebaseWaterChain(lines);
+    });
+    ASSERT_TRUE(r.Edited());
+    const std::deque<UndoRecord>& undo = doc.m_slide.m_undoRedo.UndoStack();
+    ASSERT_EQ(undo.size(), 2u) << "the change was taken for none";
+    EXPECT_EQ(doc.m_slide.m_result.Status.load(), CALC_NONE);
+    EXPECT_TRUE(doc.IsModified());
+
+    // The two records as the undo file holds them: of one length, more than two pieces, and
+    // equal up to the last piece.
+    const UndoRecord& before = undo[0];
+    const UndoRecord& after = undo[1];
+    const uint64_t length = before.end - before.start;
+    ASSERT_EQ(after.end - after.start, length);
+    ASSERT_GT(length, 2 * kPiece);
+    std::ifstream in(doc.UndoFilePath(), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GE(file.size(), after.end);
+    const uint64_t lastPiece = (length - 1) / kPiece * kPiece;  // where the last piece starts
+    uint64_t same = 0;
+    while (same < length && file[before.start + same] == file[after.start + same]) ++same;
+    EXPECT_GE(same, lastPiece) << "a difference before the last piece";
+    EXPECT_LT(same, length);
 }
 
 // ---- the undo file ----------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -474,6 +475,42 @@ TEST_F(ViewEditTest, CancelChangesNothing) {
         EXPECT_EQ(out.updateMessages, 0);
         EXPECT_EQ(out.treeAtOnce, c.treeAtOnce);
     }
+}
+
+// OK on the water table's dialog without a change, for a table of 4,001 points whose snapshots
+// are longer than two of the pieces the document compares them in: an edit that changes nothing.
+// The results stay, the document stays unmodified, and the history keeps the step before it
+// with nothing pushed on top.
+TEST_F(ViewEditTest, UnchangedLongWaterTableKeepsResultsAndHistory) {
+    OpenSection([](CMySlide& s) {
+        s.m_water.OriginPoints = LongWaterTable();
+        MessageList msgs;
+        s.RebaseWaterChain(msgs);
+    });
+    ASSERT_TRUE(doc->Edit(UNDO_SEISMIC, [](CMySlide& s, MessageList&) { s.m_seismic.seismicFh = 0.1; }).Edited());
+    FillFinishedRun(Slide().m_result);
+    doc->SetModifiedFlag(false);
+    const std::deque<UndoRecord> undo = Slide().m_undoRedo.UndoStack();
+    ASSERT_EQ(undo.size(), 2u);
+    const std::string results = ResultText(Slide().m_result);
+    const std::string before = ModelText(Slide());
+
+    int rows = 0;
+    const PaneOutcome out = Run(ID_DATA_WATER, [&rows](QDialog* d) {
+        auto* dlg = As<CWaterDlg>(d);
+        ASSERT_TRUE(dlg);
+        rows = dlg->m_list->rowCount();
+        EXPECT_EQ(PressOk(*dlg), QString());
+    });
+
+    ASSERT_TRUE(out.dialogShown);
+    EXPECT_EQ(rows, 4001);
+    EXPECT_EQ(ModelText(Slide()), before);
+    EXPECT_EQ(Slide().m_undoRedo.UndoStack(), undo);
+    EXPECT_FALSE(doc->CanRedo());
+    EXPECT_EQ(Slide().m_result.Status.load(), CALC_DONE);
+    EXPECT_EQ(ResultText(Slide().m_result), results);
+    EXPECT_FALSE(doc->IsModified());
 }
 
 // Edit, undo, redo, undo: the section's data.xml text goes from before to after and back each

@@ -85,6 +85,20 @@ inline void FillSmallSection(CMySlide& s) {
     s.RebaseAll(msgs);
 }
 
+// A water table of 4,001 points across the small section, x from 100 to 160 in steps of 0.015,
+// falling from y 214 to 203. 20 bytes a point, entered and relative: the water snapshot alone
+// takes some 160 KB, more than two of the 64 KiB pieces in which the document compares the
+// snapshots before and after an edit.
+inline std::vector<CPntStr> LongWaterTable() {
+    constexpr int kSteps = 4000;
+    std::vector<CPntStr> points;
+    for (int i = 0; i <= kSteps; ++i) {
+        points.emplace_back(100.0 + 0.015 * i, 214.0 - 11.0 * i / kSteps);
+        points.back().id = i;
+    }
+    return points;
+}
+
 // A finished run of two trials and one slice, the second trial critical, values exact in six
 // decimals.
 inline void FillFinishedRun(CResultData& r) {
