@@ -74,6 +74,8 @@ void CUnlinkerDlg::OnRemoveAssociation() {
     const std::vector<std::filesystem::path> left = UnregisterFileType(AssociationFolders::OfUser());
     QMessageBox box(QMessageBox::Information, QStringLiteral("文件关联"), QStringLiteral("成功取消文件关联"),
                     QMessageBox::Ok, this);
+    // The tool loads no Qt translations: its one button says OK in the window's language itself.
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("确定"));
     if (!left.empty()) {
         QStringList lines{QStringLiteral("以下文件未能删除：")};
         for (const std::filesystem::path& p : left) lines << QFile::decodeName(p.c_str());

@@ -30,6 +30,7 @@ struct Report {
     bool shown = false;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QString caption, text;
+    QStringList buttons;  // their texts
 };
 
 // Shows the dialog, clicks its button and answers the message box; a picture of the box is
@@ -38,7 +39,8 @@ Report ClickRemove(CUnlinkerDlg& dlg, const QString& screenshot = {}) {
     Report report;
     EXPECT_TRUE(ShowDialog(dlg));
     auto answer = AnswerNextModal<QMessageBox>([&](QMessageBox* box) {
-        report = {true, box->icon(), box->windowTitle(), box->text()};
+        report = {true, box->icon(), box->windowTitle(), box->text(), {}};
+        for (QAbstractButton* b : box->buttons()) report.buttons << b->text();
         if (!screenshot.isEmpty()) {
             EXPECT_TRUE(SaveScreenshot(*box, screenshot));
         }
@@ -169,6 +171,7 @@ TEST(CUnlinkerDlg, RemovesWhatTheMainProgramWrote) {
 
         ASSERT_TRUE(report.shown);
         EXPECT_EQ(report.caption, "文件关联");
+        EXPECT_EQ(report.buttons, QStringList{QStringLiteral("确定")}) << "no English OK";
         if (c.left.empty()) {
             EXPECT_EQ(report.icon, QMessageBox::Information);
             EXPECT_EQ(report.text, "成功取消文件关联");
