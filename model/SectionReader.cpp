@@ -95,6 +95,9 @@ SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
     switch (read.refusal) {
     case XmlTextRefusal::None:
         break;
+    case XmlTextRefusal::DocType:
+        return Refuse(SectionRefusal::NotXml, "the section holds a document type declaration (<!DOCTYPE, line " +
+                                                  std::to_string(read.line) + "), which no section has");
     case XmlTextRefusal::TooManyNodes:
         return Refuse(SectionRefusal::TooLarge, "too many XML nodes for a section: " + std::to_string(read.nodes) +
                                                     " elements and attributes, more than " +

@@ -4,12 +4,12 @@
 // plain text file) is the caller's; so is reading the results of a calculated section.
 //
 // The rules, in order; the first that fails refuses the section:
-//  1. the text holds no more than kMaxSectionXmlNodes nodes (elements, attributes and other
-//     markup, counted before the parser sees it: the parser and the tree spend some hundreds of
-//     bytes on each, so a few megabytes of empty elements would take gigabytes), parses as XML,
-//     its elements nest no deeper than kMaxXmlNesting levels (platform/XmlNesting.h; checked
-//     before the parser, which recurses once per level, sees it) and its root element is
-//     "Korvane";
+//  1. the text holds no document type declaration and no more than kMaxSectionXmlNodes nodes
+//     (elements, attributes and other markup, counted before the parser sees it: the parser and
+//     the tree spend some hundreds of bytes on each, so a few megabytes of empty elements would
+//     take gigabytes), parses as XML, its elements nest no deeper than kMaxXmlNesting levels
+//     (platform/XmlNesting.h; checked before the parser, which recurses once per level, sees it)
+//     and its root element is "Korvane";
 //  2. "fileVer" (model/DocumentFormat.h) is a whole number, kUnversionedSectionFile when the
 //     root has none, and not above kSectionFileVersion;
 //  3. the display and the calculation state of the status header are numbers, DISP_CALC and
@@ -39,7 +39,7 @@
 enum class SectionRefusal {
     None,          // read
     TooLarge,      // more XML nodes than any section holds
-    NotXml,        // the text does not parse as XML, or nests too deep
+    NotXml,        // the text does not parse as XML, nests too deep or holds a document type
     NotASection,   // no root element "Korvane"
     BadHeader,     // a version or state that is not a number
     NewerVersion,  // written by a newer program
@@ -63,7 +63,7 @@ SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide);
 // The same from a tree already parsed.
 SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide);
 
-// The most XML nodes (XmlNodeCount) a section text may hold. What a section can hold: up to 100
+// The most XML nodes (ScanXml) a section text may hold. What a section can hold: up to 100
 // soils (the soil dialog's limit), each with its soil line; the slope surface, the water table
 // and the slip-surface input; up to 1,000 anchors from one paste and loads alike. Its size is set
 // by its points: one point stored costs 8 nodes (an element and three attributes, as entered and

@@ -5,6 +5,8 @@
 #include <istream>
 #include <streambuf>
 
+#include "platform/Text.h"
+
 namespace {
 
 // A read-only stream buffer over text that lies elsewhere: the parser reads it through a stream.
@@ -22,13 +24,19 @@ public:
 
 XmlTextRead ReadXmlText(std::string_view text, const XmlTextLimits& limits, boost::property_tree::ptree& tree) {
     XmlTextRead r;
-    r.nodes = XmlNodeCount(text);
+    const XmlScan scan = ScanXml(text);
+    r.nodes = scan.nodes;
+    if (scan.docType) {
+        r.refusal = XmlTextRefusal::DocType;
+        r.line = scan.docTypeLine;
+        return r;
+    }
     if (r.nodes > limits.nodes) {
         r.refusal = XmlTextRefusal::TooManyNodes;
         return r;
     }
     // The parser recurses once per level: a deep nest would overflow the stack.
-    if (XmlNestsDeeperThan(text, limits.nesting)) {
+    if (static_cast<long long>(scan.nesting) > limits.nesting) {
         r.refusal = XmlTextRefusal::TooDeep;
         r.nesting = limits.nesting;
         return r;
@@ -46,4 +54,22 @@ XmlTextRead ReadXmlText(std::string_view text, const XmlTextLimits& limits, boos
         r.message = e.what();
     }
     return r;
+}
+
+std::wstring XmlRefusalReason(const XmlTextRead& read, const XmlTextLimits& limits) {
+    switch (read.refusal) {
+    case XmlTextRefusal::None:
+        break;
+    case XmlTextRefusal::DocType:
+        return L"含文档类型声明（<!DOCTYPE，第" + std::to_wstring(read.line) + L"行），不予读取";
+    case XmlTextRefusal::TooManyNodes:
+        return L"XML节点过多：" + std::to_wstring(read.nodes) + L"个，超过上限" + std::to_wstring(limits.nodes) + L"个";
+    case XmlTextRefusal::TooDeep:
+        return L"XML元素嵌套超过" + std::to_wstring(read.nesting) + L"层";
+    case XmlTextRefusal::NotXml:
+        return L"XML格式错误：" + WideFromUtf8(read.message) + L"（第" + std::to_wstring(read.line) + L"行）";
+    case XmlTextRefusal::Failed:
+        return L"无法读取：" + WideFromUtf8(read.message);
+    }
+    return {};
 }

@@ -80,6 +80,11 @@ inline std::vector<Case> Cases() {
          "<?xml version=\"1.0\"?><Korvane fileVer=\"33\">" + Repeated("<a>", 100000) + Repeated("</a>", 100000) +
              "</Korvane>",
          SectionRefusal::NotXml, "the section is not XML: its elements nest deeper than 64 levels", true},
+        // The program never writes a document type, and the parser's reading of one (to the ']'
+        // closing its '[') once hid markup from the checks before it.
+        {"a document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE Korvane>\n" + SectionText("33").substr(SectionText("33").find("<Korvane")),
+         SectionRefusal::NotXml,
+         "the section holds a document type declaration (<!DOCTYPE, line 2), which no section has", true},
         // Small as text (4 MB), but a tree of a million nodes and one more.
         {"more nodes than any section holds",
          "<Korvane fileVer=\"33\">" + Repeated("<J/>", static_cast<int>(kMaxSectionXmlNodes) - 1) + "</Korvane>",

@@ -36,6 +36,10 @@ TEST(ReadXmlText, ChecksInOrderAndTellsWhatRefused) {
         {"at both limits", "<a><b><c x='1' y='2'/></b>" + Repeated("<d/>", 5) + "</a>", XmlTextRefusal::None, 10, 0,
          "", 0},
         {"empty", "", XmlTextRefusal::None, 0, 0, "", 0},
+        // Nothing the program reads holds a document type: refused first, whatever else the text is.
+        {"a document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE a>\n<a/>", XmlTextRefusal::DocType, 3, 0, "", 2},
+        {"a document type, too many and too deep", "<!DOCTYPE a [ > <!-- ]>" + Repeated("<a>", 20),
+         XmlTextRefusal::DocType, 21, 0, "", 1},
         {"one node too many", "<a>" + Repeated("<d/>", 10) + "</a>", XmlTextRefusal::TooManyNodes, 11, 0, "", 0},
         // Counted first: a text both too large and too deep is refused for its size.
         {"too many and too deep", Repeated("<a>", 20), XmlTextRefusal::TooManyNodes, 20, 0, "", 0},
