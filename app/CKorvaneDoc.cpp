@@ -29,7 +29,7 @@ namespace {
 
 const char kResultEntry[] = "result01.xml";
 
-// The most XML nodes (XmlNodeCount) "result01.xml" may hold. The largest list a run leaves is
+// The most XML nodes (ScanXml) "result01.xml" may hold. The largest list a run leaves is
 // its trial circles, 12 nodes each (an element and 11 attributes): a centre grid of the search
 // dialog's largest 300 x 300 divisions gives 90,601 of them, 1.1 million nodes; an automatic
 // search of 570 points along the surface 162,165, 1.95 million. The slices (at most 500),
@@ -229,7 +229,8 @@ bool CKorvaneDoc::LoadCore(const QString& path) {
     }
     if (m_slide.m_result.Status.load() != CALC_DONE) return true;
 
-    if (ReadResults(QFile::encodeName(path), stream)) {
+    std::wstring why;
+    if (ReadResults(QFile::encodeName(path), stream, why)) {
         m_slide.m_result.Status = CALC_DONE;  // the model's header decides, not the results' copy
         return true;
     }
@@ -237,17 +238,23 @@ bool CKorvaneDoc::LoadCore(const QString& path) {
     m_slide.m_result.Status = CALC_NONE;
     m_slide.m_displayState = DISP_CALC;
     m_slide.m_messages.Append(kResultsUnreadLine);
+    if (!why.empty()) m_slide.m_messages.Append(kResultsRefusedLine + why);
     return true;
 }
 
-bool CKorvaneDoc::ReadResults(const QByteArray& nativePath, std::stringstream& stream) {
+bool CKorvaneDoc::ReadResults(const QByteArray& nativePath, std::stringstream& stream, std::wstring& why) {
     stream.str(std::string());
     stream.clear();
     if (!OpenFileXML(nativePath.constData(), kResultEntry, &stream)) return false;
     // Nor when it holds more nodes than any run writes (the tree would cost far more memory than
-    // the text), or its elements nest deeper than the parser's recursion can take.
+    // the text), its elements nest deeper than the parser's recursion can take, or it holds a
+    // document type, which the program never writes.
     ptree tree;
-    if (!ReadXmlText(stream.view(), {kMaxResultXmlNodes, kMaxXmlNesting}, tree).Ok()) return false;
+    const XmlTextLimits limits{kMaxResultXmlNodes, kMaxXmlNesting};
+    if (const XmlTextRead read = ReadXmlText(stream.view(), limits, tree); !read.Ok()) {
+        why = XmlRefusalReason(read, limits);
+        return false;
+    }
     try {
         m_slide.m_result.ReadWriteXml(tree, true);
     } catch (const std::exception&) {

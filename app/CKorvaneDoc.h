@@ -254,6 +254,8 @@ public:
 
     // The output line of results that could not be read (the reader adds the low-version line).
     static constexpr const wchar_t* kResultsUnreadLine = L">>注意：未能读取计算结果，请重新计算。";
+    // The line after it when the entry's XML was refused: the reason (XmlRefusalReason) follows.
+    static constexpr const wchar_t* kResultsRefusedLine = L">>“result01.xml”未读取：";
 
 Q_SIGNALS:
     void modifiedChanged(bool modified);
@@ -272,9 +274,10 @@ private:
     bool LoadCore(const QString& path);
     bool SaveCore(const QString& path);
     // Reads "result01.xml" into the results block; false when the entry, its XML or one of its
-    // lists cannot be read, its elements nest deeper than kMaxXmlNesting levels, or it holds
-    // more XML nodes than any run writes.
-    bool ReadResults(const QByteArray& nativePath, std::stringstream& stream);
+    // lists cannot be read, its elements nest deeper than kMaxXmlNesting levels, it holds more
+    // XML nodes than any run writes or a document type declaration. When the XML reading refused
+    // the text, `why` says why (XmlRefusalReason); otherwise it stays empty.
+    bool ReadResults(const QByteArray& nativePath, std::stringstream& stream, std::wstring& why);
     // A save ended the undo history: the undo file is cut to length 0 and both stacks emptied.
     void EndUndoHistory();
     // The history is lost (a snapshot could not be written): both stacks emptied, the line said.

@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
 #include "platform/AtomicFile.h"
+#include "platform/XmlText.h"
 
 namespace harvil {
 
@@ -58,14 +60,20 @@ bool ReadPaletteLayout(const std::filesystem::path& file, PaletteLayout& layout)
     if (!std::filesystem::is_regular_file(file, ec)) return false;
     const std::uintmax_t size = std::filesystem::file_size(file, ec);
     if (ec || size > kMaxPaletteLayoutFileSize) return false;
-    pt::ptree doc;
+    std::string text;
     try {
         std::ifstream in(file, std::ios::binary);
         if (!in) return false;
-        pt::read_xml(in, doc);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (in.bad()) return false;
     } catch (const std::exception&) {
         return false;
     }
+    // Scanned before it is parsed, as every XML text from outside: a nest of thousands of levels
+    // fits within the size, and the parser recurses once per level. Every node takes some bytes
+    // of text, so the size bounds the nodes already.
+    pt::ptree doc;
+    if (!ReadXmlText(text, {kMaxPaletteLayoutFileSize, kMaxXmlNesting}, doc).Ok()) return false;
     // The document element: the first element at the top.
     XmlElement root;
     for (const auto& [key, child] : doc)

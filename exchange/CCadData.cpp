@@ -17,6 +17,7 @@
 #include "platform/ClipboardFormats.h"
 #include "platform/Library.h"
 #include "platform/Text.h"
+#include "platform/XmlText.h"
 
 namespace {
 
@@ -133,7 +134,15 @@ Payload TakePayload(Clipboard& clipboard, CadEntities& entities, CadOrigins& ori
     if (const std::optional<std::string> text = clipboard.Text8(); text && IsEntitiesText(*text)) {
         clipboard.Clear();
         std::vector<EntitiesTextRefusal> refused;
-        if (ReadEntitiesText(*text, entities, &refused) != EntitiesTextStatus::Ok) return Payload::Refused;
+        XmlTextRead xml;
+        const EntitiesTextStatus status = ReadEntitiesText(*text, entities, &refused, &xml);
+        if (status == EntitiesTextStatus::NotXml && xml.refusal != XmlTextRefusal::NotXml) {
+            // Refused before the parser read it: the reason is the text's, not its form's.
+            msgs.push_back(CCadData::kEntitiesRefused +
+                           XmlRefusalReason(xml, {kEntitiesTextMaxNodes, kEntitiesTextMaxDepth}));
+            return Payload::Unreadable;
+        }
+        if (status != EntitiesTextStatus::Ok) return Payload::Refused;
         for (const EntitiesTextRefusal& r : refused)
             msgs.push_back(Format(CCadData::kBadNumber, r.index, WideFromUtf8(r.element).c_str(),
                                   WideFromUtf8(r.value).c_str()));

@@ -28,6 +28,8 @@
 //   kDxfUnreadable       DXF bytes that cannot be read, with the reason (the version, or the line
 //                        that could not be read, …)
 //   kDxfFileUnreadable   the same for a copied .dxf file (also one that is gone)
+//   kEntitiesRefused     an entities text refused before it is parsed, with the reason: a
+//                        document type declaration, elements nested too deep, too many nodes
 //   kEmptyCadData        the copy holds no entity at all
 //   kUnsupportedCad      an entities text that is not well-formed, whose root is not "entities"
 //                        or whose version is too new, or entities of which none is a polyline of
@@ -166,6 +168,7 @@ public:
     static constexpr const wchar_t* kSplineLibraryMissing = L"错误！无法找到libBezal32.so文件";
     static constexpr const wchar_t* kDxfUnreadable = L">>剪贴板上的DXF数据无法读取：";       // + reason
     static constexpr const wchar_t* kDxfFileUnreadable = L">>复制的DXF文件无法读取：";      // + reason
+    static constexpr const wchar_t* kEntitiesRefused = L">>剪贴板上的图元文本未读取：";     // + reason
     // Format: the element's place (from 1), its name, the text that is no number.
     static constexpr const wchar_t* kBadNumber = L">>第%d个图元%s中“%s”不是有效数字，未取用";
     // Format: the unit's name, the factor.

@@ -16,28 +16,6 @@ namespace {
 constexpr std::string_view kRoot = "entities";
 constexpr char kAttr[] = "<xmlattr>";
 
-bool StartsWith(std::string_view t, size_t at, std::string_view prefix) {
-    return t.compare(at, prefix.size(), prefix) == 0;
-}
-
-// Position just past the first `close` at or after `from`; npos when there is none.
-size_t Past(std::string_view t, size_t from, std::string_view close) {
-    const size_t at = t.find(close, from);
-    return at == std::string_view::npos ? at : at + close.size();
-}
-
-// Markup that holds no element: "<?…?>", "<!--…-->", "<![CDATA[…]]>", "<!…>". Returns the position
-// past it, `at` itself when no such markup starts there, npos when it runs to the end.
-size_t PastNonElement(std::string_view t, size_t at) {
-    if (StartsWith(t, at, "<?")) return Past(t, at + 2, "?>");
-    if (StartsWith(t, at, "<!--")) return Past(t, at + 4, "-->");
-    if (StartsWith(t, at, "<![CDATA[")) return Past(t, at + 9, "]]>");
-    if (StartsWith(t, at, "<!")) return Past(t, at + 2, ">");
-    return at;
-}
-
-bool IsNameEnd(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '/' || c == '>'; }
-
 // The numbers of one element as read. A number that is absent reads as 0; one that is present
 // but does not read as a finite number reads as 0 too, and the first such text is kept: the
 // element is then left out.
@@ -174,30 +152,16 @@ std::size_t SplineSampleBound(const CadSpline& spline, double scale) {
     return std::min(kSplineMaxSamples, static_cast<std::size_t>(std::ceil(units)) + 2);
 }
 
-bool IsEntitiesText(std::string_view text) {
-    size_t i = 0;
-    if (StartsWith(text, 0, "\xEF\xBB\xBF")) i = 3;
-    while (i < text.size()) {
-        const char c = text[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
-            ++i;
-        } else if (c != '<') {
-            return false;
-        } else if (const size_t past = PastNonElement(text, i); past != i) {
-            i = past;
-        } else {
-            return StartsWith(text, i + 1, kRoot) &&
-                   (i + 1 + kRoot.size() == text.size() || IsNameEnd(text[i + 1 + kRoot.size()]));
-        }
-    }
-    return false;
-}
+bool IsEntitiesText(std::string_view text) { return FirstXmlElement(text) == kRoot; }
 
-EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out, std::vector<EntitiesTextRefusal>* refused) {
+EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out, std::vector<EntitiesTextRefusal>* refused,
+                                    XmlTextRead* xml) {
     out.clear();
     if (refused) refused->clear();
     ptree doc;
-    if (!ReadXmlText(text, {kEntitiesTextMaxNodes, kEntitiesTextMaxDepth}, doc).Ok()) return EntitiesTextStatus::NotXml;
+    const XmlTextRead read = ReadXmlText(text, {kEntitiesTextMaxNodes, kEntitiesTextMaxDepth}, doc);
+    if (xml) *xml = read;
+    if (!read.Ok()) return EntitiesTextStatus::NotXml;
     const ptree* root = nullptr;
     for (const auto& [name, child] : doc)
         if (name != "<xmlcomment>") {

@@ -32,6 +32,8 @@
 #include <variant>
 #include <vector>
 
+struct XmlTextRead;  // platform/XmlText.h
+
 struct CadPoint {
     double x = 0.0;
     double y = 0.0;
@@ -141,7 +143,7 @@ enum class EntitiesTextStatus {
 // stack. The text itself needs 3 levels.
 inline constexpr int kEntitiesTextMaxDepth = 64;
 
-// Texts of more nodes than this (XmlNodeCount: elements, attributes, other markup) are refused
+// Texts of more nodes than this (ScanXml: elements, attributes, other markup) are refused
 // before the parser sees them: the parser and the tree spend some 400 bytes on a node, so a copy
 // of millions of points would take gigabytes before any limit of the paste could look at it.
 // Whatever a copy brings goes into a section, and a section's text holds at most 1,000,000 nodes
@@ -155,8 +157,9 @@ inline constexpr int kEntitiesTextMaxDepth = 64;
 inline constexpr std::size_t kEntitiesTextMaxNodes = 1'000'000;
 
 // True when the first element of `text` (after an optional byte-order mark, white space, the XML
-// declaration, processing instructions, comments and a document type) is named "entities". Says
-// nothing of the rest of the text: a cheap test of what a text wants to be.
+// declaration, processing instructions, comments and a document type), as the XML parser would
+// read it (FirstXmlElement, platform/XmlNesting.h), is named "entities". Says nothing of the rest
+// of the text: a cheap test of what a text wants to be.
 bool IsEntitiesText(std::string_view text);
 
 // Reads an entities text (UTF-8) into `out`, which is emptied first; on a status other than Ok
@@ -173,6 +176,8 @@ bool IsEntitiesText(std::string_view text);
 // - an element holding a number that is present but does not read as a finite number ("abc",
 //   "nan", "inf", "1e400", "") makes no record: a point moved to 0 would be a wrong drawing.
 //   Each such element is appended to `refused` (when given; emptied first), in document order.
+// `xml`, when given, takes the outcome of the XML reading (platform/XmlText.h): on NotXml, which
+// check refused the text, with its figures.
 // Never throws, except std::bad_alloc.
 struct EntitiesTextRefusal {
     std::string element;  // "polyline", "line", "spline", "arc", "circle" or "text"
@@ -181,7 +186,7 @@ struct EntitiesTextRefusal {
     bool operator==(const EntitiesTextRefusal&) const = default;
 };
 EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out,
-                                    std::vector<EntitiesTextRefusal>* refused = nullptr);
+                                    std::vector<EntitiesTextRefusal>* refused = nullptr, XmlTextRead* xml = nullptr);
 
 // The entities text of `entities`: UTF-8, declaration with encoding "utf-8", one tab per level,
 // root "entities" with version "1.0", every number "%f" (six decimals, a point whatever the

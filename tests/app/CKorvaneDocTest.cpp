@@ -308,54 +308,61 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
     const std::string lowLine30 = ">>打开的是3.0低版本文件，不导入计算结果，请重新计算。";
     const std::string lowLine32 = ">>打开的是3.2低版本文件，不导入计算结果，请重新计算。";
     const std::string unreadLine = ">>注意：未能读取计算结果，请重新计算。";
+    const std::string refused = ">>“result01.xml”未读取：";
 
     struct Case {
         const char* name;
         std::vector<std::pair<std::string, std::string>> entries;
         bool opens;
         QStringList messages;
-        std::string lastLine;  // empty: only the welcome line
+        std::vector<std::string> added;  // the output lines after the welcome line
         int displayState, calculateState;
         bool hasResults;
     };
     const Case cases[] = {
-        {"current, not calculated", {{"data.xml", data}}, true, {}, "", 2001, 1011, false},
-        {"current, queried with results", {{"data.xml", calculated}, {"result01.xml", results}}, true, {}, "", 2002,
+        {"current, not calculated", {{"data.xml", data}}, true, {}, {}, 2001, 1011, false},
+        {"current, queried with results", {{"data.xml", calculated}, {"result01.xml", results}}, true, {}, {}, 2002,
          1013, true},
         {"no fileVer", {{"data.xml", Replaced(calculated, " fileVer=\"33\"", "")}, {"result01.xml", results}}, true,
-         {}, lowLine30, 2001, 1011, false},
+         {}, {lowLine30}, 2001, 1011, false},
         {"fileVer 32", {{"data.xml", Replaced(calculated, "fileVer=\"33\"", "fileVer=\"32\"")},
                         {"result01.xml", results}},
-         true, {}, lowLine32, 2001, 1011, false},
+         true, {}, {lowLine32}, 2001, 1011, false},
         {"fileVer 34", {{"data.xml", Replaced(data, "fileVer=\"33\"", "fileVer=\"34\"")}}, false,
-         {QStringLiteral("错误！较高版本文件")}, "", 0, 0, false},
+         {QStringLiteral("错误！较高版本文件")}, {}, 0, 0, false},
         {"saved while running", {{"data.xml", Replaced(data, "calculateStatus=\"1011\"", "calculateStatus=\"1012\"")}},
-         true, {}, "", 2001, 1011, false},
+         true, {}, {}, 2001, 1011, false},
         {"states nobody writes",
          {{"data.xml", Replaced(Replaced(data, "displayStatus=\"2001\"", "displayStatus=\"2005\""),
                                 "calculateStatus=\"1011\"", "calculateStatus=\"1099\"")}},
-         true, {}, "", 2001, 1011, false},
-        {"done without result01.xml", {{"data.xml", calculated}}, true, {}, unreadLine, 2001, 1011, false},
+         true, {}, {}, 2001, 1011, false},
+        {"done without result01.xml", {{"data.xml", calculated}}, true, {}, {unreadLine}, 2001, 1011, false},
         {"done, result01.xml no XML", {{"data.xml", calculated}, {"result01.xml", "<Result><Info>"}}, true, {},
-         unreadLine, 2001, 1011, false},
+         {unreadLine, refused + "XML格式错误：unexpected end of data（第1行）"}, 2001, 1011, false},
         {"done, result01.xml nested 100,000 deep",
          {{"data.xml", calculated},
           {"result01.xml", "<Result>" + section_refusals::Repeated("<a>", 100000) +
                                section_refusals::Repeated("</a>", 100000) + "</Result>"}},
-         true, {}, unreadLine, 2001, 1011, false},
+         true, {}, {unreadLine, refused + "XML元素嵌套超过64层"}, 2001, 1011, false},
+        // The parser reads a document type to the ']' closing its '['; a scan that ended it at its
+        // first '>' missed the nest behind, and the parser ran off the stack.
+        {"done, result01.xml nested 100,000 deep behind a document type",
+         {{"data.xml", calculated},
+          {"result01.xml", "<Result><!DOCTYPE x [ > <!-- ]>" + section_refusals::Repeated("<a>", 100000) + "-->"}},
+         true, {}, {unreadLine, refused + "含文档类型声明（<!DOCTYPE，第1行），不予读取"}, 2001, 1011, false},
         // Results hold at most 2,000,000 nodes: 8 MB of text, a tree of gigabytes.
         {"done, result01.xml of more nodes than any run writes",
          {{"data.xml", calculated},
-          {"result01.xml", Replaced(results, "</Result>", section_refusals::Repeated("<a/>", 2000000) + "</Result>")}},
-         true, {}, unreadLine, 2001, 1011, false},
+          {"result01.xml", "<Result>" + section_refusals::Repeated("<a/>", 2000000) + "</Result>"}},
+         true, {}, {unreadLine, refused + "XML节点过多：2000001个，超过上限2000000个"}, 2001, 1011, false},
         {"done, result01.xml without its slices",
          {{"data.xml", calculated},
           {"result01.xml", Replaced(Replaced(results, "<SliceList", "<SliceLost"), "</SliceList>", "</SliceLost>")}}, true, {},
-         unreadLine, 2001, 1011, false},
+         {unreadLine}, 2001, 1011, false},
         {"done, results say running",
          {{"data.xml", calculated},
           {"result01.xml", Replaced(results, "<Status>1013</Status>", "<Status>1012</Status>")}},
-         true, {}, "", 2002, 1013, true},
+         true, {}, {}, 2002, 1013, true},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -369,8 +376,8 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
         if (!c.opens) continue;
         EXPECT_EQ(ModelText(doc->m_slide), model);
         const MessageList lines = doc->m_slide.m_messages.Copy();
-        ASSERT_EQ(lines.size(), c.lastLine.empty() ? 1u : 2u);
-        if (!c.lastLine.empty()) { EXPECT_EQ(Utf8FromWide(lines.back()), c.lastLine); }
+        ASSERT_EQ(lines.size(), 1 + c.added.size());
+        for (size_t i = 0; i < c.added.size(); ++i) EXPECT_EQ(Utf8FromWide(lines[1 + i]), c.added[i]);
         EXPECT_EQ(doc->m_slide.m_displayState, c.displayState);
         EXPECT_EQ(doc->m_slide.m_result.Status, c.calculateState);
         EXPECT_EQ(doc->m_slide.m_result.scanArcs.size(), c.hasResults ? 2u : 0u);

@@ -18,6 +18,12 @@ void WriteFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
+std::string Repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream all;
@@ -41,6 +47,12 @@ TEST(PaletteLayoutFile, WhereTheElementIsFound) {
         {"not XML", "HARVIL " + kSet, false},
         {"cut", "<HARVIL>" + kSet, false},
         {"empty", "", false},
+        // Scanned before the parser: a document type, or elements nested past the limit within
+        // the file's size, and the file is not read.
+        {"a document type", "<!DOCTYPE HARVIL><HARVIL>" + kSet + "</HARVIL>", false},
+        {"elements nested 65 deep", "<HARVIL>" + kSet + Repeated("<a>", 64) + Repeated("</a>", 64) + "</HARVIL>",
+         false},
+        {"elements nested 64 deep", "<HARVIL>" + kSet + Repeated("<a>", 63) + Repeated("</a>", 63) + "</HARVIL>", true},
         {"an unknown dock side", R"(<HARVIL><PaletteSet dock="middle" floating="0" x="0" y="0" width="300" height="700"/></HARVIL>)", false},
         {"a size that is no number", R"(<HARVIL><PaletteSet dock="left" floating="0" x="0" y="0" width="wide" height="700"/></HARVIL>)", false},
     };

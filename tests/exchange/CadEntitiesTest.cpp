@@ -113,6 +113,7 @@ TEST(EntitiesText, ReaderChecksRootAndVersion) {
         {"root named in another case", "<Entities>" + body + "</Entities>", EntitiesTextStatus::NoEntities},
         {"cut short", "<entities version=\"1.0\"><polyline><Point", EntitiesTextStatus::NotXml},
         {"not XML at all", "0\nSECTION\n", EntitiesTextStatus::NotXml},
+        {"a document type", "<!DOCTYPE entities><entities>" + body + "</entities>", EntitiesTextStatus::NotXml},
         {"empty", "", EntitiesTextStatus::NoEntities},
     };
     for (const Case& c : cases) {
@@ -182,6 +183,9 @@ TEST(EntitiesText, RecognisedByItsFirstElement) {
         {"hello", false},
         {"<?xml version=\"1.0\"?>", false},
         {"<!-- <entities> -->", false},
+        // Markup ends where the parser ends it: a document type at the ']' closing its '['.
+        {"<!DOCTYPE x [ > <entities> ]><drawing/>", false},
+        {"<?pi <drawing> ?><entities/>", true},
         {"", false},
     };
     for (const Case& c : cases) {
