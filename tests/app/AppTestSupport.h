@@ -1,6 +1,7 @@
 // Helpers the tests of the desktop programs share: buttons found by their texts, driving tables
 // with the mouse, answering modal dialogs that a tested step opens (a file dialog among them),
-// showing a dialog, and screenshots saved beside the test program.
+// showing a dialog, screenshots saved beside the test program, and a test's steps run in a
+// bounded child process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,6 +20,10 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -225,4 +230,22 @@ inline bool ShowDialog(QDialog& dialog) {
 
 inline bool SaveScreenshot(QWidget& widget, const QString& name) {
     return widget.grab().toImage().save(ScreenshotPath(name));
+}
+
+// Steps that could crash the program (a stack overflow) or take all memory, run as the statement
+// of a death test so that they take down a child, never the test program:
+//     EXPECT_EXIT(RunBounded(3ull << 30, 120, [&] { ... }), ::testing::ExitedWithCode(0), "");
+// after GTEST_FLAG_SET(death_test_style, "threadsafe") (the child is a fresh start of the test
+// program run up to here, not a fork of one with Qt's threads). The child may use `bytes` of
+// address space and `seconds` of time; it ends with 0 when the steps raised no failure, with 1
+// when they did (their messages are in its output), and by a signal when it crashed, ran out of
+// time (SIGALRM) or met the bound.
+[[noreturn]] inline void RunBounded(rlim_t bytes, unsigned seconds, const std::function<void()>& steps) {
+    const rlimit space{bytes, bytes};
+    if (::setrlimit(RLIMIT_AS, &space) != 0) ADD_FAILURE() << "the address space cannot be bounded";
+    ::alarm(seconds);
+    steps();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::_exit(::testing::Test::HasFailure() ? 1 : 0);
 }

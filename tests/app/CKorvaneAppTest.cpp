@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <sstream>
 
 #include "FrameTestSupport.h"
 #include "app/CAppMenu.h"
@@ -23,6 +24,9 @@
 #include "app/CRecentFileList.h"
 #include "app/CommandLine.h"
 #include "platform/SettingsStore.h"
+#include "platform/Text.h"
+#include "tests/HiddenMarkupTexts.h"
+#include "xfio/xfio.h"
 
 namespace {
 
@@ -279,6 +283,62 @@ TEST_F(StartupTest, ADocumentThatCannotBeOpenedLeavesTheStartPage) {
         EXPECT_TRUE(app->RecentFiles().Paths().isEmpty());
         Quit();
     }
+}
+
+// Documents whose XML hides a million open tags behind a document type (tests/HiddenMarkupTexts.h),
+// opened from the command line. In data.xml the parser ran off the stack and the window went
+// down with it; now the open is refused in the box that names the path and the reader's reason,
+// and the program runs on with its start page. In result01.xml of a calculated section the same
+// crash; now the section opens, not calculated, and its output says the results were not read
+// and why. Each start runs in a child under 3 GiB of address space and a minute, so that a
+// crash fails this test alone.
+TEST_F(StartupTest, DocumentsHidingANestBehindADocumentTypeAreRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string deepData = hidden_markup::DeepBehindDocType("<Korvane fileVer=\"33\">");
+    const QString deep = QString::fromStdString((documents / "deep data.kvan").string());
+    const auto openTheDocument = [&] {
+        ASSERT_TRUE(xfio::SaveFileEntries(deep.toStdString(), {xfio::SaveEntry::Text("data.xml", deepData)}).ok);
+        SeenBox box;
+        auto answer = AnswerBox(box);
+        Start({deep});
+        EXPECT_TRUE(box.shown);
+        // The reader's reason follows (the runner's test and the refusal table check its words).
+        const QString head = QStringLiteral("打开文档失败。\n") + deep + QLatin1Char('\n');
+        EXPECT_TRUE(box.text.startsWith(head) && box.text.size() > head.size()) << box.text.toStdString();
+        EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+        EXPECT_TRUE(Frame().isVisible());
+    };
+    EXPECT_EXIT(RunBounded(3ull << 30, 60, openTheDocument), ::testing::ExitedWithCode(0), "");
+
+    const QString results = QString::fromStdString((documents / "deep results.kvan").string());
+    const auto openTheResults = [&] {
+        std::stringstream data;
+        ASSERT_TRUE(OpenFileXML((std::string(KORVANE_TEST_SECTIONS_DIR) + "/two_soils.kvan").c_str(),
+                                "data.xml", &data));
+        std::string calculated = data.str();
+        calculated.replace(calculated.find("displayStatus=\"2001\""), 21, "displayStatus=\"2002\"");
+        calculated.replace(calculated.find("calculateStatus=\"1011\""), 23, "calculateStatus=\"1013\"");
+        ASSERT_TRUE(xfio::SaveFileEntries(results.toStdString(),
+                                          {xfio::SaveEntry::Text("data.xml", calculated),
+                                           xfio::SaveEntry::Text("result01.xml", hidden_markup::DeepBehindDocType("<Result>"))})
+                        .ok);
+        SeenBox box;
+        auto answer = AnswerBox(box);
+        Start({results});
+        EXPECT_FALSE(box.shown) << box.text.toStdString();
+        ASSERT_EQ(TabTexts().size(), 2);
+        ASSERT_TRUE(Frame().ActiveChild());
+        EXPECT_EQ(Frame().ActiveChild()->GetDocument()->GetPathName(), results);
+        auto* view = qobject_cast<CKorvaneView*>(Frame().ActiveChild()->GetActiveView());
+        ASSERT_NE(view, nullptr);
+        const CKorvaneDoc& doc = *view->GetDocument();
+        EXPECT_EQ(doc.m_slide.m_result.Status.load(), CALC_NONE);
+        const MessageList lines = doc.m_slide.m_messages.Copy();
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.end()[-2], L">>注意：未能读取计算结果，请重新计算。");
+        EXPECT_EQ(lines.back(), L">>“result01.xml”未读取：含文档类型声明（<!DOCTYPE，第2行），不予读取");
+    };
+    EXPECT_EXIT(RunBounded(3ull << 30, 60, openTheResults), ::testing::ExitedWithCode(0), "");
 }
 
 // "新建" makes Korvane1, Korvane2, ... each time, never a start page; its key and the

@@ -44,6 +44,7 @@
 #include "platform/QtClipboard.h"
 #include "platform/Text.h"
 #include "tests/FileTestSupport.h"
+#include "tests/HiddenMarkupTexts.h"
 #include "tests/TempFolder.h"
 #include "tests/exchange/LizhengFixture.h"
 #include "tests/exchange/ReportTestSupport.h"
@@ -586,6 +587,31 @@ TEST_F(ViewExchangeTest, TheReadersBoxComesBeforeThePastesEdit) {
         const MessageList added = LinesSince(lines);
         EXPECT_NE(std::find(added.begin(), added.end(), c.line), added.end());
     }
+}
+
+// An entities text hiding 100,000 open tags behind a document type (tests/HiddenMarkupTexts.h),
+// copied as the clipboard's text and pasted as the slope surface with Ctrl+1: the parser ran off
+// the stack and the window went down. Now the paste refuses it with a line saying why, shows no
+// box and changes nothing. The window is a child under 3 GiB of address space and a minute,
+// so that a crash fails this test alone.
+TEST_F(ViewExchangeTest, AnEntitiesTextHidingANestBehindADocumentTypeIsRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto pasteTheText = [&] {
+        OpenSection();
+        QGuiApplication::clipboard()->setText(QString::fromStdString(hidden_markup::EntitiesBehindDocType()));
+        const std::string section = SectionText(Slide());
+        const size_t lines = Slide().m_messages.Size();
+        SeenBox box;
+        auto answer = AnswerBox(box);
+        QTest::keyClick(&frame, Qt::Key_1, Qt::ControlModifier);
+        Settle();
+        EXPECT_FALSE(box.shown) << box.text.toStdString();
+        EXPECT_EQ(SectionText(Slide()), section);
+        EXPECT_EQ(UndoCount(), 0u);
+        EXPECT_EQ(LinesSince(lines),
+                  MessageList{L">>剪贴板上的图元文本未读取：含文档类型声明（<!DOCTYPE，第2行），不予读取"});
+    };
+    EXPECT_EXIT(RunBounded(3ull << 30, 60, pasteTheText), ::testing::ExitedWithCode(0), "");
 }
 
 // ---- exports -------------------------------------------------------------------------------------

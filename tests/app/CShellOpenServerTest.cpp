@@ -30,6 +30,8 @@
 #include "app/CShellOpenServer.h"
 #include "app/CommandTable.h"
 #include "platform/SettingsStore.h"
+#include "tests/HiddenMarkupTexts.h"
+#include "xfio/xfio.h"
 
 namespace {
 
@@ -277,6 +279,58 @@ TEST_F(ShellOpenTest, ASecondStartHandsItsDocumentOverAndEnds) {
     Settle();
     EXPECT_EQ(TabTexts().size(), 2);
     EXPECT_EQ(Frame().ActiveChild()->GetDocument()->GetPathName(), document);
+}
+
+// A document whose data.xml hides a million open tags behind a document type
+// (tests/HiddenMarkupTexts.h), handed to the running program by a second start: the parser ran
+// off the stack and took the program down with every document open in it. Now the program shows
+// its box naming the path and the reader's reason and runs on: the document open before stays,
+// and the next document handed over opens. The running program is a child under 3 GiB of address space and 90 seconds, so that a
+// crash fails this test alone.
+TEST_F(ShellOpenTest, AHandedDocumentHidingANestBehindADocumentTypeIsRefused) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string deepData = hidden_markup::DeepBehindDocType("<Korvane fileVer=\"33\">");
+    const QString deep = QString::fromStdString((documents / "深 deep.kvan").string());
+    const auto handOverTheDocument = [&] {
+        ASSERT_TRUE(xfio::SaveFileEntries(deep.toStdString(), {xfio::SaveEntry::Text("data.xml", deepData)}).ok);
+        const QString open = SectionCopy(QStringLiteral("open before.kvan"));
+        Start({open});
+        ASSERT_TRUE(app->ReceivesHandedDocuments());
+        ASSERT_EQ(TabTexts().size(), 2);
+        // The user closes each box as it comes.
+        QStringList texts;
+        QTimer user;
+        user.setInterval(50);
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        user.start();
+
+        const QString folder = QString::fromStdString(documents.Path().string());
+        KorvaneProcess second({deep}, folder);
+        ASSERT_TRUE(second.WaitForEnd());
+        EXPECT_TRUE(second.EndedWithZero());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !texts.isEmpty(); }, 30000));
+        Settle();
+        // The reader's reason follows (the runner's test and the refusal table check its words).
+        const QString head = QStringLiteral("打开文档失败。\n") + deep + QLatin1Char('\n');
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].startsWith(head) && texts[0].size() > head.size()) << texts[0].toStdString();
+        EXPECT_EQ(TabTexts().size(), 2);  // the start page and the document open before
+
+        const QString document = SectionCopy(QStringLiteral("after the refusal.kvan"));
+        KorvaneProcess third({document}, folder);
+        ASSERT_TRUE(third.WaitForEnd());
+        EXPECT_TRUE(third.EndedWithZero());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return TabTexts().size() == 3; }, 10000));
+        ASSERT_TRUE(Frame().ActiveChild());
+        EXPECT_EQ(Frame().ActiveChild()->GetDocument()->GetPathName(), document);
+        EXPECT_EQ(texts.size(), 1);
+    };
+    EXPECT_EXIT(RunBounded(3ull << 30, 90, handOverTheDocument), ::testing::ExitedWithCode(0), "");
 }
 
 namespace {

@@ -21,6 +21,7 @@
 #include "cli/SectionFile.h"
 #include "model/CMySlide.h"
 #include "tests/BelowTheSectionCase.h"
+#include "tests/HiddenMarkupTexts.h"
 #include "tests/MethodRuleCases.h"
 #include "tests/OldDocumentText.h"
 #include "tests/SectionRefusalCases.h"
@@ -444,6 +445,55 @@ TEST(KorvaneCalc, DocumentsOfMillionsOfElementsAreRefusedBeforeTheyAreRead) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "korvane-calc: " + path + ": " + c.why + "\n");
+    }
+}
+
+// Texts that hid markup from the scan the reader runs before the parser (tests/HiddenMarkupTexts.h):
+// a million open tags behind a document type once ran the parser off the stack (a crash), five
+// million elements behind it were read and calculated at 2 GB, and an intact section behind it
+// was calculated. Now any document type is refused with its line, and markup behind a quote in
+// a name is counted and measured: each is refused at once with one line, within 1 GiB of address
+// space and a minute.
+TEST(KorvaneCalc, MarkupHiddenFromTheScanIsRefused) {
+    using namespace hidden_markup;
+    const TempFolder dir;
+    const std::string section = ReadAll(ExampleXmlPath("homogeneous_slope"));
+    const std::string docType = "the section holds a document type declaration (<!DOCTYPE, line 2), which no section has";
+    const auto beforeEnd = [&](const std::string& markup) {
+        std::string text = section;
+        return text.insert(text.rfind("</Korvane>"), markup);
+    };
+    struct Case {
+        const char* label;
+        std::string file;  // .kvan: packed as the document's data.xml; .xml: a plain text file
+        std::string text;
+        std::string why;  // the end of the line
+    };
+    const Case cases[] = {
+        {"a million open tags behind a document type (3 MB)", "deep.kvan",
+         DeepBehindDocType("<Korvane fileVer=\"33\">"), docType},
+        {"five million elements behind a document type (20 MB)", "flood.kvan",
+         SectionBehindDocType(section, Repeated("<J/>", 5'000'000)), docType},
+        {"an intact section behind a document type", "intact.xml", SectionBehindDocType(section), docType},
+        {"five million elements inside an element whose name holds a quote", "quoted-flood.kvan",
+         beforeEnd("<x\">" + Repeated("<J/>", 5'000'000) + "</x\">"),
+         "too many XML nodes for a section: 5000"},
+        {"a hundred thousand open tags inside an element whose name holds a quote", "quoted-deep.kvan",
+         beforeEnd("<x\">" + Repeated("<a>", 100'000) + "\"/>"),
+         "the section is not XML: its elements nest deeper than 64 levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = (dir / c.file).string();
+        if (c.file.ends_with(".kvan"))
+            ASSERT_TRUE(xfio::SaveFileEntries(path, {xfio::SaveEntry::Text("data.xml", c.text)}).ok);
+        else
+            std::ofstream(path, std::ios::binary) << c.text;
+        const Result r = RunCalc({path}, "ulimit -v 1048576; exec timeout 60 ");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind("korvane-calc: " + path + ": " + c.why, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     }
 }
 
