@@ -18,6 +18,7 @@
 #include "app/DataExchange.h"
 #include "app/DialogButtons.h"
 #include "model/CBaseFunc.h"
+#include "model/SectionLimits.h"
 
 namespace {
 
@@ -50,8 +51,6 @@ double ShownAnchorAngle(double stored) {
     return Fmod360(stored + 360.0);
 }
 constexpr int kIconSide = 110;
-constexpr double kMinUnliftFactor = 0.01;
-constexpr double kMaxUnliftFactor = 10.0;
 
 }  // namespace
 
@@ -118,7 +117,7 @@ void CAnchorDlg::OnInitDialog() {
 }
 
 void CAnchorDlg::DoDataExchange(CDataExchange& dx) {
-    dx.Text(m_editK, UnliftFactor, kMinUnliftFactor, kMaxUnliftFactor);
+    dx.Text(m_editK, UnliftFactor, SectionLimits::kUnliftFactor.min, SectionLimits::kUnliftFactor.max);
     dx.Radio({m_radioSimple, m_radioGeneral}, m_solutionRadio);
     dx.Check(m_checkSameAsAbove, m_sameAsAbove);
 }
@@ -158,7 +157,7 @@ void CAnchorDlg::OnAnchorEndEdit(int row, int column) {
     if (!TakeCellValue(CellText(row, column), kFormats[column], value)) return;
     if (column == kAngle) a.angle = shownAngle;
     if (column == kKn) {
-        a.kn = std::clamp(a.kn, 0.0, 1.0);
+        a.kn = SectionLimits::kAnchorKn.Apply(a.kn);
         SetCellText(row, kKn, CellFormat(kFormats[kKn], a.kn));
     }
     // The bond is part of the anchor. When it is cut to the length its cell shows the new value:

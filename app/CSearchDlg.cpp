@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "app/CListCtrlEx.h"
 #include "app/DataTableSetup.h"
 #include "app/DialogButtons.h"
 #include "model/CSurfaceData.h"
 #include "model/DrawLabel.h"
+#include "model/SectionLimits.h"
 #include "model/StoredDefaults.h"
 #include "platform/Text.h"
 
@@ -23,7 +23,6 @@ enum SearchColumn { kItemCol = 0, kValueCol = 1 };
 
 // A typed coordinate closer than this to the one held is taken as the same point retyped.
 constexpr double kSameCoordinate = 0.001;
-constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 const char16_t* const kValueChars = u"-0123456789.";
 
@@ -110,24 +109,24 @@ CCircleSearchInput CSearchDlg::Unset() {
 }
 
 std::vector<CSearchDlg::Row> CSearchDlg::Rows() {
-    using Limits = CSurfaceData;  // the limits a document read is held to as well
+    namespace sl = SectionLimits;  // the limits a document read is held to as well
     CCircleSearchInput& in = m_search;
     switch (m_mode) {
     case SEARCH_GIVEN_CIRCLE: {
         const bool given = in.CircleData != CIRCLE_NONE;
         return {Row::Coordinate(u"圆心X坐标", in.CentreOriginPoint.x, kCentreX, given),
                 Row::Coordinate(u"圆心Y坐标", in.CentreOriginPoint.y, kCentreY, given),
-                Row::Real(u"圆弧半径", in.Radius, "%f", 0.5, kNoLimit)};
+                Row::Real(u"圆弧半径", in.Radius, "%f", sl::kGivenRadius.min, sl::kGivenRadius.max)};
     }
     case SEARCH_CENTRE_GRID:
         return {Row::Coordinate(u"左下角X坐标", in.LBOriginPoint.x, kRangeX1, in.ScanCentreData),
                 Row::Coordinate(u"左下角Y坐标", in.LBOriginPoint.y, kRangeY1, in.ScanCentreData),
                 Row::Coordinate(u"右上角X坐标", in.RTOriginPoint.x, kRangeX2, in.ScanCentreData),
                 Row::Coordinate(u"右上角Y坐标", in.RTOriginPoint.y, kRangeY2, in.ScanCentreData),
-                Row::Whole(u"X向均分数(1-300)", in.numX, Limits::kMinDivisions, Limits::kMaxDivisions),
-                Row::Whole(u"Y向均分数(1-300)", in.numY, Limits::kMinDivisions, Limits::kMaxDivisions),
-                Row::Real(u"半径步长(0.5-5m)", in.RadiusStep, "%.2f", Limits::kMinRadiusStep,
-                          Limits::kMaxRadiusStep)};
+                Row::Whole(u"X向均分数(1-300)", in.numX, sl::kDivisions.min, sl::kDivisions.max),
+                Row::Whole(u"Y向均分数(1-300)", in.numY, sl::kDivisions.min, sl::kDivisions.max),
+                Row::Real(u"半径步长(0.5-5m)", in.RadiusStep, "%.2f", sl::kRadiusStep.min,
+                          sl::kRadiusStep.max)};
     case SEARCH_ENTRY_EXIT: {
         const bool left = in.nCircleOutLeft != 0;
         const bool right = in.nCircleOutRight != 0;
@@ -135,23 +134,23 @@ std::vector<CSearchDlg::Row> CSearchDlg::Rows() {
                 Row::Coordinate(u"左剪出入口Y1坐标", in.LeftOriginPoint1.y, kLeftY1, left),
                 Row::Coordinate(u"左剪出入口X2坐标", in.LeftOriginPoint2.x, kLeftX2, left),
                 Row::Coordinate(u"左剪出入口Y2坐标", in.LeftOriginPoint2.y, kLeftY2, left),
-                Row::Real(u"搜索步长(0.1-10)", in.CircleOutLeftStep, "%.3f", Limits::kMinDivisionStep,
-                          Limits::kMaxDivisionStep),
+                Row::Real(u"搜索步长(0.1-10)", in.CircleOutLeftStep, "%.3f", sl::kDivisionStep.min,
+                          sl::kDivisionStep.max),
                 Row::Coordinate(u"右剪出入口X1坐标", in.RightOriginPoint1.x, kRightX1, right),
                 Row::Coordinate(u"右剪出入口Y1坐标", in.RightOriginPoint1.y, kRightY1, right),
                 Row::Coordinate(u"右剪出入口X2坐标", in.RightOriginPoint2.x, kRightX2, right),
                 Row::Coordinate(u"右剪出入口Y2坐标", in.RightOriginPoint2.y, kRightY2, right),
-                Row::Real(u"搜索步长(0.1-10)", in.CircleOutRightStep, "%.3f", Limits::kMinDivisionStep,
-                          Limits::kMaxDivisionStep),
-                Row::Real(u"搜索半径步长(0.5-5)", in.CircleOutRadiusStep, "%.3f", Limits::kMinRadiusStep,
-                          Limits::kMaxRadiusStep)};
+                Row::Real(u"搜索步长(0.1-10)", in.CircleOutRightStep, "%.3f", sl::kDivisionStep.min,
+                          sl::kDivisionStep.max),
+                Row::Real(u"搜索半径步长(0.5-5)", in.CircleOutRadiusStep, "%.3f", sl::kRadiusStep.min,
+                          sl::kRadiusStep.max)};
     }
     case SEARCH_AUTOMATIC:
         // The automatic search takes radius steps up to 10; the label keeps its familiar "0.5-5".
-        return {Row::Real(u"遍历坡面步长(0.1-10)", in.AutoCircleStep, "%.3f", Limits::kMinDivisionStep,
-                          Limits::kMaxDivisionStep),
-                Row::Real(u"搜索半径步长(0.5-5)", in.AutoCircleRadiusStep, "%.3f", Limits::kMinRadiusStep,
-                          Limits::kMaxAutoRadiusStep)};
+        return {Row::Real(u"遍历坡面步长(0.1-10)", in.AutoCircleStep, "%.3f", sl::kDivisionStep.min,
+                          sl::kDivisionStep.max),
+                Row::Real(u"搜索半径步长(0.5-5)", in.AutoCircleRadiusStep, "%.3f", sl::kAutoRadiusStep.min,
+                          sl::kAutoRadiusStep.max)};
     default:
         return {};
     }

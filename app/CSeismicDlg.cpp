@@ -12,6 +12,7 @@
 #include "app/DataExchange.h"
 #include "app/DialogButtons.h"
 #include "model/CSeismicData.h"
+#include "model/SectionLimits.h"
 #include "platform/Text.h"
 
 namespace {
@@ -64,8 +65,8 @@ void CSeismicDlg::OnInitDialog() {
 }
 
 void CSeismicDlg::DoDataExchange(CDataExchange& dx) {
-    dx.Text(m_editFh, seismicFh, 0.0, 1.0);
-    dx.Text(m_editFv, seismicFv, 0.0, 1.0);
+    dx.Text(m_editFh, seismicFh, SectionLimits::kSeismicFh.min, SectionLimits::kSeismicFh.max);
+    dx.Text(m_editFv, seismicFv, SectionLimits::kSeismicFv.min, SectionLimits::kSeismicFv.max);
 }
 
 void CSeismicDlg::OnIntensityChange(int index) {

@@ -21,6 +21,7 @@
 #include "app/DialogButtons.h"
 #include "model/CSetting.h"
 #include "model/KorvaneCodes.h"
+#include "model/SectionLimits.h"
 #include "model/StoredDefaults.h"
 
 namespace {
@@ -45,11 +46,6 @@ const char16_t* const kCheckTexts[7] = {
 
 // The search modes' entries, by CircleSearchMode.
 const char16_t* const kSearchModes[kCircleSearchModes.values.size()] = {u"指定圆心与半径", u"指定圆心搜索范围", u"指定圆弧入口与出口", u"全自动搜索"};
-
-constexpr double kMinFst = 0.01;
-constexpr double kMaxFst = 10.0;
-constexpr int kMinSlices = 5;
-constexpr int kMaxSlices = 500;
 
 QString Str(const char16_t* text) { return QString::fromUtf16(text); }
 
@@ -255,11 +251,11 @@ void CSettingDlg::DoDataExchange(CDataExchange& dx) {
     CDataDialog::DoDataExchange(dx);
     dx.Text(m_nameEdit, Name);
     dx.Radio({m_purposeFs, m_purposeThrust}, Purpose);
-    dx.Text(m_fstEdit, Fst, kMinFst, kMaxFst);
+    dx.Text(m_fstEdit, Fst, SectionLimits::kFst.min, SectionLimits::kFst.max);
     dx.Radio({m_totalStress, m_effectiveStress}, AnalysisMethod);
     dx.Radio({m_left, m_right}, Direction);
     dx.Radio({m_circular, m_polyline}, SurfaceType);
-    dx.Text(m_sliceEdit, SliceNum, kMinSlices, kMaxSlices);
+    dx.Text(m_sliceEdit, SliceNum, SectionLimits::kSliceNum.min, SectionLimits::kSliceNum.max);
 }
 
 void CSettingDlg::OnInitDialog() {

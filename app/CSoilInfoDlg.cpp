@@ -24,6 +24,7 @@
 #include "app/DialogButtons.h"
 #include "app/ListCtrlSupport.h"
 #include "model/CSoilData.h"
+#include "model/SectionLimits.h"
 #include "platform/Text.h"
 
 namespace {
@@ -31,7 +32,6 @@ namespace {
 const char16_t* const kNotApplicable = u"--";
 const char16_t* const kValueChars = u"0123456789.";
 const char16_t* const kTooManyImported = u"岩土层数量最多为100个，%1个岩土层未导入";
-constexpr double kMaxFrictionAngle = 70.0;  // degrees; a larger φ is taken as 70
 
 // Which section data a value column needs to mean anything.
 enum class Needs { Nothing, Water, Anchors };
@@ -245,12 +245,11 @@ void CSoilInfoDlg::OnSoilEndEdit(int row, int column) {
     if (!v || m_list->IsColumnReadOnly(column)) return;
     double& value = s.*v->member;
     TakeCellValue(text, v->format, value);
-    if (v->frictionAngle && value >= kMaxFrictionAngle) {
-        value = kMaxFrictionAngle;
-        // The cell shows what the soil now holds, not the refused angle.
-        if (QTableWidgetItem* cell = m_list->item(row, column))
-            cell->setText(QString::fromStdString(FormatA(v->format, value)));
-    }
+    if (!v->frictionAngle || value < SectionLimits::kFrictionAngle.max) return;
+    value = SectionLimits::kFrictionAngle.max;
+    // The cell shows what the soil now holds, not the refused angle.
+    if (QTableWidgetItem* cell = m_list->item(row, column))
+        cell->setText(QString::fromStdString(FormatA(v->format, value)));
 }
 
 void CSoilInfoDlg::OnDeleteSoil() {

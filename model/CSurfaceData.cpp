@@ -10,6 +10,7 @@
 
 #include "model/KorvaneCodes.h"
 #include "model/Rebase.h"
+#include "model/SectionLimits.h"
 #include "model/StoredDefaults.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
@@ -105,48 +106,28 @@ CSurfaceData::CSurfaceData() {
 
 namespace {
 
-const wchar_t* const kBeyondLimitLine = L">>注意：文档中的%s=%s超出%s，已按%s计算";
-
-// A number as the search dialog shows a limited value: three decimals, trailing zeros and then
-// a trailing point removed.
-std::wstring Short(double v) {
-    std::wstring t = Format(L"%.3f", v);
-    if (t.find(L'.') == std::wstring::npos) return t;  // inf, nan
-    while (t.back() == L'0') t.pop_back();
-    if (t.back() == L'.') t.pop_back();
-    return t;
+bool ClampSearchCount(int& v, const wchar_t* name, MessageList& msgs) {
+    return TakeAtLimit(v, SectionLimits::kDivisions.Apply(v), SectionLimits::kDivisions, name, msgs);
 }
 
-bool ClampCount(int& v, const wchar_t* name, MessageList& msgs) {
-    const int taken = std::clamp(v, CSurfaceData::kMinDivisions, CSurfaceData::kMaxDivisions);
-    if (taken == v) return false;
-    msgs.push_back(Format(kBeyondLimitLine, name, std::to_wstring(v).c_str(),
-                          Format(L"%d-%d", CSurfaceData::kMinDivisions, CSurfaceData::kMaxDivisions).c_str(),
-                          std::to_wstring(taken).c_str()));
-    v = taken;
-    return true;
-}
-
-bool ClampStep(double& v, double lo, double hi, const wchar_t* name, MessageList& msgs) {
-    const double taken = std::isnan(v) ? 1.0 : std::clamp(v, lo, hi);
-    if (taken == v) return false;
-    msgs.push_back(Format(kBeyondLimitLine, name, Short(v).c_str(), (Short(lo) + L"-" + Short(hi)).c_str(),
-                          Short(taken).c_str()));
-    v = taken;
-    return true;
+bool ClampSearchStep(double& v, const ValueClamp<double>& limit, const wchar_t* name, MessageList& msgs) {
+    return TakeAtLimit(v, std::isnan(v) ? 1.0 : limit.Apply(v), limit, name, msgs);
 }
 
 }  // namespace
 
 bool CSurfaceData::ClampToDialogLimits(MessageList& msgs) {
-    bool changed = ClampCount(numX, L"X向均分数", msgs);
-    changed = ClampCount(numY, L"Y向均分数", msgs) || changed;
-    changed = ClampStep(RadiusStep, kMinRadiusStep, kMaxRadiusStep, L"半径步长", msgs) || changed;
-    changed = ClampStep(CircleOutLeftStep, kMinDivisionStep, kMaxDivisionStep, L"左剪出入口搜索步长", msgs) || changed;
-    changed = ClampStep(CircleOutRightStep, kMinDivisionStep, kMaxDivisionStep, L"右剪出入口搜索步长", msgs) || changed;
-    changed = ClampStep(CircleOutRadiusStep, kMinRadiusStep, kMaxRadiusStep, L"剪出入口搜索半径步长", msgs) || changed;
-    changed = ClampStep(AutoCircleStep, kMinDivisionStep, kMaxDivisionStep, L"全自动搜索遍历坡面步长", msgs) || changed;
-    changed = ClampStep(AutoCircleRadiusStep, kMinRadiusStep, kMaxAutoRadiusStep, L"全自动搜索半径步长", msgs) || changed;
+    namespace sl = SectionLimits;
+    // A radius without a given circle is used by nothing and stays as it is.
+    bool changed = CircleData != CIRCLE_NONE && ClampAtLimit(Radius, sl::kGivenRadius, L"文档中的圆弧半径", msgs);
+    changed = ClampSearchCount(numX, L"文档中的X向均分数", msgs) || changed;
+    changed = ClampSearchCount(numY, L"文档中的Y向均分数", msgs) || changed;
+    changed = ClampSearchStep(RadiusStep, sl::kRadiusStep, L"文档中的半径步长", msgs) || changed;
+    changed = ClampSearchStep(CircleOutLeftStep, sl::kDivisionStep, L"文档中的左剪出入口搜索步长", msgs) || changed;
+    changed = ClampSearchStep(CircleOutRightStep, sl::kDivisionStep, L"文档中的右剪出入口搜索步长", msgs) || changed;
+    changed = ClampSearchStep(CircleOutRadiusStep, sl::kRadiusStep, L"文档中的剪出入口搜索半径步长", msgs) || changed;
+    changed = ClampSearchStep(AutoCircleStep, sl::kDivisionStep, L"文档中的全自动搜索遍历坡面步长", msgs) || changed;
+    changed = ClampSearchStep(AutoCircleRadiusStep, sl::kAutoRadiusStep, L"文档中的全自动搜索半径步长", msgs) || changed;
     return changed;
 }
 
@@ -374,6 +355,7 @@ bool CSurfaceData::ImportArchive(CArchive& ar, MessageList& msgs) {
         EndOriginPoint = circle.end;
         bCalArc = false;
         msgs.push_back(L">>导入指定圆弧");
+        ClampAtLimit(Radius, SectionLimits::kGivenRadius, L"导入的圆弧半径", msgs);
         imported = true;
     }
     if (grid.flag != 0) {
@@ -431,6 +413,7 @@ bool CSurfaceData::ImportPolyline(int type, const std::vector<std::vector<CPntSt
         Radius = first.back().x;
         bCalArc = false;
         msgs.push_back(L">>导入指定圆弧");
+        ClampAtLimit(Radius, SectionLimits::kGivenRadius, L"导入的圆弧半径", msgs);
         break;
     }
     return true;

@@ -94,7 +94,9 @@ public:
     //              strength off), SurfacePoint emptied, Z-shape correction (step 0.001), then
     //              ">>指定的滑面线段导入%d个点"
     //   circle     int kind; CIRCLE_FULL or CIRCLE_ARC: cx, cy, r, x1, y1, x2, y2 -> CircleData, the entered centre
-    //              (id 0), Radius, the entered ends (ids 1, 2); bCalArc false; ">>导入指定圆弧"
+    //              (id 0), Radius, the entered ends (ids 1, 2); bCalArc false; ">>导入指定圆弧";
+    //              a radius below the search dialog's 0.5 is taken as 0.5, with its line
+    //              (kBelowLimitLine, "导入的圆弧半径")
     //   grid       int flag; != 0: x1, y1, x2, y2 -> ScanCentreData, LBOriginPoint (id 0),
     //              RTOriginPoint (id 1); ">>导入圆心搜索范围"
     //   left       int flag; != 0: x1, y1, x2, y2 -> nCircleOutLeft = flag, the two entered ends
@@ -118,7 +120,8 @@ public:
     //                               both switched on; ">>导入圆弧剪出入口"
     //   CAD_PASTE_ARC (1024)        a full circle: centre = first point of the first polyline,
     //                               Radius = x of its last point (the paste delivers a circle as
-    //                               centre, (r, 0)); CircleData 1, bCalArc false; ">>导入指定圆弧"
+    //                               centre, (r, 0)); CircleData 1, bCalArc false; ">>导入指定圆弧";
+    //                               a radius below 0.5 is taken as 0.5, as from the stream
     // True when the input changed. False, with nothing changed or reported, for any other type and
     // when the polylines the type needs are missing or have fewer than 2 points (type 4096 needs
     // two polylines, the others one).
@@ -180,18 +183,10 @@ public:
     // 4 "右侧剪出入口数据右端点" (other k: the first). Neither move possible: the point stays.
     static void SnapRangeEnd(int k, const std::vector<CPntStr>& ground, double* x, double* y, MessageList& msgs);
 
-    // The search numbers as the search dialog limits them: division counts of the centre grid,
-    // steps along the entry and exit ranges and the slope surface, radius steps.
-    static constexpr int kMinDivisions = 1;
-    static constexpr int kMaxDivisions = 300;
-    static constexpr double kMinDivisionStep = 0.1;
-    static constexpr double kMaxDivisionStep = 10.0;
-    static constexpr double kMinRadiusStep = 0.5;
-    static constexpr double kMaxRadiusStep = 5.0;       // grid, entry and exit
-    static constexpr double kMaxAutoRadiusStep = 10.0;  // automatic search
-    // Takes each search number beyond those limits (numX, numY, RadiusStep, CircleOutLeftStep,
-    // CircleOutRightStep, CircleOutRadiusStep, AutoCircleStep, AutoCircleRadiusStep) to the
-    // nearest limit, a step that is not a number to 1, each with
+    // Takes each search number beyond the search dialog's limits (model/SectionLimits.h: the
+    // given circle's Radius while there is a given circle, numX, numY, RadiusStep,
+    // CircleOutLeftStep, CircleOutRightStep, CircleOutRadiusStep, AutoCircleStep,
+    // AutoCircleRadiusStep) to the nearest limit, a step that is not a number to 1, each with
     // ">>注意：文档中的X向均分数=99999超出1-300，已按300计算" (the value's name, the value as found,
     // the limits, the value taken). For a document read: it may hold what the dialog never lets
     // through (a grid of 99999 divisions is a search of many minutes). The stored division lists

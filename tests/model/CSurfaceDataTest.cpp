@@ -817,6 +817,42 @@ TEST(CSurfaceDataImport, PastedCircleGridAndRanges) {
     EXPECT_EQ(msgs, (MessageList{L">>导入指定圆弧", L">>导入圆心搜索范围", L">>导入圆弧剪出入口"}));
 }
 
+// A given circle's radius from the CAD side, by the plug-in's stream or a paste, is held to the
+// search dialog's lower limit of 0.5 as a radius typed there is, with a line; 0.5 itself passes.
+TEST(CSurfaceDataImport, CircleRadiusBelowTheSearchDialogsLimitIsTakenAt05) {
+    struct Case {
+        double r;
+        double taken;
+        MessageList lines;  // after ">>导入指定圆弧"
+    };
+    const Case cases[] = {
+        {0.2, 0.5, {L">>注意：导入的圆弧半径=0.2小于0.5，已按0.5计算"}},
+        {-3, 0.5, {L">>注意：导入的圆弧半径=-3小于0.5，已按0.5计算"}},
+        {0.5, 0.5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.r);
+        MessageList expected{L">>导入指定圆弧"};
+        expected.insert(expected.end(), c.lines.begin(), c.lines.end());
+        Section sec;
+        sec.polylineCount = 0;
+        sec.circleKind = 1;
+        sec.circle = {10, 20, c.r, 0, 0, 0, 0};
+        CArchive ar(sec.Bytes());
+        CSurfaceData streamed = Filled();
+        MessageList msgs;
+        ASSERT_TRUE(streamed.ImportArchive(ar, msgs));
+        EXPECT_EQ(streamed.Radius, c.taken);
+        EXPECT_EQ(msgs, expected);
+
+        CSurfaceData pasted = Filled();
+        msgs.clear();
+        ASSERT_TRUE(pasted.ImportPolyline(CAD_PASTE_ARC, {{Pt(4, 12, 30), Pt(5, c.r, 0)}}, msgs));
+        EXPECT_EQ(pasted.Radius, c.taken);
+        EXPECT_EQ(msgs, expected);
+    }
+}
+
 // Another paste type, or a paste that lacks what the type needs, changes nothing and reports
 // nothing.
 TEST(CSurfaceDataImport, PasteRefusals) {
