@@ -219,12 +219,13 @@ bool CKorvaneDoc::LoadCore(const QString& path) {
     if (!ReadModelXml(path, stream, texts, *m_prompts, m_prevReaderLibrary)) return false;
     stream.seekg(0);
     const SectionReadResult read = ReadSectionXml(stream, m_slide);
+    // The reader's reason is the runner's English; the window words it in Chinese.
     if (read.refusal == SectionRefusal::NewerVersion) {
-        m_prompts->ShowMessage(QString::fromUtf8(read.reason.c_str()));
+        m_prompts->ShowMessage(QString::fromStdWString(SectionRefusalText(read)));
         return false;
     }
     if (!read.Ok()) {
-        ReportFileFailure(QStringLiteral("打开文档失败。"), path, QString::fromUtf8(read.reason.c_str()));
+        ReportFileFailure(QStringLiteral("打开文档失败。"), path, QString::fromStdWString(SectionRefusalText(read)));
         return false;
     }
     if (m_slide.m_result.Status.load() != CALC_DONE) return true;

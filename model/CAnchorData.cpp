@@ -9,6 +9,7 @@
 #include "model/DrawLabel.h"
 #include "model/EngineMath.h"
 #include "model/KorvaneCodes.h"
+#include "model/SectionLimits.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 // Scalars of the section and their read defaults.
 constexpr double kDefaultUnliftFactor = 2.6;
+static_assert(SectionLimits::kUnliftFactor.Has(kDefaultUnliftFactor));
 // The Bishop solver refuses a normal-force mode with neither bit 1 nor bit 2, so a document
 // without the value reads as the simplified solution.
 constexpr int kReadDifferenCode = 1;
@@ -87,17 +89,9 @@ void PutPoints(ptree& tree, const char* path, std::map<int, CAnchorInfo>& anchor
     }
 }
 
-// The entries named `entryName` of the list element at `path`, in document order. The list
-// element is required: get_child throws ptree_bad_path ("No such node") without it.
-template <class F>
-void ForEachEntry(ptree& tree, const char* path, const char* entryName, F&& read) {
-    for (auto& [name, e] : tree.get_child(ptree::path_type(path, '.')))
-        if (name == entryName) read(e);
-}
-
 void GetPoints(ptree& tree, const char* path, std::map<int, CAnchorInfo>& anchors) {
     anchors.clear();
-    ForEachEntry(tree, path, "Point", [&](ptree& e) {
+    XmlForEachEntry(tree, path, "Point", [&](ptree& e) {
         PointXml(e, true, anchors[XmlGetInt(e, "<xmlattr>.key", kReadKey)]);
     });
 }
@@ -136,7 +130,8 @@ void DrawForceLabel(Graphics& g, const CConvert& conv, int key, const CAnchorInf
 // ---- data.xml ---------------------------------------------------------------------------------
 
 void CAnchorData::ReadWriteXml(ptree& tree, bool bLoad) {
-    XmlScalar(tree, bLoad, "Korvane.Anchor.UnliftFactor", UnliftFactor, kDefaultUnliftFactor);
+    XmlScalar(tree, bLoad, "Korvane.Anchor.UnliftFactor", UnliftFactor, kDefaultUnliftFactor,
+              SectionLimits::kUnliftFactor);
     XmlScalar(tree, bLoad, "Korvane.Anchor.DifferenCode", DifferenCode, kReadDifferenCode);
     XmlScalar(tree, bLoad, "Korvane.Anchor.drawInfo", drawInfo, kReadDrawInfo);
 
@@ -157,7 +152,8 @@ void CAnchorData::ReadWriteXml(ptree& tree, bool bLoad) {
 
     GetPoints(tree, "Korvane.Anchor.AnchorPointOrigin", AnchorPointOrigin);
     GetPoints(tree, "Korvane.Anchor.AnchorPoint", AnchorPoint);
-    ForEachEntry(tree, "Korvane.Anchor.AnchorList", "Info", [&](ptree& e) {
+    // The list elements are required: a missing one throws ptree_bad_path ("No such node").
+    XmlForEachEntry(tree, "Korvane.Anchor.AnchorList", "Info", [&](ptree& e) {
         const int key = XmlGetInt(e, "<xmlattr>.key", kReadKey);
         InfoXml(e, true, AnchorPointOrigin[key]);
         // A derived anchor without its "Point" would have no head and could never be drawn or
@@ -170,6 +166,17 @@ void CAnchorData::ReadWriteXml(ptree& tree, bool bLoad) {
         RenumberKeys(AnchorPointOrigin);
         RenumberKeys(AnchorPoint);
     }
+}
+
+bool CAnchorData::ClampToDialogLimits(MessageList& msgs) {
+    bool changed = false;
+    for (auto& [key, a] : AnchorPointOrigin)
+        changed = ClampAtLimit(a.kn, SectionLimits::kAnchorKn, Format(L"文档中的锚杆%d的法向力发挥系数", key), msgs) ||
+                  changed;
+    // The derived anchors carry the same parameters; their lines would repeat the entered ones.
+    MessageList repeated;
+    for (auto& [key, a] : AnchorPoint) changed = ClampAtLimit(a.kn, SectionLimits::kAnchorKn, L"", repeated) || changed;
+    return changed;
 }
 
 // ---- undo record ------------------------------------------------------------------------------

@@ -60,7 +60,14 @@ public:
     // color 255 (not the record's defaults). Finally both maps are renumbered 1 .. n when either
     // holds a key outside 1 .. 500. A missing "AnchorPointOrigin", "AnchorPoint" or "AnchorList"
     // element throws boost::property_tree::ptree_bad_path ("No such node").
+    // A value that is no number, or an UnliftFactor outside the anchor dialog's range
+    // (model/SectionLimits.h), throws XmlValueError.
     void ReadWriteXml(ptree& tree, bool bLoad);
+    // Takes each anchor's kn into the anchor dialog's 0 … 1, as an edit there does, for a
+    // document read: one line per entered anchor changed
+    // (">>注意：文档中的锚杆2的法向力发挥系数=1.5超出0-1，已按1计算"); the derived anchors follow
+    // without lines. True when anything changed.
+    bool ClampToDialogLimits(MessageList& msgs);
 
     // Undo record (stored under UNDO_ANCHOR): each map as an int32 count and, per anchor in key
     // order, the key (int32), x, y, planeSpace, length, angle, tensileCapacity, bondLength,

@@ -65,14 +65,13 @@ void XmlLoadList(ptree& tree, bool bLoad, const std::string& path, std::map<int,
         return;
     }
     loads.clear();
-    // The list element is required: get_child throws ptree_bad_path ("No such node") without it.
-    for (auto& [name, e] : tree.get_child(ptree::path_type(path, '.'))) {
-        if (name != "Info") continue;
+    // The list element is required: a missing one throws ptree_bad_path ("No such node").
+    XmlForEachEntry(tree, path, "Info", [&](ptree& e) {
         CDistLoadInfo d;
         d.i = XmlGetInt(e, "<xmlattr>.i", kReadI);
         LoadXml(e, true, d);
         loads.insert_or_assign(XmlGetInt(e, "<xmlattr>.key", kReadKey), d);
-    }
+    });
 }
 
 // An arrow list in both directions; withLoads adds load1 and load2 before the colour.
@@ -94,12 +93,11 @@ void XmlArrowList(ptree& tree, bool bLoad, const std::string& path, bool withLoa
         return;
     }
     arrows.clear();
-    for (auto& [name, e] : tree.get_child(ptree::path_type(path, '.'))) {
-        if (name != "Info") continue;
+    XmlForEachEntry(tree, path, "Info", [&](ptree& e) {
         CLoadArrow a;  // ids -1; a mid arrow's loads stay 0
         fields(e, true, a);
         arrows.push_back(a);
-    }
+    });
 }
 
 void StoreLoad(CArchive& ar, const CDistLoadInfo& d) {

@@ -55,13 +55,12 @@ void XmlLoadList(ptree& tree, bool bLoad, const std::string& path, int readKey, 
         return;
     }
     loads.clear();
-    // The list element is required: get_child throws ptree_bad_path ("No such node") without it.
-    for (auto& [name, e] : tree.get_child(ptree::path_type(path, '.'))) {
-        if (name != "Info") continue;
+    // The list element is required: a missing one throws ptree_bad_path ("No such node").
+    XmlForEachEntry(tree, path, "Info", [&](ptree& e) {
         CPntLoadInfo p;
         LoadXml(e, true, p);
         loads.insert_or_assign(XmlGetInt(e, "<xmlattr>.key", readKey), p);
-    }
+    });
 }
 
 void StoreLoad(CArchive& ar, const CPntLoadInfo& p) {

@@ -8,8 +8,8 @@ int CSeismicData::IntensityIndex(int code) {
 
 void CSeismicData::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlCode(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismic", seismic, SEISMIC_NONE, kSeismicIntensities);
-    XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismicFh", seismicFh, 0.0);
-    XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismicFv", seismicFv, 0.0);
+    XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismicFh", seismicFh, 0.0, SectionLimits::kSeismicFh);
+    XmlScalar(tree, bLoad, "Korvane.Seismic.Info.<xmlattr>.seismicFv", seismicFv, 0.0, SectionLimits::kSeismicFv);
 }
 
 void CSeismicData::StoreSnapshot(CArchiveFile& file, uint64_t position) const {

@@ -37,7 +37,8 @@ public:
     // True when the seismic forces apply: any intensity but SEISMIC_NONE.
     bool SeismicOn() const { return seismic != SEISMIC_NONE; }
 
-    // Missing or malformed attributes read as 0; an intensity not offered throws XmlCodeError.
+    // Missing attributes read as 0. A text that is no number, an intensity not offered, or a
+    // coefficient outside the seismic dialog's 0 … 1 (model/SectionLimits.h) throws XmlValueError.
     void ReadWriteXml(ptree& tree, bool bLoad);
     // Undo record (seismic, seismicFh, seismicFv), stored by the document under UNDO_SEISMIC;
     // loading throws CArchiveException on a short record and then changes nothing.

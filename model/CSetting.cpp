@@ -4,6 +4,7 @@
 
 #include "model/CBaseFunc.h"
 #include "model/KorvaneCodes.h"
+#include "model/SectionLimits.h"
 #include "model/StoredDefaults.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
@@ -21,6 +22,7 @@ constexpr int kReadSliceNum = 10;
 constexpr int kReadMethod = 8;
 constexpr int kReadMethodCheck = 8;
 constexpr double kReadFst = 1.3;
+static_assert(SectionLimits::kSliceNum.Has(kReadSliceNum) && SectionLimits::kFst.Has(kReadFst));
 
 // A switch is stored as 0 or 1; any non-zero value reads as on.
 void ReadDwordSwitch(const CBaseFunc& bf, const SettingsKey& key, const wchar_t* name, bool& member) {
@@ -59,8 +61,17 @@ void CSetting::LoadRegistry() {
     bf.ReadRegDword(key, sd::CCalMethodCheck.name, &CMethodCheck);
     bf.ReadRegDword(key, sd::NCalMethod.name, &NMethod);
     bf.ReadRegDword(key, sd::NCalMethodCheck.name, &NMethodCheck);
-    bf.ReadRegDouble(key, sd::ForceFs.name, &Fst);
-    bf.ReadRegDword(key, sd::SliceNum.name, &SliceNum);
+    // The ranges likewise: a stored value outside one keeps the built-in value.
+    auto readInRange = [&](const wchar_t* name, auto& member, const auto& range) {
+        auto v = member;
+        if constexpr (std::is_same_v<decltype(v), double>)
+            bf.ReadRegDouble(key, name, &v);
+        else
+            bf.ReadRegDword(key, name, &v);
+        if (range.Has(v)) member = v;
+    };
+    readInRange(sd::ForceFs.name, Fst, SectionLimits::kFst);
+    readInRange(sd::SliceNum.name, SliceNum, SectionLimits::kSliceNum);
     ReadDwordSwitch(bf, key, sd::SetZero.name, SetZero);
     ReadDwordSwitch(bf, key, sd::SetParallel.name, SetParallel);
     key.Close();
@@ -78,8 +89,8 @@ void CSetting::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlCode(tree, bLoad, "Korvane.Setting.GetSurface", GetSurface, SEARCH_GIVEN_CIRCLE, kCircleSearchModes);
     XmlCode(tree, bLoad, "Korvane.Setting.AnalysisMethod", AnalysisMethod, STRESS_TOTAL, kStressMethods);
     XmlCode(tree, bLoad, "Korvane.Setting.Direction", Direction, SLIDE_LEFT, kSlideDirections);
-    XmlScalar(tree, bLoad, "Korvane.Setting.Fst", Fst, kReadFst);
-    XmlScalar(tree, bLoad, "Korvane.Setting.SliceNum", SliceNum, kReadSliceNum);
+    XmlScalar(tree, bLoad, "Korvane.Setting.Fst", Fst, kReadFst, SectionLimits::kFst);
+    XmlScalar(tree, bLoad, "Korvane.Setting.SliceNum", SliceNum, kReadSliceNum, SectionLimits::kSliceNum);
     XmlScalar(tree, bLoad, "Korvane.Setting.CMethod", CMethod, 2);
     XmlScalar(tree, bLoad, "Korvane.Setting.CMethodCheck", CMethodCheck, 106);
     XmlScalar(tree, bLoad, "Korvane.Setting.NMethod", NMethod, 8);

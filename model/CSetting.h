@@ -5,10 +5,11 @@
 // A new section starts with the built-in defaults below, then takes the user's stored defaults
 // (LoadRegistry), then the container picks the current method pair (SelectMethods). Opening a
 // document replaces every member from its "Korvane.Setting" section; undo replaces every member
-// from a snapshot. Every coded member holds a value of its set (model/KorvaneCodes.h): a document
-// with another value is refused when it is read, and the stored defaults take the first code of
-// their kind in place of an unknown one. Nothing else checks ranges: the analysis refuses main
-// methods other than 1, 2, 4 and 8 itself.
+// from a snapshot. Every coded member holds a value of its set (model/KorvaneCodes.h), and Fst and
+// SliceNum lie within the settings dialog's ranges (model/SectionLimits.h): a document with
+// another value is refused when it is read, and the stored defaults keep the first code of their
+// kind, or the built-in Fst and SliceNum, in place of one. Nothing else checks ranges: the
+// analysis refuses main methods other than 1, 2, 4 and 8 itself.
 //
 // Which methods a surface type and purpose allow (MainMethods and the check-method masks) is
 // decided here once, for the settings dialog and the command-line runner alike.
@@ -25,7 +26,10 @@ public:
 
     // Reads the user's defaults from the settings key, in a fixed order; each value that is
     // missing or unusable keeps the member's current value, which is then stored under its name.
-    // Nothing is reported; when the key can be neither opened nor created the members stay.
+    // A code outside its set takes the first of its kind, an Fst or SliceNum outside its range
+    // keeps the member's value (the store keeps what it holds): a new section never holds what
+    // its own file could not be read back with. Nothing is reported; when the key can be neither
+    // opened nor created the members stay.
     void LoadRegistry();
     // Method and MethodCheck from the pair stored for the current SurfaceType (non-zero: the
     // polyline pair). Applied by the container after LoadRegistry and by the settings dialog on
@@ -52,8 +56,9 @@ public:
     // Every check-method bit.
     static constexpr int kAllCheckMethods = 0x7F;
 
-    // Missing or malformed keys take their read defaults. A code outside its set throws
-    // XmlCodeError (model/PersistKit.h); the members are then partly read.
+    // Missing keys take their read defaults. A value that is no number, a code outside its set,
+    // or an Fst or SliceNum outside the settings dialog's range (model/SectionLimits.h) throws
+    // XmlValueError (model/PersistKit.h); the members are then partly read.
     void ReadWriteXml(ptree& tree, bool bLoad);
     // Undo record of every member. Loading throws CArchiveException on a short record and then
     // changes nothing.

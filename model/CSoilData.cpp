@@ -6,6 +6,7 @@
 
 #include "model/DrawLabel.h"
 #include "model/Rebase.h"
+#include "model/SectionLimits.h"
 #include "model/SectionReader.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
@@ -123,28 +124,39 @@ void CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
     }
 
     SoilList.clear();
-    // The list element is required: get_child throws ptree_bad_path ("No such node") without it.
-    for (auto& [name, e] : tree.get_child(ptree::path_type("Korvane.SoilList", '.')))
-        if (name == "Soil") SoilList[XmlGetInt(e, "<xmlattr>.key", kReadSoilKey)] = ReadSoilXml(e);
+    // The list elements are required: a missing one throws ptree_bad_path ("No such node").
+    XmlForEachEntry(tree, "Korvane.SoilList", "Soil", [&](const ptree& e) {
+        CSoilInfo soil = ReadSoilXml(e);
+        SoilList[XmlGetInt(e, "<xmlattr>.key", kReadSoilKey)] = std::move(soil);
+    });
 
     SoilPntLists.clear();
-    std::vector<CPntStr> read;
-    for (const auto& [name, child] : XmlGetList(tree, "Korvane.SoilPntLists")) {
-        if (name == "<xmlattr>") {
-            showSoilLine = XmlGetBool(child, "showSoilLine", false);
-            drawSoilLegend = XmlGetBool(child, "drawSoilLegend", false);
-        } else if (name == "SoilPntList") {
-            CSoilPntInfo& line = SoilPntLists[XmlGetInt(child, "<xmlattr>.key", kReadLineKey)];
-            line.id = XmlGetInt(child, "<xmlattr>.id", kReadLineId);
-            // A repeated key adds its points to the line already read.
-            XmlGetPoints(child, "OriginPoints", read);
-            line.OriginPoints.insert(line.OriginPoints.end(), read.begin(), read.end());
-            XmlGetPoints(child, "Points", read);
-            line.Points.insert(line.Points.end(), read.begin(), read.end());
-        }
+    if (tree.get_child_optional(ptree::path_type("Korvane.SoilPntLists.<xmlattr>", '.'))) {
+        showSoilLine = XmlGetBool(tree, "Korvane.SoilPntLists.<xmlattr>.showSoilLine", false);
+        drawSoilLegend = XmlGetBool(tree, "Korvane.SoilPntLists.<xmlattr>.drawSoilLegend", false);
     }
+    std::vector<CPntStr> read;
+    XmlForEachEntry(tree, "Korvane.SoilPntLists", "SoilPntList", [&](const ptree& child) {
+        CSoilPntInfo& line = SoilPntLists[XmlGetInt(child, "<xmlattr>.key", kReadLineKey)];
+        line.id = XmlGetInt(child, "<xmlattr>.id", kReadLineId);
+        // A repeated key adds its points to the line already read.
+        XmlGetPoints(child, "OriginPoints", read);
+        line.OriginPoints.insert(line.OriginPoints.end(), read.begin(), read.end());
+        XmlGetPoints(child, "Points", read);
+        line.Points.insert(line.Points.end(), read.begin(), read.end());
+    });
 
     RenumberStrayKeys(SoilPntLists);
+}
+
+bool CSoilData::ClampToDialogLimits(MessageList& msgs) {
+    bool changed = false;
+    for (auto& [key, soil] : SoilList) {
+        const std::wstring who = L"文档中的岩土层\"" + soil.name + L"\"的";
+        changed = ClampAtLimit(soil.fi, SectionLimits::kFrictionAngle, who + L"φ值", msgs) || changed;
+        changed = ClampAtLimit(soil.fisat, SectionLimits::kFrictionAngle, who + L"水下φ值", msgs) || changed;
+    }
+    return changed;
 }
 
 // ---- undo record ------------------------------------------------------------------------------

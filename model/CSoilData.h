@@ -47,17 +47,23 @@ public:
     // Reading: both maps are emptied and refilled; missing soil attributes take the read
     // defaults (a missing "rsat" reads 18.0, not the 19.0 of a new record); an empty
     // "SoilList" leaves no soil at all. The two switches read false when their attribute is
-    // missing or not a bool, and keep their values when the element has no attributes. Lines
-    // are renumbered 1, 2, 3, … in the order of their keys when any key lies outside 1 … 500.
+    // missing, and keep their values when the element has no attributes. Lines are renumbered
+    // 1, 2, 3, … in the order of their keys when any key lies outside 1 … 500.
     // A missing "Korvane.SoilList" or "Korvane.SoilPntLists" element, or a "SoilPntList" without
-    // "OriginPoints" or "Points", throws boost::property_tree::ptree_bad_path.
+    // "OriginPoints" or "Points", throws boost::property_tree::ptree_bad_path; a value that is no
+    // number of its type throws XmlValueError. A friction angle beyond the soil dialog's limit is
+    // read as it stands: ClampToDialogLimits takes it there.
     void ReadWriteXml(ptree& tree, bool bLoad);
+    // Takes each soil's φ and saturated φ of 70° or more to 70°, as the soil dialog does, for a
+    // document read: one line per value changed
+    // (">>注意：文档中的岩土层"粘土"的φ值=80大于70，已按70计算"). True when anything changed.
+    bool ClampToDialogLimits(MessageList& msgs);
     // The soils of a document's model XML text, read by the section reader (ReadSectionXml,
     // model/SectionReader.h) as an open reads them: the section's soil list in the order of its
     // keys, the order the program writes them in. `soils` is replaced. False, `soils` untouched,
-    // when the section reader refuses the text (not XML, too large, too deep, not a section, a
-    // newer version, a damaged section or a code outside its set). Never throws for the text's
-    // sake.
+    // when the section reader refuses the text (any SectionRefusal: not XML, a damaged section,
+    // a value that is no number, a code outside its set, …). The soils are as the reader leaves
+    // them: friction angles taken at the soil dialog's limit. Never throws for the text's sake.
     static bool ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils);
 
     // Undo record (the second half of UNDO_SOIL, after the soil regions): the soil table and

@@ -42,9 +42,10 @@ void PutIdGroups(ptree& parent, const char* name, const std::vector<int>& ids) {
     }
 }
 
-// Appends the whitespace-separated integers of `text` to `ids`, up to the first token that is not
-// an integer (or does not fit an int).
-void AppendIds(const std::string& text, std::vector<int>& ids) {
+// Appends the whitespace-separated integers of `text`, the element `element` of a region, to
+// `ids`. A token that is no whole number within int's range refuses the document: an id left
+// out would change the region's outline without a word.
+void AppendIds(const std::string& text, const char* element, std::vector<int>& ids) {
     const char* p = text.data();
     const char* const end = p + text.size();
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
@@ -56,7 +57,13 @@ void AppendIds(const std::string& text, std::vector<int>& ids) {
         const char* digits = (*p == '+' && tokenEnd - p > 1) ? p + 1 : p;
         int value = 0;
         const auto [ptr, ec] = std::from_chars(digits, tokenEnd, value);
-        if (ec != std::errc() || ptr != tokenEnd) return;
+        if (ec != std::errc() || ptr != tokenEnd) {
+            XmlRefusedValue refused;
+            refused.fault = XmlValueFault::NotAWholeNumber;
+            refused.place = element;
+            refused.text.assign(p, tokenEnd);
+            throw XmlValueError(std::move(refused));
+        }
         ids.push_back(value);
         p = tokenEnd;
     }
@@ -107,8 +114,8 @@ void CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
         r.id = XmlGetInt(e, "<xmlattr>.id", 0);
         r.idSoil = XmlGetInt(e, "<xmlattr>.idSoil", 0);  // key of the default soil
         for (const auto& [name, child] : e) {
-            if (name == "PointId") AppendIds(child.data(), r.PointId);
-            else if (name == "InnerPolygonId") AppendIds(child.data(), r.InnerPolygonId);
+            if (name == "PointId") AppendIds(child.data(), "PointId", r.PointId);
+            else if (name == "InnerPolygonId") AppendIds(child.data(), "InnerPolygonId", r.InnerPolygonId);
         }
         m_polygons.push_back(std::move(r));
     });

@@ -156,8 +156,10 @@ public:
     // ---- persistence -------------------------------------------------------------------------
 
     // Sections "Korvane.SoilPolygonPnt" (work points not `done`) and "Korvane.SoilPolygons".
-    // Reading: a missing section throws ptree_bad_path; a PointId naming no work
-    // point throws std::out_of_range ("invalid map<K, T> key"), so the document does not open.
+    // Reading: a missing section throws ptree_bad_path; a value that is no number of its type,
+    // a token of a PointId or InnerPolygonId list among them, throws XmlValueError; a PointId
+    // naming no work point throws std::out_of_range ("invalid map<K, T> key"). The document then
+    // does not open.
     // A region id that is not the region's position, and hole ids that name no other region,
     // are repaired (ids renumbered to positions, holes mapped to the renumbered ids or dropped),
     // each repair reported as a ">>" line into `msgs` when given.

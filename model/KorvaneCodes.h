@@ -6,12 +6,14 @@
 #include <cstddef>
 #include <string>
 
-// A closed set of codes stored with a section: its name in a refusal ("sliding direction") and
-// every value it holds. A section whose stored code is not in its set is refused when it is read
-// (model/SectionReader.h), so the rest of the program meets only these values.
+// A closed set of codes stored with a section: its name in a refusal, as the runner ("sliding
+// direction") and the window ("滑动方向") word it, and every value it holds. A section whose stored
+// code is not in its set is refused when it is read (model/SectionReader.h), so the rest of the
+// program meets only these values.
 template <class Code, std::size_t N>
 struct CodeSet {
     const char* field;
+    const wchar_t* name;
     std::array<Code, N> values;
 
     constexpr bool Has(int v) const {
@@ -53,7 +55,7 @@ enum SlipSurfaceType : int {
     SURFACE_CIRCULAR = 0,
     SURFACE_POLYLINE = 1,
 };
-inline constexpr CodeSet<SlipSurfaceType, 2> kSlipSurfaceTypes{"slip-surface type",
+inline constexpr CodeSet<SlipSurfaceType, 2> kSlipSurfaceTypes{"slip-surface type", L"滑面类型",
                                                                {SURFACE_CIRCULAR, SURFACE_POLYLINE}};
 constexpr bool IsSlipSurfaceType(int v) { return kSlipSurfaceTypes.Has(v); }
 
@@ -62,7 +64,8 @@ enum CalcPurpose : int {
     PURPOSE_FS = 0,      // the factor of safety
     PURPOSE_THRUST = 1,  // the residual sliding thrust at the design factor Fst
 };
-inline constexpr CodeSet<CalcPurpose, 2> kCalcPurposes{"calculation purpose", {PURPOSE_FS, PURPOSE_THRUST}};
+inline constexpr CodeSet<CalcPurpose, 2> kCalcPurposes{"calculation purpose", L"计算目标",
+                                                           {PURPOSE_FS, PURPOSE_THRUST}};
 constexpr bool IsCalcPurpose(int v) { return kCalcPurposes.Has(v); }
 
 // How the trial circles of a circular slip surface are found (CSetting::GetSurface). A polyline
@@ -74,7 +77,7 @@ enum CircleSearchMode : int {
     SEARCH_AUTOMATIC = 3,     // pairs of points along the whole surface
 };
 inline constexpr CodeSet<CircleSearchMode, 4> kCircleSearchModes{
-    "search mode", {SEARCH_GIVEN_CIRCLE, SEARCH_CENTRE_GRID, SEARCH_ENTRY_EXIT, SEARCH_AUTOMATIC}};
+    "search mode", L"指定圆弧滑面的方法", {SEARCH_GIVEN_CIRCLE, SEARCH_CENTRE_GRID, SEARCH_ENTRY_EXIT, SEARCH_AUTOMATIC}};
 constexpr bool IsCircleSearchMode(int v) { return kCircleSearchModes.Has(v); }
 
 // Which way the sliding mass moves (CSetting::Direction): set by re-basing the slope surface,
@@ -84,7 +87,8 @@ enum SlideDirection : int {
     SLIDE_LEFT = 0,   // towards decreasing x ("<-向左")
     SLIDE_RIGHT = 1,  // towards increasing x ("向右->")
 };
-inline constexpr CodeSet<SlideDirection, 2> kSlideDirections{"sliding direction", {SLIDE_LEFT, SLIDE_RIGHT}};
+inline constexpr CodeSet<SlideDirection, 2> kSlideDirections{"sliding direction", L"滑动方向",
+                                                               {SLIDE_LEFT, SLIDE_RIGHT}};
 constexpr bool IsSlideDirection(int v) { return kSlideDirections.Has(v); }
 
 // How the strength of a slice base is taken (CSetting::AnalysisMethod).
@@ -92,7 +96,8 @@ enum StressMethod : int {
     STRESS_TOTAL = 0,      // total stresses: no pore pressure on the base
     STRESS_EFFECTIVE = 1,  // effective stresses: the pore pressure from the water table acts on the base
 };
-inline constexpr CodeSet<StressMethod, 2> kStressMethods{"stress method", {STRESS_TOTAL, STRESS_EFFECTIVE}};
+inline constexpr CodeSet<StressMethod, 2> kStressMethods{"stress method", L"应力分析方法",
+                                                          {STRESS_TOTAL, STRESS_EFFECTIVE}};
 constexpr bool IsStressMethod(int v) { return kStressMethods.Has(v); }
 
 // What the given circle of a circular search holds (CSurfaceData::CircleData).
@@ -101,7 +106,7 @@ enum GivenCircleState : int {
     CIRCLE_FULL = 1,  // centre and radius; the fitting takes the widest span below the surface
     CIRCLE_ARC = 2,   // centre, radius and two ends, whose middle selects the span of crossings
 };
-inline constexpr CodeSet<GivenCircleState, 3> kGivenCircleStates{"given-circle state",
+inline constexpr CodeSet<GivenCircleState, 3> kGivenCircleStates{"given-circle state", L"指定圆弧数据",
                                                                  {CIRCLE_NONE, CIRCLE_FULL, CIRCLE_ARC}};
 constexpr bool IsGivenCircleState(int v) { return kGivenCircleStates.Has(v); }
 
@@ -117,7 +122,7 @@ enum SeismicIntensity : int {
     SEISMIC_9_040G = 30,  // 9度0.40g
 };
 inline constexpr CodeSet<SeismicIntensity, 6> kSeismicIntensities{
-    "seismic intensity",
+    "seismic intensity", L"地震烈度",
     {SEISMIC_NONE, SEISMIC_7_010G, SEISMIC_7_015G, SEISMIC_8_020G, SEISMIC_8_030G, SEISMIC_9_040G}};
 constexpr bool IsSeismicIntensity(int v) { return kSeismicIntensities.Has(v); }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
+#include <utility>
 
 #include "platform/Text.h"
 
@@ -14,7 +16,122 @@ const std::string* TextAt(const ptree& tree, const std::string& path) {
     return node ? &node->data() : nullptr;
 }
 
+[[noreturn]] void RefuseText(XmlValueFault fault, const std::string& path, const std::string& text,
+                             const XmlFieldName* named) {
+    XmlRefusedValue v;
+    v.fault = fault;
+    if (named) {
+        v.field = named->field;
+        v.name = named->name;
+    }
+    v.place = XmlPlace(path);
+    v.text = text;
+    throw XmlValueError(std::move(v));
+}
+
+// The value read by `parse` from the text at `path`: `def` when the path is missing.
+template <class T, class Parse>
+T ReadValue(const ptree& tree, const std::string& path, T def, XmlValueFault fault, const XmlFieldName* named,
+            Parse parse) {
+    const std::string* text = TextAt(tree, path);
+    if (!text) return def;
+    T v = def;
+    if (!parse(*text, v)) RefuseText(fault, path, *text, named);
+    return v;
+}
+
+template <class T>
+std::string RangeText(const ValueRange<T>& range) {
+    return Utf8FromWide(LimitNumber(range.min) + L"-" + LimitNumber(range.max));
+}
+
+template <class T>
+T ReadInRange(const ptree& tree, const std::string& path, T def, const ValueRange<T>& range) {
+    const XmlFieldName named{range.field, range.name};
+    const T v = [&] {
+        if constexpr (std::is_same_v<T, int>)
+            return XmlGetInt(tree, path, def, named);
+        else
+            return XmlGetDouble(tree, path, def, named);
+    }();
+    if (!range.Has(v)) {
+        const std::string* text = TextAt(tree, path);
+        throw XmlValueError({XmlValueFault::OutOfRange, range.field, range.name, XmlPlace(path),
+                             text ? *text : Utf8FromWide(LimitNumber(v)), RangeText(range)});
+    }
+    return v;
+}
+
 }  // namespace
+
+// ---- refused values ---------------------------------------------------------------------------
+
+std::string XmlQuoted(const std::string& text) {
+    constexpr size_t kQuotedBytes = 40;
+    size_t end = text.size();
+    if (end > kQuotedBytes) {
+        end = kQuotedBytes;
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // UTF-8 continuation
+    }
+    std::string out = "\"";
+    for (size_t i = 0; i < end; ++i) out += static_cast<unsigned char>(text[i]) < 0x20 ? '?' : text[i];
+    out += end < text.size() ? "...\"" : "\"";
+    return out;
+}
+
+std::string XmlPlace(const std::string& path) {
+    std::string out;
+    bool attribute = false;
+    size_t from = 0;
+    while (from <= path.size()) {
+        const size_t dot = std::min(path.find('.', from), path.size());
+        const std::string step = path.substr(from, dot - from);
+        from = dot + 1;
+        if (step == "<xmlattr>") {
+            attribute = true;
+            continue;
+        }
+        if (step.empty()) continue;
+        if (!out.empty()) out += '/';
+        out += (attribute ? "@" : "") + step;
+        attribute = false;
+    }
+    return out;
+}
+
+std::string XmlRefusedValueReason(const XmlRefusedValue& v) {
+    std::string why;
+    switch (v.fault) {
+    case XmlValueFault::NotAWholeNumber: why = "is not a whole number"; break;
+    case XmlValueFault::NotANumber: why = "is not a finite number"; break;
+    case XmlValueFault::NotABool: why = "is not 1, 0, true or false"; break;
+    case XmlValueFault::NotInSet: why = "is not one of " + v.allowed; break;
+    case XmlValueFault::OutOfRange: why = "is outside " + v.allowed; break;
+    }
+    const std::string subject = v.field.empty() ? "value at " + v.place : v.field;
+    return "the " + subject + " " + XmlQuoted(v.text) + " " + why;
+}
+
+std::wstring XmlRefusedValueText(const XmlRefusedValue& v) {
+    std::wstring why;
+    switch (v.fault) {
+    case XmlValueFault::NotAWholeNumber: why = L"不是整数"; break;
+    case XmlValueFault::NotANumber: why = L"不是有效的数字"; break;
+    case XmlValueFault::NotABool: why = L"不是1、0、true或false"; break;
+    case XmlValueFault::NotInSet: why = L"应为" + WideFromUtf8(v.allowed) + L"之一"; break;
+    case XmlValueFault::OutOfRange: why = L"超出允许范围" + WideFromUtf8(v.allowed); break;
+    }
+    const std::wstring subject = v.name.empty() ? WideFromUtf8(v.place) : v.name;
+    return L"文档中的" + subject + L"为" + WideFromUtf8(XmlQuoted(v.text)) + L"，" + why;
+}
+
+XmlValueError::XmlValueError(XmlRefusedValue value)
+    : m_value(std::move(value)), m_what(XmlRefusedValueReason(m_value)) {}
+
+void XmlValueError::Within(const std::string& entry) {
+    m_value.place = m_value.place.empty() ? entry : entry + "/" + m_value.place;
+    m_what = XmlRefusedValueReason(m_value);
+}
 
 // ---- scalars ----------------------------------------------------------------------------------
 
@@ -45,27 +162,33 @@ void XmlPutString(ptree& tree, const std::string& path, const std::wstring& valu
 }
 
 int XmlGetInt(const ptree& tree, const std::string& path, int def) {
-    const std::string* text = TextAt(tree, path);
-    int v = def;
-    return text && ParseInt(*text, v) ? v : def;
+    return ReadValue(tree, path, def, XmlValueFault::NotAWholeNumber, nullptr,
+                     [](const std::string& t, int& v) { return ParseInt(t, v); });
+}
+
+int XmlGetInt(const ptree& tree, const std::string& path, int def, const XmlFieldName& named) {
+    return ReadValue(tree, path, def, XmlValueFault::NotAWholeNumber, &named,
+                     [](const std::string& t, int& v) { return ParseInt(t, v); });
 }
 
 std::int64_t XmlGetInt64(const ptree& tree, const std::string& path, std::int64_t def) {
-    const std::string* text = TextAt(tree, path);
-    std::int64_t v = def;
-    return text && ParseInt(*text, v) ? v : def;
+    return ReadValue(tree, path, def, XmlValueFault::NotAWholeNumber, nullptr,
+                     [](const std::string& t, std::int64_t& v) { return ParseInt(t, v); });
 }
 
 bool XmlGetBool(const ptree& tree, const std::string& path, bool def) {
-    const std::string* text = TextAt(tree, path);
-    bool v = def;
-    return text && ParseBool(*text, v) ? v : def;
+    return ReadValue(tree, path, def, XmlValueFault::NotABool, nullptr,
+                     [](const std::string& t, bool& v) { return ParseBool(t, v); });
 }
 
 double XmlGetDouble(const ptree& tree, const std::string& path, double def) {
-    const std::string* text = TextAt(tree, path);
-    double v = def;
-    return text && ParseDouble(*text, v) ? v : def;
+    return ReadValue(tree, path, def, XmlValueFault::NotANumber, nullptr,
+                     [](const std::string& t, double& v) { return ParseDouble(t, v); });
+}
+
+double XmlGetDouble(const ptree& tree, const std::string& path, double def, const XmlFieldName& named) {
+    return ReadValue(tree, path, def, XmlValueFault::NotANumber, &named,
+                     [](const std::string& t, double& v) { return ParseDouble(t, v); });
 }
 
 std::wstring XmlGetString(const ptree& tree, const std::string& path, const std::wstring& def) {
@@ -108,6 +231,22 @@ void XmlScalar(ptree& tree, bool bLoad, const std::string& path, std::wstring& m
         member = XmlGetString(tree, path, def);
     else
         XmlPutString(tree, path, member);
+}
+
+void XmlScalar(ptree& tree, bool bLoad, const std::string& path, int& member, int def,
+               const ValueRange<int>& range) {
+    if (bLoad)
+        member = ReadInRange(tree, path, def, range);
+    else
+        XmlPutInt(tree, path, member);
+}
+
+void XmlScalar(ptree& tree, bool bLoad, const std::string& path, double& member, double def,
+               const ValueRange<double>& range) {
+    if (bLoad)
+        member = ReadInRange(tree, path, def, range);
+    else
+        XmlPutDouble(tree, path, member);
 }
 
 void XmlPutPoint(ptree& tree, const std::string& path, const CPntStr& p) {

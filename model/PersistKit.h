@@ -8,15 +8,20 @@
 // - Writing a scalar puts its text at the path, creating elements, replacing an existing value.
 //   Texts: int decimal; bool "true"/"false"; double "%f" (six decimals) unless the key names
 //   another form (XmlDoubleForm); wide strings as UTF-8.
-// - Reading a scalar never fails: a missing path, or a text that does not convert completely,
-//   gives the key's read default. A bool reads "1", "0", "true" or "false".
+// - Reading a scalar: a missing path gives the key's read default (older documents rely on it);
+//   a text that is present but is no number of the key's type throws XmlValueError, which names
+//   the value and quotes the text, and the document is refused. An int is a whole number within
+//   int's range, a double a finite number ("1e3" too), a bool "1", "0", "true" or "false"; blanks
+//   around the text and a leading "+" are allowed (platform/Text.h, ParseInt and the others).
+//   What the program writes ("%d", "%f", "true"/"false") always reads back.
 // - A list element carries "<xmlattr>.num" (written, never read) and one appended child per
 //   entry, in container order (maps in ascending key order), each entry's values as attributes.
 // - Reading a list: the caller empties its container first; then the list element is looked
 //   up and, when it is missing, the tree's boost::property_tree::ptree_bad_path ("No such
 //   node") propagates and the document's open fails. Only children named exactly as the entry
 //   are read, in document order; any other child (the "<xmlattr>" node, foreign elements) is
-//   skipped. Missing entry attributes take their defaults.
+//   skipped. Missing entry attributes take their defaults; a value refused inside an entry is
+//   named by the entry's place and its own: "Korvane/Ground/OriginPoints/Point[3]/@x".
 //
 // Undo records and clipboard sections
 // - CArchive encodings (platform/Archive.h): int32 4 bytes, double 8, bool 1, little-endian.
@@ -78,11 +83,13 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "model/CPntStr.h"
 #include "model/KorvaneCodes.h"
+#include "model/SectionLimits.h"
 #include "platform/Archive.h"
 
 // Lines for the output pane; every line an operation appends begins with ">>".
@@ -107,11 +114,71 @@ void XmlPutDouble(ptree& tree, const std::string& path, double value,
                   XmlDoubleForm form = XmlDoubleForm::Fixed6);
 void XmlPutString(ptree& tree, const std::string& path, const std::wstring& value);
 
-// The value at the path, or `def` when the path is missing or its text does not convert.
+// ---- data.xml: values the reader refuses ------------------------------------------------------
+
+// Why a value of data.xml is refused.
+enum class XmlValueFault {
+    NotAWholeNumber,  // an int: not a whole number, or beyond int's range
+    NotANumber,       // a double: not a finite number
+    NotABool,         // a bool: not 1, 0, true or false
+    NotInSet,         // a code outside its set (model/KorvaneCodes.h)
+    OutOfRange,       // a number outside the range its dialog allows (model/SectionLimits.h)
+};
+
+// A value named in words in a refusal, where its place in the tree would tell the user little.
+struct XmlFieldName {
+    const char* field;    // as the runner names it: "sliding direction"
+    const wchar_t* name;  // as the window names it: "滑动方向"
+};
+
+// A refused value and what the refusal says of it.
+struct XmlRefusedValue {
+    XmlValueFault fault = XmlValueFault::NotANumber;
+    std::string field;    // the name in words; empty: the value is named by its place
+    std::wstring name;    // the window's name in words; empty: by its place
+    std::string place;    // where it stands: "Korvane/Setting/CMethod", "Korvane/Seismic/Info/@seismic"
+    std::string text;     // the text found
+    std::string allowed;  // NotInSet: the codes "0, 1"; OutOfRange: the range "0.01-10"
+};
+
+// The refusal's line for the runner, one line whatever the text holds:
+//     the sliding direction "2" is not one of 0, 1
+//     the value at Korvane/Setting/CMethod "abc" is not a whole number
+std::string XmlRefusedValueReason(const XmlRefusedValue& v);
+// The same for the window: 文档中的滑动方向为"2"，应为0, 1之一
+std::wstring XmlRefusedValueText(const XmlRefusedValue& v);
+
+// A value the document reader refuses; what() is XmlRefusedValueReason.
+class XmlValueError : public std::exception {
+public:
+    explicit XmlValueError(XmlRefusedValue value);
+    const XmlRefusedValue& Value() const { return m_value; }
+    // Puts the value inside the list entry `entry` ("Korvane/Ground/OriginPoints/Point[3]").
+    void Within(const std::string& entry);
+    const char* what() const noexcept override { return m_what.c_str(); }
+
+private:
+    XmlRefusedValue m_value;
+    std::string m_what;
+};
+
+// A text of the file as a refusal quotes it: in double quotes, on one line and short whatever the
+// file holds (control characters become '?'; past 40 bytes the text is cut at a character's start
+// and "..." follows).
+std::string XmlQuoted(const std::string& text);
+// A path of the tree as a refusal names a place: "Korvane.Info.<xmlattr>.x" as "Korvane/Info/@x".
+std::string XmlPlace(const std::string& path);
+
+// ---- data.xml: reading and writing scalars ----------------------------------------------------
+
+// The value at the path; `def` when the path is missing. A text that is no number of the type
+// throws XmlValueError, naming the value by its place, or by `named` when given.
 int XmlGetInt(const ptree& tree, const std::string& path, int def);
+int XmlGetInt(const ptree& tree, const std::string& path, int def, const XmlFieldName& named);
 std::int64_t XmlGetInt64(const ptree& tree, const std::string& path, std::int64_t def);
 bool XmlGetBool(const ptree& tree, const std::string& path, bool def);
 double XmlGetDouble(const ptree& tree, const std::string& path, double def);
+double XmlGetDouble(const ptree& tree, const std::string& path, double def, const XmlFieldName& named);
 std::wstring XmlGetString(const ptree& tree, const std::string& path, const std::wstring& def);
 
 // One call for both directions: bLoad true reads the member (with its default), false writes it.
@@ -123,16 +190,16 @@ void XmlScalar(ptree& tree, bool bLoad, const std::string& path, double& member,
 void XmlScalar(ptree& tree, bool bLoad, const std::string& path, std::wstring& member,
                const std::wstring& def);
 
-// A stored code outside its set (model/KorvaneCodes.h). What() is the reader's one line:
-// the sliding direction "2" is not one of 0, 1.
-class XmlCodeError : public std::runtime_error {
-public:
-    XmlCodeError(const std::string& field, int value, const std::string& allowed)
-        : std::runtime_error("the " + field + " \"" + std::to_string(value) + "\" is not one of " + allowed) {}
-};
+// A member its dialog holds within `range` (model/SectionLimits.h), in both directions. Reading
+// as XmlScalar does, the value named by the range's name; a number outside the range throws
+// XmlValueError (OutOfRange) and leaves the member as it was. `def` lies within the range.
+void XmlScalar(ptree& tree, bool bLoad, const std::string& path, int& member, int def,
+               const ValueRange<int>& range);
+void XmlScalar(ptree& tree, bool bLoad, const std::string& path, double& member, double def,
+               const ValueRange<double>& range);
 
-// A coded member in both directions. Reading: a missing path or a text that is no whole number
-// takes `def`, as every scalar does; a number outside `set` throws XmlCodeError and leaves the
+// A coded member in both directions. Reading: a missing path takes `def`; a text that is no whole
+// number, or a number outside `set`, throws XmlValueError naming the code's set and leaves the
 // member as it was. Writing puts the code as an int.
 template <class Code, std::size_t N>
 void XmlCode(ptree& tree, bool bLoad, const std::string& path, Code& member, Code def,
@@ -141,8 +208,13 @@ void XmlCode(ptree& tree, bool bLoad, const std::string& path, Code& member, Cod
         XmlPutInt(tree, path, static_cast<int>(member));
         return;
     }
-    const int v = XmlGetInt(tree, path, static_cast<int>(def));
-    if (!set.Has(v)) throw XmlCodeError(set.field, v, set.List());
+    const XmlFieldName named{set.field, set.name};
+    const int v = XmlGetInt(tree, path, static_cast<int>(def), named);
+    if (!set.Has(v)) {
+        const auto node = tree.get_child_optional(ptree::path_type(path, '.'));
+        throw XmlValueError({XmlValueFault::NotInSet, named.field, named.name, XmlPlace(path),
+                             node ? node->data() : std::to_string(v), set.List()});
+    }
     member = static_cast<Code>(v);
 }
 
@@ -163,12 +235,28 @@ ptree& XmlAppendEntry(ptree& list, const std::string& entryName);
 
 // The list element at `path`; throws ptree_bad_path ("No such node") when it is missing.
 const ptree& XmlGetList(const ptree& tree, const std::string& path);
-// Calls read(entry) for each child of the list element named exactly `entryName`, in document
-// order. Throws ptree_bad_path, before any call, when the list element is missing.
+
+// Calls read() for the `n`-th (from 1) child named `entryName` of the list element at `path`: a
+// value it refuses is named within that entry ("Korvane/Ground/OriginPoints/Point[3]/@x").
 template <class F>
-void XmlForEachEntry(const ptree& tree, const std::string& path, const std::string& entryName, F&& read) {
-    for (const auto& [name, child] : XmlGetList(tree, path))
-        if (name == entryName) read(child);
+void XmlReadEntry(const std::string& path, const std::string& entryName, int n, F&& read) {
+    try {
+        read();
+    } catch (XmlValueError& e) {
+        e.Within(XmlPlace(path) + "/" + entryName + "[" + std::to_string(n) + "]");
+        throw;
+    }
+}
+
+// Calls read(entry) for each child of the list element named exactly `entryName`, in document
+// order; the entries are writable when `tree` is. Throws ptree_bad_path, before any call, when the
+// list element is missing; a value an entry's read refuses is named within the entry.
+template <class Tree, class F>
+    requires std::is_same_v<std::remove_const_t<Tree>, ptree>
+void XmlForEachEntry(Tree& tree, const std::string& path, const std::string& entryName, F&& read) {
+    int n = 0;
+    for (auto& [name, child] : tree.get_child(ptree::path_type(path, '.')))
+        if (name == entryName) XmlReadEntry(path, entryName, ++n, [&] { read(child); });
 }
 
 // A point list: "<xmlattr>.num" and one `entryName` child per point with "id", "x", "y".

@@ -7,8 +7,11 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include <boost/property_tree/exceptions.hpp>
 
 #include "platform/Text.h"
 #include "platform/XmlText.h"
@@ -52,29 +55,34 @@ std::optional<unsigned> VersionNumber(const std::string& text) {
     return static_cast<unsigned>(v);
 }
 
-// A value of the file quoted in a reason: on one line and short whatever the file holds
-// (control characters become '?'; past kQuotedBytes the text is cut at a character's start).
-std::string Quoted(const std::string& text) {
-    constexpr size_t kQuotedBytes = 40;
-    size_t end = text.size();
-    if (end > kQuotedBytes) {
-        end = kQuotedBytes;
-        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;  // UTF-8 continuation
+// A header value that is no number: `field` and `name` as the runner and the window name it.
+SectionReadResult RefuseHeader(const char* field, const wchar_t* name, const std::string& text) {
+    SectionReadResult r = Refuse(SectionRefusal::BadHeader, std::string("the ") + field + " " + XmlQuoted(text) +
+                                                                " is not a number");
+    r.value.field = field;
+    r.value.name = name;
+    r.value.text = text;
+    return r;
+}
+
+// The refusal of a value the model's reading refused.
+SectionRefusal ValueRefusal(XmlValueFault fault) {
+    switch (fault) {
+    case XmlValueFault::NotAWholeNumber:
+    case XmlValueFault::NotANumber:
+    case XmlValueFault::NotABool: return SectionRefusal::BadNumber;
+    case XmlValueFault::NotInSet: return SectionRefusal::BadCode;
+    case XmlValueFault::OutOfRange: return SectionRefusal::OutOfRange;
     }
-    std::string out = "\"";
-    for (size_t i = 0; i < end; ++i) out += static_cast<unsigned char>(text[i]) < 0x20 ? '?' : text[i];
-    out += end < text.size() ? "...\"" : "\"";
-    return out;
+    return SectionRefusal::BadNumber;
 }
 
 bool IsDisplayState(int v) { return v == DISP_CALC || v == DISP_QUERY; }
 bool IsCalculateState(int v) { return v == CALC_NONE || v == CALC_RUNNING || v == CALC_DONE; }
 
-}  // namespace
-
-SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
-    ptree tree;
-    XmlTextRead read;
+// Parses `text` into `tree`; a refusal when the text checks or the parser refuse it, `read` then
+// holding the checks' outcome.
+SectionReadResult ParseSectionText(std::istream& text, ptree& tree, XmlTextRead& read) {
     try {
         // The text is looked at in place when it is in memory already (the readers of files
         // hand over a string stream): a copy of a 256 MiB text is 256 MiB more to read it.
@@ -90,6 +98,8 @@ SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
         }
         read = ReadXmlText(whole, {kMaxSectionXmlNodes, kMaxXmlNesting}, tree);
     } catch (const std::exception& e) {
+        read.refusal = XmlTextRefusal::Failed;
+        read.message = e.what();
         return Refuse(SectionRefusal::NotXml, std::string("the section cannot be read: ") + e.what());
     }
     switch (read.refusal) {
@@ -111,7 +121,18 @@ SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
     case XmlTextRefusal::Failed:
         return Refuse(SectionRefusal::NotXml, "the section cannot be read: " + read.message);
     }
-    return ReadSectionTree(tree, slide);
+    return {};
+}
+
+}  // namespace
+
+SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
+    ptree tree;
+    XmlTextRead read;
+    SectionReadResult parsed = ParseSectionText(text, tree, read);
+    if (parsed.Ok()) return ReadSectionTree(tree, slide);
+    parsed.text = read;
+    return parsed;
 }
 
 SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
@@ -124,22 +145,36 @@ SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
         text = node->data();
         fileVer = VersionNumber(text);
     }
-    if (!fileVer) return Refuse(SectionRefusal::BadHeader, "the version " + Quoted(text) + " is not a number");
+    if (!fileVer) return RefuseHeader("version", L"版本号", text);
     if (*fileVer > kSectionFileVersion) {
         SectionReadResult r = Refuse(SectionRefusal::NewerVersion, kNewerVersionText);
         r.fileVer = *fileVer;
         return r;
     }
     const std::optional<int> display = HeaderNumber<int>(tree, kSectionDisplayStatusPath, DISP_CALC, text);
-    if (!display) return Refuse(SectionRefusal::BadHeader, "the display state " + Quoted(text) + " is not a number");
+    if (!display) return RefuseHeader("display state", L"显示状态", text);
     const std::optional<int> calculate = HeaderNumber<int>(tree, kSectionCalculateStatusPath, CALC_NONE, text);
-    if (!calculate)
-        return Refuse(SectionRefusal::BadHeader, "the calculation state " + Quoted(text) + " is not a number");
+    if (!calculate) return RefuseHeader("calculation state", L"计算状态", text);
 
     try {
         slide.ReadWriteXml(tree, true);  // missing values take their defaults; missing lists throw
-    } catch (const XmlCodeError& e) {
-        return Refuse(SectionRefusal::BadCode, e.what());
+    } catch (const XmlValueError& e) {
+        SectionReadResult r = Refuse(ValueRefusal(e.Value().fault), e.what());
+        r.value = e.Value();
+        return r;
+    } catch (const boost::property_tree::ptree_bad_path& e) {
+        SectionReadResult r = Refuse(SectionRefusal::Damaged, std::string("damaged section: ") + e.what());
+        r.damage = SectionDamage::MissingElement;
+        r.place = XmlPlace(e.path<ptree::path_type>().dump());
+        return r;
+    } catch (const boost::property_tree::ptree_bad_data& e) {  // the coordinate check's refusal
+        SectionReadResult r = Refuse(SectionRefusal::Damaged, std::string("damaged section: ") + e.what());
+        r.damage = SectionDamage::BadCoordinate;
+        return r;
+    } catch (const std::out_of_range& e) {  // a soil region's point id
+        SectionReadResult r = Refuse(SectionRefusal::Damaged, std::string("damaged section: ") + e.what());
+        r.damage = SectionDamage::UnknownPoint;
+        return r;
     } catch (const std::exception& e) {
         return Refuse(SectionRefusal::Damaged, std::string("damaged section: ") + e.what());
     }
@@ -155,9 +190,57 @@ SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
     slide.m_displayState = displayState;
     slide.m_result.Status = calculateState;
     MessageList notes;
-    if (slide.m_surface.ClampToDialogLimits(notes)) slide.m_messages.Append(notes);
+    slide.m_soil.ClampToDialogLimits(notes);
+    slide.m_anchor.ClampToDialogLimits(notes);
+    slide.m_surface.ClampToDialogLimits(notes);
+    if (!notes.empty()) slide.m_messages.Append(notes);
 
     SectionReadResult r;
     r.fileVer = *fileVer;
     return r;
+}
+
+namespace {
+
+// A refusal of the text checks, as the window words it.
+std::wstring TextRefusalText(const XmlTextRead& t) {
+    switch (t.refusal) {
+    case XmlTextRefusal::TooManyNodes:
+        return Format(L"文档过大：共%zu个XML节点，剖面最多%zu个", t.nodes, kMaxSectionXmlNodes);
+    case XmlTextRefusal::DocType: return Format(L"文档含文档类型声明（<!DOCTYPE，第%lu行），不予读取", t.line);
+    case XmlTextRefusal::TooDeep: return Format(L"文档不是有效的XML：元素嵌套超过%d层", t.nesting);
+    case XmlTextRefusal::NotXml: return Format(L"文档不是有效的XML（第%lu行）", t.line);
+    case XmlTextRefusal::None:  // not refused by the checks: nothing more to say
+    case XmlTextRefusal::Failed: return L"文档无法读取";
+    }
+    return L"文档无法读取";
+}
+
+std::wstring DamageText(const SectionReadResult& r) {
+    switch (r.damage) {
+    case SectionDamage::MissingElement: return L"文档已损坏：缺少" + WideFromUtf8(r.place);
+    case SectionDamage::BadCoordinate: return L"文档已损坏：坐标无效（不是有限数或绝对值超过1e9）";
+    case SectionDamage::UnknownPoint: return L"文档已损坏：地层分区引用了不存在的点";
+    case SectionDamage::Other: return L"文档已损坏，无法读取";
+    }
+    return L"文档已损坏，无法读取";
+}
+
+}  // namespace
+
+std::wstring SectionRefusalText(const SectionReadResult& r) {
+    switch (r.refusal) {
+    case SectionRefusal::None: return {};
+    case SectionRefusal::TooLarge:
+    case SectionRefusal::NotXml: return TextRefusalText(r.text);
+    case SectionRefusal::NotASection: return L"不是Korvane剖面文档（没有根元素\"Korvane\"）";
+    case SectionRefusal::BadHeader:
+        return L"文档头中的" + r.value.name + WideFromUtf8(XmlQuoted(r.value.text)) + L"无效";
+    case SectionRefusal::NewerVersion: return WideFromUtf8(kNewerVersionText);
+    case SectionRefusal::Damaged: return DamageText(r);
+    case SectionRefusal::BadCode:
+    case SectionRefusal::BadNumber:
+    case SectionRefusal::OutOfRange: return XmlRefusedValueText(r.value);
+    }
+    return {};
 }

@@ -17,14 +17,25 @@
 //     CALC_RUNNING as CALC_NONE (no calculation runs in a section just read, and a running
 //     state would refuse every edit);
 //  4. the model's sections read (CMySlide::ReadWriteXml): a missing list, a soil region naming
-//     no point or a coordinate that is not valid refuses the section; so does a stored code
-//     outside its set (model/KorvaneCodes.h: the sliding direction, stress method, slip-surface
-//     type, search mode, calculation purpose, given-circle state and seismic intensity), with a
-//     reason naming the code and its value: the sliding direction "2" is not one of 0, 1;
+//     no point or a coordinate that is not valid refuses the section (Damaged). So does a value
+//     that is present but no number of its type (model/PersistKit.h: an int a whole number
+//     within int's range, a double a finite number, a bool 1, 0, true or false; blanks around
+//     allowed), with a reason naming the value and quoting its text (BadNumber): the value at
+//     Korvane/Ground/OriginPoints/Point[3]/@x "abc" is not a finite number; a missing value
+//     takes its read default. So does a stored code outside its set (model/KorvaneCodes.h: the
+//     sliding direction, stress method, slip-surface type, search mode, calculation purpose,
+//     given-circle state and seismic intensity; BadCode): the sliding direction "2" is not one
+//     of 0, 1; and a value outside the range its dialog allows (model/SectionLimits.h: Fst,
+//     SliceNum, the pull-out safety factor K, the seismic coefficients; OutOfRange): the slice
+//     count "3" is outside 5-500;
 //  5. an older version opens in the input state, not calculated, and kLowVersionLine (with the
 //     version's two digits, 32 giving 3.2) is appended to the output lines;
-//  6. search numbers beyond the search dialog's limits are taken at the limit, each with its
-//     line (CSurfaceData::ClampToDialogLimits): the section opens, and the user can mend it.
+//  6. values beyond a dialog's clamp are taken at its limit, each with its line: friction angles
+//     (CSoilData::ClampToDialogLimits), the anchors' normal-force factors (CAnchorData) and the
+//     search numbers (CSurfaceData): the section opens, and the user can mend it.
+//
+// The reason is English, for the command-line runner; the window words the same refusal in
+// Chinese (SectionRefusalText), from the details the result carries.
 // The section then stands in the states so found (m_displayState, m_result.Status).
 #pragma once
 
@@ -34,6 +45,8 @@
 
 #include "model/CMySlide.h"
 #include "model/DocumentFormat.h"
+#include "model/PersistKit.h"
+#include "platform/XmlText.h"
 
 // Why a section was refused.
 enum class SectionRefusal {
@@ -45,16 +58,38 @@ enum class SectionRefusal {
     NewerVersion,  // written by a newer program
     Damaged,       // the model's sections cannot be read
     BadCode,       // a stored code outside its set
+    BadNumber,     // a value present but no number of its type
+    OutOfRange,    // a value outside the range its dialog allows
+};
+
+// What made a section Damaged.
+enum class SectionDamage {
+    Other,           // anything else the reading threw (out of memory, say)
+    MissingElement,  // a list or element the model requires is missing: `place` names it
+    BadCoordinate,   // a coordinate that is not a finite number within kMaxCoordinate
+    UnknownPoint,    // a soil region names a point the section does not hold
 };
 
 struct SectionReadResult {
     SectionRefusal refusal = SectionRefusal::None;
-    // One line saying why, UTF-8; empty when read. A newer version gives kNewerVersionText.
+    // One line saying why, UTF-8 and in English; empty when read. A newer version gives
+    // kNewerVersionText.
     std::string reason;
     unsigned fileVer = kUnversionedSectionFile;  // as the header gave it (when it could be read)
 
+    // The details the window words its refusal from (SectionRefusalText):
+    XmlTextRead text;         // TooLarge, NotXml: the text check's outcome
+    XmlRefusedValue value;    // BadHeader, BadCode, BadNumber, OutOfRange: the value refused
+    SectionDamage damage = SectionDamage::Other;  // Damaged
+    std::string place;        // Damaged by a missing element: where it belongs ("Korvane/SoilList")
+
     bool Ok() const { return refusal == SectionRefusal::None; }
 };
+
+// The refusal as the window words it, in Chinese, on one line: "文档中的圆弧条分块数为"3"，超出
+// 允许范围5-500". Empty for a section read. Every refusal kind has its wording here, so a new
+// kind cannot reach the window in the runner's English.
+std::wstring SectionRefusalText(const SectionReadResult& r);
 
 // Parses `text` and reads it into `slide`, which should be freshly built (the data sets are
 // filled, not emptied first). After a refusal `slide` may hold part of the text and must not be

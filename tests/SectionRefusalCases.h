@@ -1,10 +1,11 @@
 // The model trees a section reader must refuse, with the one line that says why. The desktop
 // program's open and the command-line runner read sections through the same reader, and both
-// run this one table: the open shows "打开文档失败。" with the path and the reason (a newer
-// version: its own message alone), the runner prints "path: reason".
+// run this one table: the runner prints "path: reason" in English, the open shows "打开文档失败。"
+// with the path and the same refusal worded in Chinese (a newer version: its own message alone).
 #pragma once
 
 #include <boost/property_tree/xml_parser.hpp>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@ struct Case {
     SectionRefusal refusal;
     std::string reason;      // the reason, or its beginning when `whole` is false
     bool whole;
+    std::string window;      // the window's wording (UTF-8), or its beginning when `whole` is false
 };
 
 // The text of a new section as the program saves it, with the header `fileVer`, optionally
@@ -50,13 +52,17 @@ inline std::string Repeated(const std::string& piece, int times) {
     return out;
 }
 
-// A saved section with the stored text of one code replaced: `from` is the code's whole element
-// or attribute as the program writes it, and must stand in the text once.
-inline std::string WithCode(const std::string& from, const std::string& to) {
-    std::string text = SectionText("33");
+// `text` with `from`, which must stand in it once, replaced by `to`.
+inline std::string Replaced(std::string text, const std::string& from, const std::string& to) {
     const size_t at = text.find(from);
     if (at == std::string::npos || text.find(from, at + 1) != std::string::npos) return "fixture does not match: " + from;
     return text.replace(at, from.size(), to);
+}
+
+// A saved section with the stored text of one value replaced: `from` is the value's whole element
+// or attribute as the program writes it, and must stand in the text once.
+inline std::string WithCode(const std::string& from, const std::string& to) {
+    return Replaced(SectionText("33"), from, to);
 }
 
 // A new section as the program saves it, its soil list holding `soils` (elements as the file
@@ -72,44 +78,52 @@ inline std::string SectionWithSoilList(const char* soils) {
 inline std::vector<Case> Cases() {
     const std::string badCoordinate = Utf8FromWide(std::wstring(kBadCoordinateLine).substr(2));
     std::vector<Case> cases = {
-        {"not XML", "slope section, 2 soils", SectionRefusal::NotXml, "the section is not XML: ", false},
+        {"not XML", "slope section, 2 soils", SectionRefusal::NotXml, "the section is not XML: ", false,
+         "文档不是有效的XML（第1行）"},
         {"XML cut short", SectionText("33").substr(0, 200), SectionRefusal::NotXml, "the section is not XML: ",
-         false},
+         false, "文档不是有效的XML（第"},
         // The parser would recurse 100,000 times and overflow the stack.
         {"elements nested 100,000 deep",
          "<?xml version=\"1.0\"?><Korvane fileVer=\"33\">" + Repeated("<a>", 100000) + Repeated("</a>", 100000) +
              "</Korvane>",
-         SectionRefusal::NotXml, "the section is not XML: its elements nest deeper than 64 levels", true},
+         SectionRefusal::NotXml, "the section is not XML: its elements nest deeper than 64 levels", true,
+         "文档不是有效的XML：元素嵌套超过64层"},
         // The program never writes a document type, and the parser's reading of one (to the ']'
         // closing its '[') once hid markup from the checks before it.
         {"a document type", "<?xml version=\"1.0\"?>\n<!DOCTYPE Korvane>\n" + SectionText("33").substr(SectionText("33").find("<Korvane")),
          SectionRefusal::NotXml,
-         "the section holds a document type declaration (<!DOCTYPE, line 2), which no section has", true},
+         "the section holds a document type declaration (<!DOCTYPE, line 2), which no section has", true,
+         "文档含文档类型声明（<!DOCTYPE，第2行），不予读取"},
         // Small as text (4 MB), but a tree of a million nodes and one more.
         {"more nodes than any section holds",
          "<Korvane fileVer=\"33\">" + Repeated("<J/>", static_cast<int>(kMaxSectionXmlNodes) - 1) + "</Korvane>",
          SectionRefusal::TooLarge,
-         "too many XML nodes for a section: 1000001 elements and attributes, more than 1000000", true},
+         "too many XML nodes for a section: 1000001 elements and attributes, more than 1000000", true,
+         "文档过大：共1000001个XML节点，剖面最多1000000个"},
         {"another root element", "<?xml version=\"1.0\"?><Slope fileVer=\"33\"/>", SectionRefusal::NotASection,
-         "not a Korvane section (no root element \"Korvane\")", true},
+         "not a Korvane section (no root element \"Korvane\")", true, "不是Korvane剖面文档（没有根元素\"Korvane\"）"},
         {"a version that is no number", SectionText("3.3"), SectionRefusal::BadHeader,
-         "the version \"3.3\" is not a number", true},
+         "the version \"3.3\" is not a number", true, "文档头中的版本号\"3.3\"无效"},
         {"a negative version", SectionText("-1"), SectionRefusal::BadHeader, "the version \"-1\" is not a number",
-         true},
+         true, "文档头中的版本号\"-1\"无效"},
         {"a version over two lines, long", SectionText("3\n" + std::string(60, '3')), SectionRefusal::BadHeader,
-         "the version \"3?" + std::string(38, '3') + "...\" is not a number", true},
-        {"a newer version", SectionText("34"), SectionRefusal::NewerVersion, "错误！较高版本文件", true},
+         "the version \"3?" + std::string(38, '3') + "...\" is not a number", true,
+         "文档头中的版本号\"3?" + std::string(38, '3') + "...\"无效"},
+        {"a newer version", SectionText("34"), SectionRefusal::NewerVersion, "错误！较高版本文件", true,
+         "错误！较高版本文件"},
         {"a display state that is no number", "<Korvane fileVer=\"33\"><Status displayStatus=\"query\"/></Korvane>",
-         SectionRefusal::BadHeader, "the display state \"query\" is not a number", true},
+         SectionRefusal::BadHeader, "the display state \"query\" is not a number", true,
+         "文档头中的显示状态\"query\"无效"},
         {"a calculation state that is no number",
          "<Korvane fileVer=\"33\"><Status displayStatus=\"2001\" calculateStatus=\"\"/></Korvane>",
-         SectionRefusal::BadHeader, "the calculation state \"\" is not a number", true},
+         SectionRefusal::BadHeader, "the calculation state \"\" is not a number", true, "文档头中的计算状态\"\"无效"},
         {"a header without the model", "<Korvane fileVer=\"33\"><Status/></Korvane>", SectionRefusal::Damaged,
-         "damaged section: No such node", false},
+         "damaged section: No such node", false, "文档已损坏：缺少Korvane/SoilList"},
         {"a coordinate out of range", SectionText("33", [](CMySlide& s) {
              s.m_ground.OriginPoints = {CPntStr(0, 0), CPntStr(1e300, 0)};
          }),
-         SectionRefusal::Damaged, "damaged section: " + badCoordinate, true},
+         SectionRefusal::Damaged, "damaged section: " + badCoordinate, true,
+         "文档已损坏：坐标无效（不是有限数或绝对值超过1e9）"},
     };
     // Codes outside their sets: each names its field and the stored value. A value just past the
     // last code, one below the first, and one between codes where the set has gaps.
@@ -118,27 +132,77 @@ inline std::vector<Case> Cases() {
         const char* from;
         const char* to;
         const char* reason;
+        const char* window;
     };
     const Code codes[] = {
         {"sliding direction 2", "<Direction>0</Direction>", "<Direction>2</Direction>",
-         "the sliding direction \"2\" is not one of 0, 1"},
+         "the sliding direction \"2\" is not one of 0, 1", "文档中的滑动方向为\"2\"，应为0, 1之一"},
         {"sliding direction -1", "<Direction>0</Direction>", "<Direction>-1</Direction>",
-         "the sliding direction \"-1\" is not one of 0, 1"},
+         "the sliding direction \"-1\" is not one of 0, 1", "文档中的滑动方向为\"-1\"，应为0, 1之一"},
         {"stress method 2", "<AnalysisMethod>0</AnalysisMethod>", "<AnalysisMethod>2</AnalysisMethod>",
-         "the stress method \"2\" is not one of 0, 1"},
+         "the stress method \"2\" is not one of 0, 1", "文档中的应力分析方法为\"2\"，应为0, 1之一"},
         {"slip-surface type 2", "<SurfaceType>0</SurfaceType>", "<SurfaceType>2</SurfaceType>",
-         "the slip-surface type \"2\" is not one of 0, 1"},
+         "the slip-surface type \"2\" is not one of 0, 1", "文档中的滑面类型为\"2\"，应为0, 1之一"},
         {"search mode 4", "<GetSurface>0</GetSurface>", "<GetSurface>4</GetSurface>",
-         "the search mode \"4\" is not one of 0, 1, 2, 3"},
+         "the search mode \"4\" is not one of 0, 1, 2, 3", "文档中的指定圆弧滑面的方法为\"4\"，应为0, 1, 2, 3之一"},
         {"purpose 2", "<Purpose>0</Purpose>", "<Purpose>2</Purpose>",
-         "the calculation purpose \"2\" is not one of 0, 1"},
+         "the calculation purpose \"2\" is not one of 0, 1", "文档中的计算目标为\"2\"，应为0, 1之一"},
         {"given-circle state 3", "<Circledata data=\"0\"", "<Circledata data=\"3\"",
-         "the given-circle state \"3\" is not one of 0, 1, 2"},
+         "the given-circle state \"3\" is not one of 0, 1, 2", "文档中的指定圆弧数据为\"3\"，应为0, 1, 2之一"},
         {"seismic intensity 12", "seismic=\"0\"", "seismic=\"12\"",
-         "the seismic intensity \"12\" is not one of 0, 10, 15, 20, 25, 30"},
+         "the seismic intensity \"12\" is not one of 0, 10, 15, 20, 25, 30",
+         "文档中的地震烈度为\"12\"，应为0, 10, 15, 20, 25, 30之一"},
     };
     for (const Code& c : codes)
-        cases.push_back({c.name, WithCode(c.from, c.to), SectionRefusal::BadCode, c.reason, true});
+        cases.push_back({c.name, WithCode(c.from, c.to), SectionRefusal::BadCode, c.reason, true, c.window});
+
+    // Values present but no number of their type, named by their set or range where they have
+    // one, else by their place (inside a list: the entry's number among its like), the text
+    // quoted as found. A missing value takes its default; these are refused.
+    const std::string ground = SectionText("33", [](CMySlide& s) {
+        s.m_ground.OriginPoints = {CPntStr(0, 0), CPntStr(12, 5)};
+    });
+    const Case numbers[] = {
+        {"seismic intensity 10.0", WithCode("seismic=\"0\"", "seismic=\"10.0\""), SectionRefusal::BadNumber,
+         "the seismic intensity \"10.0\" is not a whole number", true, "文档中的地震烈度为\"10.0\"，不是整数"},
+        {"slice count abc", WithCode("<SliceNum>30</SliceNum>", "<SliceNum>abc</SliceNum>"),
+         SectionRefusal::BadNumber, "the slice count \"abc\" is not a whole number", true,
+         "文档中的圆弧条分块数为\"abc\"，不是整数"},
+        {"check methods 1e0", WithCode("<CMethodCheck>106</CMethodCheck>", "<CMethodCheck>1e0</CMethodCheck>"),
+         SectionRefusal::BadNumber, "the value at Korvane/Setting/CMethodCheck \"1e0\" is not a whole number", true,
+         "文档中的Korvane/Setting/CMethodCheck为\"1e0\"，不是整数"},
+        {"a switch yes", WithCode("<SetZero>true</SetZero>", "<SetZero>yes</SetZero>"), SectionRefusal::BadNumber,
+         "the value at Korvane/Setting/SetZero \"yes\" is not 1, 0, true or false", true,
+         "文档中的Korvane/Setting/SetZero为\"yes\"，不是1、0、true或false"},
+        {"a point's x abc", Replaced(ground, "x=\"12.000000\"", "x=\"abc\""), SectionRefusal::BadNumber,
+         "the value at Korvane/Ground/OriginPoints/Point[2]/@x \"abc\" is not a finite number", true,
+         "文档中的Korvane/Ground/OriginPoints/Point[2]/@x为\"abc\"，不是有效的数字"},
+        {"a point's y infinite", Replaced(ground, "y=\"5.000000\"", "y=\"-inf\""), SectionRefusal::BadNumber,
+         "the value at Korvane/Ground/OriginPoints/Point[2]/@y \"-inf\" is not a finite number", true,
+         "文档中的Korvane/Ground/OriginPoints/Point[2]/@y为\"-inf\"，不是有效的数字"},
+        {"a soil's friction angle empty", SectionWithSoilList("<Soil key=\"3\" name=\"土\" fi=\"\"/>"),
+         SectionRefusal::BadNumber, "the value at Korvane/SoilList/Soil[1]/@fi \"\" is not a finite number", true,
+         "文档中的Korvane/SoilList/Soil[1]/@fi为\"\"，不是有效的数字"},
+    };
+    cases.insert(cases.end(), std::begin(numbers), std::end(numbers));
+
+    // Values outside the range their dialog allows.
+    const Case ranges[] = {
+        {"Fst 20", WithCode("<Fst>1.300000</Fst>", "<Fst>20</Fst>"), SectionRefusal::OutOfRange,
+         "the design factor of safety \"20\" is outside 0.01-10", true, "文档中的安全系数Fst为\"20\"，超出允许范围0.01-10"},
+        {"slice count 3", WithCode("<SliceNum>30</SliceNum>", "<SliceNum>3</SliceNum>"), SectionRefusal::OutOfRange,
+         "the slice count \"3\" is outside 5-500", true, "文档中的圆弧条分块数为\"3\"，超出允许范围5-500"},
+        {"pull-out factor 0", WithCode("<UnliftFactor>2.600000</UnliftFactor>", "<UnliftFactor>0</UnliftFactor>"),
+         SectionRefusal::OutOfRange, "the pull-out safety factor K \"0\" is outside 0.01-10", true,
+         "文档中的锚杆锚固体抗拔安全系数K为\"0\"，超出允许范围0.01-10"},
+        {"horizontal coefficient 1.5", WithCode("seismicFh=\"0.000000\"", "seismicFh=\"1.5\""),
+         SectionRefusal::OutOfRange, "the horizontal seismic coefficient \"1.5\" is outside 0-1", true,
+         "文档中的水平加荷系数为\"1.5\"，超出允许范围0-1"},
+        {"vertical coefficient -0.1", WithCode("seismicFv=\"0.000000\"", "seismicFv=\"-0.1\""),
+         SectionRefusal::OutOfRange, "the vertical seismic coefficient \"-0.1\" is outside 0-1", true,
+         "文档中的垂直加荷系数为\"-0.1\"，超出允许范围0-1"},
+    };
+    cases.insert(cases.end(), std::begin(ranges), std::end(ranges));
     return cases;
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <string>
 
 #include "FrameTestSupport.h"
 #include "app/CAppMenu.h"
@@ -339,6 +340,50 @@ TEST_F(StartupTest, DocumentsHidingANestBehindADocumentTypeAreRefused) {
         EXPECT_EQ(lines.back(), L">>“result01.xml”未读取：含文档类型声明（<!DOCTYPE，第2行），不予读取");
     };
     EXPECT_EXIT(RunBounded(3ull << 30, 60, openTheResults), ::testing::ExitedWithCode(0), "");
+}
+
+// A sample section with a value a document may not hold (a code that is no whole number, which
+// once ran with the code's default, or a number outside its dialog's range), double-clicked: the
+// box says in Chinese which value and quotes it, under the file's path; the start page stays.
+TEST_F(StartupTest, AValueThatDoesNotReadIsNamedInChinese) {
+    struct Case {
+        const char* example;
+        std::string from, to;
+        QString says;
+    };
+    const Case cases[] = {
+        {"loads_anchor_seismic", "seismic=\"10\"", "seismic=\"10.0\"",
+         QStringLiteral("文档中的地震烈度为\"10.0\"，不是整数")},
+        {"three_layer_water", "<AnalysisMethod>1</AnalysisMethod>", "<AnalysisMethod>1.0</AnalysisMethod>",
+         QStringLiteral("文档中的应力分析方法为\"1.0\"，不是整数")},
+        {"three_layer_water", "<Direction>1</Direction>", "<Direction>1.0</Direction>",
+         QStringLiteral("文档中的滑动方向为\"1.0\"，不是整数")},
+        {"homogeneous_slope", "<Purpose>0</Purpose>", "<Purpose>1.0</Purpose>",
+         QStringLiteral("文档中的计算目标为\"1.0\"，不是整数")},
+        {"weak_layer_polyline", "<SurfaceType>1</SurfaceType>", "<SurfaceType>1.0</SurfaceType>",
+         QStringLiteral("文档中的滑面类型为\"1.0\"，不是整数")},
+        {"homogeneous_slope", "<SliceNum>30</SliceNum>", "<SliceNum>4</SliceNum>",
+         QStringLiteral("文档中的圆弧条分块数为\"4\"，超出允许范围5-500")},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says.toStdString());
+        std::string text;
+        ASSERT_TRUE(xfio::ReadFileEntry(std::string(KORVANE_EXAMPLES_DIR) + "/" + c.example + ".kvan", "data.xml", text));
+        const size_t at = text.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, c.from.size(), c.to);
+        const std::string path = (documents / ("剖面" + std::to_string(++n) + ".kvan")).string();
+        ASSERT_TRUE(xfio::SaveFileEntries(path, {xfio::SaveEntry::Text("data.xml", text)}).ok);
+
+        SeenBox box;
+        auto answer = AnswerBox(box);
+        Start({QString::fromStdString(path)});
+        EXPECT_TRUE(box.shown);
+        EXPECT_EQ(box.text, QStringLiteral("打开文档失败。\n") + QString::fromStdString(path) + "\n" + c.says);
+        EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+        Quit();
+    }
 }
 
 // "新建" makes Korvane1, Korvane2, ... each time, never a start page; its key and the

@@ -339,6 +339,11 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
         {"done without result01.xml", {{"data.xml", calculated}}, true, {}, {unreadLine}, 2001, 1011, false},
         {"done, result01.xml no XML", {{"data.xml", calculated}, {"result01.xml", "<Result><Info>"}}, true, {},
          {unreadLine, refused + "XML格式错误：unexpected end of data（第1行）"}, 2001, 1011, false},
+        // A number of the results that does not read is no result to show: the section opens, to
+        // be calculated anew.
+        {"done, a factor of result01.xml that does not read",
+         {{"data.xml", calculated}, {"result01.xml", Replaced(results, "Fs=\"1.375000\"", "Fs=\"1.375x\"")}}, true,
+         {}, {unreadLine}, 2001, 1011, false},
         {"done, result01.xml nested 100,000 deep",
          {{"data.xml", calculated},
           {"result01.xml", "<Result>" + section_refusals::Repeated("<a>", 100000) +
@@ -421,9 +426,10 @@ TEST_F(DocTest, UnreadableFilesAreReportedWithPathAndReason) {
 }
 
 // Every section the reader refuses (the table the command-line runner runs too), in a container
-// of its own: "打开文档失败。" with the path and the reader's reason, a newer version with its own
-// message alone; the document does not open.
-TEST_F(DocTest, RefusedSectionsAreReportedWithTheReadersReason) {
+// of its own: "打开文档失败。" with the path and the refusal in the window's Chinese words (the
+// runner's English never shows), a newer version with its own message alone; the document does
+// not open.
+TEST_F(DocTest, RefusedSectionsAreReportedInChinese) {
     int n = 0;
     for (const section_refusals::Case& c : section_refusals::Cases()) {
         SCOPED_TRACE(c.name);
@@ -433,15 +439,31 @@ TEST_F(DocTest, RefusedSectionsAreReportedWithTheReadersReason) {
         auto doc = Open(file);
         EXPECT_FALSE(opened_);
         ASSERT_EQ(prompts_.messages.size(), 1);
-        const QString reason = QString::fromStdString(c.reason);
+        const QString window = QString::fromStdString(c.window);
         if (c.refusal == SectionRefusal::NewerVersion)
-            EXPECT_EQ(prompts_.messages[0], reason);
+            EXPECT_EQ(prompts_.messages[0], window);
         else if (c.whole)
-            EXPECT_EQ(prompts_.messages[0], Report("打开文档失败。", file, c.reason));
+            EXPECT_EQ(prompts_.messages[0], Report("打开文档失败。", file, c.window));
         else
-            EXPECT_TRUE(prompts_.messages[0].startsWith(QStringLiteral("打开文档失败。\n") + QPath(file) + "\n" + reason))
+            EXPECT_TRUE(prompts_.messages[0].startsWith(QStringLiteral("打开文档失败。\n") + QPath(file) + "\n" + window))
                 << prompts_.messages[0].toStdString();
     }
+}
+
+// A friction angle that the soil dialog takes as 70° opens as 70°, with the line the runner
+// prints too; nothing else is said.
+TEST_F(DocTest, FrictionAngleBeyondTheSoilDialogsLimitOpensAt70) {
+    const std::string text =
+        section_refusals::SectionWithSoilList("<Soil key=\"1\" name=\"粘土\" fi=\"1000000\" fisat=\"15\"/>");
+    WriteContainer(dir_ / "phi.kvan", {{"data.xml", text}});
+    auto doc = Open(dir_ / "phi.kvan");
+    ASSERT_TRUE(opened_);
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+    EXPECT_EQ(doc->m_slide.m_soil.SoilList.at(1).fi, 70.0);
+    EXPECT_EQ(doc->m_slide.m_soil.SoilList.at(1).fisat, 15.0);
+    const MessageList lines = doc->m_slide.m_messages.Copy();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.back(), L">>注意：文档中的岩土层\"粘土\"的φ值=1000000大于70，已按70计算");
 }
 
 // A container made by the zip tool opens like one of ours.

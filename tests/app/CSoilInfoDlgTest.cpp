@@ -481,12 +481,14 @@ TEST(CSoilInfoDlg, ImportThatTakesNothingLeavesTheTable) {
         out << "plain text, no container";
     }
     const QString plainPath = QFile::decodeName(plain.c_str());
+    const QString notANumber = WriteDocument(dir / "abc.kvan", "\t\t<Soil key=\"1\" name=\"新土\" r=\"abc\"/>\n");
     struct Case { const char* name; QString path; std::string reader; QString message; };
     const Case cases[] = {
         {"dialog cancelled", QString(), kPrevReaderLibrary, QString()},
         {"no soil list", noList, kPrevReaderLibrary, QString()},
         {"model no XML", noXml, kPrevReaderLibrary, QString()},
         {"model nested 100,000 deep", deep, kPrevReaderLibrary, QString()},
+        {"a soil value that does not read", notANumber, kPrevReaderLibrary, QString()},
         {"reader missing", plainPath, "libkorvane_absent.so", QStringLiteral("错误！无法找到libpxfio.so文件")},
         {"reader lacks export", plainPath, KORVANE_FAKE_PXFIO_NOEXPORT, QStringLiteral("导入文件失败！代码I11")},
         {"reader refuses", plainPath, KORVANE_FAKE_PXFIO_FALSE, QStringLiteral("导入文件失败！代码O02")},
@@ -549,4 +551,18 @@ TEST(CSoilInfoDlg, ImportStopsAtOneHundredSoils) {
 
     ClickButton(*dlg, QStringLiteral("取消"));
     ExpectSameSoils(dlg->m_soils, given);
+}
+
+// The import reads the other document as the open reads it: a friction angle that the soil
+// dialog takes as 70° comes in as 70°, as it would be typed.
+TEST(CSoilInfoDlg, ImportTakesAFrictionAngleBeyondTheLimitAt70) {
+    TempFolder dir;
+    const QString path =
+        WriteDocument(dir / "steep.kvan", "\t\t<Soil key=\"1\" name=\"岩石\" fi=\"1000000\" fisat=\"69.5\"/>\n");
+    auto dlg = Open(Soils(1));
+    EXPECT_TRUE(Import(*dlg, path).empty());
+    ASSERT_EQ(dlg->m_soils.size(), 2u);
+    EXPECT_EQ(dlg->m_soils[1].fi, 70.0);
+    EXPECT_EQ(dlg->m_soils[1].fisat, 69.5);
+    EXPECT_EQ(Cell(*dlg->m_list, 1, Dlg::kFiCol), "70.000");
 }

@@ -398,6 +398,81 @@ TEST(KorvaneCalc, RefusesTheSectionsTheDesktopProgramRefuses) {
     EXPECT_EQ(r.err, "korvane-calc: " + newer + ": 错误！较高版本文件\n");
 }
 
+// A sample section's text with `from`, which must stand in it once, replaced by `to`.
+std::string ExampleWith(const std::string& name, const std::string& from, const std::string& to) {
+    return section_refusals::Replaced(ReadAll(ExampleXmlPath(name)), from, to);
+}
+
+// Sample sections with one value that a document may not hold, as a user runs them: a code or a
+// number written so that it does not read (a code of "1.0" once ran with the default code, the
+// seismic "10.0" giving Fs 1.654 for 1.321), or a number outside the range its dialog allows. The
+// runner says which value and quotes it, calculates nothing and exits with 2.
+TEST(KorvaneCalc, RefusesValuesThatDoNotReadOrLieOutsideTheirRange) {
+    struct Case {
+        const char* example;
+        const char* from;
+        const char* to;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"loads_anchor_seismic", "seismic=\"10\"", "seismic=\"10.0\"",
+         "the seismic intensity \"10.0\" is not a whole number"},
+        {"three_layer_water", "<AnalysisMethod>1</AnalysisMethod>", "<AnalysisMethod>1.0</AnalysisMethod>",
+         "the stress method \"1.0\" is not a whole number"},
+        {"three_layer_water", "<Direction>1</Direction>", "<Direction>1.0</Direction>",
+         "the sliding direction \"1.0\" is not a whole number"},
+        {"homogeneous_slope", "<Purpose>0</Purpose>", "<Purpose>1.0</Purpose>",
+         "the calculation purpose \"1.0\" is not a whole number"},
+        {"weak_layer_polyline", "<SurfaceType>1</SurfaceType>", "<SurfaceType>1.0</SurfaceType>",
+         "the slip-surface type \"1.0\" is not a whole number"},
+        {"homogeneous_slope", "<SliceNum>30</SliceNum>", "<SliceNum>abc</SliceNum>",
+         "the slice count \"abc\" is not a whole number"},
+        {"homogeneous_slope", "<SliceNum>30</SliceNum>", "<SliceNum>501</SliceNum>",
+         "the slice count \"501\" is outside 5-500"},
+        {"homogeneous_slope", "<Fst>1.300000</Fst>", "<Fst>0.001</Fst>",
+         "the design factor of safety \"0.001\" is outside 0.01-10"},
+        {"loads_anchor_seismic", "<UnliftFactor>2.600000</UnliftFactor>", "<UnliftFactor>12</UnliftFactor>",
+         "the pull-out safety factor K \"12\" is outside 0.01-10"},
+    };
+    const TempFolder dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        const std::string path = (dir / ("value" + std::to_string(++n) + ".xml")).string();
+        std::ofstream(path, std::ios::binary) << ExampleWith(c.example, c.from, c.to);
+        const Result r = RunCalc({path, "--threads", "1"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "korvane-calc: " + path + ": " + c.reason + "\n");
+    }
+}
+
+// A friction angle the soil dialog takes as 70° is taken so from a document too, with a line: a
+// φ of 1e6° once ran as it stood and printed "Fs=0.0000". The factor is the one of the section
+// written with 70°.
+TEST(KorvaneCalc, FrictionAngleBeyondTheSoilDialogsLimitIsTakenAt70) {
+    const TempFolder dir;
+    const std::string huge = (dir / "huge.xml").string();
+    const std::string at70 = (dir / "at70.xml").string();
+    std::ofstream(huge, std::ios::binary) << ExampleWith("homogeneous_slope", "fi=\"18.000\"", "fi=\"1000000\"");
+    std::ofstream(at70, std::ios::binary) << ExampleWith("homogeneous_slope", "fi=\"18.000\"", "fi=\"70.000\"");
+    const Result taken = RunCalc({huge, "--threads", "1"});
+    const Result written = RunCalc({at70, "--threads", "1"});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(written.status, 0) << written.err;
+    EXPECT_EQ(taken.err, "korvane-calc: " + huge + ": >>注意：文档中的岩土层\"粉质黏土\"的φ值=1000000大于70，已按70计算\n");
+    EXPECT_EQ(written.err, "");
+    const double fs = NumberAfter(taken.out, "稳定系数Fs=");
+    EXPECT_GT(fs, 1.0);  // a 70° soil holds a 1:1.5 slope
+    EXPECT_EQ(fs, NumberAfter(written.out, "稳定系数Fs="));
+    const auto criticalLine = [](const std::string& out) {
+        const size_t at = out.find("critical circle");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_FALSE(criticalLine(taken.out).empty()) << taken.out;
+    EXPECT_EQ(criticalLine(taken.out), criticalLine(written.out));
+}
+
 // A document whose "data.xml" is the root and then `count` copies of `piece`, written piece by
 // piece: a text of hundreds of megabytes that deflates to a few hundred kilobytes.
 void WriteFloodDocument(const std::string& path, const std::string& piece, std::size_t count) {

@@ -429,7 +429,7 @@ TEST(CDistLoadDataXml, RoundTrip) {
 TEST(CDistLoadDataXml, ReadDefaultsAndKeyRepair) {
     ptree tree = ParseXml(
         "<Korvane><DistLoad>"
-        "<DistLoadListOrigin><Info key=\"600\" x1=\"3\"/><Info key=\"0\"/><Info key=\"7\" i=\"x\" load2=\"4\"/>"
+        "<DistLoadListOrigin><Info key=\"600\" x1=\"3\"/><Info key=\"0\"/><Info key=\"7\" load2=\"4\"/>"
         "</DistLoadListOrigin>"
         "<DistLoadList><Info x2=\"2\"/></DistLoadList>"
         "<DrawMidArrow><Info/></DrawMidArrow><DrawSideArrow><Other/><Info toY=\"1\"/></DrawSideArrow>"

@@ -381,7 +381,7 @@ TEST(CPntLoadDataXml, RoundTrip) {
 TEST(CPntLoadDataXml, ReadDefaultsAndRepeatedKeys) {
     ptree tree = ParseXml(
         "<Korvane><PntLoad>"
-        "<PntLoadListOrigin><Info i=\"40\"/><Info key=\"3\" x=\"1.5\"/><Info key=\"3\" x=\"2.5\" load1=\"x\"/>"
+        "<PntLoadListOrigin><Info i=\"40\"/><Info key=\"3\" x=\"1.5\"/><Info key=\"3\" x=\"2.5\"/>"
         "</PntLoadListOrigin>"
         "<PntLoadList><Info/></PntLoadList>"
         "<DrawArrow><Info/><Other/></DrawArrow>"

@@ -183,8 +183,10 @@ TEST(CSetting, StoredDefaultsAndTheMethodPair) {
     EXPECT_EQ(s.MethodCheck, 0);
 }
 
-// Unusable stored values: each keeps the built-in default and is rewritten with it; usable but
-// odd numbers are taken as they are (no range checks here), codes only within their sets.
+// Unusable stored values: each keeps the built-in default and is rewritten with it. Codes are
+// taken only within their sets, Fst and SliceNum only within the settings dialog's ranges (the
+// stored value then stays): a new section never holds what its document could not be read
+// back with.
 TEST(CSetting, UnusableStoredValuesAreReplaced) {
     const ScopedSettingsFolder folder;
     const std::wstring name259(259, L'名'), name260(260, L'名');
@@ -217,11 +219,21 @@ TEST(CSetting, UnusableStoredValuesAreReplaced) {
          [](const CSetting& s) { return s.Fst == 1.3; }, SettingsType::String, 0, L"1.300"},
         {"ForceFs as a DWORD", L"ForceFs", [] { StoreDword(L"ForceFs", 2); },
          [](const CSetting& s) { return s.Fst == 1.3; }, SettingsType::String, 0, L"1.300"},
-        // Text is read as far as the conversion reads it; the consumers guard the range.
+        // Text is read as far as the conversion reads it, then held to the dialog's range.
         {"ForceFs with a comma", L"ForceFs", [] { StoreText(L"ForceFs", L"1,5"); },
          [](const CSetting& s) { return s.Fst == 1.0; }, SettingsType::String, 0, L"1,5"},
-        {"ForceFs not a number", L"ForceFs", [] { StoreText(L"ForceFs", L"abc"); },
-         [](const CSetting& s) { return s.Fst == 0.0; }, SettingsType::String, 0, L"abc"},
+        {"ForceFs not a number, read as 0", L"ForceFs", [] { StoreText(L"ForceFs", L"abc"); },
+         [](const CSetting& s) { return s.Fst == 1.3; }, SettingsType::String, 0, L"abc"},
+        {"ForceFs above 10", L"ForceFs", [] { StoreText(L"ForceFs", L"10.5"); },
+         [](const CSetting& s) { return s.Fst == 1.3; }, SettingsType::String, 0, L"10.5"},
+        {"ForceFs at 10", L"ForceFs", [] { StoreText(L"ForceFs", L"10"); },
+         [](const CSetting& s) { return s.Fst == 10.0; }, SettingsType::String, 0, L"10"},
+        {"SliceNum below 5", L"SliceNum", [] { StoreDword(L"SliceNum", 4); },
+         [](const CSetting& s) { return s.SliceNum == 30; }, SettingsType::Dword, 4, L""},
+        {"SliceNum all bits", L"SliceNum", [] { StoreDword(L"SliceNum", 0xFFFFFFFFu); },
+         [](const CSetting& s) { return s.SliceNum == 30; }, SettingsType::Dword, 0xFFFFFFFFu, L""},
+        {"SliceNum at 500", L"SliceNum", [] { StoreDword(L"SliceNum", 500); },
+         [](const CSetting& s) { return s.SliceNum == 500; }, SettingsType::Dword, 500, L""},
         // A code outside its set reads as the first of its kind; the stored value stays.
         {"all bits: -1, the first purpose", L"CalPurpose", [] { StoreDword(L"CalPurpose", 0xFFFFFFFFu); },
          [](const CSetting& s) { return s.Purpose == PURPOSE_FS; }, SettingsType::Dword, 0xFFFFFFFFu, L""},
@@ -330,7 +342,7 @@ TEST(CSetting, CodesOutsideTheirSets) {
         try {
             read.ReadWriteXml(tree, true);
             ADD_FAILURE() << "read";
-        } catch (const XmlCodeError& e) {
+        } catch (const XmlValueError& e) {
             EXPECT_STREQ(e.what(), c.reason);
         }
     }
@@ -341,7 +353,7 @@ TEST(CSetting, CodesOutsideTheirSets) {
     written.ReadWriteXml(polyline, false);
     polyline.put("Korvane.Setting.GetSurface", 9);
     CSetting read;
-    EXPECT_THROW(read.ReadWriteXml(polyline, true), XmlCodeError);
+    EXPECT_THROW(read.ReadWriteXml(polyline, true), XmlValueError);
 
     struct Stored {
         const char* name;
@@ -386,8 +398,9 @@ TEST(CSetting, CodesOutsideTheirSets) {
     }
 }
 
-// Missing or malformed keys read as the read defaults, which differ from a new section's
-// defaults for SliceNum (10), Method (8) and MethodCheck (8).
+// Missing keys read as the read defaults, which differ from a new section's defaults for
+// SliceNum (10), Method (8) and MethodCheck (8). (Malformed ones refuse the document: the
+// section reader's table, tests/SectionRefusalCases.h.)
 TEST(CSetting, XmlReadDefaults) {
     CSetting empty = Unusual();
     ptree none;
@@ -417,20 +430,17 @@ TEST(CSetting, XmlReadDefaults) {
     };
     const Case cases[] = {
         {"SliceNum", nullptr, [](const CSetting& s) { return s.SliceNum == 10; }},
-        {"SliceNum", "12abc", [](const CSetting& s) { return s.SliceNum == 10; }},
-        {"SliceNum", "0", [](const CSetting& s) { return s.SliceNum == 0; }},  // no range check
         {"Method", nullptr, [](const CSetting& s) { return s.Method == 8; }},
         {"MethodCheck", nullptr, [](const CSetting& s) { return s.MethodCheck == 8; }},
         {"SetZero", nullptr, [](const CSetting& s) { return s.SetZero; }},
         {"SetParallel", nullptr, [](const CSetting& s) { return s.SetParallel; }},
-        {"SetZero", "yes", [](const CSetting& s) { return s.SetZero; }},
         {"SetZero", "0", [](const CSetting& s) { return !s.SetZero; }},
         {"SetParallel", "1", [](const CSetting& s) { return s.SetParallel; }},
-        {"Fst", "1,5", [](const CSetting& s) { return s.Fst == 1.3; }},
-        {"Fst", "", [](const CSetting& s) { return s.Fst == 1.3; }},
+        {"Fst", nullptr, [](const CSetting& s) { return s.Fst == 1.3; }},
+        {"Fst", " 0.01 ", [](const CSetting& s) { return s.Fst == 0.01; }},
+        {"SliceNum", "500", [](const CSetting& s) { return s.SliceNum == 500; }},
         {"Name", nullptr, [](const CSetting& s) { return s.Name == L"某工程A剖面"; }},
         {"Name", "", [](const CSetting& s) { return s.Name.empty(); }},  // present and empty
-        {"Purpose", "1.0", [](const CSetting& s) { return s.Purpose == 0; }},
     };
     CSetting full = Unusual();
     // The codes within their sets, as a document holds them.
@@ -465,7 +475,7 @@ TEST(CSeismicData, XmlRoundTripAndReadDefaults) {
     const Case cases[] = {
         {"7度0.15g", 15, 0.15, 0.0, 0.15, 0.0, "0.150000"},
         {"off, coefficients kept", 0, 0.2, 0.1, 0.2, 0.1, "0.200000"},
-        {"seven decimals cut to six", 30, 0.1234567, -0.05, 0.123457, -0.05, "0.123457"},
+        {"seven decimals cut to six", 30, 0.1234567, 0.05, 0.123457, 0.05, "0.123457"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -493,7 +503,6 @@ TEST(CSeismicData, XmlRoundTripAndReadDefaults) {
     d.seismicFh = 0.2;
     d.seismicFv = 0.1;
     ptree partial;
-    partial.put("Korvane.Seismic.Info.<xmlattr>.seismic", "x20");
     partial.put("Korvane.Seismic.Info.<xmlattr>.seismicFh", "0.3");
     d.ReadWriteXml(partial, true);
     EXPECT_EQ(d.seismic, 0);

@@ -189,8 +189,9 @@ TEST(CSoilData, RoundTripKeepsChineseNamesAndWritesIdenticalText) {
     EXPECT_EQ(XmlText(again), text);
 }
 
-// Missing or unreadable soil attributes take the read defaults. A missing "rsat" reads 18.0,
-// while a new soil record starts at 19.0; an empty list leaves no soil, not even a default one.
+// Missing soil attributes take the read defaults (an unreadable one refuses the document). A
+// missing "rsat" reads 18.0, while a new soil record starts at 19.0; an empty list leaves no soil,
+// not even a default one.
 TEST(CSoilData, SoilReadDefaults) {
     EXPECT_EQ(CSoilInfo().rsat, 19.0);
 
@@ -212,9 +213,9 @@ TEST(CSoilData, SoilReadDefaults) {
     EXPECT_EQ(s.frbk, 50.0);
     EXPECT_EQ(s.color, 8454143);
 
-    // Unreadable texts read as the defaults too; the others are taken as written.
-    ptree bad = ParseXml(SoilDoc(R"(<Soil key="4" r="x18" rsat="" c="12.5" color="255" name="淤泥"/>)", ""));
-    d.ReadWriteXml(bad, true);
+    // Some missing, the others taken as written.
+    ptree some = ParseXml(SoilDoc(R"(<Soil key="4" c="12.5" color="255" name="淤泥"/>)", ""));
+    d.ReadWriteXml(some, true);
     ASSERT_EQ(d.SoilList.count(4), 1u);
     EXPECT_EQ(d.SoilList.at(4).r, 18.0);
     EXPECT_EQ(d.SoilList.at(4).rsat, 18.0);
@@ -280,7 +281,7 @@ TEST(CSoilData, ReadSoilListRefusesWhatTheOpenRefuses) {
     cases.push_back({"a soil list alone",
                      "<?xml version=\"1.0\"?><Korvane fileVer=\"33\"><SoilList><Soil key=\"1\" name=\"土\"/>"
                      "</SoilList></Korvane>",
-                     SectionRefusal::Damaged, "", false});
+                     SectionRefusal::Damaged, "", false, ""});
     for (const section_refusals::Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<CSoilInfo> soils(2);
@@ -292,8 +293,8 @@ TEST(CSoilData, ReadSoilListRefusesWhatTheOpenRefuses) {
     }
 }
 
-// The two switches: false when missing or not a bool, unchanged when the element has no
-// attribute at all.
+// The two switches: false when missing, unchanged when the element has no attribute at all;
+// one that is not a bool refuses the document.
 TEST(CSoilData, SwitchesReadFromTheListAttributes) {
     struct Case {
         const char* name;
@@ -304,7 +305,6 @@ TEST(CSoilData, SwitchesReadFromTheListAttributes) {
     const Case cases[] = {
         {"both written", R"( showSoilLine="1" drawSoilLegend="false")", false, true, false},
         {"only num", R"( num="0")", true, false, false},
-        {"not bools", R"( showSoilLine="yes" drawSoilLegend="2")", true, false, false},
         {"no attributes, were true", "", true, true, true},
         {"no attributes, were false", "", false, false, false},
     };
@@ -317,6 +317,14 @@ TEST(CSoilData, SwitchesReadFromTheListAttributes) {
         EXPECT_EQ(d.showSoilLine, c.show);
         EXPECT_EQ(d.drawSoilLegend, c.legend);
         EXPECT_EQ(d.SoilPntLists.size(), 1u);
+    }
+    CSoilData d;
+    ptree notBool = ParseXml(SoilDoc("", LineXml(1, 1, 0.0), R"( showSoilLine="yes")"));
+    try {
+        d.ReadWriteXml(notBool, true);
+        ADD_FAILURE() << "read";
+    } catch (const XmlValueError& e) {
+        EXPECT_STREQ(e.what(), "the value at Korvane/SoilPntLists/@showSoilLine \"yes\" is not 1, 0, true or false");
     }
 }
 

@@ -179,9 +179,26 @@ TEST(CSoilPolygon, IdListsAreWrittenThirtyToAnElement) {
     }
 }
 
-TEST(CSoilPolygon, ReadingTakesDefaultsAndStopsAtANonIntegerToken) {
+// Missing values take their defaults; the ids of several PointId elements join, whatever the
+// blanks between them. A token that is no whole number refuses the document, named by its region:
+// a region that lost a point would have another outline.
+TEST(CSoilPolygon, ReadingTakesDefaultsAndRefusesATokenThatIsNoId) {
+    for (const char* token : {"x", "2.0", "2147483648"}) {
+        SCOPED_TRACE(token);
+        ptree tree = ParseXml(Document("<SoilPolygon id=\"0\"><PointId>0 1 2 3 0</PointId></SoilPolygon>"
+                                       "<SoilPolygon id=\"1\"><PointId>0 1\t" + std::string(token) +
+                                       " 3</PointId></SoilPolygon>"));
+        CSoilPolygon sp;
+        try {
+            sp.ReadWriteXml(tree, true);
+            ADD_FAILURE() << "read";
+        } catch (const XmlValueError& e) {
+            EXPECT_EQ(std::string(e.what()), "the value at Korvane/SoilPolygons/SoilPolygon[2]/PointId \"" +
+                                                 std::string(token) + "\" is not a whole number");
+        }
+    }
     ptree tree = ParseXml(Document(
-        "<SoilPolygon id=\"0\" num=\"99\"><PointId>0 1\t2 x 3</PointId><Other>1</Other>"
+        "<SoilPolygon id=\"0\" num=\"99\"><PointId>0 1\t2 </PointId><Other>1</Other>"
         "<PointId> +3 0 </PointId></SoilPolygon>"));
     CSoilPolygon sp;
     sp.m_polygons.resize(4);  // replaced, not added to

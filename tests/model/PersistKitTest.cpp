@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <climits>
 #include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "model/PersistKit.h"
+#include "platform/Text.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace {
@@ -180,8 +182,9 @@ TEST(PersistKit, XmlRoundTrip) {
     EXPECT_EQ(XmlText(again), text);
 }
 
-// Missing or unreadable scalars take their defaults without an error.
-TEST(PersistKit, ScalarsFallBackToTheirDefaults) {
+// A missing scalar takes its default (older documents rely on that); a present one is taken in
+// each form the program writes or a hand edit may give: blanks around, a sign, a bool as a digit.
+TEST(PersistKit, MissingScalarsTakeTheirDefaults) {
     struct Case {
         const char* name;
         const char* info;  // attributes of <Info>
@@ -193,10 +196,8 @@ TEST(PersistKit, ScalarsFallBackToTheirDefaults) {
         {"all missing", "", 3, true, 1.5},
         {"bool as digits", "count=\"7\" flag=\"0\" coord=\"2\"", 7, false, 2.0},
         {"bool true", "flag=\"true\"", 3, true, 1.5},
-        {"not complete", "count=\"7.5\" flag=\"yes\" coord=\"2.5m\"", 3, true, 1.5},
-        {"empty", "count=\"\" flag=\"\" coord=\"\"", 3, true, 1.5},
-        {"spaces around", "count=\" 8 \" coord=\" -0.25\"", 8, true, -0.25},
-        {"int too large", "count=\"99999999999\"", 3, true, 1.5},
+        {"spaces around", "count=\" 8 \" flag=\" false\" coord=\" -0.25\"", 8, false, -0.25},
+        {"signs and an exponent", "count=\"+8\" coord=\"-2.5e3\"", 8, true, -2500.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -209,6 +210,90 @@ TEST(PersistKit, ScalarsFallBackToTheirDefaults) {
         EXPECT_EQ(s.coord, c.coord);
         EXPECT_EQ(s.soil, 18.0);
         EXPECT_EQ(s.name, L"岩土层");
+    }
+}
+
+// A scalar that is present but no number of its type is refused: the error names the value by its
+// place and quotes the text as found. The same texts as an int and as a double: a whole number
+// within int's range for the one, a finite number for the other.
+TEST(PersistKit, UnreadableScalarsAreRefused) {
+    struct Case {
+        const char* text;
+        bool isInt;     // reads as an int, and then as that value
+        int intValue;
+        bool isDouble;  // reads as a double
+        double doubleValue;
+    };
+    const Case cases[] = {
+        {"10", true, 10, true, 10.0},
+        {" 1 ", true, 1, true, 1.0},
+        {"-2147483648", true, INT_MIN, true, -2147483648.0},
+        {"2147483648", false, 0, true, 2147483648.0},
+        {"10.0", false, 0, true, 10.0},
+        {"1.0", false, 0, true, 1.0},
+        {"1e0", false, 0, true, 1.0},
+        {"abc", false, 0, false, 0.0},
+        {"", false, 0, false, 0.0},
+        {"true", false, 0, false, 0.0},
+        {"1,5", false, 0, false, 0.0},
+        {"0x10", false, 0, false, 0.0},
+        {"nan", false, 0, false, 0.0},
+        {"inf", false, 0, false, 0.0},
+        {"1e999", false, 0, false, 0.0},  // beyond a double
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        ptree tree;
+        tree.put("Korvane.Info.<xmlattr>.n", std::string(c.text));
+        const std::string quoted = std::string("\"") + c.text + "\"";
+        if (c.isInt) {
+            EXPECT_EQ(XmlGetInt(tree, "Korvane.Info.<xmlattr>.n", 7), c.intValue);
+        } else {
+            try {
+                XmlGetInt(tree, "Korvane.Info.<xmlattr>.n", 7);
+                ADD_FAILURE() << "read as an int";
+            } catch (const XmlValueError& e) {
+                EXPECT_EQ(std::string(e.what()), "the value at Korvane/Info/@n " + quoted + " is not a whole number");
+                EXPECT_EQ(e.Value().fault, XmlValueFault::NotAWholeNumber);
+            }
+        }
+        if (c.isDouble) {
+            EXPECT_EQ(XmlGetDouble(tree, "Korvane.Info.<xmlattr>.n", 7.0), c.doubleValue);
+        } else {
+            try {
+                XmlGetDouble(tree, "Korvane.Info.<xmlattr>.n", 7.0);
+                ADD_FAILURE() << "read as a double";
+            } catch (const XmlValueError& e) {
+                EXPECT_EQ(std::string(e.what()), "the value at Korvane/Info/@n " + quoted + " is not a finite number");
+                EXPECT_EQ(XmlRefusedValueText(e.Value()),
+                          L"文档中的Korvane/Info/@n为" + WideFromUtf8(quoted) + L"，不是有效的数字");
+            }
+        }
+    }
+    // A bool is "1", "0", "true" or "false" alone.
+    for (const char* text : {"yes", "2", "", "True"}) {
+        SCOPED_TRACE(text);
+        ptree tree;
+        tree.put("Korvane.Flag", std::string(text));
+        EXPECT_THROW(XmlGetBool(tree, "Korvane.Flag", true), XmlValueError);
+    }
+}
+
+// A value refused inside a list is named by the entries that hold it, each by its number among
+// the entries of its name (other children do not count), down to the attribute.
+TEST(PersistKit, RefusedValuesInListsAreNamedByTheirEntry) {
+    ptree tree = ParseXml(
+        "<Korvane><Sample><Line/><Records>"
+        "<Record key=\"1\"><Points/></Record><Note/>"
+        "<Record key=\"2\"><Points><Point x=\"1\"/><Point x=\"2\" y=\"1..5\"/></Points></Record>"
+        "</Records></Sample></Korvane>");
+    Sample s;
+    try {
+        s.ReadWriteXml(tree, true);
+        ADD_FAILURE() << "read";
+    } catch (const XmlValueError& e) {
+        EXPECT_STREQ(e.what(),
+                     "the value at Korvane/Sample/Records/Record[2]/Points/Point[2]/@y \"1..5\" is not a finite number");
     }
 }
 
@@ -226,16 +311,21 @@ TEST(PersistKit, Int64ScalarsReadTheIntForm) {
     EXPECT_EQ(XmlGetInt64(tree, "R.old", 0), -1294967296);
     struct Case {
         const char* text;
-        std::int64_t value;  // the default 7 when the text is no whole 64-bit number
+        std::int64_t value;  // 0: the text is no whole 64-bit number and is refused
     };
-    const Case cases[] = {{" +42 ", 42}, {"9223372036854775807", INT64_MAX}, {"9223372036854775808", 7},
-                          {"5e9", 7},   {"1.0", 7},                         {"", 7}};
+    const Case cases[] = {{" +42 ", 42}, {"9223372036854775807", INT64_MAX}, {"9223372036854775808", 0},
+                          {"5e9", 0},    {"1.0", 0},                         {"", 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         tree.put("R.t", std::string(c.text));
-        std::int64_t v = 0;
-        XmlScalar(tree, true, "R.t", v, 7);
-        EXPECT_EQ(v, c.value);
+        std::int64_t v = 7;
+        if (c.value != 0) {
+            XmlScalar(tree, true, "R.t", v, 7);
+            EXPECT_EQ(v, c.value);
+        } else {
+            EXPECT_THROW(XmlScalar(tree, true, "R.t", v, 7), XmlValueError);
+            EXPECT_EQ(v, 7);
+        }
     }
     EXPECT_EQ(XmlGetInt64(tree, "R.missing", -3), -3);
 }

@@ -90,11 +90,16 @@ TEST(SectionReader, RefusesWithOneLine) {
         ASSERT_NO_THROW(r = ReadSectionXml(text, s));
         EXPECT_FALSE(r.Ok());
         EXPECT_EQ(r.refusal, c.refusal);
-        if (c.whole)
+        const std::string window = Utf8FromWide(SectionRefusalText(r));
+        if (c.whole) {
             EXPECT_EQ(r.reason, c.reason);
-        else
+            EXPECT_EQ(window, c.window);
+        } else {
             EXPECT_EQ(r.reason.rfind(c.reason, 0), 0u) << r.reason;
+            EXPECT_EQ(window.rfind(c.window, 0), 0u) << window;
+        }
         EXPECT_EQ(r.reason.find('\n'), std::string::npos) << r.reason;
+        EXPECT_EQ(window.find('\n'), std::string::npos) << window;
     }
     // A newer version says which it is; a version too large for any counter is newer too.
     for (const char* newer : {"34", "99999999999999999999"}) {
@@ -107,50 +112,61 @@ TEST(SectionReader, RefusesWithOneLine) {
     EXPECT_EQ(ReadSectionXml(text, s).fileVer, 34u);
 }
 
-// A document may hold search numbers the search dialog never lets through (a grid of 99,999
-// divisions is a search of many minutes). Reading takes each at its nearest limit with a line,
-// and the section opens; values on the limits pass without a word.
-TEST(SectionReader, SearchNumbersBeyondTheDialogsLimitsAreTakenAtTheLimit) {
+// A document may hold what a dialog takes at its limit (a grid of 99,999 divisions is a search of
+// many minutes, a friction angle of 1e6° gives a factor of nearly 0). Reading takes each such
+// value at its nearest limit with a line, and the section opens; values on the limits pass
+// without a word.
+TEST(SectionReader, ValuesBeyondADialogsClampAreTakenAtTheLimit) {
     const ScopedSettingsFolder settings;
     struct Case {
         const char* name;
-        void (*set)(CSurfaceData&);
-        void (*check)(const CSurfaceData&);
+        void (*set)(CMySlide&);
+        void (*check)(const CMySlide&);
         MessageList lines;
     };
     const Case cases[] = {
         {"on the limits",
-         [](CSurfaceData& f) {
+         [](CMySlide& s) {
+             CSurfaceData& f = s.m_surface;
              f.numX = 1, f.numY = 300, f.RadiusStep = 0.5, f.CircleOutLeftStep = 10, f.CircleOutRightStep = 0.1;
              f.CircleOutRadiusStep = 5, f.AutoCircleStep = 0.1, f.AutoCircleRadiusStep = 10;
+             f.CircleData = CIRCLE_FULL, f.Radius = 0.5;
+             s.m_soil.SoilList[0].fi = 70, s.m_soil.SoilList[0].fisat = -5;
+             s.m_anchor.AnchorPointOrigin[1].kn = 0, s.m_anchor.AnchorPointOrigin[2].kn = 1;
          },
-         [](const CSurfaceData& f) {
-             EXPECT_EQ(f.numX, 1);
-             EXPECT_EQ(f.numY, 300);
-             EXPECT_EQ(f.AutoCircleRadiusStep, 10.0);
+         [](const CMySlide& s) {
+             EXPECT_EQ(s.m_surface.numX, 1);
+             EXPECT_EQ(s.m_surface.numY, 300);
+             EXPECT_EQ(s.m_surface.AutoCircleRadiusStep, 10.0);
+             EXPECT_EQ(s.m_surface.Radius, 0.5);
+             EXPECT_EQ(s.m_soil.SoilList.at(0).fi, 70.0);
+             EXPECT_EQ(s.m_soil.SoilList.at(0).fisat, -5.0);  // no lower limit
+             EXPECT_EQ(s.m_anchor.AnchorPointOrigin.at(2).kn, 1.0);
          },
          {}},
         {"a grid of 99999 by 8",
-         [](CSurfaceData& f) { f.numX = 99999, f.numY = 8; },
-         [](const CSurfaceData& f) {
-             EXPECT_EQ(f.numX, 300);
-             EXPECT_EQ(f.numY, 8);
+         [](CMySlide& s) { s.m_surface.numX = 99999, s.m_surface.numY = 8; },
+         [](const CMySlide& s) {
+             EXPECT_EQ(s.m_surface.numX, 300);
+             EXPECT_EQ(s.m_surface.numY, 8);
          },
          {L">>注意：文档中的X向均分数=99999超出1-300，已按300计算"}},
         {"counts of 0 and the most negative int",
-         [](CSurfaceData& f) { f.numX = 0, f.numY = INT_MIN; },
-         [](const CSurfaceData& f) {
-             EXPECT_EQ(f.numX, 1);
-             EXPECT_EQ(f.numY, 1);
+         [](CMySlide& s) { s.m_surface.numX = 0, s.m_surface.numY = INT_MIN; },
+         [](const CMySlide& s) {
+             EXPECT_EQ(s.m_surface.numX, 1);
+             EXPECT_EQ(s.m_surface.numY, 1);
          },
          {L">>注意：文档中的X向均分数=0超出1-300，已按1计算",
           L">>注意：文档中的Y向均分数=-2147483648超出1-300，已按1计算"}},
         {"every step beyond its limits",
-         [](CSurfaceData& f) {
+         [](CMySlide& s) {
+             CSurfaceData& f = s.m_surface;
              f.RadiusStep = 0.01, f.CircleOutLeftStep = 12.5, f.CircleOutRightStep = 0;
              f.CircleOutRadiusStep = 7, f.AutoCircleStep = -1, f.AutoCircleRadiusStep = 1e6;
          },
-         [](const CSurfaceData& f) {
+         [](const CMySlide& s) {
+             const CSurfaceData& f = s.m_surface;
              EXPECT_EQ(f.RadiusStep, 0.5);
              EXPECT_EQ(f.CircleOutLeftStep, 10.0);
              EXPECT_EQ(f.CircleOutRightStep, 0.1);
@@ -164,12 +180,43 @@ TEST(SectionReader, SearchNumbersBeyondTheDialogsLimitsAreTakenAtTheLimit) {
           L">>注意：文档中的剪出入口搜索半径步长=7超出0.5-5，已按5计算",
           L">>注意：文档中的全自动搜索遍历坡面步长=-1超出0.1-10，已按0.1计算",
           L">>注意：文档中的全自动搜索半径步长=1000000超出0.5-10，已按10计算"}},
+        // The soil dialog takes a friction angle of 70° or more as 70°, and the anchor dialog a
+        // normal-force factor into 0 … 1.
+        {"friction angles of 1e6 and 80, factors of 1.5 and -0.2",
+         [](CMySlide& s) {
+             CSoilInfo& soil = s.m_soil.SoilList[0];
+             soil.name = L"粘土";
+             soil.fi = 1e6, soil.fisat = 80;
+             s.m_anchor.AnchorPointOrigin[3].kn = 1.5, s.m_anchor.AnchorPointOrigin[4].kn = -0.2;
+             s.m_anchor.AnchorPoint[3].kn = 1.5;  // a derived anchor follows its entered one
+         },
+         [](const CMySlide& s) {
+             EXPECT_EQ(s.m_soil.SoilList.at(0).fi, 70.0);
+             EXPECT_EQ(s.m_soil.SoilList.at(0).fisat, 70.0);
+             EXPECT_EQ(s.m_anchor.AnchorPointOrigin.at(3).kn, 1.0);
+             EXPECT_EQ(s.m_anchor.AnchorPointOrigin.at(4).kn, 0.0);
+             EXPECT_EQ(s.m_anchor.AnchorPoint.at(3).kn, 1.0);
+         },
+         {L">>注意：文档中的岩土层\"粘土\"的φ值=1000000大于70，已按70计算",
+          L">>注意：文档中的岩土层\"粘土\"的水下φ值=80大于70，已按70计算",
+          L">>注意：文档中的锚杆3的法向力发挥系数=1.5超出0-1，已按1计算",
+          L">>注意：文档中的锚杆4的法向力发挥系数=-0.2超出0-1，已按0计算"}},
+        // The search dialog takes a given circle's radius below 0.5 as 0.5; without a given
+        // circle the radius is used by nothing and stays.
+        {"a given circle of radius 0.2",
+         [](CMySlide& s) { s.m_surface.CircleData = CIRCLE_ARC, s.m_surface.Radius = 0.2; },
+         [](const CMySlide& s) { EXPECT_EQ(s.m_surface.Radius, 0.5); },
+         {L">>注意：文档中的圆弧半径=0.2小于0.5，已按0.5计算"}},
+        {"no given circle, radius 0",
+         [](CMySlide& s) { s.m_surface.CircleData = CIRCLE_NONE, s.m_surface.Radius = 0; },
+         [](const CMySlide& s) { EXPECT_EQ(s.m_surface.Radius, 0.0); },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide written;
         written.m_surface.numX = 10, written.m_surface.numY = 10;
-        c.set(written.m_surface);
+        c.set(written);
         written.m_surface.LeftDivisionSet = {CPntStr(1, 2)};  // lists a run reads stay as stored
         ptree tree;
         tree.put("Korvane.<xmlattr>.fileVer", "33");
@@ -181,7 +228,7 @@ TEST(SectionReader, SearchNumbersBeyondTheDialogsLimitsAreTakenAtTheLimit) {
         CMySlide s;
         const SectionReadResult r = ReadSectionXml(text, s);
         ASSERT_TRUE(r.Ok()) << r.reason;
-        c.check(s.m_surface);
+        c.check(s);
         MessageList expected{CMySlide::kWelcomeLine};
         expected.insert(expected.end(), c.lines.begin(), c.lines.end());
         EXPECT_EQ(s.m_messages.Copy(), expected);
