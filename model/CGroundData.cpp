@@ -53,6 +53,19 @@ struct FrameTicks {
     }
 };
 
+// Whether `outline` is the ring BuildOutline makes of `surface` run the other way round, as
+// earlier versions stored it: the surface from its first point to its last, the bottom corners
+// below the last and the first, then the first point again. Points compare with CPntStr's
+// tolerance; ids are not compared.
+bool IsEarlierOutlineOrder(const std::vector<CPntStr>& surface, const std::vector<CPntStr>& outline) {
+    const size_t n = surface.size();
+    if (n == 0 || outline.size() != n + 3) return false;
+    if (!std::equal(surface.begin(), surface.end(), outline.begin())) return false;
+    const double bottom = outline[n].y;
+    return outline[n] == CPntStr(surface.back().x, bottom) && outline[n + 1] == CPntStr(surface.front().x, bottom) &&
+           outline[n + 2] == surface.front();
+}
+
 }  // namespace
 
 CGroundData::CGroundData() {
@@ -139,11 +152,26 @@ void CGroundData::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlPoints(tree, bLoad, "Korvane.Ground.OriginPoints", OriginPoints);
     XmlPoints(tree, bLoad, "Korvane.Ground.Points", Points);
     XmlPoints(tree, bLoad, "Korvane.Ground.OutlinePoints", OutlinePoints);
+    if (!bLoad || OutlinePoints.empty()) return;
     // The outline is taken as stored, but one of another size than its surface gives is no
     // outline of it: the re-basing, the drawing and the region builder read its corners by
     // position.
     const size_t outlineSize = Points.empty() ? 0 : Points.size() + 3;
-    if (bLoad && !OutlinePoints.empty() && OutlinePoints.size() != outlineSize) BuildOutline();
+    if (OutlinePoints.size() != outlineSize) {
+        BuildOutline();
+        return;
+    }
+    // Earlier versions stored the same ring the other way round, surface first; a document saved
+    // from such a one still holds it so. Turned round it is the ring in BuildOutline's order, at
+    // the depth it was stored with (which the stored soil regions reach down to), and takes
+    // BuildOutline's ids.
+    if (!IsEarlierOutlineOrder(Points, OutlinePoints)) return;
+    std::reverse(OutlinePoints.begin(), OutlinePoints.end());
+    const int n = int(Points.size());
+    OutlinePoints[0].id = n + 2;
+    OutlinePoints[1].id = n + 1;
+    OutlinePoints[2].id = n;
+    for (int k = 0; k < n; ++k) OutlinePoints[size_t(3 + k)].id = Points[size_t(n - 1 - k)].id;
 }
 
 void CGroundData::StoreSnapshot(CArchiveFile& file, uint64_t position) const {

@@ -8,7 +8,7 @@
 // leave OriginPoints never running backwards in x; OutlinePoints is empty or, for n >= 1 surface
 // points, holds n + 3 points in the order described at BuildOutline, so outline points 1 and 2
 // are the bottom corners (which the re-basing of soil lines and water may lower) and point 3 is
-// the last surface point.
+// the last surface point. Reading a document keeps that order (ReadWriteXml).
 #pragma once
 
 #include <cstdint>
@@ -46,7 +46,10 @@ public:
     // Section "Korvane.Ground": lists "OriginPoints", "Points", "OutlinePoints" of "Point"
     // entries. A missing list element throws ptree_bad_path (the document's open
     // fails). drawFrame and selected are not stored. A stored outline that is neither empty nor
-    // of n + 3 points for the n stored Points is rebuilt from them (BuildOutline).
+    // of n + 3 points for the n stored Points is rebuilt from them (BuildOutline). The ring of
+    // the stored surface run the other way round (as earlier versions stored it: the surface
+    // first, then the bottom corners from right to left) is turned into BuildOutline's order,
+    // its bottom as stored, with BuildOutline's ids. Any other outline is taken as stored.
     void ReadWriteXml(ptree& tree, bool bLoad);
     // Undo record (UNDO_GROUND): the three lists. Loading a short record throws
     // CArchiveException and changes nothing.

@@ -42,6 +42,7 @@
 #include "app/CSectionFrameDoc.h"
 #include "app/CWindowsDlg.h"
 #include "app/CommandTable.h"
+#include "platform/RecordingGraphics.h"
 #include "platform/Text.h"
 #include "tests/BelowTheSectionCase.h"
 #include "tests/OldDocumentText.h"
@@ -1284,6 +1285,43 @@ TEST_F(CalcViewTest, SearchBelowTheSectionSaysWhyAndLeavesNoProgressLine) {
     CAppMessage half(WM_CALC_PROGRESS, 50, 100);
     QCoreApplication::sendEvent(view, &half);
     EXPECT_GT(ProgressLinePixels(view), view->width() / 3);
+}
+
+// A document of the earlier version stores its outline the other way round, surface first. Opened
+// in the window, its axis frame runs along the section's bottom and sides as it does for the
+// same outline in the program's own order, and 全部 fits the section's extents. Saved as
+// KorvaneOldDocumentFrame.png.
+TEST_F(CalcViewTest, EarlierVersionDocumentFrameAndZoomAll) {
+    const std::filesystem::path old = documents / "old.kvan";
+    ASSERT_TRUE(xfio::SaveFileEntries(old.string(), {xfio::SaveEntry::Text("data.in", HomogeneousOldText().Text())}).ok);
+    OpenPath(QString::fromStdString(old.string()));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_VIEW_ZOOMALL));
+    Settle();
+    const CMySlide& s = doc->m_slide;
+    const CConvert& c = s.m_convert;
+    // By hand: the section spans x 0 to 65, y 0 (bottom) to 20. Half its width goes left of it
+    // (-32.5), half the widened width right (65 + 97.5 / 2), half its height on top (30); the
+    // centre grid's top at y 38 raises that to 38 and a twentieth of the box's 38 m more.
+    EXPECT_DOUBLE_EQ(c.LBDraw.x, -32.5);
+    EXPECT_DOUBLE_EQ(c.LBDraw.y, 0.0);
+    EXPECT_DOUBLE_EQ(c.RTDraw.x, 113.75);
+    EXPECT_DOUBLE_EQ(c.RTDraw.y, 38.0 + 38.0 * 0.05);
+
+    // The same section's outline in the program's own order, written out: the first surface
+    // point, the bottom corners below the first and the last, the surface backwards.
+    CGroundData own;
+    own.Points = s.m_ground.Points;
+    for (const auto& [x, y] : std::vector<std::pair<double, double>>{{0, 10}, {0, 0}, {65, 0}, {65, 20}, {40, 20}, {25, 10}, {0, 10}})
+        own.OutlinePoints.emplace_back(x, y);
+    own.drawFrame = true;
+    RecordingGraphics opened, expected;
+    CGroundData drawn = s.m_ground;
+    drawn.DrawAxisFrame(opened, c);
+    own.DrawAxisFrame(expected, c);
+    ASSERT_FALSE(expected.Calls().empty());
+    EXPECT_EQ(opened.Lines(), expected.Lines());
+    EXPECT_TRUE(SaveScreenshot(Frame(), QStringLiteral("KorvaneOldDocumentFrame.png")));
 }
 
 // A document of the earlier version opens in the window through the previous-version reader and

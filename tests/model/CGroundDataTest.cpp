@@ -266,6 +266,42 @@ TEST(CGroundData, XmlMissingListFailsTheRead) {
     EXPECT_THROW(g.ReadWriteXml(tree, true), boost::property_tree::ptree_bad_path);
 }
 
+// Earlier versions stored the outline ring the other way round, starting with the surface. A read
+// turns such a ring into BuildOutline's order at the depth it was stored with; the program's own
+// order, and an outline that is no ring of the surface, are taken as stored, ids included.
+// Surface (0, 10), (10, 10), (20, 0) with ids 0 to 2.
+TEST(CGroundData, XmlReadBringsAnEarlierOutlineIntoItsOwnOrder) {
+    struct Case {
+        const char* name;
+        std::vector<CPntStr> stored;
+        std::vector<CPntStr> read;
+    };
+    const std::vector<CPntStr> own = {Pt(5, 0, 10), Pt(41, 0, -20), Pt(42, 20, -20), Pt(2, 20, 0), Pt(1, 10, 10), Pt(0, 0, 10)};
+    const std::vector<CPntStr> other = {Pt(0, 0, 10), Pt(1, 10, 10), Pt(2, 20, 0), Pt(-1, 20, -20), Pt(-1, 0, -30), Pt(-1, 0, 10)};
+    const Case cases[] = {
+        {"own order, bottom lowered by a soil line, ids of its own", own, own},
+        {"earlier version's: surface first, then the bottom from right to left",
+         {Pt(0, 0, 10), Pt(1, 10, 10), Pt(2, 20, 0), Pt(-1, 20, -20), Pt(-1, 0, -20), Pt(-1, 0, 10)},
+         {Pt(5, 0, 10), Pt(4, 0, -20), Pt(3, 20, -20), Pt(2, 20, 0), Pt(1, 10, 10), Pt(0, 0, 10)}},
+        {"earlier version's, bottom 2 m below the surface",
+         {Pt(0, 0, 10), Pt(1, 10, 10), Pt(2, 20, 0), Pt(-1, 20, -2), Pt(-1, 0, -2), Pt(-1, 0, 10)},
+         {Pt(5, 0, 10), Pt(4, 0, -2), Pt(3, 20, -2), Pt(2, 20, 0), Pt(1, 10, 10), Pt(0, 0, 10)}},
+        {"surface first but a slanted bottom: no ring of the surface", other, other},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGroundData written;
+        written.OriginPoints = Pts("100 110, 110 110, 120 100", true);
+        written.Points = Pts("0 10, 10 10, 20 0", true);
+        written.OutlinePoints = c.stored;
+        ptree tree;
+        written.ReadWriteXml(tree, false);
+        CGroundData g;
+        g.ReadWriteXml(tree, true);
+        ExpectSamePoints(g.OutlinePoints, c.read);
+    }
+}
+
 TEST(CGroundData, SnapshotRoundTrip) {
     CArchiveFile file;
     ASSERT_TRUE(file.CreateTemporary());

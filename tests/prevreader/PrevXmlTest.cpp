@@ -1,14 +1,17 @@
 // The XML the reader writes, held against the program's own: the program's model reads it and
-// writes it again unchanged, but for what the old format lacks (SetZero, SetParallel) and the
-// region points' extra id, which the program does not read.
+// writes it again unchanged, but for what the old format lacks (SetZero, SetParallel), the
+// region points' extra id, which the program does not read, and the section outline, which the
+// old format stores the other way round and the program reads in its own order.
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/xml_parser.hpp>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "model/CMySlide.h"
 #include "model/DocumentFormat.h"
+#include "platform/Text.h"
 #include "tests/OldDocumentText.h"
 #include "tests/prevreader/PrevReaderTestSupport.h"
 
@@ -52,11 +55,23 @@ bool Erase(ptree& tree, const std::string& path, const std::string& name) {
 }  // namespace
 
 TEST(PrevXml, TheProgramReadsAndWritesItAgainUnchanged) {
+    struct OutlinePoint {
+        int id;
+        double x, y;
+    };
     struct Case {
         const char* name;
         OldDocumentText text;
+        // The outline as the program writes it (none: as the reader wrote it). The sample's
+        // surface (0, 0), (20, 0), (40, 15), (70, 20) above a bottom at -10: the first point,
+        // the bottom corners from left to right, then the surface backwards, numbered from the
+        // surface's 4 points.
+        std::vector<OutlinePoint> programsOutline;
     };
-    const Case cases[] = {{"every data set filled", SampleOldText()}, {"every count zero", EmptyOldText()}};
+    const Case cases[] = {
+        {"every data set filled", SampleOldText(),
+         {{6, 0, 0}, {5, 0, -10}, {4, 70, -10}, {3, 70, 20}, {2, 40, 15}, {1, 20, 0}, {0, 0, 0}}},
+        {"every count zero", EmptyOldText(), {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const Converted got = ConvertText(c.text.Text());
@@ -68,6 +83,17 @@ TEST(PrevXml, TheProgramReadsAndWritesItAgainUnchanged) {
         EXPECT_EQ(At(reader, "Korvane.Setting.SetParallel"), "(missing)");
         for (auto& [name, point] : reader.get_child("Korvane.SoilPolygonPnt"))
             if (name == "Point") { EXPECT_TRUE(Erase(point, "<xmlattr>", "id")); }
+        if (!c.programsOutline.empty()) {
+            ptree outline;
+            outline.put("<xmlattr>.num", c.programsOutline.size());
+            for (const OutlinePoint& p : c.programsOutline) {
+                ptree& point = outline.add("Point", "");
+                point.put("<xmlattr>.id", p.id);
+                point.put("<xmlattr>.x", FormatA("%.6f", p.x));  // as the program writes coordinates
+                point.put("<xmlattr>.y", FormatA("%.6f", p.y));
+            }
+            reader.put_child("Korvane.Ground.OutlinePoints", outline);
+        }
 
         ptree program = ParseIndented(ProgramRewrite(got.xml));
         EXPECT_TRUE(Erase(program, "Korvane.Setting", "SetZero"));
