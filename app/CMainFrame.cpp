@@ -20,6 +20,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
 
 #include "app/AppLooks.h"
 #include "app/CChildFrame.h"
@@ -215,6 +216,9 @@ bool CMainFrame::CreateDockingWindows() {
         dock->setWindowIcon(CommandIcon(dock == m_infoDock ? ID_VIEW_PANE : ID_VIEW_OUTPUT));
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { UpdateCommandStates(); });
     }
+    connect(m_wndOutput, &COutputWnd::sliceTableShown, this, [this](bool shown) {
+        if (!shown) RestoreOutputHeight();
+    });
     addDockWidget(Qt::LeftDockWidgetArea, m_infoDock);
     addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
     resizeDocks({m_infoDock}, {kInfoPaneWidth}, Qt::Horizontal);
@@ -500,9 +504,17 @@ void CMainFrame::ShowSliceRows(int rows) {
         int needed = 0;
         for (int i = 0; i < std::min(rows, list->rowCount()); ++i) needed += list->rowHeight(i);
         const int height = std::min(chrome + needed, self->height() / 2);
-        if (height > self->m_outputDock->height())
-            self->resizeDocks({self->m_outputDock}, {height}, Qt::Vertical);
+        if (height <= self->m_outputDock->height()) return;
+        // A second growth while the table stays open keeps the height from before the first.
+        if (self->m_outputHeightBeforeSlices < 0) self->m_outputHeightBeforeSlices = self->m_outputDock->height();
+        self->resizeDocks({self->m_outputDock}, {height}, Qt::Vertical);
     });
+}
+
+void CMainFrame::RestoreOutputHeight() {
+    const int height = std::exchange(m_outputHeightBeforeSlices, -1);
+    if (height < 0 || !m_outputDock || m_outputDock->isFloating() || m_outputDock->isHidden()) return;
+    resizeDocks({m_outputDock}, {height}, Qt::Vertical);
 }
 
 void CMainFrame::SetCoordinateText(const QString& text) {

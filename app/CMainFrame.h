@@ -106,7 +106,9 @@ public:
     QDockWidget* OutputDock() const { return m_outputDock; }
     // Shows the output dock with its slice table at least `rows` rows high (fewer when the table
     // has fewer), and never more than half the window: a dock the person made taller stays.
-    // The layout settles first, so the height is set once the event loop runs.
+    // The layout settles first, so the height is set once the event loop runs. When it grows
+    // the dock, the height it had before is kept, and the dock returns to it when the slice
+    // table closes (RestoreOutputHeight).
     void ShowSliceRows(int rows);
     // Pane 120 or 121 of the status bar, or null.
     QLabel* StatusPane(int id) const;
@@ -150,6 +152,9 @@ private:
     void UpdateFrameTitle();
     void FollowDocumentState();
     void TogglePane(QDockWidget* dock);
+    // The output dock back at the height ShowSliceRows found it at, once its slice table has
+    // closed; nothing when ShowSliceRows did not grow it, or the dock floats or is hidden.
+    void RestoreOutputHeight();
     void ShowWindowsDialog();
     void SaveWorkspace() const;
     void RestoreWorkspace();
@@ -186,4 +191,5 @@ private:
     bool m_closing = false;        // every document has agreed to close
     bool m_placingTabBar = false;  // guards the tab bar's resize while it is narrowed
     bool m_awaitingFrame = false;  // fitted without the frame, which the window system tells later
+    int m_outputHeightBeforeSlices = -1;  // pixels; -1 while the slice table has not grown the dock
 };

@@ -114,6 +114,7 @@ void COutputWnd::SetDocument(CKorvaneDoc* doc) {
 }
 
 void COutputWnd::ShowTabs(bool messages, bool slices, bool anchors) {
+    const bool slicesBefore = m_tabs->isTabVisible(kSliceTab);
     m_tabs->setTabVisible(kMessageTab, messages);
     m_tabs->setTabVisible(kSliceTab, slices);
     m_tabs->setTabVisible(kAnchorTab, anchors);
@@ -126,6 +127,7 @@ void COutputWnd::ShowTabs(bool messages, bool slices, bool anchors) {
             }
         }
     }
+    if (slices != slicesBefore) Q_EMIT sliceTableShown(slices);
 }
 
 void COutputWnd::UpdateOutput(CKorvaneDoc* doc) {

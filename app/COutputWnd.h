@@ -66,6 +66,10 @@ public:
     CKorvaneDoc* Document() const;
     int FontUpdates() const { return m_fontUpdates; }
 
+Q_SIGNALS:
+    // The slice table's tab was shown (true) or hidden (false): the table opened or closed.
+    void sliceTableShown(bool shown);
+
 protected:
     bool event(QEvent* event) override;
 
