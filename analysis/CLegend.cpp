@@ -17,6 +17,16 @@ constexpr double kFsMargin = 0.1;
 constexpr int kFineBands = 8;
 constexpr double kFineSteps = 24.0;
 
+// The drawn legend, in pixels from its x.
+constexpr const wchar_t* kLegendTitleText = L"计算结果图例";
+constexpr float kLegendTitleX = -5.0f;
+constexpr float kLegendSquareX = 20.0f;
+constexpr float kLegendValueX = 46.0f;
+constexpr float kLegendOutlineWidth = 2.0f;
+constexpr StringFormat kLegendValueLine{StringAlignment::Near, StringAlignment::Center};
+
+Font ResultLegendFont() { return Font(L"Arial", 12.0f); }
+
 }  // namespace
 
 void CLegend::SetRange(double min, double max, bool descending) {
@@ -50,23 +60,52 @@ uint32_t CLegend::GetColor(double v, int purpose) const {
     return colors[0];
 }
 
-void CLegend::Draw(Graphics& g, float x) const {
-    const Font font(L"Arial", 12.0f);
-    const Brush black(0xFF000000);
-    const Pen outline(0xFF000000, 2.0f);
-    StringFormat centredLine;
-    centredLine.lineAlignment = StringAlignment::Center;
+CLegend::Layout CLegend::LayoutFor(Graphics& g, int viewHeight) {
+    Layout l;
+    const float halfLine = g.GetLineHeight(ResultLegendFont()) / 2.0f;
+    // Room for the twelve steps between the first square's top and the last value's line.
+    const float room = float(viewHeight) - kBottomGap - halfLine - l.top;
+    if (room < l.step * float(kColorCount)) l.step = std::max(room / float(kColorCount), kMinStep);
+    // The values' lines must not overlap.
+    const float line = 2.0f * halfLine;
+    for (const int every : {1, 2, 3, 4, 6, 12}) {
+        l.valueEvery = every;
+        if (l.step * float(every) >= line) break;
+    }
+    return l;
+}
 
-    g.DrawString(L"计算结果图例", font, black, {x - 5.0f, 58.0f}, centredLine);
-    constexpr float kTop = 90.0f;
-    constexpr float kSquare = 25.0f;
+void CLegend::Draw(Graphics& g, float x, int viewHeight) const {
+    const Layout l = LayoutFor(g, viewHeight);
+    const Font font = ResultLegendFont();
+    const Brush black(0xFF000000);
+    const Pen outline(0xFF000000, kLegendOutlineWidth);
+
+    g.DrawString(kLegendTitleText, font, black, {x + kLegendTitleX, l.titleY}, kLegendValueLine);
     for (int k = 0; k < kColorCount; ++k) {
-        const float y = kTop + kSquare * float(k);
-        const RectF square{x + 20.0f, y, kSquare, kSquare};
+        const float y = l.top + l.step * float(k);
+        const RectF square{x + kLegendSquareX, y, l.step, l.step};
         g.FillRectangle(Brush(colors[k]), square);
         g.DrawRectangle(outline, square);
-        g.DrawString(Format(L"%.3f", breaks[k]), font, black, {x + 46.0f, y}, centredLine);
+        if (k % l.valueEvery == 0) g.DrawString(Format(L"%.3f", breaks[k]), font, black, {x + kLegendValueX, y}, kLegendValueLine);
     }
     g.DrawString(Format(L"%.3f", breaks[kColorCount]), font, black,
-                 {x + 46.0f, kTop + kSquare * float(kColorCount)}, centredLine);
+                 {x + kLegendValueX, l.top + l.step * float(kColorCount)}, kLegendValueLine);
+}
+
+RectF CLegend::Bounds(Graphics& g, float x, int viewHeight) const {
+    const Layout l = LayoutFor(g, viewHeight);
+    const Font font = ResultLegendFont();
+    const float line = g.GetLineHeight(font);
+    const float pen = kLegendOutlineWidth / 2.0f;  // the outline's half beyond each square's edge
+    float right = x + kLegendSquareX + l.step + pen;
+    for (int k = 0; k <= kColorCount; ++k)
+        if (k % l.valueEvery == 0)
+            right = std::max(right, x + kLegendValueX + g.MeasureString(Format(L"%.3f", breaks[k]), font).width);
+    const float left = x + kLegendTitleX;
+    right = std::max(right, left + g.MeasureString(kLegendTitleText, font).width);
+    const float top = std::min(l.titleY - line / 2.0f, l.top - pen);
+    const float lastSquare = l.top + l.step * float(kColorCount) + pen;
+    const float bottom = std::max(lastSquare, l.top + l.step * float(kColorCount) + line / 2.0f);
+    return {left, top, right - left, bottom - top};
 }

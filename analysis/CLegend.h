@@ -43,12 +43,34 @@ public:
     // the order of the breaks.
     uint32_t GetColor(double v, int purpose) const;
 
-    // The legend at the view's right edge, x being its left edge in pixels: the title
-    // "计算结果图例" centred on its line at (x - 5, 58), then per band k a 25-pixel square at
-    // (x + 20, 90 + 25 k) filled with colour k and outlined in black (2 pixels), with the value of
-    // break k ("%.3f") at (x + 46, 90 + 25 k) centred on that line, so each value sits on the upper
-    // edge of its square; the last break at (x + 46, 390). Arial 12 pt, not scaled with the zoom.
-    void Draw(Graphics& g, float x) const;
+    // Where the legend's parts stand in a view viewHeight pixels high, in pixels. In a view
+    // high enough for it, the full layout: title line centred at 58, squares from 90 down in
+    // steps of 25, every value. In a lower one the step shrinks until the last value's line ends
+    // kBottomGap above the view's lower edge, but not below kMinStep (a view lower than about
+    // 180 pixels cuts the legend off); where that would make the values' lines overlap only
+    // every valueEvery-th break is written (2, 3, 4, 6 or 12, so both ends always are). `g`
+    // measures the font's line height.
+    struct Layout {
+        float titleY = 58.0f;  // centre of the title's line
+        float top = 90.0f;     // upper edge of the first square
+        float step = 25.0f;    // square size and distance between breaks
+        int valueEvery = 1;    // break k is written when k % valueEvery == 0
+    };
+    static constexpr float kBottomGap = 5.0f;
+    static constexpr float kMinStep = 6.0f;
+    static Layout LayoutFor(Graphics& g, int viewHeight);
+
+    // The legend at the view's right edge, x being its left edge in pixels, laid out for a view
+    // viewHeight pixels high (l = LayoutFor): the title "计算结果图例" centred on its line at
+    // (x - 5, l.titleY), then per band k a square of side l.step at (x + 20, l.top + l.step k)
+    // filled with colour k and outlined in black (2 pixels), with the value of break k ("%.3f")
+    // at (x + 46, l.top + l.step k) centred on that line, so each value sits on the upper edge of
+    // its square; the last break at (x + 46, l.top + 12 l.step). Arial 12 pt, not scaled with
+    // the zoom. In the full layout the squares are 25 pixels from y 90 and the last break stands
+    // at y 390.
+    void Draw(Graphics& g, float x, int viewHeight) const;
+    // The pixels Draw covers: title, squares with their outline and the values written.
+    RectF Bounds(Graphics& g, float x, int viewHeight) const;
 
     double minValue = 0.0;  // low end of the range last placed
     double maxValue = 6.0;  // high end

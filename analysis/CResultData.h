@@ -140,6 +140,10 @@ public:
     // GetRunState. With CALC_DONE in DISP_QUERY: DrawResult, then DrawAnchorForces. Other
     // states draw nothing.
     virtual void Draw(Graphics& g, CConvert conv, int displayState);
+    // The pixels of `conv`'s view that the colour legend covers as Draw shows it in
+    // displayState (CLegend::Bounds at its place by the view's right edge); false, `bounds`
+    // unchanged, when Draw shows no legend there.
+    bool LegendBounds(Graphics& g, const CConvert& conv, int displayState, RectF& bounds) const;
 
     // ---- query state (the worker has finished; only the UI thread touches the block) -------
     // The finished run, layer by layer: slip line, slice lines, critical radii and value, legend

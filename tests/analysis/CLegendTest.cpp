@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/RecordingGraphics.h"
+#include "platform/Text.h"
+#include "tests/RecordedPixels.h"
 
 namespace {
 
@@ -123,7 +126,7 @@ TEST(CLegend, DrawsTitleSquaresAndValues) {
     CLegend legend;
     legend.SetRange(0.95, 2.0, false);
     RecordingGraphics g;
-    legend.Draw(g, 600.0f);
+    legend.Draw(g, 600.0f, 800);  // a view high enough for the full layout
     const std::vector<GraphicsCall>& calls = g.Calls();
     ASSERT_EQ(calls.size(), 1u + 12u * 3u + 1u);
 
@@ -156,6 +159,68 @@ TEST(CLegend, DrawsTitleSquaresAndValues) {
         expectText(calls[3 + 3 * k], values[k], {646.0f, y});
     }
     expectText(calls.back(), values[12], {646.0f, 390.0f});
+}
+
+// In a view too low for the full legend (the section window beside a tall output pane) the
+// squares shrink until the last value ends 5 pixels above the lower edge; where the values' lines
+// (18.4 pixels on the recording surface) would overlap, every second, third ... break is written,
+// both ends always. Below the smallest step (6 pixels) the legend no longer fits. Steps by hand:
+// (h - 5 - 9.2 - 90) / 12.
+TEST(CLegend, FitsALowView) {
+    struct Case {
+        const char* name;
+        int h;
+        float step;
+        int every;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"just high enough for the full legend", 405, 25.0f, 1, true},
+        {"a pixel lower", 404, 299.8f / 12.0f, 1, true},
+        {"every value still has its line", 340, 235.8f / 12.0f, 1, true},
+        {"section window beside the slice table: every second", 295, 190.8f / 12.0f, 2, true},
+        {"small squares: every third", 200, 95.8f / 12.0f, 3, true},
+        {"below the smallest step", 150, 6.0f, 4, false},
+    };
+    CLegend legend;
+    legend.SetRange(0.95, 2.0, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingGraphics g;
+        legend.Draw(g, 600.0f, c.h);
+        std::vector<float> squareTops;
+        std::vector<std::wstring> values;
+        std::vector<PixelRect> texts;
+        PixelRect all = Covered(g.Calls().front());
+        for (const GraphicsCall& call : g.Calls()) {
+            all = all.United(Covered(call));
+            if (call.op == "FillRectangle") {
+                EXPECT_FLOAT_EQ(call.rect.width, c.step);
+                EXPECT_FLOAT_EQ(call.rect.height, c.step);
+                squareTops.push_back(call.rect.y);
+            } else if (call.op == "DrawString" && call.text != L"计算结果图例") {
+                values.push_back(call.text);
+                texts.push_back(Covered(call));
+                // Each value on the upper edge of its square, or below the last one.
+                const float steps = (call.points[0].y - 90.0f) / c.step;
+                EXPECT_NEAR(steps, std::round(steps), 1e-4);
+            }
+        }
+        ASSERT_EQ(squareTops.size(), 12u);
+        for (size_t k = 0; k < squareTops.size(); ++k) EXPECT_FLOAT_EQ(squareTops[k], 90.0f + c.step * float(k));
+        std::vector<std::wstring> want;
+        for (int k = 0; k <= 12; k += c.every) want.push_back(Format(L"%.3f", legend.breaks[k]));
+        EXPECT_EQ(values, want);
+        for (size_t k = 1; k < texts.size(); ++k) EXPECT_FALSE(texts[k - 1].Overlaps(texts[k])) << k;
+        if (c.fits) EXPECT_LE(all.y1, c.h - 5.0 + 1e-3);
+        else EXPECT_GT(all.y1, double(c.h));
+        // Bounds, by which the zoom keeps the legend's room, is what Draw covers.
+        const RectF b = legend.Bounds(g, 600.0f, c.h);
+        EXPECT_NEAR(b.x, all.x0, 1e-3);
+        EXPECT_NEAR(b.y, all.y0, 1e-3);
+        EXPECT_NEAR(b.x + b.width, all.x1, 1e-3);
+        EXPECT_NEAR(b.y + b.height, all.y1, 1e-3);
+    }
 }
 
 }  // namespace
