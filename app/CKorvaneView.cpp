@@ -158,7 +158,7 @@ void CKorvaneView::CheckStoredView() {
     c.Screen.w = width();
     c.Screen.h = height();
     if (ShowsSection(c, slide.m_ground.OutlinePoints)) return;
-    slide.ZoomAll();
+    FitSection();
     m_pictureStale = true;
 }
 
@@ -167,8 +167,16 @@ void CKorvaneView::ZoomAll() {
     CConvert& c = m_document->m_slide.m_convert;
     c.Screen.w = width();
     c.Screen.h = height();
-    m_document->m_slide.ZoomAll();
+    FitSection();
     Redraw();
+}
+
+void CKorvaneView::FitSection() {
+    if (!m_document) return;
+    QImage surface(1, 1, QImage::Format_ARGB32);
+    QPainter painter(&surface);
+    QtGraphics measure(&painter);
+    m_document->m_slide.ZoomAll(&measure);
 }
 
 // ---- the picture -------------------------------------------------------------------------------
@@ -368,7 +376,7 @@ void CKorvaneView::mouseReleaseEvent(QMouseEvent* event) {
 void CKorvaneView::mouseDoubleClickEvent(QMouseEvent* event) {
     if (event->button() == Qt::MiddleButton && m_document) {
         // Zoom to all at the screen size the transform already holds.
-        m_document->m_slide.ZoomAll();
+        FitSection();
         Redraw();
         return;
     }

@@ -314,6 +314,9 @@ private:
     void SetMouseMode(int mode);
     void ToggleMouseMode(int mode);
     void ZoomAll();
+    // The section's zoom to all at the screen size the transform holds, the legends measured on
+    // a surface of the picture's kind, so that they keep their room as the picture draws them.
+    void FitSection();
     void ToggleDisplaySwitch(int id);
     void OnUpdatePanes();
     void OnCalcProgress(long long done, long long total);

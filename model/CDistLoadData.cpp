@@ -131,6 +131,12 @@ void LoadSideArrow(CArchive& ar, CLoadArrow& a) {
     a.color = color;
 }
 
+// An intensity, centred on its end with the text's top one line above it, so that the text sits
+// just above the end.
+constexpr StringFormat kDistLabelFormat{StringAlignment::Center, StringAlignment::Near};
+std::wstring DistLoadLabel(double value) { return FormatLabelValue(value) + L"kPa"; }
+PointF DistLabelAnchor(PointF end, float lineHeight) { return {end.x, end.y - lineHeight}; }
+
 }  // namespace
 
 // ---- data.xml ---------------------------------------------------------------------------------
@@ -433,6 +439,16 @@ void CDistLoadData::AddSliceForces(const std::vector<CPntStr>& surface, const st
 
 // ---- drawing ----------------------------------------------------------------------------------
 
+void CDistLoadData::PlaceLabels(Graphics& g, const CConvert& conv, CLabelLayout& labels) const {
+    if (!drawInfo) return;
+    const Font font = LabelFont(conv);
+    const float lineHeight = g.GetLineHeight(font);
+    for (const CLoadArrow& a : DrawSideArrow) {
+        labels.Place(g, DistLoadLabel(a.load1), font, DistLabelAnchor(conv.ViewPoint(a.from), lineHeight), kDistLabelFormat);
+        labels.Place(g, DistLoadLabel(a.load2), font, DistLabelAnchor(conv.ViewPoint(a.to), lineHeight), kDistLabelFormat);
+    }
+}
+
 void CDistLoadData::Draw(Graphics& g, CConvert conv, CLabelLayout* labels) {
     for (const CLoadArrow& a : DrawMidArrow) {
         const PointF tail = conv.ViewPoint(a.from);
@@ -443,18 +459,17 @@ void CDistLoadData::Draw(Graphics& g, CConvert conv, CLabelLayout* labels) {
     const Pen outline(kLoadPictureColor, 1.0f);
     const Font font = LabelFont(conv);
     const Brush text(kLoadPictureColor);
-    const StringFormat centredBelow{StringAlignment::Center, StringAlignment::Near};
     const float lineHeight = drawInfo ? g.GetLineHeight(font) : 0.0f;
     for (const CLoadArrow& a : DrawSideArrow) {
         const PointF from = conv.ViewPoint(a.from);
         const PointF to = conv.ViewPoint(a.to);
         g.DrawLine(outline, from, to);
         if (!drawInfo) continue;
-        // Each text's top stands one line above its point, so the text sits just above it.
         auto label = [&](double value, PointF end) {
-            const std::wstring t = FormatLabelValue(value) + L"kPa";
-            const PointF wanted{end.x, end.y - lineHeight};
-            g.DrawString(t, font, text, labels ? labels->Place(g, t, font, wanted, centredBelow) : wanted, centredBelow);
+            const std::wstring t = DistLoadLabel(value);
+            const PointF wanted = DistLabelAnchor(end, lineHeight);
+            g.DrawString(t, font, text, labels ? labels->Place(g, t, font, wanted, kDistLabelFormat) : wanted,
+                         kDistLabelFormat);
         };
         label(a.load1, from);
         label(a.load2, to);

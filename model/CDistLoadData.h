@@ -44,6 +44,9 @@ public:
     // selected is -1. With `labels`, an intensity that would cover a label of the same drawing
     // is moved up above it (CLabelLayout), and each intensity's box is kept there.
     virtual void Draw(Graphics& g, CConvert conv, CLabelLayout* labels = nullptr);
+    // Places the intensities Draw writes in `conv`'s view into `labels`, as Draw places them,
+    // drawing nothing: their boxes are then among labels.Boxes(). Nothing without drawInfo.
+    void PlaceLabels(Graphics& g, const CConvert& conv, CLabelLayout& labels) const;
 
     // Section "Korvane.DistLoad": drawInfo; the lists "DistLoadListOrigin" and "DistLoadList"
     // ("Info" entries: key, i = key - 1, data, x1, y1, load1, x2, y2, load2, angle, color);

@@ -211,6 +211,29 @@ void CGroundData::Draw(Graphics& g, CConvert conv) {
     if (OutlinePoints.size() >= 5 && drawFrame) DrawAxisFrame(g, conv);
 }
 
+CGroundData::FrameReach CGroundData::FrameReachPixels(Graphics& g) const {
+    FrameReach r;
+    if (Points.empty() || OutlinePoints.size() < 5 || !drawFrame) return r;
+    const CPntStr& top0 = OutlinePoints[0];
+    const CPntStr& left = OutlinePoints[1];
+    const CPntStr& right = OutlinePoints[2];
+    const CPntStr& top3 = OutlinePoints[3];
+    const Font font = LabelFont(CConvert());  // a view at its whole-section scale
+    const float t = font.size / 2.0f;  // as DrawAxisFrame's ticks
+    const float line = g.GetLineHeight(font);
+    // A scale's labels count up to its side's length, so the side's own value is as wide as the
+    // widest of them.
+    auto width = [&](double side, const wchar_t* format) {
+        return std::isfinite(side) ? g.MeasureString(Format(format, std::max(side, 0.0)), font).width : 0.0f;
+    };
+    r.left = t + width(top0.y - left.y, L"%.0f");
+    r.top = line / 2.0f;
+    // The bottom scale's last label is centred on a tick at most at the bottom-right corner.
+    r.right = std::max(t + width(top3.y - right.y, L"%.0f(m)"), width(right.x - left.x, L"%.0f(m)") / 2.0f);
+    r.bottom = t + line;
+    return r;
+}
+
 void CGroundData::DrawAxisFrame(Graphics& g, CConvert conv) {
     if (OutlinePoints.size() < 4) return;
     const CPntStr& top0 = OutlinePoints[0];    // first surface point

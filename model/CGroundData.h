@@ -67,6 +67,14 @@ public:
     // the whole-section view. Expects at least 4 outline points; draws nothing otherwise.
     void DrawAxisFrame(Graphics& g, CConvert conv);
 
+    // How far Draw's axis frame, its ticks and labels, reaches beyond the outline's box in view
+    // pixels on each side, at the whole-section view's label size (12 points), the labels as `g`
+    // measures them; all 0 when Draw shows no frame.
+    struct FrameReach {
+        float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    };
+    FrameReach FrameReachPixels(Graphics& g) const;
+
     std::vector<CPntStr> OriginPoints;   // as entered or imported (CAD coordinates), left to right
     std::vector<CPntStr> Points;         // relative to the data origin
     std::vector<CPntStr> OutlinePoints;  // closed section outline built from Points

@@ -523,7 +523,21 @@ public:
     // the extents' width per (Screen.w - 40) and height per (Screen.h - 40) pixels, and Start 40
     // pixels' worth below and left of LBDraw. A side of 40 pixels or less does not count; when neither counts, or the scale is
     // not a finite number above 0 (extents of no size), blc, blcFull and Start stay as they are.
-    void ZoomAll();
+    //
+    // The legends stand at fixed pixels (the soil legend at the top left, the result legend by
+    // the right edge), so in a low view those margins can leave one over the section. With
+    // `measure` (a surface that measures texts as the view's picture does) the fit then keeps
+    // them clear. Where a legend Draw shows (CSoilData::LegendBounds, CResultData::LegendBounds)
+    // covers part of the section as fitted (the outline's body, the axis frame's scales with
+    // their labels, CGroundData::FrameReachPixels, the box of any other item drawn, the loads'
+    // values as they place them), DrawnExtents' box, with the frame's labels and the loads'
+    // values reaching beyond it, is fitted instead into the part of the view that takes it
+    // largest among those kLegendClearance pixels away from every legend and the view's edges
+    // (beside, below or between the legends), centred there, at the scale above or a coarser
+    // one, never a finer one. Where no legend covers anything, or no part of the view takes the
+    // box, the fit above stands. Without `measure` the legends are not looked at.
+    void ZoomAll(Graphics* measure = nullptr);
+    static constexpr float kLegendClearance = 10.0f;
     // The box, in relative model coordinates, of the geometry Draw shows in the current state:
     // the outline and surface, the slip-surface input of the current SurfaceType and GetSurface
     // (polyline, given circle with its arc, centre grid, entry and exit ranges, automatic
@@ -574,6 +588,9 @@ public:
     double m_frameBottom = 0.0;             // bottom of the calculation frame, set by each run
 
 private:
+    // ZoomAll's second step: the fitted view moved and scaled so that the legends leave the
+    // section clear, as described there.
+    void KeepLegendsClear(Graphics& g);
     // The one chain behind RebaseSoilLineChain and RebaseWaterChain.
     void RebaseOutlineChain(MessageList& msgs);
 };

@@ -25,6 +25,14 @@ constexpr int kZoomMargin = 40;
 // section's own widened box, so that a grid frame or an arc does not touch the window's edge.
 constexpr double kItemMargin = 0.05;
 
+// A rectangle of view pixels: left, top, right, bottom.
+struct PixelBox {
+    double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+
+    static PixelBox Of(const RectF& r) { return {r.x, r.y, double(r.x) + r.width, double(r.y) + r.height}; }
+    bool Overlaps(const PixelBox& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+};
+
 double OriginOnGrid(double v) { return std::floor(v / kOriginGrid) * kOriginGrid - kOriginGrid; }
 
 // Lower-left and upper-right corner of a set of model points; points that are not finite are
@@ -271,91 +279,144 @@ void CMySlide::RebuildSoilPolygons(MessageList& msgs, int maxSplitPasses) {
 
 // ---- view -----------------------------------------------------------------------------------
 
-bool CMySlide::DrawnExtents(CPntStr& lowerLeft, CPntStr& upperRight) const {
-    if (m_ground.OriginPoints.empty()) return false;  // Draw shows nothing
-    ExtentBox box;
-    box.Add(m_ground.OutlinePoints);
-    box.Add(m_ground.Points);
+namespace {
 
-    const CSurfaceData& sf = m_surface;
-    if (m_setting.SurfaceType == SURFACE_POLYLINE) {
-        box.Add(sf.SurfacePoint);
-    } else if (m_setting.GetSurface == SEARCH_GIVEN_CIRCLE) {
+// Hands `take` each item Draw shows besides the outline and the surface, as the box of its
+// geometry in model coordinates, in the current state: the slip-surface input of the current
+// SurfaceType and GetSurface, the load arrows, the fitted anchors inside the section, and the
+// results as CResultData::Draw shows them. A box without a finite point is not handed on.
+template <class Take>
+void ForEachDrawnItem(const CMySlide& s, Take&& takeAny) {
+    auto take = [&](const ExtentBox& b) {
+        if (b.any) takeAny(b);
+    };
+    auto points = [](const auto&... parts) {
+        ExtentBox b;
+        (b.Add(parts), ...);
+        return b;
+    };
+
+    const CSurfaceData& sf = s.m_surface;
+    if (s.m_setting.SurfaceType == SURFACE_POLYLINE) {
+        take(points(sf.SurfacePoint));
+    } else if (s.m_setting.GetSurface == SEARCH_GIVEN_CIRCLE) {
         if (sf.bCalArc) {
-            box.Add(sf.CentrePoint);
-            box.AddArc(sf.CentrePoint, sf.Radius, sf.StartPoint, sf.EndPoint);
+            ExtentBox b = points(sf.CentrePoint);
+            b.AddArc(sf.CentrePoint, sf.Radius, sf.StartPoint, sf.EndPoint);
+            take(b);
         }
-    } else if (m_setting.GetSurface == SEARCH_CENTRE_GRID) {
-        if (sf.ScanCentreData) {
-            box.Add(sf.LBPoint);
-            box.Add(sf.RTPoint);
-        }
-    } else if (m_setting.GetSurface == SEARCH_ENTRY_EXIT) {
-        box.Add(sf.LeftSet);
-        box.Add(sf.LeftDivisionSet);
-        box.Add(sf.RightSet);
-        box.Add(sf.RightDivisionSet);
-    } else if (m_setting.GetSurface == SEARCH_AUTOMATIC) {
-        box.Add(sf.AutoDivisionSet);
+    } else if (s.m_setting.GetSurface == SEARCH_CENTRE_GRID) {
+        if (sf.ScanCentreData) take(points(sf.LBPoint, sf.RTPoint));
+    } else if (s.m_setting.GetSurface == SEARCH_ENTRY_EXIT) {
+        for (const auto* set : {&sf.LeftSet, &sf.LeftDivisionSet, &sf.RightSet, &sf.RightDivisionSet}) take(points(*set));
+    } else if (s.m_setting.GetSurface == SEARCH_AUTOMATIC) {
+        take(points(sf.AutoDivisionSet));
     }
 
-    for (const CLoadArrow& a : m_pntLoad.DrawArrow) box.Add(a);
-    for (const CLoadArrow& a : m_distLoad.DrawMidArrow) box.Add(a);
-    for (const CLoadArrow& a : m_distLoad.DrawSideArrow) box.Add(a);
+    for (const CLoadArrow& a : s.m_pntLoad.DrawArrow) take(points(a));
+    for (const CLoadArrow& a : s.m_distLoad.DrawMidArrow) take(points(a));
+    for (const CLoadArrow& a : s.m_distLoad.DrawSideArrow) take(points(a));
     // An anchor whose tip lies outside the section (data 2) is shown once as a notice, not as a
     // part of the picture: it does not widen the view.
-    for (const auto& [key, a] : m_anchor.AnchorPoint) {
-        if (a.data != 1) continue;
-        box.Add(a.start);
-        box.Add(a.end);
-    }
+    for (const auto& [key, a] : s.m_anchor.AnchorPoint)
+        if (a.data == 1) take(points(a.start, a.end));
 
     // The results as CResultData::Draw shows them in the current state.
-    const CResultData& r = m_result;
+    const CResultData& r = s.m_result;
     const CResultData::RunState state = r.GetRunState();
     if (state.status == CALC_RUNNING && state.critical >= 0) {
         const CScanArcInfo& a = state.criticalArc;
-        box.Add(a.centre);
-        box.AddArc(a.centre, a.r, a.start, a.end);
-    } else if (state.status == CALC_DONE && m_displayState == DISP_QUERY) {
-        for (const CTwoPntInfo& line : r.sliceLines) {
-            box.Add(line.groundPoint);
-            box.Add(line.slipPoint);
-        }
+        ExtentBox b = points(a.centre);
+        b.AddArc(a.centre, a.r, a.start, a.end);
+        take(b);
+    } else if (state.status == CALC_DONE && s.m_displayState == DISP_QUERY) {
+        for (const CTwoPntInfo& line : r.sliceLines) take(points(line.groundPoint, line.slipPoint));
         const int critical = r.GetCritical();
         if (critical >= 0 && size_t(critical) < r.scanArcs.size()) {
             const CScanArcInfo& c = r.scanArcs[size_t(critical)];
-            box.Add(c.centre);
-            box.Add(c.start);
-            box.Add(c.end);
+            take(points(c.centre, c.start, c.end));
             const bool markCentres = r.DispCenter || r.DispCenValue;
             const bool drawArcs = r.DispArc || r.DispCenterLine;
             for (size_t i = 0; i < r.scanArcs.size(); ++i) {
                 if (r.IsArcHidden(int(i), r.CalPurpose)) continue;
                 const CScanArcInfo& a = r.scanArcs[i];
-                if (markCentres || r.DispCenterLine) box.Add(a.centre);
-                if (drawArcs) box.AddArc(a.centre, a.r, a.start, a.end);
+                ExtentBox b;
+                if (markCentres || r.DispCenterLine) b.Add(a.centre);
+                if (drawArcs) b.AddArc(a.centre, a.r, a.start, a.end);
+                take(b);
             }
             for (const COnePointResulte& pick : r.pickedCircles) {
                 const CPntStr centre(pick.cx, pick.cy);
-                box.Add(centre);
-                box.AddArc(centre, (pick.right - pick.left) * 0.5, CPntStr(pick.sx, pick.sy), CPntStr(pick.ex, pick.ey));
+                ExtentBox b = points(centre);
+                b.AddArc(centre, (pick.right - pick.left) * 0.5, CPntStr(pick.sx, pick.sy), CPntStr(pick.ex, pick.ey));
+                take(b);
             }
         }
         if (r.showChart) {
             const CResultData::ChartRange& c = r.chart;
-            box.Add(c.originX, c.baseY - c.extra);
-            box.Add(c.originX + c.width, c.baseY + c.height);
+            ExtentBox b;
+            b.Add(c.originX, c.baseY - c.extra);
+            b.Add(c.originX + c.width, c.baseY + c.height);
+            take(b);
         }
     }
+}
 
+// Whether the pixel rectangle `r` and the closed polygon `ring` (view pixels) have a point in
+// common: a vertex inside the rectangle, a rectangle corner inside the polygon, or an edge
+// crossing one of the rectangle's.
+bool RectMeetsRing(const PixelBox& r, const std::vector<PointF>& ring) {
+    if (ring.size() < 3) return false;
+    for (const PointF& p : ring)
+        if (p.x > r.x0 && p.x < r.x1 && p.y > r.y0 && p.y < r.y1) return true;
+    auto inside = [&](double x, double y) {  // even-odd rule
+        bool in = false;
+        for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+            const double xi = ring[i].x, yi = ring[i].y, xj = ring[j].x, yj = ring[j].y;
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+        }
+        return in;
+    };
+    if (inside(r.x0, r.y0) || inside(r.x1, r.y0) || inside(r.x0, r.y1) || inside(r.x1, r.y1)) return true;
+    // What is left is an edge that runs across the rectangle with both ends outside it: clip
+    // each edge to the rectangle (Liang-Barsky).
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+        const double x0 = ring[j].x, y0 = ring[j].y, dx = ring[i].x - x0, dy = ring[i].y - y0;
+        double t0 = 0.0, t1 = 1.0;
+        bool cut = true;
+        for (const auto& [p, q] : {std::pair{-dx, x0 - r.x0}, std::pair{dx, r.x1 - x0}, std::pair{-dy, y0 - r.y0},
+                                   std::pair{dy, r.y1 - y0}}) {
+            if (p == 0.0) {
+                if (q <= 0.0) cut = false;
+                continue;
+            }
+            const double t = q / p;
+            if (p < 0.0) t0 = std::max(t0, t);
+            else t1 = std::min(t1, t);
+        }
+        if (cut && t0 < t1) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool CMySlide::DrawnExtents(CPntStr& lowerLeft, CPntStr& upperRight) const {
+    if (m_ground.OriginPoints.empty()) return false;  // Draw shows nothing
+    ExtentBox box;
+    box.Add(m_ground.OutlinePoints);
+    box.Add(m_ground.Points);
+    ForEachDrawnItem(*this, [&](const ExtentBox& item) {
+        box.Add(item.x0, item.y0);
+        box.Add(item.x1, item.y1);
+    });
     if (!box.any) return false;
     lowerLeft = CPntStr(box.x0, box.y0);
     upperRight = CPntStr(box.x1, box.y1);
     return true;
 }
 
-void CMySlide::ZoomAll() {
+void CMySlide::ZoomAll(Graphics* measure) {
     CConvert& c = m_convert;
     const std::vector<CPntStr>& outline = m_ground.OutlinePoints;
     if (outline.size() >= 4) {
@@ -405,4 +466,101 @@ void CMySlide::ZoomAll() {
     c.blc = s;
     c.blcFull = s;
     c.Start = {c.LBDraw.x - kZoomMargin * s, c.LBDraw.y - kZoomMargin * s};
+    if (measure) KeepLegendsClear(*measure);
+}
+
+void CMySlide::KeepLegendsClear(Graphics& g) {
+    if (m_ground.OriginPoints.empty()) return;  // Draw shows nothing, legends neither
+    CConvert& c = m_convert;
+    std::vector<PixelBox> legends;
+    RectF r;
+    if (m_soil.LegendBounds(g, r)) legends.push_back(PixelBox::Of(r));
+    if (m_result.LegendBounds(g, c, m_displayState, r)) legends.push_back(PixelBox::Of(r));
+    CPntStr lo, hi;
+    if (legends.empty() || !DrawnExtents(lo, hi)) return;
+    const CGroundData::FrameReach reach = m_ground.FrameReachPixels(g);
+
+    // What the fitted view shows of the section, each part where it stands: the body, the axis
+    // frame's three scales with their labels, every other item's geometry, the loads' values.
+    auto pixels = [&](const ExtentBox& b) {
+        return PixelBox{c.ViewX(b.x0), c.ViewY(b.y1), c.ViewX(b.x1), c.ViewY(b.y0)};
+    };
+    std::vector<PointF> body;
+    for (const CPntStr& p : m_ground.OutlinePoints) body.push_back(c.ViewPoint(p));
+    std::vector<PixelBox> parts;
+    const std::vector<CPntStr>& outline = m_ground.OutlinePoints;
+    if (outline.size() >= 5) {
+        const double left = c.ViewX(outline[1].x), right = c.ViewX(outline[2].x), bottom = c.ViewY(outline[1].y);
+        parts.push_back({left - reach.left, bottom, right + reach.right, bottom + reach.bottom});
+        parts.push_back({left - reach.left, c.ViewY(outline[0].y) - reach.top, left, bottom});
+        parts.push_back({right, c.ViewY(outline[3].y) - reach.top, right + reach.right, bottom});
+    }
+    CLabelLayout labels;  // in the order Draw places them
+    m_pntLoad.PlaceLabels(g, c, labels);
+    m_distLoad.PlaceLabels(g, c, labels);
+    for (const RectF& box : labels.Boxes()) parts.push_back(PixelBox::Of(box));
+    auto coveredBy = [&](const PixelBox& part) {
+        return std::any_of(legends.begin(), legends.end(), [&](const PixelBox& l) { return l.Overlaps(part); });
+    };
+    bool covered = std::any_of(parts.begin(), parts.end(), coveredBy) ||
+                   std::any_of(legends.begin(), legends.end(), [&](const PixelBox& l) { return RectMeetsRing(l, body); });
+    ForEachDrawnItem(*this, [&](const ExtentBox& item) { covered = covered || coveredBy(pixels(item)); });
+    if (!covered) return;
+
+    // The box to keep clear: everything drawn, with the frame's labels and the loads' values
+    // beyond it (those stand in pixels beside their points).
+    ExtentBox all;
+    all.Add(lo);
+    all.Add(hi);
+    const PixelBox drawn = pixels(all);
+    double padL = reach.left, padT = reach.top, padR = reach.right, padB = reach.bottom;
+    for (const RectF& box : labels.Boxes()) {
+        const PixelBox b = PixelBox::Of(box);
+        padL = std::max(padL, drawn.x0 - b.x0);
+        padT = std::max(padT, drawn.y0 - b.y0);
+        padR = std::max(padR, b.x1 - drawn.x1);
+        padB = std::max(padB, b.y1 - drawn.y1);
+    }
+
+    // Every part of the view that lies on one side of each legend (right of, left of, below or
+    // above it): with two legends sixteen, the largest of which are below both, beside one and
+    // below the other, and between them.
+    const double width = hi.x - lo.x, height = hi.y - lo.y;
+    const double padX = padL + padR, padY = padT + padB;
+    const PixelBox view{kLegendClearance, kLegendClearance, c.Screen.w - kLegendClearance,
+                        c.Screen.h - kLegendClearance};
+    double best = 0.0;
+    PixelBox bestPart;
+    size_t choices = 1;
+    for (size_t i = 0; i < legends.size(); ++i) choices *= 4;
+    for (size_t choice = 0; choice < choices; ++choice) {
+        PixelBox part = view;
+        size_t sides = choice;
+        for (const PixelBox& l : legends) {
+            switch (sides % 4) {
+            case 0: part.x0 = std::max(part.x0, l.x1 + kLegendClearance); break;
+            case 1: part.x1 = std::min(part.x1, l.x0 - kLegendClearance); break;
+            case 2: part.y0 = std::max(part.y0, l.y1 + kLegendClearance); break;
+            default: part.y1 = std::min(part.y1, l.y0 - kLegendClearance); break;
+            }
+            sides /= 4;
+        }
+        const double roomX = part.x1 - part.x0 - padX, roomY = part.y1 - part.y0 - padY;
+        if (!(roomX > 0.0) || !(roomY > 0.0)) continue;
+        const double scale = std::max(width / roomX, height / roomY);
+        if (!std::isfinite(scale)) continue;
+        if (best == 0.0 || scale < best) {
+            best = scale;
+            bestPart = part;
+        }
+    }
+    if (!(best > 0.0)) return;
+
+    // Never closer in than the fit without legends: the legends only take room from it.
+    const double s = std::max(best, c.blc);
+    const double left = (bestPart.x0 + bestPart.x1 - (width / s + padX)) / 2.0 + padL;
+    const double top = (bestPart.y0 + bestPart.y1 - (height / s + padY)) / 2.0 + padT;
+    c.blc = s;
+    c.blcFull = s;
+    c.Start = {lo.x - left * s, hi.y - (c.Screen.h - top) * s};
 }

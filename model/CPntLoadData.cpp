@@ -84,6 +84,10 @@ void LoadArrow(CArchive& ar, CLoadArrow& a) {
     a.color = color;
 }
 
+// A load's value, centred just above its arrow's tail.
+constexpr StringFormat kPntLabelFormat{StringAlignment::Center, StringAlignment::Far};
+std::wstring PntLoadLabel(const CLoadArrow& a) { return FormatLabelValue(a.load1) + L"kN/m"; }
+
 }  // namespace
 
 // ---- data.xml ---------------------------------------------------------------------------------
@@ -285,18 +289,23 @@ void CPntLoadData::DrawLoadArrow(Graphics& g, float x1, float y1, float x2, floa
     g.DrawLine(pen, tip, b2);
 }
 
+void CPntLoadData::PlaceLabels(Graphics& g, const CConvert& conv, CLabelLayout& labels) const {
+    if (!drawInfo) return;
+    const Font font = LabelFont(conv);
+    for (const CLoadArrow& a : DrawArrow) labels.Place(g, PntLoadLabel(a), font, conv.ViewPoint(a.from), kPntLabelFormat);
+}
+
 void CPntLoadData::Draw(Graphics& g, CConvert conv, CLabelLayout* labels) {
     const Font font = LabelFont(conv);
     const Brush text(kLoadPictureColor);
-    const StringFormat aboveCentred{StringAlignment::Center, StringAlignment::Far};
     for (const CLoadArrow& a : DrawArrow) {
         const PointF tail = conv.ViewPoint(a.from);
         const PointF tip = conv.ViewPoint(a.to);
         DrawLoadArrow(g, tail.x, tail.y, tip.x, tip.y);
         if (!drawInfo) continue;
-        const std::wstring value = FormatLabelValue(a.load1) + L"kN/m";
-        const PointF at = labels ? labels->Place(g, value, font, tail, aboveCentred) : tail;
-        g.DrawString(value, font, text, at, aboveCentred);
+        const std::wstring value = PntLoadLabel(a);
+        const PointF at = labels ? labels->Place(g, value, font, tail, kPntLabelFormat) : tail;
+        g.DrawString(value, font, text, at, kPntLabelFormat);
     }
 
     if (selected > 0) {

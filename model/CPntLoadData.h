@@ -38,6 +38,9 @@ public:
     // `labels`, a value that would cover a label of the same drawing is moved up above it
     // (CLabelLayout), and each value's box is kept there.
     virtual void Draw(Graphics& g, CConvert conv, CLabelLayout* labels = nullptr);
+    // Places the values Draw writes in `conv`'s view into `labels`, as Draw places them, drawing
+    // nothing: their boxes are then among labels.Boxes(). Nothing without drawInfo.
+    void PlaceLabels(Graphics& g, const CConvert& conv, CLabelLayout& labels) const;
 
     // Section "Korvane.PntLoad": drawInfo, then the lists "PntLoadListOrigin" and "PntLoadList"
     // ("Info" entries: key, i = key - 1, data, x, y, load1, angle, color) and "DrawArrow" ("Info":

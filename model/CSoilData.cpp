@@ -42,8 +42,12 @@ constexpr float kLegendBoxHeight = 20.0f;
 constexpr float kLegendTextLeft = 100.0f;
 constexpr float kLegendTextRaise = 2.0f;   // the row text stands 2 pixels above its box
 
+constexpr float kLegendBoxPen = 2.0f;     // width of the boxes' black outline
+
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr uint32_t kRed = 0xFFFF0000;
+
+Font SoilLegendFont() { return Font(L"Arial", 12.0f, FontUnit::Point, FontStyleRegular); }
 
 void StoreSoil(CArchive& ar, const CSoilInfo& s) {
     ar << int32_t(s.id) << int32_t(s.order) << s.name << s.r << s.c << s.fi << s.rsat << s.csat << s.fisat
@@ -247,6 +251,25 @@ std::wstring CSoilData::LegendText(const CSoilInfo& soil) {
            FormatLabelValue(soil.fi);
 }
 
+bool CSoilData::LegendBounds(Graphics& g, RectF& bounds) const {
+    if (!drawSoilLegend) return false;
+    const Font font = SoilLegendFont();
+    const SizeF title = g.MeasureString(L"岩土层图例", font);
+    float left = kLegendLeft, right = kLegendLeft + title.width;
+    float bottom = kLegendTitleTop + title.height;
+    float y = kLegendRowTop;
+    for (const CSoilInfo& soil : OrderedSoils()) {
+        y += kLegendRowStep;
+        const SizeF text = g.MeasureString(LegendText(soil), font);
+        // A box's outline reaches half its width beyond the box.
+        left = kLegendLeft - kLegendBoxPen / 2.0f;
+        right = std::max({right, kLegendLeft + kLegendBoxWidth + kLegendBoxPen / 2.0f, kLegendTextLeft + text.width});
+        bottom = std::max({bottom, y + kLegendBoxHeight + kLegendBoxPen / 2.0f, y - kLegendTextRaise + text.height});
+    }
+    bounds = {left, kLegendTitleTop, right - left, bottom - kLegendTitleTop};
+    return true;
+}
+
 void CSoilData::Draw(Graphics& g, CConvert conv) {
     if (showSoilLine) {
         const Pen pen(kBlack, 1.0f);
@@ -256,11 +279,11 @@ void CSoilData::Draw(Graphics& g, CConvert conv) {
     }
 
     if (drawSoilLegend) {
-        const Font font(L"Arial", 12.0f, FontUnit::Point, FontStyleRegular);
+        const Font font = SoilLegendFont();
         const StringFormat leftAligned;  // near, near: from the anchor rightwards and downwards, no width limit
         g.DrawString(L"岩土层图例", font, Brush(kBlack), {kLegendLeft, kLegendTitleTop}, leftAligned);
         const std::vector<CSoilInfo> soils = OrderedSoils();
-        const Pen outline(kBlack, 2.0f);
+        const Pen outline(kBlack, kLegendBoxPen);
         const Brush text(kRed);
         float y = kLegendRowTop;
         for (const CSoilInfo& soil : soils) {

@@ -36,6 +36,10 @@ public:
     // 3-pixel segments and red crosses at the vertices), after which selectedLine is -1. A
     // selectedLine that names no line draws nothing and stays as it is.
     virtual void Draw(Graphics& g, CConvert conv);
+    // The view pixels the soil legend covers as Draw shows it (its title, the boxes with their
+    // outline, the texts as `g` measures them); false, `bounds` unchanged, when drawSoilLegend
+    // is off.
+    bool LegendBounds(Graphics& g, RectF& bounds) const;
 
     // The legend text of one soil: "name:γ=18 c=10 φ=15", each value with three decimals and
     // its trailing zeros and point removed (18.500 shows as 18.5).

@@ -7,6 +7,8 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRadioButton>
 #include <QListWidget>
 #include <QMessageBox>
@@ -42,6 +44,7 @@
 #include "app/CSectionFrameDoc.h"
 #include "app/CWindowsDlg.h"
 #include "app/CommandTable.h"
+#include "platform/QtGraphics.h"
 #include "platform/RecordingGraphics.h"
 #include "platform/Text.h"
 #include "tests/BelowTheSectionCase.h"
@@ -313,6 +316,138 @@ TEST_F(CalcViewTest, SliceTableOpensWithRowsToRead) {
     ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_LIST));
     Settle();
     EXPECT_EQ(dock->height(), kept);
+}
+
+namespace {
+
+// What a drawing leaves on a transparent picture of the view's size, drawn as the view draws.
+QImage Layer(const QSize& size, const std::function<void(Graphics&)>& draw) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    QtGraphics g(&painter);
+    draw(g);
+    return image;
+}
+
+// Pixels both pictures cover.
+int SharedPixels(const QImage& a, const QImage& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (qAlpha(a.pixel(x, y)) > 0 && qAlpha(b.pixel(x, y)) > 0) ++n;
+    return n;
+}
+
+// Covered pixels within `band` pixels of the picture's edges.
+int PixelsAtTheEdge(const QImage& a, int band) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (qAlpha(a.pixel(x, y)) > 0 &&
+                (x < band || y < band || x >= a.width() - band || y >= a.height() - band))
+                ++n;
+    return n;
+}
+
+}  // namespace
+
+// 条块信息 grows the output dock for its table, which leaves a low section window; closing the
+// table gives the dock its height back. In the low window 全部 keeps both legends, at their pixel
+// sizes, off the section (its regions, surface and axis frame), the result legend fits in the
+// window, and the picture is saved as KorvaneLegendsBesideSliceTable.png.
+TEST_F(CalcViewTest, LegendsKeepClearOfTheSectionBesideTheSliceTable) {
+    Open(QStringLiteral("three_layer_water.kvan"));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    Settle();
+    ASSERT_EQ(doc->m_slide.m_displayState, DISP_QUERY);
+    QDockWidget* dock = Frame().OutputDock();
+    const int dockBefore = dock->height();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_LIST));
+    Settle();
+    ASSERT_GT(dock->height(), dockBefore);
+    // Lower than the result legend's full 400 pixels.
+    ASSERT_LT(view->height(), 400) << "dock " << dock->height();
+
+    CMySlide& s = doc->m_slide;
+    const CConvert& c = s.m_convert;
+    ASSERT_EQ(c.Screen.h, view->height());
+    const QSize size = view->size();
+    auto section = [&] {
+        return Layer(size, [&](Graphics& g) {
+            s.m_soilPolygon.Draw(g, s.m_soil, c);
+            s.m_ground.Draw(g, c);
+        });
+    };
+    auto soilLegend = [&] {
+        return Layer(size, [&](Graphics& g) {
+            CSoilData legendOnly = s.m_soil;
+            legendOnly.showSoilLine = false;
+            legendOnly.Draw(g, c);
+        });
+    };
+    // The result drawing places its legend 200 pixels left of the view's right edge.
+    auto resultLegend = [&] {
+        return Layer(size, [&](Graphics& g) { s.m_result.legend.Draw(g, float(c.Screen.w) - 200.0f, c.Screen.h); });
+    };
+    // The zoom's proportional margins alone leave a legend over the section here.
+    s.ZoomAll();
+    ASSERT_GT(SharedPixels(section(), soilLegend()) + SharedPixels(section(), resultLegend()), 0);
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_VIEW_ZOOMALL));
+    Settle();
+    const QImage body = section(), soil = soilLegend(), result = resultLegend();
+    EXPECT_EQ(SharedPixels(body, soil), 0);
+    EXPECT_EQ(SharedPixels(body, result), 0);
+    EXPECT_EQ(PixelsAtTheEdge(body, 2), 0);    // the section and its frame's labels inside the window
+    EXPECT_EQ(PixelsAtTheEdge(result, 3), 0);  // the whole result legend, down to its last value
+    EXPECT_TRUE(SaveScreenshot(Frame(), QStringLiteral("KorvaneLegendsBesideSliceTable.png")));
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_LIST));
+    Settle();
+    EXPECT_EQ(dock->height(), dockBefore);
+}
+
+// In the default window (1280 × 800) the legends leave every example's section clear, and 全部
+// gives the fit it always gave, in the input state and, where the example calculates, in the
+// query state (the examples are saved with that view).
+TEST_F(CalcViewTest, ZoomAllInTheDefaultWindowIsTheFitAsBefore) {
+    struct Case {
+        const char* name;
+        bool calculates;
+    };
+    const Case cases[] = {{"homogeneous_slope.kvan", true},   {"loads_anchor_seismic.kvan", true},
+                          {"three_layer_water.kvan", true},   {"two_layer_slope.kvan", false},
+                          {"weak_layer_polyline.kvan", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(QString::fromLatin1(c.name));
+        if (HasFatalFailure()) return;
+        Frame().resize(1280, 800);
+        Settle();
+        CMySlide& s = doc->m_slide;
+        auto expectTheFit = [&] {
+            ASSERT_TRUE(Frame().ExecuteCommand(ID_VIEW_ZOOMALL));
+            const CConvert zoomed = s.m_convert;
+            s.ZoomAll();  // the fit that does not look at the legends
+            EXPECT_EQ(zoomed.blc, s.m_convert.blc);
+            EXPECT_EQ(zoomed.Start.x, s.m_convert.Start.x);
+            EXPECT_EQ(zoomed.Start.y, s.m_convert.Start.y);
+        };
+        expectTheFit();
+        if (!c.calculates) continue;
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+        ASSERT_TRUE(WaitForTheEnd());
+        ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+        Settle();
+        expectTheFit();
+    }
 }
 
 // The thrust chart needs a transfer-coefficient method and slice lines to range over.

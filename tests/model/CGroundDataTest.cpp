@@ -11,6 +11,7 @@
 #include "platform/RecordingGraphics.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
+#include "tests/RecordedPixels.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace {
@@ -408,6 +409,33 @@ TEST(CGroundData, DrawSurfaceAndFrame) {
 // Zoomed out to twice the whole-section scale: 12 * blcFull / blc = 6-point labels, 3-pixel
 // ticks; the grid step still follows the finer scale (10). Pixel x = (x + 8) * 4,
 // y = 400 - (y + 8) * 4.
+// The reach the zoom leaves around the outline for the frame holds every tick and label the
+// frame draws at the whole-section scale; without a frame there is none.
+TEST(CGroundData, FrameReachHoldsTheFrame) {
+    CGroundData g = FrameSurface();
+    const CConvert c = FrameView(1.0 / 8.0, 1.0 / 8.0);
+    RecordingGraphics rec;
+    g.DrawAxisFrame(rec, c);
+    ASSERT_FALSE(rec.Calls().empty());
+    PixelRect frame = Covered(rec.Calls().front());
+    for (const GraphicsCall& call : rec.Calls()) frame = frame.United(Covered(call));
+    // The outline's box: x 0 to 20, y 5 to 30.
+    const double left = c.ViewX(0), right = c.ViewX(20), top = c.ViewY(30), bottom = c.ViewY(5);
+    const CGroundData::FrameReach r = g.FrameReachPixels(rec);
+    EXPECT_GE(frame.x0, left - r.left);
+    EXPECT_GE(frame.y0, top - r.top);
+    EXPECT_LE(frame.x1, right + r.right);
+    EXPECT_LE(frame.y1, bottom + r.bottom);
+    // Labels stand beyond three sides, so the reach is no mere zero.
+    EXPECT_LT(frame.x0, left);
+    EXPECT_GT(frame.x1, right);
+    EXPECT_GT(frame.y1, bottom);
+
+    g.drawFrame = false;
+    const CGroundData::FrameReach none = g.FrameReachPixels(rec);
+    EXPECT_EQ(none.left + none.top + none.right + none.bottom, 0.0f);
+}
+
 TEST(CGroundData, DrawFrameZoomedOutUsesSixPointType) {
     CGroundData g;
     g.Points = Pts("0 10, 10 10, 20 0", true);  // outline bottom -5, right side 5 m high

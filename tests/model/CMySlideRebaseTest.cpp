@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/RecordingGraphics.h"
+#include "tests/RecordedPixels.h"
+#include "tests/analysis/FinishedRunFixture.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace {
@@ -869,4 +873,130 @@ TEST(CMySlideZoomAll, GivenCircleCountsOnlyItsDrawnArc) {
     EXPECT_DOUBLE_EQ(v.RTDraw.x, 35.0);
     EXPECT_DOUBLE_EQ(v.RTDraw.y, 20.0 + 30.0 * 0.05);  // not the circle's top at 50
     EXPECT_DOUBLE_EQ(v.Start.y, v.LBDraw.y - 40.0 * v.blc);
+}
+
+namespace {
+
+// The finished run's section (surface 0 20, 20 20, 30 5, 50 5, bottom at 0) with three soils in
+// the legend and the run's results; in the query state both legends show, in the input state the
+// soil legend alone.
+void LegendSection(CMySlide& s, int displayState) {
+    s.m_ground.Points = Pts("0 20, 20 20, 30 5, 50 5", true);
+    s.m_ground.OriginPoints = s.m_ground.Points;
+    s.m_ground.BuildOutline();
+    s.m_ground.drawFrame = true;
+    s.m_soil.SoilList.clear();
+    const wchar_t* names[] = {L"粉质黏土", L"强风化泥岩", L"中风化泥岩"};
+    for (int k = 0; k < 3; ++k) {
+        CSoilInfo soil;
+        soil.name = names[k];
+        soil.order = k;
+        s.m_soil.SoilList[k + 1] = soil;
+    }
+    s.m_soil.drawSoilLegend = true;
+    s.m_soil.showSoilLine = false;
+    s.m_setting.GetSurface = SEARCH_AUTOMATIC;  // no search input is drawn
+    finished_run::Fill(s.m_result);
+    s.m_displayState = displayState;
+}
+
+// What the section picture shows at fixed pixels (the legends) and what it shows of the section
+// itself (surface, axis frame with its labels, the trial centres and the critical circle's value
+// in the query state), each call's pixels as drawn in the current view.
+struct DrawnParts {
+    std::vector<PixelRect> legends, section;
+};
+
+DrawnParts PictureParts(CMySlide& s) {
+    const CConvert& c = s.m_convert;
+    RecordingGraphics soil, result, ground;
+    s.m_soil.Draw(soil, c);
+    // The result drawing places its legend 200 pixels left of the view's right edge.
+    if (s.m_displayState == DISP_QUERY) s.m_result.legend.Draw(result, float(c.Screen.w) - 200.0f, c.Screen.h);
+    s.m_ground.Draw(ground, c);
+    DrawnParts d;
+    for (const RecordingGraphics* g : {&soil, &result})
+        for (const PixelRect& r : CoveredByAll(*g)) d.legends.push_back(r);
+    d.section = CoveredByAll(ground);
+    for (const CPntStr& p : s.m_ground.OutlinePoints) d.section.push_back({c.ViewX(p.x), c.ViewY(p.y), c.ViewX(p.x), c.ViewY(p.y)});
+    if (s.m_displayState == DISP_QUERY)
+        for (const CScanArcInfo& a : s.m_result.scanArcs)
+            d.section.push_back({c.ViewX(a.centre.x), c.ViewY(a.centre.y), c.ViewX(a.centre.x), c.ViewY(a.centre.y)});
+    return d;
+}
+
+bool AnyOverlap(const DrawnParts& d) {
+    for (const PixelRect& l : d.legends)
+        for (const PixelRect& p : d.section)
+            if (l.Overlaps(p)) return true;  // a point counts when it lies inside
+    return false;
+}
+
+}  // namespace
+
+// A low view (the section window left beside a tall output pane) or a narrow one: the fit alone
+// puts a legend over the section; measured, zoom to all moves the section clear of both legends
+// at their pixel sizes, keeps it and its frame inside the view and never zooms closer than the
+// fit alone.
+TEST(CMySlideZoomAll, LeavesTheLegendsTheirRoomInALowView) {
+    struct Case {
+        const char* name;
+        int w, h;
+        int displayState;
+    };
+    const Case cases[] = {
+        {"low and wide, both legends", 1000, 295, DISP_QUERY},
+        {"low and wide, soil legend only", 1000, 295, DISP_CALC},
+        {"low, half as wide", 640, 295, DISP_QUERY},
+        {"narrow: the result legend reaches down to the section", 460, 420, DISP_QUERY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        LegendSection(s, c.displayState);
+        s.m_convert.Screen = {c.w, c.h};
+        s.ZoomAll();
+        const double fitScale = s.m_convert.blc;
+        ASSERT_TRUE(AnyOverlap(PictureParts(s)));  // the case shows the fault
+
+        RecordingGraphics measure;
+        s.ZoomAll(&measure);
+        EXPECT_TRUE(measure.Calls().empty());  // measured, not drawn
+        const DrawnParts d = PictureParts(s);
+        EXPECT_FALSE(AnyOverlap(d));
+        for (const PixelRect& r : d.section) EXPECT_TRUE(r.Inside(c.w, c.h)) << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1;
+        for (const PixelRect& r : d.legends) EXPECT_TRUE(r.Inside(c.w, c.h)) << r.x0 << "," << r.y0 << " " << r.x1 << "," << r.y1;
+        EXPECT_GE(s.m_convert.blc, fitScale);
+        EXPECT_EQ(s.m_convert.blcFull, s.m_convert.blc);
+    }
+}
+
+// Where the fit leaves the legends clear, measuring changes nothing: the view is the fit's to
+// the bit (the examples are saved with it).
+TEST(CMySlideZoomAll, LeavesTheFitAsItIsWhereTheLegendsStandClear) {
+    struct Case {
+        const char* name;
+        int w, h;
+        int displayState;
+    };
+    const Case cases[] = {
+        {"large window, query state", 1600, 900, DISP_QUERY},
+        {"large window, input state", 1600, 900, DISP_CALC},
+        {"the default window's section view", 1079, 578, DISP_QUERY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide fit, measured;
+        LegendSection(fit, c.displayState);
+        LegendSection(measured, c.displayState);
+        fit.m_convert.Screen = measured.m_convert.Screen = {c.w, c.h};
+        fit.ZoomAll();
+        ASSERT_FALSE(AnyOverlap(PictureParts(fit)));
+        RecordingGraphics measure;
+        measured.ZoomAll(&measure);
+        EXPECT_EQ(measured.m_convert.blc, fit.m_convert.blc);
+        EXPECT_EQ(measured.m_convert.blcFull, fit.m_convert.blcFull);
+        EXPECT_EQ(measured.m_convert.Start.x, fit.m_convert.Start.x);
+        EXPECT_EQ(measured.m_convert.Start.y, fit.m_convert.Start.y);
+    }
 }

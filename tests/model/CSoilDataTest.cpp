@@ -8,6 +8,7 @@
 
 #include "model/CSoilData.h"
 #include "platform/RecordingGraphics.h"
+#include "tests/RecordedPixels.h"
 #include "tests/SectionRefusalCases.h"
 #include "tests/model/ModelTestSupport.h"
 
@@ -757,6 +758,35 @@ TEST(CSoilData, LegendRowsFollowOrderAtFixedPixels) {
     // An empty table still gets its title.
     CSoilData none;
     EXPECT_EQ(DrawnLines(none, HalfMetreView()), std::vector<std::string>{expected[0]});
+}
+
+// The legend's bounds, by which the zoom keeps it clear of the section, are what its drawing
+// covers, with or without soils; none while the switch is off.
+TEST(CSoilData, LegendBoundsAreWhatTheLegendCovers) {
+    CSoilData three;
+    three.SoilList[0] = Soil(1, 2, L"杂填土", 18, 10, 15, 0x00FF8000);
+    three.SoilList[5] = Soil(2, 1, L"粉质黏土夹碎石", 19.5, 25, 18.5, 0x0000FF00);
+    three.SoilList[9] = Soil(3, 3, L"砂岩", 22, 40.125, 30, 0x12345678);
+    CSoilData none;
+    for (const CSoilData* d : {&three, &none}) {
+        SCOPED_TRACE(d->SoilList.size());
+        RecordingGraphics g;
+        CSoilData drawn = *d;
+        drawn.Draw(g, HalfMetreView());
+        PixelRect covered = Covered(g.Calls().front());
+        for (const GraphicsCall& c : g.Calls()) covered = covered.United(Covered(c));
+        RectF b;
+        ASSERT_TRUE(d->LegendBounds(g, b));
+        EXPECT_NEAR(b.x, covered.x0, 1e-4);
+        EXPECT_NEAR(b.y, covered.y0, 1e-4);
+        EXPECT_NEAR(b.x + b.width, covered.x1, 1e-4);
+        EXPECT_NEAR(b.y + b.height, covered.y1, 1e-4);
+    }
+    three.drawSoilLegend = false;
+    RecordingGraphics g;
+    RectF untouched{1, 2, 3, 4};
+    EXPECT_FALSE(three.LegendBounds(g, untouched));
+    EXPECT_EQ(untouched, (RectF{1, 2, 3, 4}));
 }
 
 // Soil lines are drawn segment by segment through the transform; a line of one point draws
