@@ -337,6 +337,8 @@ namespace {
 
 // Sends `message` to the listener at `socketPath` with plain system calls, so from any thread,
 // and returns the byte it answered, or -1 when it closed without an answer or none came in 10 s.
+// The 10 s also bound the connect: a listener that takes no connections fills its backlog, and a
+// connect then waits for room.
 int SendFromThread(const QString& socketPath, const QByteArray& message) {
     const QByteArray name = QFile::encodeName(socketPath);
     sockaddr_un address{};
@@ -348,8 +350,9 @@ int SendFromThread(const QString& socketPath, const QByteArray& message) {
     int answer = -1;
     const timeval wait{10, 0};
     char byte = 0;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+    if (::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) == 0 &&
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) == 0 &&
+        ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         ::send(fd, message.constData(), static_cast<size_t>(message.size()), MSG_NOSIGNAL) == message.size() &&
         ::recv(fd, &byte, 1, 0) == 1)
         answer = static_cast<unsigned char>(byte);
@@ -370,10 +373,13 @@ TEST_F(ShellOpenTest, AFloodOfFailingHandOffsNeverNestsBoxes) {
     const QString socketPath = CShellOpenServer::SocketPath();
     constexpr int kHandOffs = 300;
 
-    // The user, slow to answer: every 50 ms the box in front is closed. The most boxes ever seen
-    // at once are counted.
+    // The user, slow to answer: every 50 ms the window in front is closed. The most boxes ever
+    // seen at once are counted. Every box stands until a tick closes it, so a box opened inside
+    // another is always seen beside it. The user stays at work to the end: a box that came with
+    // nobody left to close it would hold the test in its event loop.
     int mostBoxes = 0;
-    QStringList texts;
+    QStringList texts;         // the boxes closed
+    QStringList otherWindows;  // modal windows that were no message box
     QTimer user;
     user.setInterval(50);
     QObject::connect(&user, &QTimer::timeout, [&] {
@@ -381,35 +387,57 @@ TEST_F(ShellOpenTest, AFloodOfFailingHandOffsNeverNestsBoxes) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<QMessageBox*>(w) && w->isVisible()) ++boxes;
         mostBoxes = std::max(mostBoxes, boxes);
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             texts << box->text();
             box->done(QMessageBox::Ok);
+            return;
         }
+        otherWindows << QString::fromStdString(modal_answer::Describe(modal));
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+        else modal->close();
     });
     user.start();
 
-    std::atomic<int> accepted{0}, busy{0}, unanswered{0};
-    std::atomic<bool> sent{false};
+    // The senders, one after the other. One left without an answer fails the test: the sender
+    // stops there rather than let each further one wait out its 10 s.
+    std::atomic<int> accepted{0}, busy{0}, firstUnanswered{-1};
+    std::atomic<bool> sent{false}, stop{false};
     std::thread sender([&] {
-        for (int i = 0; i < kHandOffs; ++i) {
+        for (int i = 0; i < kHandOffs && !stop; ++i) {
             const QString missing = QString::fromStdString((documents / "gone").string()) +
                                     QStringLiteral("/missing-%1.kvan").arg(i);
             const int answer = SendFromThread(socketPath, Message(QFile::encodeName(missing)));
-            (answer == CShellOpenServer::kAccepted ? accepted : answer == CShellOpenServer::kBusy ? busy : unanswered)++;
+            if (answer == CShellOpenServer::kAccepted) {
+                ++accepted;
+            } else if (answer == CShellOpenServer::kBusy) {
+                ++busy;
+            } else {
+                firstUnanswered = i;
+                break;
+            }
         }
         sent = true;
     });
-    const bool done = QTest::qWaitFor([&] { return sent.load(); }, 120000);
+    // A loaded two-core machine sends them all in well under 10 s.
+    const bool done = QTest::qWaitFor([&] { return sent.load(); }, 20000);
+    stop = true;
     sender.join();
-    ASSERT_TRUE(done);
-    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activeModalWidget() == nullptr; }, 30000));
-    user.stop();
-    Settle();
-
-    EXPECT_EQ(mostBoxes, 1);
-    EXPECT_EQ(unanswered.load(), 0);
+    ASSERT_TRUE(done) << "the senders were not done in 20 s: " << accepted << " taken, " << busy << " busy";
+    ASSERT_EQ(firstUnanswered.load(), -1) << "hand-off " << firstUnanswered << " had no answer";
     EXPECT_EQ(accepted.load() + busy.load(), kHandOffs);
     EXPECT_GE(accepted.load(), 1);
+
+    // A document taken is opened after its sender has the answer, so the last one's box may come
+    // after the senders are done. The flood is over once each document taken has shown its box
+    // and the user has closed it.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return texts.size() >= accepted.load() && QApplication::activeModalWidget() == nullptr; }, 10000))
+        << accepted << " documents taken, " << texts.size() << " boxes closed";
+    Settle();
+    EXPECT_EQ(mostBoxes, 1);
+    EXPECT_EQ(otherWindows, QStringList());
     // Each document taken showed its one failure box, naming it.
     EXPECT_EQ(texts.size(), accepted.load());
     for (const QString& text : texts) EXPECT_TRUE(text.contains(QStringLiteral("missing-"))) << text.toStdString();
@@ -428,6 +456,7 @@ TEST_F(ShellOpenTest, AFloodOfFailingHandOffsNeverNestsBoxes) {
     Frame().ActivateChild(Frame().ChildFrames()[1]);
     Settle();
     EXPECT_TRUE(SaveScreenshot(Frame(), QStringLiteral("ShellOpenAfterFlood.png")));
+    EXPECT_EQ(texts.size(), accepted.load());  // nothing after the flood asked the user
 }
 
 // A document handed over while a modal dialog waits on the user is answered busy and opens
