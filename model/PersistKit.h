@@ -255,8 +255,9 @@ template <class Tree, class F>
     requires std::is_same_v<std::remove_const_t<Tree>, ptree>
 void XmlForEachEntry(Tree& tree, const std::string& path, const std::string& entryName, F&& read) {
     int n = 0;
-    for (auto& [name, child] : tree.get_child(ptree::path_type(path, '.')))
-        if (name == entryName) XmlReadEntry(path, entryName, ++n, [&] { read(child); });
+    // Not a structured binding: the fuzz build's clang cannot capture one in a lambda.
+    for (auto& entry : tree.get_child(ptree::path_type(path, '.')))
+        if (entry.first == entryName) XmlReadEntry(path, entryName, ++n, [&] { read(entry.second); });
 }
 
 // A point list: "<xmlattr>.num" and one `entryName` child per point with "id", "x", "y".
