@@ -40,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     } catch (const std::out_of_range&) {
         return 0;
-    } catch (const XmlCodeError&) {
+    } catch (const XmlValueError&) {
         return 0;
     }
     CheckSection(s);
