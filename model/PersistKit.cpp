@@ -287,10 +287,6 @@ ptree& XmlAppendEntry(ptree& list, const std::string& entryName) {
     return list.push_back(ptree::value_type(entryName, ptree()))->second;
 }
 
-const ptree& XmlGetList(const ptree& tree, const std::string& path) {
-    return tree.get_child(ptree::path_type(path, '.'));
-}
-
 void XmlPutPoints(ptree& tree, const std::string& path, const std::vector<CPntStr>& points,
                   const std::string& entryName) {
     ptree& list = XmlPutList(tree, path, points.size());

@@ -233,31 +233,24 @@ ptree& XmlPutList(ptree& tree, const std::string& path, size_t count);
 // Appends a new, empty child named `entryName` (never replaces; the children repeat).
 ptree& XmlAppendEntry(ptree& list, const std::string& entryName);
 
-// The list element at `path`; throws ptree_bad_path ("No such node") when it is missing.
-const ptree& XmlGetList(const ptree& tree, const std::string& path);
-
-// Calls read() for the `n`-th (from 1) child named `entryName` of the list element at `path`: a
-// value it refuses is named within that entry ("Korvane/Ground/OriginPoints/Point[3]/@x").
-template <class F>
-void XmlReadEntry(const std::string& path, const std::string& entryName, int n, F&& read) {
-    try {
-        read();
-    } catch (XmlValueError& e) {
-        e.Within(XmlPlace(path) + "/" + entryName + "[" + std::to_string(n) + "]");
-        throw;
-    }
-}
-
 // Calls read(entry) for each child of the list element named exactly `entryName`, in document
 // order; the entries are writable when `tree` is. Throws ptree_bad_path, before any call, when the
-// list element is missing; a value an entry's read refuses is named within the entry.
+// list element is missing; a value an entry's read refuses is named within the entry, counted from
+// 1 ("Korvane/Ground/OriginPoints/Point[3]/@x").
 template <class Tree, class F>
     requires std::is_same_v<std::remove_const_t<Tree>, ptree>
 void XmlForEachEntry(Tree& tree, const std::string& path, const std::string& entryName, F&& read) {
     int n = 0;
-    // Not a structured binding: the fuzz build's clang cannot capture one in a lambda.
-    for (auto& entry : tree.get_child(ptree::path_type(path, '.')))
-        if (entry.first == entryName) XmlReadEntry(path, entryName, ++n, [&] { read(entry.second); });
+    for (auto& [name, entry] : tree.get_child(ptree::path_type(path, '.'))) {
+        if (name != entryName) continue;
+        ++n;
+        try {
+            read(entry);
+        } catch (XmlValueError& e) {
+            e.Within(XmlPlace(path) + "/" + entryName + "[" + std::to_string(n) + "]");
+            throw;
+        }
+    }
 }
 
 // A point list: "<xmlattr>.num" and one `entryName` child per point with "id", "x", "y".
