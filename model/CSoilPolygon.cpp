@@ -3,11 +3,9 @@
 #include "model/CSoilPolygon.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
-#include <system_error>
 #include <utility>
 
 #include "model/CSoilData.h"
@@ -54,10 +52,8 @@ void AppendIds(const std::string& text, const char* element, std::vector<int>& i
         if (p == end) return;
         const char* tokenEnd = p;
         while (tokenEnd < end && !space(*tokenEnd)) ++tokenEnd;
-        const char* digits = (*p == '+' && tokenEnd - p > 1) ? p + 1 : p;
         int value = 0;
-        const auto [ptr, ec] = std::from_chars(digits, tokenEnd, value);
-        if (ec != std::errc() || ptr != tokenEnd) {
+        if (!ParseInt(std::string_view(p, static_cast<size_t>(tokenEnd - p)), value)) {
             XmlRefusedValue refused;
             refused.fault = XmlValueFault::NotAWholeNumber;
             refused.place = element;

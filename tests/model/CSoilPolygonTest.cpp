@@ -183,7 +183,7 @@ TEST(CSoilPolygon, IdListsAreWrittenThirtyToAnElement) {
 // blanks between them. A token that is no whole number refuses the document, named by its region:
 // a region that lost a point would have another outline.
 TEST(CSoilPolygon, ReadingTakesDefaultsAndRefusesATokenThatIsNoId) {
-    for (const char* token : {"x", "2.0", "2147483648"}) {
+    for (const char* token : {"x", "2.0", "2147483648", "+-0"}) {
         SCOPED_TRACE(token);
         ptree tree = ParseXml(Document("<SoilPolygon id=\"0\"><PointId>0 1 2 3 0</PointId></SoilPolygon>"
                                        "<SoilPolygon id=\"1\"><PointId>0 1\t" + std::string(token) +
