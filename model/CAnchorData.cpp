@@ -173,9 +173,13 @@ bool CAnchorData::ClampToDialogLimits(MessageList& msgs) {
     for (auto& [key, a] : AnchorPointOrigin)
         changed = ClampAtLimit(a.kn, SectionLimits::kAnchorKn, Format(L"文档中的锚杆%d的法向力发挥系数", key), msgs) ||
                   changed;
-    // The derived anchors carry the same parameters; their lines would repeat the entered ones.
-    MessageList repeated;
-    for (auto& [key, a] : AnchorPoint) changed = ClampAtLimit(a.kn, SectionLimits::kAnchorKn, L"", repeated) || changed;
+    // The derived anchors carry the same parameters: taken alike, without lines that would repeat
+    // the entered ones'.
+    for (auto& [key, a] : AnchorPoint) {
+        const double taken = SectionLimits::kAnchorKn.Apply(a.kn);
+        changed = changed || taken != a.kn;
+        a.kn = taken;
+    }
     return changed;
 }
 

@@ -58,7 +58,8 @@ inline constexpr ValueRange<double> kSeismicFh{"horizontal seismic coefficient",
 inline constexpr ValueRange<double> kSeismicFv{"vertical seismic coefficient", L"垂直加荷系数", 0.0, 1.0};
 
 // The soil dialog ("岩土层属性"): a friction angle (φ and the saturated φ) of 70° or more is taken
-// as 70°. There is no lower limit.
+// as 70°. No lower limit is set here: the soil table's cells take no minus sign. The number of
+// soils is SoilTable's kMaxSoils.
 inline constexpr ValueClamp<double> kFrictionAngle{-std::numeric_limits<double>::infinity(), 70.0};
 
 // The search dialog: the given circle's radius (no upper limit); division counts of the centre
