@@ -132,8 +132,8 @@ inline constexpr double kEntitiesTextMaxVersion = 1.01;
 
 enum class EntitiesTextStatus {
     Ok,
-    NotXml,          // not well-formed XML, nested deeper than kEntitiesTextMaxDepth or holding
-                     // more than kEntitiesTextMaxNodes nodes
+    NotXml,          // not well-formed XML, nested deeper than kEntitiesTextMaxDepth, holding
+                     // more than kEntitiesTextMaxNodes nodes, or holding a document type (<!DOCTYPE)
     NoEntities,      // well-formed, but the root element is not "entities"
     VersionTooNew,   // "version" above kEntitiesTextMaxVersion
 };

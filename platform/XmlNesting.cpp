@@ -187,7 +187,7 @@ private:
             }
             const bool hex = At(m_pos + 2) == 'x';
             m_pos += hex ? 3 : 2;
-            std::uint64_t code = 0;  // wraps as the parser's unsigned long does
+            unsigned long code = 0;  // the parser's own type, so that both wrap alike
             for (unsigned char d = DigitValue(Here()); d != kNoDigit; d = DigitValue(Here())) {
                 code = code * (hex ? 16 : 10) + d;
                 ++m_pos;
