@@ -368,11 +368,16 @@ private:
 // The layer an entity names (group 8, at most 255 bytes); "0" without one.
 std::string_view LayerOf(const EntityValues& v) { return v.TextOf(8, "0").substr(0, 255); }
 
+struct Space;
+
 // An INSERT as read: a block placed by its insertion point, scales, rotation and plane, and
 // repeated in rows and columns (MINSERT).
 struct InsertRef {
     size_t at = 0;  // the records of its space before it
     std::string block;  // the block's name as BlockKey gives it
+    // The block, looked up once when all blocks are read: a name may be megabytes long, and a
+    // reference is copied millions of times. Null when there is no such block.
+    const Space* target = nullptr;
     std::uint32_t layer = 0;
     int side = 1;  // the plane, as PlaneSide gives it
     CadPoint insertion;
@@ -646,11 +651,10 @@ public:
         std::uint64_t work = 0;
         std::uint64_t records = 0;
     };
-    explicit CopyCost(const Blocks& blocks) : blocks_(blocks) {}
 
     // The copies that reference `r`, met at `depth`, make.
     Cost OfReference(const InsertRef& r, int depth) {
-        const Space* block = FindBlock(blocks_, r);
+        const Space* block = r.target;
         if (!block || r.side == 0 || depth >= kMaxBlockDepth) return {};
         const Cost one = OfCopy(*block, depth + 1);
         const std::uint64_t copies = std::uint64_t(r.rows) * std::uint64_t(r.columns);
@@ -676,7 +680,6 @@ private:
         return c;
     }
 
-    const Blocks& blocks_;
     std::map<std::pair<const Space*, int>, Cost> memo_;
 };
 
@@ -686,7 +689,6 @@ private:
 struct Expansion {
     static constexpr std::uint32_t kNoLayer = UINT32_MAX;
 
-    const Blocks& blocks;
     ReadState& state;
     double unit;  // metres in a drawing unit, in which a paste samples the splines
     CadEntities& out;
@@ -753,7 +755,7 @@ private:
 
     void Insert(const InsertRef& r, const Affine& m, std::uint32_t layer, int depth) {
         const std::uint32_t onLayer = OnLayer(r.layer, layer);
-        const Space* block = FindBlock(blocks, r);
+        const Space* block = r.target;
         const size_t before = out.size();
         if (block && r.side != 0 && depth < kMaxBlockDepth)
             for (int row = 0; row < r.rows; ++row)
@@ -846,8 +848,14 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details)
     if (version) d.version = std::string(version->substr(0, 40));
     if (version && !KnownVersion(*version)) return DxfStatus::BadVersion;
 
+    auto resolve = [&blocks](Space& s) {
+        for (InsertRef& r : s.inserts) r.target = FindBlock(blocks, r);
+    };
+    resolve(model);
+    for (auto& [name, block] : blocks) resolve(block);
+
     // The copies are counted before any is made: a refusal costs no memory.
-    CopyCost cost(blocks);
+    CopyCost cost;
     std::uint64_t records = model.records.size();
     for (const InsertRef& r : model.inserts) {
         const CopyCost::Cost c = cost.OfReference(r, 0);
@@ -862,7 +870,7 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details)
     std::vector<CadSource> sources;
     sources.reserve(records);
     SkipCounts skipped;
-    Expansion expansion{blocks, state, code ? DxfUnitMetres(*code).value_or(1.0) : 1.0, entities, sources, skipped};
+    Expansion expansion{state, code ? DxfUnitMetres(*code).value_or(1.0) : 1.0, entities, sources, skipped};
     expansion.layer0 = state.layers.Find("0").value_or(Expansion::kNoLayer);
     expansion.Model(model);
     if (expansion.tooMany || state.budget.Over()) return DxfStatus::TooManyPoints;

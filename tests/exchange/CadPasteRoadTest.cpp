@@ -290,6 +290,7 @@ TEST(CadPasteRoad, CopiesBeyondTheReadsBoundAreRefusedWithinBounds) {
 // Copies of entities on many layers within the bound: the listing of what was taken and left
 // out takes time linear in what it lists (before: 17 s for 2000 layers, 31 s and 23 s for the
 // 100,000 layers, all on the window's thread). 20 lines of each listing, then the rest counted.
+// A reference's block is found once, whatever its name's length and however often it is copied.
 TEST(CadPasteRoad, ManyLayersAreListedWithinBounds) {
     std::string texts, lines;
     for (int i = 0; i < 100000; ++i) {
@@ -309,6 +310,11 @@ TEST(CadPasteRoad, ManyLayersAreListedWithinBounds) {
     // The first copy's layers first met, its first circle taken: "LAY00000" comes after "LAY01999".
     for (int i = 1; i <= 20; ++i) leftCircles.push_back(Format(L">>未取用：图层\"LAY%05d\" CIRCLE 100个", i));
     leftCircles.push_back(L">>未取用：另有197999个");  // 200,000 circles, 1 taken, 2000 listed
+    // An empty block of a 3 MB name, referenced from a block copied 1000 x 1000 times: each copy's
+    // reference and the outer one bring nothing in. Before, each copy looked the name up again
+    // (60 s for a name of 1 MB).
+    const std::string longName(3 << 20, 'N');
+    const std::string longNames = Doc(Block(longName, "") + Block("O", Insert(longName)), Insert("O", 1000, 1000));
     struct Case {
         const char* name;
         std::string dxf;
@@ -319,6 +325,8 @@ TEST(CadPasteRoad, ManyLayersAreListedWithinBounds) {
         {"100,000 texts on their own layers", Doc("", texts), CAD_PASTE_GROUND, leftTexts},
         {"100,000 lines on their own layers", Doc("", lines), CAD_PASTE_GROUND, leftLines},
         {"a circle on 2000 layers copied 100 times", circles, CAD_PASTE_ARC, leftCircles},
+        {"a block of a 3 MB name referenced in each of a million copies", longNames, CAD_PASTE_GROUND,
+         {L">>未取用：图层\"0\" INSERT 1000001个", CCadData::kEmptyCadData}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
