@@ -236,6 +236,16 @@ TEST(CadPasteRoad, CopiesBeyondTheReadsBoundAreRefusedWithinBounds) {
     }());
     std::string lines;
     for (int i = 0; i < 1000; ++i) lines += FormatA("0\nLINE\n8\n0\n10\n%d\n20\n0\n11\n%d\n21\n1\n", i, i);
+    // A block of a million 1000-point lines (Y), met first 16 levels down, where its reference is
+    // no longer followed and it costs next to nothing, then from model space, where it costs a
+    // billion points.
+    std::string deep = Block("Y", Insert("Z", 1000, 1000)) + Block("Z", [] {
+        std::string s = "0\nLWPOLYLINE\n8\n0\n90\n1000\n70\n0\n";
+        for (int i = 0; i < 1000; ++i) s += FormatA("10\n%d\n20\n0\n", i);
+        return s;
+    }());
+    for (int k = 1; k < 15; ++k) deep += Block(FormatA("C%d", k), Insert(FormatA("C%d", k + 1)));
+    deep += Block("C15", Insert("Y"));
     struct Case {
         const char* name;
         std::string dxf;
@@ -255,6 +265,8 @@ TEST(CadPasteRoad, CopiesBeyondTheReadsBoundAreRefusedWithinBounds) {
         {"8 million lines", Doc(Block("C", lines), Insert("C", 1, 3996, 2000.0, "A")), CAD_PASTE_GROUND},
         // before: refused in about a second, at 758 MB
         {"16 levels of 1000 x 1000 references", Doc(levels, Insert("B15", 1000, 1000)), CAD_PASTE_GROUND},
+        {"a block met 16 levels down, then from model space",
+         Doc(deep, Insert("C1") + Insert("Y")), CAD_PASTE_GROUND},
         {"a block that holds itself 3 x 3 times", Doc(Block("S", kLine + Insert("S", 3, 3)), Insert("S", 3, 3)),
          CAD_PASTE_GROUND},
         // before: no record, but one call for each entity of each copy: 929 s, 173 s, 281 s
