@@ -342,6 +342,16 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
         return false;
     }
 
+    // Loading and unloading the library costs milliseconds, and a copy may hold a quarter of a
+    // million splines: one handle held while they are converted makes each spline's own load
+    // count a reference only. Each spline still loads it, and says so when it cannot.
+    Library held;
+    if (std::any_of(entities.begin(), entities.end(), [](const CadEntity& e) {
+            const auto* s = std::get_if<CadSpline>(&e);
+            return s && SplineHasData(*s);
+        }))
+        held = LoadSplineLibrary();
+
     std::vector<CPolyline> lines;
     std::vector<const CadArc*> circles;
     std::vector<size_t> circleRecords;
@@ -368,6 +378,7 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
         }
         tag(lines.back(), k);
     }
+    held.Free();
     std::vector<bool> taken(entities.size(), false);
     CPolyline boxSource;
     if (lines.empty() && circles.empty()) {
@@ -459,8 +470,7 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
 
 std::vector<CPntStr> CCadData::ConvertSpline(const CadSpline& spline) {
     if (!SplineHasData(spline)) return {};
-    Library library = m_splineLibrary.empty() ? Library::LoadBeside(kBezalLibraryFile)
-                                              : Library::LoadPath(m_splineLibrary);
+    Library library = LoadSplineLibrary();
     if (!library) {
         if (m_errorBox) m_errorBox(kSplineLibraryMissing);
         return {};
@@ -470,6 +480,10 @@ std::vector<CPntStr> CCadData::ConvertSpline(const CadSpline& spline) {
     std::vector<CPntStr> points = SampleSpline(spline, factories);
     library.Free();  // SampleSpline has deleted its objects
     return points;
+}
+
+Library CCadData::LoadSplineLibrary() const {
+    return m_splineLibrary.empty() ? Library::LoadBeside(kBezalLibraryFile) : Library::LoadPath(m_splineLibrary);
 }
 
 void CCadData::CleanUp(std::vector<CPolyline>& polylines) {

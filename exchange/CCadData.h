@@ -51,9 +51,10 @@
 //                        number ("4.0", "abc", "", 2147483648): taken as metres
 //
 // Splines. libBezal32.so is loaded for each spline that has data for it (3 fit points or more,
-// or 3 control points and 3 knots or more) and freed after it. When it cannot be loaded, the
-// error box shows kSplineLibraryMissing and that spline yields nothing, once for each such
-// spline; the paste goes on. A missing factory costs its spline without a message.
+// or 3 control points and 3 knots or more) and freed after it; while PrepareEntities converts
+// them it holds the library loaded, so that each spline's load only counts a reference. When it
+// cannot be loaded, the error box shows kSplineLibraryMissing and that spline yields nothing,
+// once for each such spline; the paste goes on. A missing factory costs its spline without a message.
 //
 // The other way, the drawing export's direct road hands a result drawing to CAD programs and file
 // managers through WriteCadClipboard.
@@ -74,6 +75,7 @@
 #include "spline/Bezal.h"
 
 class Clipboard;
+class Library;
 
 class CCadData {
 public:
@@ -185,6 +187,8 @@ public:
     static constexpr const wchar_t* kLeftOutPrefix = L">>未取用：";
 
 private:
+    // The spline library: at m_splineLibrary, or beside the program when that is empty.
+    Library LoadSplineLibrary() const;
     static void ListLeftOut(const CadEntities& entities, const CadOrigins& origins, const std::vector<bool>& taken,
                             MessageList& msgs);
 

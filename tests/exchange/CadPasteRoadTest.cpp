@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -347,6 +348,22 @@ TEST(CadPasteRoad, ManyLayersAreListedWithinBounds) {
         ASSERT_GE(r.lines.size(), c.listing.size());
         EXPECT_EQ(MessageList(r.lines.begin(), r.lines.begin() + std::ptrdiff_t(c.listing.size())), c.listing);
     }
+}
+
+// A spline copied 100 x 200 times, pasted as soil lines: 20,000 splines go through the spline
+// library within the paste's bounds (before: 22 s, most of it loading and unloading the library
+// for each spline).
+TEST(CadPasteRoad, ManySplineCopiesAreSampledWithinBounds) {
+    const std::string spline = "0\nSPLINE\n8\n0\n70\n0\n71\n3\n74\n3\n11\n0\n21\n0\n11\n0.5\n21\n0.2\n11\n1\n21\n0\n";
+    const BoundedPaste r = PasteDxfBounded(Doc(Block("S", spline), Insert("S", 100, 200, 2.0)), CAD_PASTE_SOIL);
+    EXPECT_EQ(r.why, "");
+    // The copies lie 2 apart and join to nothing: 20,000 lines, 20 of them named and the rest
+    // counted; the section numbers soil lines below 1000 and takes the first 999.
+    const auto said = [&r](const std::wstring& line) {
+        return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end();
+    };
+    EXPECT_TRUE(said(L">>取用：另有19980条线"));
+    EXPECT_TRUE(said(L">>导入地层线段999条"));
 }
 
 }  // namespace
