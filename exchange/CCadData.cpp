@@ -114,7 +114,8 @@ Payload TakeDxf(DxfStatus status, const DxfDetails& d, bool file, CadEntities& e
         return Payload::Unreadable;
     }
     if (!d.units) return Payload::Read;  // no unit declared: metres, as drawings of sections are made
-    const std::optional<int> code = DxfUnitCode(*d.units);
+    // The code read from the whole text: the text kept for the message may be cut short.
+    const std::optional<int> code = d.unitCode;
     const std::optional<double> metres = code ? DxfUnitMetres(*code) : std::nullopt;
     if (!metres) {
         msgs.push_back(code == 0 ? std::wstring(CCadData::kUnitNone)

@@ -876,6 +876,7 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details)
     if (expansion.tooMany || state.budget.Over()) return DxfStatus::TooManyPoints;
 
     if (units) d.units = std::string(units->substr(0, 40));
+    d.unitCode = code;
     d.origins.kinds = state.kinds.Take();
     d.origins.layers = state.layers.Take();
     d.origins.sources = std::move(sources);

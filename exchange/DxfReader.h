@@ -33,8 +33,8 @@
 // extrusion tilts the entity out of the drawing plane: it is skipped. LINE, 3D POLYLINE and SPLINE
 // hold drawing coordinates already.
 //
-// The header's $INSUNITS is reported (DxfDetails::units), never applied: the records keep the
-// drawing's own numbers. DxfUnitCode and DxfUnitMetres read it as DXF defines it.
+// The header's $INSUNITS is reported (DxfDetails::units and unitCode), never applied: the records
+// keep the drawing's own numbers. DxfUnitCode and DxfUnitMetres read it as DXF defines it.
 //
 // The work of a read is bounded: a few hundred bytes of nested references can stand for
 // billions of entities, and a spline for 100,000 points once it is sampled. The read counts, in
@@ -97,6 +97,9 @@ struct DxfDetails {
     // Ok: $INSUNITS as the header gives it (at most 40 bytes, spaces trimmed); none when the
     // header has none.
     std::optional<std::string> units;
+    // Ok: the code DxfUnitCode reads from the whole $INSUNITS text, which `units` may have cut
+    // short; none when the header has none or it is no whole number.
+    std::optional<int> unitCode;
     CadOrigins origins;  // Ok: the kind and layer of each record, and the entities of model
                          // space (and of the copies of blocks) that made no record
 };

@@ -560,6 +560,8 @@ TEST(CCadData, DeclaredDrawingUnitsBecomeMetres) {
     const auto unknown = [](const wchar_t* text) {
         return MessageList{std::wstring(L">>注意：DXF图形单位（代码“") + text + L"”）无法识别，按米读取"};
     };
+    // Millimetres in 45 digits, more than the 40 bytes of the value the reader reports.
+    const std::string paddedMillimetres = std::string(44, '0') + "4";
     struct Case {
         const char* units;  // $INSUNITS as written; null: none
         double metres;      // one unit in metres
@@ -595,6 +597,7 @@ TEST(CCadData, DeclaredDrawingUnitsBecomeMetres) {
         // Group values may carry blanks and a sign, as DXF writers pad them: still millimetres.
         {"+4", 0.001, converted(L"毫米", L"0.001")},
         {"  4 ", 0.001, converted(L"毫米", L"0.001")},
+        {paddedMillimetres.c_str(), 0.001, converted(L"毫米", L"0.001")},
         {"4.0", 1.0, unknown(L"4.0")},
         {"abc", 1.0, unknown(L"abc")},
         {"", 1.0, unknown(L"")},
