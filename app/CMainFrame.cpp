@@ -28,6 +28,7 @@
 #include "app/CDialogPrompts.h"
 #include "app/CInfoView.h"
 #include "app/CKorvaneApp.h"
+#include "app/CKorvaneView.h"
 #include "app/CListCtrlMLine.h"
 #include "app/COutputWnd.h"
 #include "app/CRecentFileList.h"
@@ -216,8 +217,13 @@ bool CMainFrame::CreateDockingWindows() {
         dock->setWindowIcon(CommandIcon(dock == m_infoDock ? ID_VIEW_PANE : ID_VIEW_OUTPUT));
         connect(dock, &QDockWidget::visibilityChanged, this, [this] { UpdateCommandStates(); });
     }
+    // The table goes with its document's tab: hidden, the dock returns to its height; shown again,
+    // it has its rows to read again.
     connect(m_wndOutput, &COutputWnd::sliceTableShown, this, [this](bool shown) {
-        if (!shown) RestoreOutputHeight();
+        if (shown)
+            GrowForSliceRows(CKorvaneView::kSliceRowsShown);
+        else
+            RestoreOutputHeight();
     });
     addDockWidget(Qt::LeftDockWidgetArea, m_infoDock);
     addDockWidget(Qt::BottomDockWidgetArea, m_outputDock);
@@ -493,6 +499,11 @@ void CMainFrame::ShowSliceRows(int rows) {
     if (!m_outputDock || !m_wndOutput) return;
     m_outputDock->show();
     m_outputDock->raise();
+    GrowForSliceRows(rows);
+}
+
+void CMainFrame::GrowForSliceRows(int rows) {
+    if (!m_outputDock || !m_wndOutput) return;
     QPointer<CMainFrame> self(this);
     QTimer::singleShot(0, this, [self, rows] {
         if (!self || !self->m_outputDock->isVisible()) return;

@@ -155,6 +155,8 @@ private:
     // The output dock back at the height ShowSliceRows found it at, once its slice table has
     // closed; nothing when ShowSliceRows did not grow it, or the dock floats or is hidden.
     void RestoreOutputHeight();
+    // ShowSliceRows' growth of a dock already shown: when its table shows again with its tab.
+    void GrowForSliceRows(int rows);
     void ShowWindowsDialog();
     void SaveWorkspace() const;
     void RestoreWorkspace();

@@ -307,6 +307,20 @@ TEST_F(CalcViewTest, SliceTableOpensWithRowsToRead) {
     EXPECT_LE(dock->height(), Frame().height() / 2);
     EXPECT_TRUE(Frame().grab().save(ScreenshotPath(QStringLiteral("KorvaneSliceTable.png"))));
 
+    // Another document's tab hides the table and gives the dock its height back; coming back
+    // shows the table with its rows again.
+    CChildFrame* calculated = child;
+    CChildFrame* second = app->OpenDocumentFile(SectionCopy());
+    ASSERT_NE(second, nullptr);
+    Settle();
+    ASSERT_EQ(Frame().ActiveChild(), second);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(dock->height(), firstHeight);
+    Frame().ActivateChild(calculated);
+    Settle();
+    ASSERT_TRUE(list->isVisible());
+    EXPECT_GE(rowsInSight(), wanted) << "dock " << dock->height() << " after the tab came back";
+
     // Off and on again with a taller dock: it keeps the person's height.
     ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_LIST));
     const int tall = Frame().height() / 2 + 40;
