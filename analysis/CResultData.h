@@ -144,6 +144,8 @@ public:
     // displayState (CLegend::Bounds at its place by the view's right edge); false, `bounds`
     // unchanged, when Draw shows no legend there.
     bool LegendBounds(Graphics& g, const CConvert& conv, int displayState, RectF& bounds) const;
+    // True when the result drawing has a legend to show: a critical trial among two or more.
+    bool ShowsLegend() const;
 
     // ---- query state (the worker has finished; only the UI thread touches the block) -------
     // The finished run, layer by layer: slip line, slice lines, critical radii and value, legend

@@ -86,11 +86,14 @@ void CResultData::Draw(Graphics& g, CConvert conv, int displayState) {
 
 bool CResultData::LegendBounds(Graphics& g, const CConvert& conv, int displayState, RectF& bounds) const {
     // The conditions under which Draw and DrawResult reach the legend.
-    if (GetRunState().status != CALC_DONE || displayState != DISP_QUERY) return false;
-    const int critical = GetCritical();
-    if (critical < 0 || size_t(critical) >= scanArcs.size() || scanArcs.size() < 2) return false;
+    if (GetRunState().status != CALC_DONE || displayState != DISP_QUERY || !ShowsLegend()) return false;
     bounds = legend.Bounds(g, float(conv.Screen.w) - kLegendFromRight, conv.Screen.h);
     return true;
+}
+
+bool CResultData::ShowsLegend() const {
+    const int critical = GetCritical();
+    return critical >= 0 && size_t(critical) < scanArcs.size() && scanArcs.size() > 1;
 }
 
 // The progress text at the top left and the best trial so far: its arc from entry to exit and
@@ -128,7 +131,7 @@ void CResultData::DrawResult(Graphics& g, const CConvert& conv) {
             const double v = CalPurpose == PURPOSE_THRUST ? arc.force : arc.Fs;
             DrawValueAbove(g, Format(L"%.3f", v), font, kRed, conv.ViewPoint(arc.centre));
         }
-        if (scanArcs.size() > 1) legend.Draw(g, float(conv.Screen.w) - kLegendFromRight, conv.Screen.h);
+        if (ShowsLegend()) legend.Draw(g, float(conv.Screen.w) - kLegendFromRight, conv.Screen.h);
 
         auto valueOf = [&](const CScanArcInfo& a) { return CalPurpose == PURPOSE_THRUST ? a.force : a.Fs; };
         centreMarkers.clear();

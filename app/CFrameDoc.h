@@ -21,8 +21,9 @@ public:
     // True while a calculation of the document runs: closing the window would end it.
     virtual bool CalculationRunning() const = 0;
     // Asked before the window closes: true when it may close. A modified document, or one whose
-    // calculation runs, asks whether to save it; Cancel, or a save that fails, keeps it open and
-    // leaves its calculation alone. `stopCalculation` ends the window's calculation: the document
+    // calculation runs, asks whether to save it; Cancel, or a cancelled save dialog, keeps it open
+    // and leaves its calculation alone; a save that fails keeps it open, its calculation already
+    // stopped. `stopCalculation` ends the window's calculation: the document
     // calls it only right before it saves, so the file holds the run's final state; after any
     // other answer that lets the window close, the caller stops the run once the close goes ahead.
     virtual bool SaveModified(const std::function<void()>& stopCalculation) = 0;
