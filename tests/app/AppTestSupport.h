@@ -129,45 +129,46 @@ inline void GuardTick(Watch& w) {
     else modal->close();
 }
 
+// Registers a watch for `timer`'s helper, taking the windows `takes` accepts, and starts its guard,
+// a child of `timer`: both end with the timer.
+inline std::shared_ptr<Watch> GuardedWatch(QTimer* timer, std::function<bool(QWidget*)> takes, const char* type) {
+    auto watch = std::make_shared<Watch>();
+    watch->takes = std::move(takes);
+    watch->type = type;
+    Watches().push_back(watch);
+    QObject::connect(timer, &QObject::destroyed, [watch] { std::erase(Watches(), watch); });
+    // A timer of its own: the helper's does not fire again while its answer runs.
+    auto* guard = new QTimer(timer);
+    guard->setInterval(10);
+    QObject::connect(guard, &QTimer::timeout, guard, [watch] { GuardTick(*watch); });
+    guard->start();
+    return watch;
+}
+
 }  // namespace modal_answer
 
 // Runs `answer` on the next modal window of type T once it is shown, polling from inside the
 // modal loop that the tested step runs. Gives up after 5 s (the test then fails on what it
 // expected the answer to do). Keep the returned object alive until the step has returned.
 //
-// From the moment it takes its window until that window has closed, it also keeps the step from
-// waiting for ever: a modal window that no helper answers, be it one the answer opened without
-// meaning to or its own window left open, is closed after a short grace and the test fails.
+// For as long as it lives it also keeps the step from waiting for ever: a modal window that no
+// helper answers, be it another window shown before its own, one the answer opened without
+// meaning to, one the step opens afterwards, or its own window left open, is closed after a
+// short grace and the test fails, naming it.
 template <class T>
 std::unique_ptr<QTimer> AnswerNextModal(std::function<void(T*)> answer) {
     using modal_answer::Watch;
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(10);
     QTimer* t = timer.get();
-    auto watch = std::make_shared<Watch>();
-    watch->takes = [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; };
-    watch->type = T::staticMetaObject.className();
-    modal_answer::Watches().push_back(watch);
-    QObject::connect(t, &QObject::destroyed, [watch] { std::erase(modal_answer::Watches(), watch); });
-
-    // A timer of its own: t does not fire again while its answer runs.
-    auto* guard = new QTimer(t);
-    guard->setInterval(10);
-    QObject::connect(guard, &QTimer::timeout, guard, [guard, watch] {
-        if (watch->phase == Watch::Phase::Answered && (!watch->window || !watch->window->isVisible())) {
-            watch->phase = Watch::Phase::Over;
-            guard->stop();
-            return;
-        }
-        modal_answer::GuardTick(*watch);
-    });
+    auto watch = modal_answer::GuardedWatch(
+        t, [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; }, T::staticMetaObject.className());
     auto tries = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, t, [t, guard, tries, watch, answer] {
+    QObject::connect(t, &QTimer::timeout, t, [t, tries, watch, answer] {
         if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
             t->stop();
             watch->phase = Watch::Phase::Answering;
             watch->window = modal;
-            guard->start();
             answer(modal);
             watch->phase = Watch::Phase::Answered;
         } else if (++*tries > 500) {
