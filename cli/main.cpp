@@ -5,7 +5,8 @@
 //
 // Reads the section (a .kvan document of this version or an earlier one, or its "data.xml"
 // text), runs its search as the desktop program's start command does, and prints the output
-// lines of the run, the critical surface with its factor of safety or residual thrust (four
+// lines of the run (with --method, the section's own main method is a check method in its place),
+// the critical surface with its factor of safety or residual thrust (four
 // decimals, one more than the output lines), the number of trials (entries of the trial list:
 // one grid centre, one pair of entry and exit points, or the polyline), the number of circles
 // evaluated (every circle whose factor or thrust the search computed, failed ones included: a
@@ -133,7 +134,9 @@ std::string MethodList(int offered) {
 }
 
 // The main method of the command line, when the section allows it (the same rule as the
-// settings dialog's). False with `error` otherwise.
+// settings dialog's). False with `error` otherwise. The methods trade places: `method` leaves the
+// check methods, so no method is printed twice, and the section's own main method, where it
+// differs and can be one, is checked in its place.
 bool ApplyMethod(int method, CSetting& set, std::string& error) {
     const int offered = CSetting::MainMethods(set.SurfaceType, set.Purpose);
     if (!(offered & method)) {
@@ -141,7 +144,15 @@ bool ApplyMethod(int method, CSetting& set, std::string& error) {
         error = std::string(what) + " takes --method " + MethodList(offered) + ", not " + std::to_string(method);
         return false;
     }
-    (set.SurfaceType == SURFACE_POLYLINE ? set.NMethod : set.CMethod) = method;
+    const bool polyline = set.SurfaceType == SURFACE_POLYLINE;
+    int& main = polyline ? set.NMethod : set.CMethod;
+    int& checks = polyline ? set.NMethodCheck : set.CMethodCheck;
+    const int own = main;
+    checks &= ~method;
+    // A stored main method the section does not offer (a code of no method, or one its purpose
+    // cannot compute) is no method to check.
+    if (own != method && CSetting::OfferedMainMethod(set.SurfaceType, set.Purpose, own) == own) checks |= own;
+    main = method;
     return true;
 }
 

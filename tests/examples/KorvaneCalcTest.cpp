@@ -371,6 +371,83 @@ TEST(KorvaneCalc, MainMethodsFollowTheSectionsRules) {
     EXPECT_EQ(r.err, "korvane-calc: a polyline slip surface takes --method 4 or 8, not 1\n");
 }
 
+namespace {
+
+// The methods a run printed, by name (the text of a result line between ">>" and "，"): the main
+// method's, the check methods' in their order, and the main method's without the anchors.
+struct PrintedMethods {
+    std::string main;
+    std::vector<std::string> checks;
+    std::string withoutAnchors;
+};
+PrintedMethods MethodsOf(const std::string& out) {
+    PrintedMethods p;
+    std::istringstream lines(out);
+    std::string line, heading;
+    while (std::getline(lines, line)) {
+        if (line.rfind(">>", 0) != 0) continue;
+        const size_t comma = line.find("，");
+        if (comma == std::string::npos) {
+            heading = line;
+            continue;
+        }
+        const std::string name = line.substr(2, comma - 2);
+        if (heading == ">>计算结果:" && p.main.empty()) p.main = name;
+        else if (heading == ">>校核结果:") p.checks.push_back(name);
+        else if (heading == ">>不考虑锚杆作用计算结果:") p.withoutAnchors = name;
+    }
+    return p;
+}
+
+}  // namespace
+
+// --method M makes M the main method and prints it once: M leaves the check methods, and the
+// section's own main method, where it differs, is checked in its place. The samples' own check
+// methods: three_layer_water and loads_anchor_seismic all but Bishop (their main method),
+// homogeneous_slope Swedish and the three interslice-force methods, weak_layer_polyline (main 8)
+// the other six.
+TEST(KorvaneCalc, MethodOfTheCommandLineTradesPlacesWithTheSectionsOwn) {
+    const std::string bishop = "简化BISHOP法", swedish = "瑞典条分法", explicitForm = "传递系数法显式解",
+                      implicitForm = "传递系数法隐式解", corps = "工程师团法", spencer = "Spencer法",
+                      morgen = "Morgenstern-Price法";
+    struct Case {
+        const char* name;
+        const char* example;
+        const char* method;  // nullptr: the section's own
+        std::string main;
+        std::vector<std::string> checks;
+    };
+    const Case cases[] = {
+        {"its own method", "three_layer_water", nullptr, bishop, {swedish, explicitForm, implicitForm, corps, spencer, morgen}},
+        {"its own method, named", "three_layer_water", "2", bishop,
+         {swedish, explicitForm, implicitForm, corps, spencer, morgen}},
+        {"a method among the checks", "three_layer_water", "1", swedish,
+         {bishop, explicitForm, implicitForm, corps, spencer, morgen}},
+        {"a method among the checks, few checks", "homogeneous_slope", "1", swedish,
+         {bishop, corps, spencer, morgen}},
+        {"a method not among the checks", "homogeneous_slope", "8", implicitForm, {swedish, bishop, corps, spencer, morgen}},
+        {"polyline", "weak_layer_polyline", "4", explicitForm, {implicitForm, corps, spencer, morgen}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{ExamplePath(c.example), "--threads", "2"};
+        if (c.method) args.insert(args.end(), {"--method", c.method});
+        const Result r = RunCalc(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const PrintedMethods printed = MethodsOf(r.out);
+        EXPECT_EQ(printed.main, c.main) << r.out;
+        EXPECT_EQ(printed.checks, c.checks) << r.out;
+    }
+    // The anchored sample computes its main method once more without the anchors: the main
+    // method of the command line, under its own heading.
+    const Result r = RunCalc({ExamplePath("loads_anchor_seismic"), "--method", "8", "--threads", "2"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const PrintedMethods printed = MethodsOf(r.out);
+    EXPECT_EQ(printed.main, implicitForm);
+    EXPECT_EQ(printed.checks, std::vector<std::string>({swedish, bishop, explicitForm, corps, spencer, morgen}));
+    EXPECT_EQ(printed.withoutAnchors, implicitForm);
+}
+
 // The sections the reader refuses, each packed as a document: the runner reads them with the
 // reader of the desktop program (which runs the same table) and says "path: reason", exit 2.
 TEST(KorvaneCalc, RefusesTheSectionsTheDesktopProgramRefuses) {
