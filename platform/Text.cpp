@@ -8,7 +8,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstddef>
+#include <cstdint>
 #include <cwchar>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -62,6 +65,203 @@ void WidenConversions(const wchar_t* fmt, std::wstring& out) {
             out.push_back(*p);
         }
     }
+}
+
+// ---- a minus sign on a zero --------------------------------------------------------------
+// A value that rounds to zero in its conversion (-0.0004 in "%.3f", -0.0 itself) keeps its sign
+// in printf: "-0.000". The texts of Format and FormatA are read by people, who take that for a
+// negative number, so they print such a conversion as +0 prints it. The walk below formats the
+// text again one conversion at a time; it runs only for a text where a minus sign is followed by zeros.
+
+// True for the text of a floating conversion that shows a minus sign and nothing but zeros:
+// "-0.000", "-0", "-0.000000e+00", "-0x0p+0". Not for "-0.001", "-1e-20", "-nan" or "-inf".
+template <class CharT>
+bool IsSignedZero(std::basic_string_view<CharT> t) {
+    bool minus = false, zero = false;
+    for (const CharT c : t) {
+        if (c == CharT('-')) minus = true;
+        else if (c == CharT('0')) zero = true;
+        else if ((c >= CharT('1') && c <= CharT('9')) || c == CharT('n') || c == CharT('N') || c == CharT('i') ||
+                 c == CharT('I'))
+            return false;
+    }
+    return minus && zero;
+}
+
+// A quick look at a whole text for a minus sign followed by zeros (and points) only, before
+// any other digit: the texts of most negative numbers ("-0.25", "-12.5") are passed over
+// without the walk.
+template <class CharT>
+bool MayHoldSignedZero(std::basic_string_view<CharT> t) {
+    for (size_t at = t.find(CharT('-')); at != t.npos; at = t.find(CharT('-'), at + 1)) {
+        size_t k = at + 1;
+        if (k >= t.size() || t[k] != CharT('0')) continue;
+        while (k < t.size() && (t[k] == CharT('0') || t[k] == CharT('.'))) ++k;
+        if (k == t.size() || t[k] < CharT('1') || t[k] > CharT('9')) return true;
+    }
+    return false;
+}
+
+template <class CharT>
+bool IsOneOf(CharT c, const char* set) {
+    for (; *set; ++set)
+        if (c == CharT(*set)) return true;
+    return false;
+}
+
+template <class CharT>
+void AppendWhole(std::basic_string<CharT>& out, int v) {
+    for (const char c : std::to_string(v)) out.push_back(CharT(c));
+}
+
+// printf of one conversion into `out`, through a buffer grown as needed (glibc's swprintf gives
+// -1 both for a buffer too small and for a conversion it cannot encode). False for the latter.
+template <class... A>
+bool PrintPiece(std::string& out, const std::string& spec, A... a) {
+    const int n = std::snprintf(nullptr, 0, spec.c_str(), a...);
+    if (n < 0) return false;
+    std::vector<char> buf(static_cast<size_t>(n) + 1);
+    std::snprintf(buf.data(), buf.size(), spec.c_str(), a...);
+    out.append(buf.data(), static_cast<size_t>(n));
+    return true;
+}
+template <class... A>
+bool PrintPiece(std::wstring& out, const std::wstring& spec, A... a) {
+    for (size_t size = 64; size <= (1u << 24); size *= 2) {
+        std::vector<wchar_t> buf(size);
+        const int n = std::swprintf(buf.data(), buf.size(), spec.c_str(), a...);
+        if (n >= 0) {
+            out.append(buf.data(), static_cast<size_t>(n));
+            return true;
+        }
+    }
+    return false;
+}
+
+// A floating conversion: printed as +0 prints it when its own text is a signed zero.
+template <class CharT, class Real>
+bool PrintReal(std::basic_string<CharT>& out, const std::basic_string<CharT>& spec, Real v) {
+    std::basic_string<CharT> piece;
+    if (!PrintPiece(piece, spec, v)) return false;
+    if (IsSignedZero(std::basic_string_view<CharT>(piece))) {
+        piece.clear();
+        if (!PrintPiece(piece, spec, Real(0))) return false;
+    }
+    out += piece;
+    return true;
+}
+
+// `fmt` with `args` into `out`, conversion by conversion, every floating one as PrintReal prints
+// it. `fmt` is a format as printf takes it (a wide one already widened). False, `out` partly
+// written, for a conversion the walk does not take ("%n", an unknown letter) or cannot print.
+template <class CharT>
+bool FormatWithoutSignedZeros(const CharT* fmt, va_list args, std::basic_string<CharT>& out) {
+    using String = std::basic_string<CharT>;
+    out.clear();
+    for (const CharT* p = fmt; *p;) {
+        if (*p != CharT('%')) {
+            out.push_back(*p++);
+            continue;
+        }
+        if (p[1] == CharT('%')) {
+            out.push_back(CharT('%'));
+            p += 2;
+            continue;
+        }
+        // The conversion's own format, with a width or precision of '*' written out.
+        String spec(1, CharT('%'));
+        ++p;
+        while (*p && IsOneOf(*p, "-+ #0'")) spec.push_back(*p++);
+        if (*p == CharT('*')) {
+            int width = va_arg(args, int);
+            if (width < 0) {  // a negative width is the '-' flag
+                spec.push_back(CharT('-'));
+                width = -width;
+            }
+            AppendWhole(spec, width);
+            ++p;
+        }
+        while (*p >= CharT('0') && *p <= CharT('9')) spec.push_back(*p++);
+        if (*p == CharT('.')) {
+            ++p;
+            if (*p == CharT('*')) {
+                const int precision = va_arg(args, int);
+                ++p;
+                if (precision >= 0) {  // a negative precision is none
+                    spec.push_back(CharT('.'));
+                    AppendWhole(spec, precision);
+                }
+            } else {
+                spec.push_back(CharT('.'));
+                while (*p >= CharT('0') && *p <= CharT('9')) spec.push_back(*p++);
+            }
+        }
+        std::string length;
+        while (*p && IsOneOf(*p, "hlLqjzt")) {
+            length.push_back(static_cast<char>(*p));
+            spec.push_back(*p++);
+        }
+        if (!*p) return false;
+        const CharT conversion = *p++;
+        spec.push_back(conversion);
+        bool ok = true;
+        if (IsOneOf(conversion, "di")) {
+            if (length == "l") ok = PrintPiece(out, spec, va_arg(args, long));
+            else if (length == "ll" || length == "q") ok = PrintPiece(out, spec, va_arg(args, long long));
+            else if (length == "j") ok = PrintPiece(out, spec, va_arg(args, std::intmax_t));
+            else if (length == "z") ok = PrintPiece(out, spec, va_arg(args, std::make_signed_t<std::size_t>));
+            else if (length == "t") ok = PrintPiece(out, spec, va_arg(args, std::ptrdiff_t));
+            else ok = PrintPiece(out, spec, va_arg(args, int));  // none, "h", "hh": promoted to int
+        } else if (IsOneOf(conversion, "uoxX")) {
+            if (length == "l") ok = PrintPiece(out, spec, va_arg(args, unsigned long));
+            else if (length == "ll" || length == "q") ok = PrintPiece(out, spec, va_arg(args, unsigned long long));
+            else if (length == "j") ok = PrintPiece(out, spec, va_arg(args, std::uintmax_t));
+            else if (length == "z") ok = PrintPiece(out, spec, va_arg(args, std::size_t));
+            else if (length == "t") ok = PrintPiece(out, spec, va_arg(args, std::make_unsigned_t<std::ptrdiff_t>));
+            else ok = PrintPiece(out, spec, va_arg(args, unsigned));
+        } else if (IsOneOf(conversion, "fFeEgGaA")) {
+            if (length == "L") ok = PrintReal(out, spec, va_arg(args, long double));
+            else ok = PrintReal(out, spec, va_arg(args, double));
+        } else if (conversion == CharT('c')) {
+            if (length == "l") ok = PrintPiece(out, spec, va_arg(args, std::wint_t));
+            else ok = PrintPiece(out, spec, va_arg(args, int));
+        } else if (conversion == CharT('s')) {
+            if (length == "l") ok = PrintPiece(out, spec, va_arg(args, const wchar_t*));
+            else ok = PrintPiece(out, spec, va_arg(args, const char*));
+        } else if (conversion == CharT('p')) {
+            ok = PrintPiece(out, spec, va_arg(args, void*));
+        } else {
+            return false;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+// printf with the "C" locale, as it stands: the data file's number forms, which keep every sign.
+std::string RawFormatA(const char* fmt, va_list args) {
+    ScopedCLocale c;
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    std::string s;
+    if (n > 0) {
+        s.resize(static_cast<size_t>(n) + 1);
+        va_copy(copy, args);
+        std::vsnprintf(s.data(), s.size(), fmt, copy);
+        va_end(copy);
+        s.resize(static_cast<size_t>(n));
+    }
+    return s;
+}
+
+std::string RawFormatA(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    std::string s = RawFormatA(fmt, args);
+    va_end(args);
+    return s;
 }
 
 // The encodings the conversions use, with their code-unit size and the replacement character
@@ -144,6 +344,13 @@ std::wstring FormatV(const wchar_t* fmt, va_list args) {
         buf.resize(buf.size() * 2);
     }
     if (buf.size() > 4096) std::vector<wchar_t>(256).swap(buf);  // keep no rare long text's room
+    if (MayHoldSignedZero(std::wstring_view(text))) {
+        std::wstring walked;
+        va_list copy;
+        va_copy(copy, args);
+        if (FormatWithoutSignedZeros(f.c_str(), copy, walked)) text.swap(walked);
+        va_end(copy);
+    }
     return text;
 }
 
@@ -156,18 +363,16 @@ std::wstring Format(const wchar_t* fmt, ...) {
 }
 
 std::string FormatA(const char* fmt, ...) {
-    ScopedCLocale c;
     va_list args;
     va_start(args, fmt);
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    std::string s;
-    if (n > 0) {
-        s.resize(static_cast<size_t>(n) + 1);
-        std::vsnprintf(s.data(), s.size(), fmt, args);
-        s.resize(static_cast<size_t>(n));
+    std::string s = RawFormatA(fmt, args);
+    if (MayHoldSignedZero(std::string_view(s))) {
+        ScopedCLocale c;
+        std::string walked;
+        va_list copy;
+        va_copy(copy, args);
+        if (FormatWithoutSignedZeros(fmt, copy, walked)) s.swap(walked);
+        va_end(copy);
     }
     va_end(args);
     return s;
@@ -216,17 +421,17 @@ bool WideFromGbkStrict(std::string_view s, std::wstring& out) {
     return ok;
 }
 
-std::string FormatFixed(double v) { return FormatA("%f", v); }
+std::string FormatFixed(double v) { return RawFormatA("%f", v); }
 
 std::string FormatFixedCut(double v, int keep) {
-    std::string s = FormatA("%f", v);
+    std::string s = RawFormatA("%f", v);
     const size_t point = s.find('.');
     if (point != std::string::npos && keep >= 0 && point + 1 + static_cast<size_t>(keep) < s.size())
         s.resize(point + 1 + static_cast<size_t>(keep));
     return s;
 }
 
-std::string FormatFull17(double v) { return FormatA("%.17g", v); }
+std::string FormatFull17(double v) { return RawFormatA("%.17g", v); }
 
 namespace {
 

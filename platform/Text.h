@@ -8,13 +8,17 @@
 #include <string_view>
 
 // printf-style formatting with the format strings of the program as they stand: "%s" takes a
-// wide string (const wchar_t*), "%f" always writes a decimal point whatever the locale.
+// wide string (const wchar_t*), "%f" always writes a decimal point whatever the locale. These
+// are the texts people read (tables, output lines, the report, labels, the runner's lines): a
+// floating conversion whose digits are all zeros prints no minus sign, so -0.0004 in "%.3f" is
+// "0.000", never "-0.000" (a minus written in the format itself stays).
 std::wstring Format(const wchar_t* fmt, ...);
 std::wstring FormatV(const wchar_t* fmt, va_list args);
-// The same for narrow output (XML text): "%s" takes a const char*.
+// The same for narrow output: "%s" takes a const char*.
 std::string FormatA(const char* fmt, ...);
 
-// Number texts of the data file, always with a decimal point:
+// Number texts of the data file, always with a decimal point and printf's own sign (a -0.0 read
+// back stays -0.0):
 // FormatFixed     "%f", six decimals: 2.6 -> "2.600000", 0.0000004 -> "0.000000".
 // FormatFixedCut  "%f", then the text cut `keep` characters after the point; "%f" has already
 //                 rounded to six: 18.12345 -> "18.123", 0.99999 -> "0.999", 0.9999999 -> "1.000".

@@ -5,6 +5,7 @@
 
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "app/CListCtrlMLine.h"
 #include "app/COutputWnd.h"
 #include "app/CSectionFrameDoc.h"
+#include "analysis/SliceTableValues.h"
 #include "app/CommandTable.h"
 #include "tests/FileTestSupport.h"
 #include "tests/TempFolder.h"
@@ -129,6 +131,59 @@ TEST_F(SliceTableRoad, ThreeLayerWaterReportShowsTheWindowsPorePressure) {
     const double u = kWaterUnitWeight * (HeightAt(water, midX) - baseY);
     ASSERT_GT(u, 1.0) << "slice 10 lies below the water table";
     EXPECT_NEAR(window[9].toDouble(), u, 0.0005 + 1e-9);  // the table's rounding to three decimals
+}
+
+// A number that prints as zero with a minus sign: "-0", "-0.000".
+bool IsSignedZero(const QString& cell) {
+    static const QRegularExpression signedZero(QStringLiteral("^-0(\\.0*)?$"));
+    return signedZero.match(cell.trimmed()).hasMatch();
+}
+
+// weak_layer_polyline calculated, shown and exported as a user does it. Its last slice passes on
+// no force: its residual thrust is rounding noise a little below zero. The window's slice table
+// and the report print it 0.000, and no cell of either table prints a minus sign on a zero.
+TEST_F(SliceTableRoad, WeakLayerPolylinesZeroThrustHasNoMinusSign) {
+    Start();
+    Frame().resize(1280, 860);
+    CChildFrame* child = app->OpenDocumentFile(ExampleCopy(QStringLiteral("weak_layer_polyline.kvan")));
+    ASSERT_NE(child, nullptr);
+    Settle();
+    CKorvaneDoc* doc = static_cast<CSectionFrameDoc*>(child->GetDocument())->Document();
+    auto* view = qobject_cast<CKorvaneView*>(child->GetActiveView());
+    ASSERT_TRUE(doc && view);
+    const CMySlide& s = doc->m_slide;
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view->IsWorkerActive(); }, 120000));
+    Settle();
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+    const double lastThrust = s.m_result.slices.back().dF;
+    ASSERT_TRUE(lastThrust < 0.0 && PrintsAsZero(lastThrust, 3)) << lastThrust << ": not the case this test shows";
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_LIST));
+    Settle();
+    const CListCtrlMLine& table = *Frame().OutputWnd()->SliceList();
+    const size_t n = s.m_result.slices.size();
+    ASSERT_EQ(table.rowCount(), int(n));
+    const QStringList window = WindowColumn(table, QStringLiteral("剩余下滑力\nF(kN)"));
+    ASSERT_EQ(window.size(), qsizetype(n));
+    EXPECT_EQ(window.back(), QStringLiteral("0.000"));
+    for (int r = 0; r < table.rowCount(); ++r)
+        for (int c = 0; c < table.columnCount(); ++c)
+            EXPECT_FALSE(IsSignedZero(table.item(r, c)->text()))
+                << "slice " << r + 1 << ", " << table.horizontalHeaderItem(c)->text().toStdString() << ": "
+                << table.item(r, c)->text().toStdString();
+
+    {
+        auto answer = SaveAs(QStringLiteral("软弱夹层计算书"));
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_DATAOUT));
+    }
+    const std::string report = ReadBytes(documents.Path() / "软弱夹层计算书.xls");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(ReportColumn(report, "下滑力&#10;F(kN)", n), window);
+    for (const report_test::Row& row : report_test::Rows(report))
+        for (const report_test::Cell& cell : row)
+            EXPECT_FALSE(IsSignedZero(QString::fromStdString(cell.data))) << cell.data;
 }
 
 // A force that prints as zero is no force in both tables: shown as 0.000, never "-0.000", and in

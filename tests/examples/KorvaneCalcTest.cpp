@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "analysis/CCalcRun.h"
 #include "cli/SectionFile.h"
 #include "model/CMySlide.h"
+#include "platform/Text.h"
 #include "tests/BelowTheSectionCase.h"
 #include "tests/HiddenMarkupTexts.h"
 #include "tests/MethodRuleCases.h"
@@ -446,6 +449,63 @@ TEST(KorvaneCalc, MethodOfTheCommandLineTradesPlacesWithTheSectionsOwn) {
     EXPECT_EQ(printed.main, implicitForm);
     EXPECT_EQ(printed.checks, std::vector<std::string>({swedish, bishop, explicitForm, corps, spencer, morgen}));
     EXPECT_EQ(printed.withoutAnchors, implicitForm);
+}
+
+namespace {
+
+// The section's run as the runner makes it, in this process.
+void RunHere(CMySlide& s) {
+    s.m_setting.SelectMethods();
+    CCalcRun run(&s, nullptr, ParallelMode::Serial);
+    run.OnAnalyseCalc();
+    run.WaitForWorker();
+}
+
+}  // namespace
+
+// A design factor of safety equal to the slope's own leaves no residual thrust: the polyline
+// sample's thrust is then rounding noise, here a little below zero, and the runner prints it
+// "F=0.000" (the line a negative thrust brings follows), with no minus sign on a zero anywhere.
+// The design factor is found here: a six-decimal value next to the slope's own factor at which
+// the thrust lies below zero and prints as zero (the thrust changes by about 0.0004 kN/m per
+// step of 0.000001, so one of the steps tried lands there).
+TEST(KorvaneCalc, AThrustThatPrintsAsZeroHasNoMinusSign) {
+    const TempFolder dir;
+    std::string error;
+    CMySlide own;
+    ASSERT_TRUE(LoadSectionFile(ExampleXmlPath("weak_layer_polyline"), own, error)) << error;
+    RunHere(own);
+    const double fs = own.m_result.Outcome(SURFACE_POLYLINE, PURPOSE_FS).Fs;
+    ASSERT_GT(fs, 1.0);
+    const std::string text = ReadAll(ExampleXmlPath("weak_layer_polyline"));
+    const auto withFst = [&](const std::string& fst) {
+        std::string t = text;
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"<Purpose>0</Purpose>", "<Purpose>1</Purpose>"},
+                                       {"<Fst>1.300000</Fst>", "<Fst>" + fst + "</Fst>"}}) {
+            const size_t at = t.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) t.replace(at, from.size(), to);
+        }
+        const fs::path file = dir / ("thrust-" + fst + ".xml");
+        std::ofstream(file, std::ios::binary) << t;
+        return file.string();
+    };
+    std::string chosen;
+    for (int k = -20; k <= 20 && chosen.empty(); ++k) {
+        const std::string fst = FormatFixed(std::round(fs * 1e6) / 1e6 + k * 1e-6);
+        CMySlide s;
+        ASSERT_TRUE(LoadSectionFile(withFst(fst), s, error)) << error;
+        RunHere(s);
+        const double thrust = s.m_result.Outcome(SURFACE_POLYLINE, PURPOSE_THRUST).F;
+        if (thrust < 0.0 && thrust > -0.0005) chosen = fst;
+    }
+    ASSERT_FALSE(chosen.empty()) << "no design factor next to Fs=" << fs << " leaves a thrust that prints as zero";
+
+    const Result r = RunCalc({withFst(chosen)});
+    EXPECT_EQ(r.status, 1) << r.err;  // a negative thrust is a failed run
+    EXPECT_NE(r.out.find(">>传递系数法隐式解，剩余下滑力F=0.000，"), std::string::npos) << r.out;
+    const std::regex signedZero("(^|[^0-9.])-0(\\.0*)?([^0-9.]|$)");
+    EXPECT_FALSE(std::regex_search(r.out, signedZero)) << r.out;
 }
 
 // The sections the reader refuses, each packed as a document: the runner reads them with the

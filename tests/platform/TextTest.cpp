@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstddef>
+#include <limits>
 
 #include "platform/Text.h"
 
@@ -23,6 +25,52 @@ TEST(Text, FormatsTheProgramsFormatsAsTheyStand) {
     }
 }
 
+// A value that rounds to zero prints no minus sign in any floating conversion, whatever its
+// width, flags or precision (given in the format or as an argument); every other conversion and
+// every literal minus print as printf prints them, also when they sit beside such a zero.
+TEST(Text, AZeroPrintsWithoutAMinusSign) {
+    struct Case {
+        const char* name;
+        std::wstring got, expected;
+    };
+    const Case cases[] = {
+        {"rounds to zero", Format(L"%.3f", -0.0004999), L"0.000"},
+        {"negative zero", Format(L"%.3f", -0.0), L"0.000"},
+        {"rounds away from zero", Format(L"%.3f", -0.0005), L"-0.001"},
+        {"no decimals", Format(L"%.0f", -0.4), L"0"},
+        {"six decimals", Format(L"%f", -1e-9), L"0.000000"},
+        {"width", Format(L"[%8.3f]", -0.0001), L"[   0.000]"},
+        {"left-justified", Format(L"[%-8.3f]", -0.0001), L"[0.000   ]"},
+        {"zero-padded", Format(L"[%08.3f]", -0.0001), L"[0000.000]"},
+        {"plus flag", Format(L"%+.2f", -0.001), L"+0.00"},
+        {"width and precision as arguments", Format(L"[%*.*f]", 7, 2, -0.001), L"[   0.00]"},
+        {"negative width argument", Format(L"[%*.1f]", -5, -0.01), L"[0.0  ]"},
+        {"exponent form", Format(L"%e", -0.0), L"0.000000e+00"},
+        {"general form, not zero", Format(L"%g", -1e-20), L"-1e-20"},
+        {"general form, zero", Format(L"%g", -0.0), L"0"},
+        {"long double", Format(L"%.2Lf", -0.001L), L"0.00"},
+        {"not a number", Format(L"%f", -std::numeric_limits<double>::quiet_NaN()), L"-nan"},
+        {"infinity", Format(L"%f", -std::numeric_limits<double>::infinity()), L"-inf"},
+        {"a minus of the format", Format(L"-%.1f", 0.0), L"-0.0"},
+        {"beside other conversions",
+         Format(L"%s=%d,%.3f,%ld,%zu,%lld,%x,%c,%.3f%%,%5s|", L"a-0.000", -5, -0.0001, -7L, size_t{3}, -8LL, 255u,
+                L'字', -1.5, L"名"),
+         L"a-0.000=-5,0.000,-7,3,-8,ff,字,-1.500%,    名|"},
+        {"trace line", Format(L"%d：%.5f，%.5f", 3, -0.000001, -0.25), L"3：0.00000，-0.25000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.got, c.expected);
+    }
+    EXPECT_EQ(FormatA("X=%f,Y=%f", -1e-9, -2.5), "X=0.000000,Y=-2.500000");
+    EXPECT_EQ(FormatA("%s %.3f %-6.1f|", "a-0", -0.0002, -0.01), "a-0 0.000 0.0   |");
+    EXPECT_EQ(FormatA("%d-%02d", 2026, 3), "2026-03");
+    // The data file's forms keep printf's sign: a value read back is the value written.
+    EXPECT_EQ(FormatFixed(-0.0), "-0.000000");
+    EXPECT_EQ(FormatFixedCut(-1e-9), "-0.000");
+    EXPECT_EQ(FormatFull17(-0.0), "-0");
+}
+
 // Qt and users may set a comma-decimal locale; the written numbers must not change.
 TEST(Text, FormattingIgnoresACommaDecimalLocale) {
     const char* old = std::setlocale(LC_ALL, nullptr);
@@ -33,6 +81,8 @@ TEST(Text, FormattingIgnoresACommaDecimalLocale) {
     EXPECT_STREQ(probe, "2,5");  // the locale is really in force
     EXPECT_EQ(Format(L"%f", 2.6), L"2.600000");
     EXPECT_EQ(FormatA("%f", 2.6), "2.600000");
+    EXPECT_EQ(Format(L"%.1f,%.1f", -0.01, -2.5), L"0.0,-2.5");  // the zero's own walk, too
+    EXPECT_EQ(FormatA("%.1f,%.1f", -0.01, -2.5), "0.0,-2.5");
     EXPECT_EQ(FormatFixedCut(18.12345), "18.123");
     EXPECT_EQ(FormatFull17(2.6), "2.6000000000000001");
     double v = 0.0;
