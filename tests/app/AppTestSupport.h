@@ -23,6 +23,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -70,16 +71,27 @@ namespace modal_answer {
 // before a guard closes it and fails the test: long enough for a test's own answering timer
 // (they poll every 10 to 50 ms) to take it first.
 inline constexpr int kGraceTicks = 20;
+// How long a helper waits for a window to answer before it gives up, in its 10 ms ticks (the
+// test then fails on what it expected the answer to do).
+inline constexpr int kGiveUpTicks = 500;
 
-// One AnswerNextModal's part: the windows it waits for, then the one it took.
+// One helper's part: the windows it waits for, then the one it is answering or answered last.
 struct Watch {
     enum class Phase { Waiting, Answering, Answered, Over };
     Phase phase = Phase::Waiting;
     std::function<bool(QWidget*)> takes;
     const char* type = "";
-    QPointer<QWidget> window;      // the window it took
+    QPointer<QWidget> window;      // the window it took last
     QPointer<QWidget> unanswered;  // the window its guard is timing, and for how many ticks
     int ticks = 0;
+
+    // True for a window this helper answers now or will answer: one it is answering, or, while
+    // it waits, one of its kind other than the window it answered last (an answer that left its
+    // window open does not get another go at it).
+    bool Answers(QWidget* w) const {
+        if (phase == Phase::Answering) return w == window;
+        return phase == Phase::Waiting && w != window && takes(w);
+    }
 };
 
 // The watches of every helper alive, so that a guard can tell a window that a helper answers,
@@ -90,10 +102,8 @@ inline std::vector<std::shared_ptr<Watch>>& Watches() {
 }
 
 inline bool SomeHelperAnswers(QWidget* w) {
-    for (const std::shared_ptr<Watch>& x : Watches()) {
-        if (x->phase == Watch::Phase::Waiting && x->takes(w)) return true;
-        if (x->phase == Watch::Phase::Answering && x->window == w) return true;
-    }
+    for (const std::shared_ptr<Watch>& x : Watches())
+        if (x->Answers(w)) return true;
     return false;
 }
 
@@ -145,39 +155,81 @@ inline std::shared_ptr<Watch> GuardedWatch(QTimer* timer, std::function<bool(QWi
     return watch;
 }
 
-}  // namespace modal_answer
+// Whether a helper stops after its last step or answers every further window with it.
+enum class Then { Stop, AnswerEveryOne };
 
-// Runs `answer` on the next modal window of type T once it is shown, polling from inside the
-// modal loop that the tested step runs. Gives up after 5 s (the test then fails on what it
-// expected the answer to do). Keep the returned object alive until the step has returned.
+// The one answering helper under all the others: answers the modal windows `takes` accepts in
+// turn, each by the next of `steps`, polling every 10 ms from inside the modal loops the tested
+// step runs. After the last step it stops (Then::Stop; it gives up after kGiveUpTicks without a
+// window to answer) or answers every further such window with that step for as long as it
+// lives (Then::AnswerEveryOne). Keep the returned object alive until the tested step has
+// returned.
 //
 // For as long as it lives it also keeps the step from waiting for ever: a modal window that no
-// helper answers, be it another window shown before its own, one the answer opened without
-// meaning to, one the step opens afterwards, or its own window left open, is closed after a
-// short grace and the test fails, naming it.
-template <class T>
-std::unique_ptr<QTimer> AnswerNextModal(std::function<void(T*)> answer) {
-    using modal_answer::Watch;
+// helper answers, be it another window shown before its own, one an answer opened without
+// meaning to, one the step opens after the last answer, or a window its answer left open, is
+// closed after a short grace and the test fails, naming it.
+inline std::unique_ptr<QTimer> AnswerInTurn(std::function<bool(QWidget*)> takes, const char* type,
+                                            std::vector<std::function<void(QWidget*)>> steps, Then then) {
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(10);
     QTimer* t = timer.get();
-    auto watch = modal_answer::GuardedWatch(
-        t, [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; }, T::staticMetaObject.className());
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(t, &QTimer::timeout, t, [t, tries, watch, answer] {
-        if (auto* modal = qobject_cast<T*>(QApplication::activeModalWidget()); modal && modal->isVisible()) {
-            t->stop();
+    auto watch = GuardedWatch(t, std::move(takes), type);
+    if (steps.empty()) {
+        watch->phase = Watch::Phase::Answered;  // a guard alone
+        return timer;
+    }
+    auto next = std::make_shared<size_t>(0);
+    auto idle = std::make_shared<int>(0);
+    QObject::connect(t, &QTimer::timeout, t, [t, watch, next, idle, steps = std::move(steps), then] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible() && watch->Answers(modal)) {
+            *idle = 0;
+            const size_t step = std::min(*next, steps.size() - 1);
+            ++*next;
+            const bool last = then == Then::Stop && *next == steps.size();
+            if (last) t->stop();
             watch->phase = Watch::Phase::Answering;
             watch->window = modal;
-            answer(modal);
-            watch->phase = Watch::Phase::Answered;
-        } else if (++*tries > 500) {
+            steps[step](modal);
+            watch->phase = last ? Watch::Phase::Answered : Watch::Phase::Waiting;
+        } else if (then == Then::Stop && ++*idle > kGiveUpTicks) {
             t->stop();
             watch->phase = Watch::Phase::Over;
         }
     });
     timer->start();
     return timer;
+}
+
+}  // namespace modal_answer
+
+// Runs `answer` on the next modal window of type T once it is shown (modal_answer::AnswerInTurn,
+// with its guard for as long as the returned object lives).
+template <class T>
+std::unique_ptr<QTimer> AnswerNextModal(std::function<void(T*)> answer) {
+    return modal_answer::AnswerInTurn([](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
+                                      T::staticMetaObject.className(),
+                                      {[answer = std::move(answer)](QWidget* w) { answer(qobject_cast<T*>(w)); }},
+                                      modal_answer::Then::Stop);
+}
+
+// Answers the next message boxes in turn, each by its own step (modal_answer::AnswerInTurn).
+inline std::unique_ptr<QTimer> AnswerBoxesBy(std::vector<std::function<void(QMessageBox*)>> steps) {
+    std::vector<std::function<void(QWidget*)>> each;
+    for (std::function<void(QMessageBox*)>& step : steps)
+        each.push_back([step = std::move(step)](QWidget* w) { step(qobject_cast<QMessageBox*>(w)); });
+    return modal_answer::AnswerInTurn([](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; },
+                                      "QMessageBox", std::move(each), modal_answer::Then::Stop);
+}
+
+// Answers every message box shown while it lives with `answer` (modal_answer::AnswerInTurn); a
+// modal window of another kind is closed by its guard and fails the test.
+inline std::unique_ptr<QTimer> AnswerEveryBox(std::function<void(QMessageBox*)> answer) {
+    return modal_answer::AnswerInTurn(
+        [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }, "every QMessageBox",
+        {[answer = std::move(answer)](QWidget* w) { answer(qobject_cast<QMessageBox*>(w)); }},
+        modal_answer::Then::AnswerEveryOne);
 }
 
 // Puts `name` into a file dialog's name field, a path with its folder shown, and nothing else

@@ -26,27 +26,24 @@
 namespace {
 
 // Answers every message box that comes up while it lives, pressing OK, and keeps what each
-// showed; the first one is also saved as a screenshot.
+// showed; the first one is also saved as a screenshot (AnswerEveryBox, with its guard against
+// any other modal window).
 class BoxAnswerer {
 public:
-    explicit BoxAnswerer(QString screenshot = {}) : screenshot_(std::move(screenshot)) {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;  // a box hides the moment it is answered
-            texts.push_back(box->text());
-            icons.push_back(box->icon());
-            if (!screenshot_.isEmpty() && texts.size() == 1) SaveScreenshot(*box, screenshot_);
-            box->button(QMessageBox::Ok)->click();
-        });
-        timer_.start();
-    }
+    explicit BoxAnswerer(QString screenshot = {})
+        : screenshot_(std::move(screenshot)), answer_(AnswerEveryBox([this](QMessageBox* box) {
+              texts.push_back(box->text());
+              icons.push_back(box->icon());
+              if (!screenshot_.isEmpty() && texts.size() == 1) SaveScreenshot(*box, screenshot_);
+              if (QAbstractButton* ok = box->button(QMessageBox::Ok)) ok->click();
+              else box->reject();
+          })) {}
     std::vector<QString> texts;
     std::vector<QMessageBox::Icon> icons;
 
 private:
-    QTimer timer_;
     QString screenshot_;
+    std::unique_ptr<QTimer> answer_;
 };
 
 // A DXF of a slope surface as a CAD program saves it: one LWPOLYLINE of four vertices.

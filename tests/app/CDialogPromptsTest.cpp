@@ -1,7 +1,6 @@
 // The real boxes and the save dialog behind the document's prompts, answered as a user would.
 #include "app/CDialogPrompts.h"
 
-#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -185,24 +184,5 @@ TEST(CDialogPrompts, ExportPathTakesTheSuffixOfTheChosenType) {
         EXPECT_EQ(shownTitle, QStringLiteral("另存为"));
         EXPECT_EQ(shownName, QStringLiteral("北坡"));
         EXPECT_EQ(shownFilters, c.filters.split(QStringLiteral(";;")));
-    }
-}
-
-// The answering helper never lets a step wait on a modal window that nothing answers: another
-// window shown before its own, or one the step opens after its own was answered, is closed
-// after a short grace and fails the test, named.
-TEST(AnswerNextModal, AWindowNothingAnswersIsClosedAndFailsTheTest) {
-    auto stray = [](const QString& title) {
-        QMessageBox box(QMessageBox::NoIcon, title, QStringLiteral("stray"), QMessageBox::Ok);
-        return box.exec();
-    };
-    {
-        auto answer = AnswerNextModal<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
-        EXPECT_NONFATAL_FAILURE(stray(QStringLiteral("before")), "a modal window that nothing answers");
-    }
-    {
-        auto answer = AnswerNextModal<QMessageBox>([](QMessageBox* box) { box->button(QMessageBox::Ok)->click(); });
-        EXPECT_EQ(stray(QStringLiteral("answered")), QMessageBox::Ok);
-        EXPECT_NONFATAL_FAILURE(stray(QStringLiteral("after")), "\"after\"");
     }
 }

@@ -772,38 +772,6 @@ struct HeldRun {
     void Release() const { open->store(true); }
 };
 
-// Answers the next message boxes in turn, each by its own step; gives up after 5 s without one.
-// Guarded as AnswerNextModal is: a modal window that none of the steps answers fails the test.
-std::unique_ptr<QTimer> AnswerBoxesBy(std::vector<std::function<void(QMessageBox*)>> steps) {
-    using modal_answer::Watch;
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(10);
-    auto next = std::make_shared<size_t>(0);
-    auto idle = std::make_shared<int>(0);
-    auto last = std::make_shared<QPointer<QMessageBox>>();
-    QTimer* t = timer.get();
-    auto watch = modal_answer::GuardedWatch(
-        t, [](QWidget* w) { return qobject_cast<QMessageBox*>(w) != nullptr; }, "QMessageBox");
-    QObject::connect(t, &QTimer::timeout, t, [t, next, idle, last, steps, watch] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible() && box != last->data()) {
-            *last = box;
-            *idle = 0;
-            const size_t step = (*next)++;
-            if (*next == steps.size()) t->stop();
-            watch->phase = Watch::Phase::Answering;
-            watch->window = box;
-            steps[step](box);
-            watch->phase = *next == steps.size() ? Watch::Phase::Answered : Watch::Phase::Waiting;
-        } else if (++*idle > 500) {
-            t->stop();
-            watch->phase = Watch::Phase::Over;
-        }
-    });
-    timer->start();
-    return timer;
-}
-
 class CloseDuringRunTest : public CalcViewTest {
 protected:
     // The example opened from the private folder as `name`, its run started and held at the gate

@@ -37,25 +37,20 @@ const QString kBishop = QStringLiteral("简化BISHOP");
 enum CheckBox { kSwedishBox = 0, kBishopBox, kExplicitBox, kImplicitBox, kCorpsBox, kSpencerBox, kMorgenBox };
 
 // Answers every message box that comes while it lives, with OK, and keeps count and the last
-// text. Polls from inside the modal loops the tested step runs.
+// text (AnswerEveryBox, with its guard against any other modal window).
 class BoxAnswerer {
 public:
-    BoxAnswerer() {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
-                ++count;
-                text = box->text();
-                box->accept();
-            }
-        });
-        m_timer.start();
-    }
+    BoxAnswerer()
+        : m_answer(AnswerEveryBox([this](QMessageBox* box) {
+              ++count;
+              text = box->text();
+              box->accept();
+          })) {}
     int count = 0;
     QString text;
 
 private:
-    QTimer m_timer;
+    std::unique_ptr<QTimer> m_answer;
 };
 
 // Clicks a button or radio; returns the text of the message box the click brought, empty when

@@ -299,15 +299,10 @@ TEST_F(ShellOpenTest, AHandedDocumentHidingANestBehindADocumentTypeIsRefused) {
         ASSERT_EQ(TabTexts().size(), 2);
         // The user closes each box as it comes.
         QStringList texts;
-        QTimer user;
-        user.setInterval(50);
-        QObject::connect(&user, &QTimer::timeout, [&] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                texts << box->text();
-                box->done(QMessageBox::Ok);
-            }
+        auto user = AnswerEveryBox([&texts](QMessageBox* box) {
+            texts << box->text();
+            box->done(QMessageBox::Ok);
         });
-        user.start();
 
         const QString folder = QString::fromStdString(documents.Path().string());
         KorvaneProcess second({deep}, folder);

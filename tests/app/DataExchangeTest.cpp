@@ -156,18 +156,14 @@ TEST(CDataExchange, StopsAtTheFirstBadField) {
     // Every message box is answered and counted while the exchange runs, a second one too (it
     // would otherwise wait for an answer for ever).
     int boxes = 0;
-    QTimer answer;
-    answer.setInterval(10);
-    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+    {
+        auto answer = AnswerEveryBox([&boxes](QMessageBox* box) {
             ++boxes;
             box->accept();
-        }
-    });
-    answer.start();
-    EXPECT_FALSE(dlg.UpdateData(true));
-    Settle();
-    answer.stop();
+        });
+        EXPECT_FALSE(dlg.UpdateData(true));
+        Settle();
+    }
     EXPECT_EQ(boxes, 1);
     EXPECT_EQ(dlg.focusWidget(), dlg.fst);
     EXPECT_EQ(dlg.m_name, L"新名称");

@@ -19,6 +19,7 @@
 #include <QTabBar>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -53,30 +54,18 @@ inline std::unique_ptr<QTimer> AnswerBox(SeenBox& seen, QMessageBox::StandardBut
     });
 }
 
-// Answers the next message boxes in turn with `buttons`, recording each text in `texts`. Gives up
-// after 5 s without a box.
+// Answers the next message boxes in turn with `buttons`, recording each text in `texts`
+// (AnswerBoxesBy: gives up after 5 s without a box; a modal window that none of them answers is
+// closed and fails the test).
 inline std::unique_ptr<QTimer> AnswerBoxes(std::vector<QMessageBox::StandardButton> buttons, QStringList& texts) {
-    auto timer = std::make_unique<QTimer>();
-    timer->setInterval(10);
-    auto state = std::make_shared<std::pair<size_t, int>>(0, 0);  // next answer, idle polls
-    auto last = std::make_shared<QPointer<QMessageBox>>();
-    QTimer* t = timer.get();
-    QObject::connect(t, &QTimer::timeout, t, [t, state, last, buttons, &texts] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box && box->isVisible() && box != last->data()) {
-            *last = box;
+    std::vector<std::function<void(QMessageBox*)>> steps;
+    for (const QMessageBox::StandardButton b : buttons)
+        steps.push_back([b, &texts](QMessageBox* box) {
             texts << box->text();
-            const QMessageBox::StandardButton b = buttons[state->first++];
             if (QAbstractButton* button = box->button(b)) button->click();
             else box->reject();
-            state->second = 0;
-            if (state->first == buttons.size()) t->stop();
-        } else if (++state->second > 500) {
-            t->stop();
-        }
-    });
-    timer->start();
-    return timer;
+        });
+    return AnswerBoxesBy(std::move(steps));
 }
 
 // A view for tests: records the commands it is given and the 1225 messages it receives, and
