@@ -26,7 +26,16 @@ public:
     // stopped. `stopCalculation` ends the window's calculation: the document
     // calls it only right before it saves, so the file holds the run's final state; after any
     // other answer that lets the window close, the caller stops the run once the close goes ahead.
-    virtual bool SaveModified(const std::function<void()>& stopCalculation) = 0;
+    bool SaveModified(const std::function<void()>& stopCalculation) {
+        return AskClose() && CloseAsAnswered(stopCalculation);
+    }
+    // SaveModified in two halves, for the program's close, which asks every document before it
+    // acts on any answer. AskClose asks (the save question, and the save dialog for Yes without a
+    // path), keeps the answer and changes nothing else: false for Cancel or a cancelled save
+    // dialog. CloseAsAnswered acts on the answer kept by the last AskClose: for Yes it calls
+    // `stopCalculation`, then saves; true when the window may close.
+    virtual bool AskClose() = 0;
+    virtual bool CloseAsAnswered(const std::function<void()>& stopCalculation) = 0;
     // The object that emits titleChanged(QString) and modifiedChanged(bool), when the document
     // has them; the window follows them. May be null.
     virtual QObject* Notifier() = 0;

@@ -149,27 +149,37 @@ QString CKorvaneDoc::AskSaveTarget() const {
 }
 
 bool CKorvaneDoc::SaveModified(const std::function<void()>& stopCalculation, bool* saved) {
-    if (saved) *saved = false;
+    return CloseAsAnswered(AskClose(), stopCalculation, saved);
+}
+
+CKorvaneDoc::CloseAnswer CKorvaneDoc::AskClose() {
     const bool running = !MayChangeSection();
-    if (!m_modified && !running) return true;
+    if (!m_modified && !running) return {CloseAnswer::Close, QString()};
     const QString name = m_pathName.isEmpty() ? TitleOrUntitled() : m_pathName;
     QString question = QStringLiteral("是否保存对“%1”的更改？").arg(name);
     if (running) question.prepend(QString::fromUtf8(kRunningOnClose) + QLatin1Char('\n'));
     switch (m_prompts->AskYesNoCancel(question)) {
         case CUserPrompts::Yes: {
-            // The path first: a person who cancels the save dialog keeps the run going. Then the
-            // run ends, so the file holds a final state and not a snapshot of a search half done.
+            // The path now: a person who cancels the save dialog keeps the run going.
             const QString target = m_pathName.isEmpty() ? AskSaveTarget() : m_pathName;
-            if (target.isEmpty()) return false;
-            if (stopCalculation) stopCalculation();
-            if (!DoSave(target)) return false;
-            if (saved) *saved = true;
-            return true;
+            if (target.isEmpty()) return {CloseAnswer::Keep, QString()};
+            return {CloseAnswer::Save, target};
         }
-        case CUserPrompts::No: return true;
+        case CUserPrompts::No: return {CloseAnswer::Close, QString()};
         case CUserPrompts::Cancel: break;
     }
-    return false;
+    return {CloseAnswer::Keep, QString()};
+}
+
+bool CKorvaneDoc::CloseAsAnswered(const CloseAnswer& answer, const std::function<void()>& stopCalculation,
+                                  bool* saved) {
+    if (saved) *saved = false;
+    if (answer.kind != CloseAnswer::Save) return answer.kind == CloseAnswer::Close;
+    // The run ends first, so the file holds a final state and not a snapshot of a search half done.
+    if (stopCalculation) stopCalculation();
+    if (!DoSave(answer.target)) return false;
+    if (saved) *saved = true;
+    return true;
 }
 
 bool CKorvaneDoc::ReadWriteFile(const QString& path, bool bLoad) {

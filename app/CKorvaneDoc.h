@@ -96,8 +96,24 @@ public:
     // the save succeeded; a path is asked for first, then `stopCalculation` (when given) ends the
     // run, then the save writes the run's final state. Cancelling the save dialog, No and Cancel
     // leave the run alone. No closes without saving, Cancel keeps the document open. True when
-    // the document may close; `saved` (when given) tells whether Yes saved it.
+    // the document may close; `saved` (when given) tells whether Yes saved it. The same as
+    // CloseAsAnswered(AskClose(), ...).
     bool SaveModified(const std::function<void()>& stopCalculation = {}, bool* saved = nullptr);
+    // SaveModified in its two halves, for a close that asks several documents before it acts on
+    // any. AskClose asks as SaveModified does (the question, and for Yes without a path the save
+    // dialog) and changes nothing: Keep for Cancel or a cancelled save dialog, Close for No or a
+    // document that asks nothing, Save with the path the save goes to for Yes.
+    struct CloseAnswer {
+        enum Kind { Keep, Close, Save };
+        Kind kind = Close;
+        QString target;  // Save: where to
+    };
+    CloseAnswer AskClose();
+    // Acts on an answer: Save calls `stopCalculation` (when given), then saves to its target and
+    // replaces the document's path with it; true for Close, for Save when it saved; `saved`
+    // (when given) tells whether it saved.
+    bool CloseAsAnswered(const CloseAnswer& answer, const std::function<void()>& stopCalculation = {},
+                         bool* saved = nullptr);
     static constexpr const char* kRunningOnClose = "计算正在进行，关闭将停止计算。";
 
     // The load (bLoad true) or save core. Load: the model XML through ReadModelXml, then the

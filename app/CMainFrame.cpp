@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -596,15 +597,28 @@ void CMainFrame::FitIntoScreen() {
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (!m_closing) {
-        // Every document is asked in turn; one Cancel keeps the program, all its documents and
-        // their running calculations (only a document saved on the way had its run stopped, for
-        // the save). The runs stop once every document has agreed.
-        for (CChildFrame* child : ChildFrames()) {
-            CFrameDoc* document = child->GetDocument();
+        // Every document is asked before any answer is acted on: one Cancel keeps the program,
+        // all its documents and their running calculations as they were, also those of the
+        // documents answered Yes before it. Then each document answered Yes has its run stopped
+        // and is saved; a save that fails keeps the program open (the documents saved before it
+        // stay saved, with their runs stopped). The other runs stop once the close goes ahead.
+        QList<QPointer<CChildFrame>> children;
+        for (CChildFrame* child : ChildFrames()) children.append(child);
+        for (const QPointer<CChildFrame>& child : children) {
+            CFrameDoc* document = child ? child->GetDocument() : nullptr;
             if (!document) continue;
             // The person sees what is asked about.
             if (document->IsModified() || document->CalculationRunning()) ActivateChild(child);
-            if (!document->SaveModified([child] { child->StopCalculation(); })) {
+            if (!document->AskClose()) {
+                event->ignore();
+                return;
+            }
+        }
+        for (const QPointer<CChildFrame>& child : children) {
+            CFrameDoc* document = child ? child->GetDocument() : nullptr;
+            if (document && !document->CloseAsAnswered([child] {
+                    if (child) child->StopCalculation();
+                })) {
                 event->ignore();
                 return;
             }

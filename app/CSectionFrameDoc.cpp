@@ -1,13 +1,21 @@
 #include "app/CSectionFrameDoc.h"
 
+#include <utility>
+
 #include "app/CommandTable.h"
 
 CSectionFrameDoc::CSectionFrameDoc(std::unique_ptr<CKorvaneDoc> document, std::function<void(const QString&)> onSaved)
     : m_document(std::move(document)), m_onSaved(std::move(onSaved)) {}
 
-bool CSectionFrameDoc::SaveModified(const std::function<void()>& stopCalculation) {
+bool CSectionFrameDoc::AskClose() {
+    m_closeAnswer = m_document->AskClose();
+    return m_closeAnswer.kind != CKorvaneDoc::CloseAnswer::Keep;
+}
+
+bool CSectionFrameDoc::CloseAsAnswered(const std::function<void()>& stopCalculation) {
+    const CKorvaneDoc::CloseAnswer answer = std::exchange(m_closeAnswer, {});
     bool saved = false;
-    const bool mayClose = m_document->SaveModified(stopCalculation, &saved);
+    const bool mayClose = m_document->CloseAsAnswered(answer, stopCalculation, &saved);
     if (saved) Saved(true);
     return mayClose;
 }

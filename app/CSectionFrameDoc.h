@@ -20,7 +20,8 @@ public:
     QString GetPathName() const override { return m_document->GetPathName(); }
     bool IsModified() const override { return m_document->IsModified(); }
     bool CalculationRunning() const override { return !m_document->MayChangeSection(); }
-    bool SaveModified(const std::function<void()>& stopCalculation) override;
+    bool AskClose() override;
+    bool CloseAsAnswered(const std::function<void()>& stopCalculation) override;
     QObject* Notifier() override { return m_document.get(); }
 
     bool OnUpdateCommand(CCmdUI& ui) override;
@@ -31,4 +32,5 @@ private:
 
     std::unique_ptr<CKorvaneDoc> m_document;
     std::function<void(const QString&)> m_onSaved;
+    CKorvaneDoc::CloseAnswer m_closeAnswer;  // the last AskClose's, until CloseAsAnswered takes it
 };

@@ -12,7 +12,8 @@ public:
     QString GetPathName() const override { return QString(); }
     bool IsModified() const override { return false; }
     bool CalculationRunning() const override { return false; }
-    bool SaveModified(const std::function<void()>&) override { return true; }
+    bool AskClose() override { return true; }
+    bool CloseAsAnswered(const std::function<void()>&) override { return true; }
     QObject* Notifier() override { return nullptr; }
     // The start page has no commands of its own: save and save as stay disabled on its tab.
     bool OnUpdateCommand(CCmdUI&) override { return false; }

@@ -711,7 +711,9 @@ TEST_F(DocTest, UntitledDocumentIsNamedSo) {
 
 // While a calculation runs, closing asks also an unmodified document, and the question says that
 // the run will stop. Only "是" ends the run, after the save dialog and before the file is written,
-// so the file holds the run's final state; every other answer leaves the run to the caller.
+// so the file holds the run's final state; every other answer leaves the run to the caller. Asked
+// in two halves, as the program's close asks every document first: the asking stops and writes
+// nothing, whatever the answer; acting on the answer does the rest.
 TEST_F(DocTest, ClosePromptWhileACalculationRuns) {
     const fs::path named = dir_ / "named.kvan";
     struct Case {
@@ -763,7 +765,11 @@ TEST_F(DocTest, ClosePromptWhileACalculationRuns) {
         };
         bool saved = true;
 
-        EXPECT_EQ(doc.SaveModified(stop, &saved), c.mayClose);
+        const CKorvaneDoc::CloseAnswer answer = doc.AskClose();
+        EXPECT_EQ(stops, 0);
+        EXPECT_FALSE(fs::exists(named));
+        EXPECT_EQ(doc.m_slide.m_result.Status.load(), CALC_RUNNING);
+        EXPECT_EQ(doc.CloseAsAnswered(answer, stop, &saved), c.mayClose);
         const QString name = c.hasPath ? QPath(named) : QStringLiteral("Korvane1");
         EXPECT_EQ(prompts.questions, QStringList{"计算正在进行，关闭将停止计算。\n是否保存对“" + name + "”的更改？"});
         EXPECT_EQ(stops, c.stopped ? 1 : 0);

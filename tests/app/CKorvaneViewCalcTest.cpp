@@ -48,6 +48,7 @@
 #include "platform/RecordingGraphics.h"
 #include "platform/Text.h"
 #include "tests/BelowTheSectionCase.h"
+#include "tests/FileTestSupport.h"
 #include "tests/OldDocumentText.h"
 #include "tests/TempFolder.h"
 #include "tests/xfio/XfioTestSupport.h"
@@ -921,8 +922,9 @@ TEST_F(CloseDuringRunTest, NoStopsTheRunAndCloses) {
     }
 }
 
-// The program's close with two running documents. One 取消 keeps every document and both runs,
-// also the run of the document already answered with 否. Then 是 stops that document's run
+// The program's close with two running documents. Every document is asked before any answer is
+// acted on: a 取消 for the second keeps every document and both runs as they were, also when the
+// first was answered 是 (nothing saved, nothing stopped) or 否. Then 是 stops that document's run
 // before its save, so the file holds the run's final state, and 否 for the other ends the
 // program.
 TEST_F(CloseDuringRunTest, ProgramCloseWithSeveralRuns) {
@@ -938,30 +940,40 @@ TEST_F(CloseDuringRunTest, ProgramCloseWithSeveralRuns) {
     CKorvaneDoc* second = doc;
     CKorvaneView* secondView = view;
     const QStringList tabs = TabTexts();
+    const std::filesystem::path firstFile = first->GetPathName().toStdString();
+    const std::string firstBytes = ReadBytes(firstFile);
+    ASSERT_FALSE(firstBytes.empty());
 
-    QStringList asked;
-    QList<CChildFrame*> activeWhenAsked;
-    auto record = [&](QMessageBox* box) {
-        asked << box->text();
-        activeWhenAsked << Frame().ActiveChild();
-    };
-    auto round1 = AnswerBoxesBy({[&](QMessageBox* box) {
-                                     record(box);
-                                     box->button(QMessageBox::No)->click();
-                                 },
-                                 [&](QMessageBox* box) {
-                                     record(box);
-                                     box->button(QMessageBox::Cancel)->click();
-                                 }});
-    Quit();
-    EXPECT_EQ(asked, QStringList({RunningPrompt(first), RunningPrompt(second)}));
-    EXPECT_EQ(activeWhenAsked, QList<CChildFrame*>({firstChild.data(), secondChild.data()}));
-    EXPECT_TRUE(ProgramOpen());
-    EXPECT_EQ(TabTexts(), tabs);
-    EXPECT_TRUE(firstView->IsWorkerActive());
-    EXPECT_TRUE(secondView->IsWorkerActive());
-    EXPECT_EQ(first->m_slide.m_result.Status.load(), CALC_RUNNING);
-    EXPECT_EQ(second->m_slide.m_result.Status.load(), CALC_RUNNING);
+    for (const QMessageBox::StandardButton firstAnswer : {QMessageBox::Yes, QMessageBox::No}) {
+        SCOPED_TRACE(firstAnswer == QMessageBox::Yes ? "是, then 取消" : "否, then 取消");
+        QStringList asked;
+        QList<CChildFrame*> activeWhenAsked;
+        auto record = [&](QMessageBox* box) {
+            asked << box->text();
+            activeWhenAsked << Frame().ActiveChild();
+        };
+        auto round1 = AnswerBoxesBy({[&](QMessageBox* box) {
+                                         record(box);
+                                         box->button(firstAnswer)->click();
+                                     },
+                                     [&](QMessageBox* box) {
+                                         record(box);
+                                         box->button(QMessageBox::Cancel)->click();
+                                     }});
+        Quit();
+        EXPECT_EQ(asked, QStringList({RunningPrompt(first), RunningPrompt(second)}));
+        EXPECT_EQ(activeWhenAsked, QList<CChildFrame*>({firstChild.data(), secondChild.data()}));
+        EXPECT_TRUE(ProgramOpen());
+        EXPECT_EQ(TabTexts(), tabs);
+        EXPECT_TRUE(firstView->IsWorkerActive());
+        EXPECT_TRUE(secondView->IsWorkerActive());
+        EXPECT_EQ(first->m_slide.m_result.Status.load(), CALC_RUNNING);
+        EXPECT_EQ(second->m_slide.m_result.Status.load(), CALC_RUNNING);
+        EXPECT_EQ(firstRun.evaluated->load(), 0);
+        EXPECT_EQ(secondRun.evaluated->load(), 0);
+        EXPECT_TRUE(first->IsModified());
+        EXPECT_TRUE(ReadBytes(firstFile) == firstBytes) << "nothing is saved before every document has answered";
+    }
 
     // The state the save wrote, seen when the saved document turns unmodified.
     int statusWhenSaved = CALC_RUNNING;
@@ -971,7 +983,6 @@ TEST_F(CloseDuringRunTest, ProgramCloseWithSeveralRuns) {
         statusWhenSaved = first->m_slide.m_result.Status.load();
         activeWhenSaved = firstView->IsWorkerActive();
     });
-    const std::filesystem::path firstFile = first->GetPathName().toStdString();
     auto round2 = AnswerBoxesBy({[&](QMessageBox* box) {
                                      firstRun.Release();
                                      box->button(QMessageBox::Yes)->click();
