@@ -28,14 +28,14 @@ SectionReadResult Refuse(SectionRefusal why, std::string reason) {
     return r;
 }
 
-// A header number: `def` when the attribute is missing, nothing when its text is no number of
-// the type (then `text` holds it).
-template <class T>
-std::optional<T> HeaderNumber(const ptree& tree, const char* path, T def, std::string& text) {
+// A header state: `def` when the attribute is missing, nothing when its text is no whole number
+// by the rule every whole number of the document follows (ParseInt; then `text` holds it).
+std::optional<int> HeaderNumber(const ptree& tree, const char* path, int def, std::string& text) {
     const auto node = tree.get_child_optional(path);
     if (!node) return def;
     text = node->data();
-    if (auto v = node->get_value_optional<T>()) return *v;
+    int v = 0;
+    if (ParseInt(text, v)) return v;
     return std::nullopt;
 }
 
@@ -151,9 +151,9 @@ SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
         r.fileVer = *fileVer;
         return r;
     }
-    const std::optional<int> display = HeaderNumber<int>(tree, kSectionDisplayStatusPath, DISP_CALC, text);
+    const std::optional<int> display = HeaderNumber(tree, kSectionDisplayStatusPath, DISP_CALC, text);
     if (!display) return RefuseHeader("display state", L"显示状态", text);
-    const std::optional<int> calculate = HeaderNumber<int>(tree, kSectionCalculateStatusPath, CALC_NONE, text);
+    const std::optional<int> calculate = HeaderNumber(tree, kSectionCalculateStatusPath, CALC_NONE, text);
     if (!calculate) return RefuseHeader("calculation state", L"计算状态", text);
 
     try {

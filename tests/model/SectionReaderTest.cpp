@@ -78,6 +78,53 @@ TEST(SectionReader, HeaderRulesOfTheSectionsThatOpen) {
     }
 }
 
+// The header's states are whole numbers by the rule every whole number of the document follows
+// (the one XmlGetInt reads by): blanks around and a leading "+" are taken, and nothing else a
+// stream's extraction would have taken, such as a vertical tab or a form feed before the digits.
+TEST(SectionReader, HeaderStatesFollowTheOneIntegerRule) {
+    const ScopedSettingsFolder settings;
+    struct Case {
+        const char* display;    // DISP_QUERY written in some form
+        const char* calculate;  // CALC_DONE written in the same form
+        bool read;
+    };
+    const Case cases[] = {
+        {"2002", "1013", true},         {" 2002", " 1013", true},       {"2002 ", "1013 ", true},
+        {"+2002", "+1013", true},       {"02002", "01013", true},       {"\t2002\n", "\t1013\n", true},
+        {"2002.0", "1013.0", false},    {"0x7D2", "0x3F5", false},      {"2.002e3", "1.013e3", false},
+        {"\v2002", "\v1013", false},    {"\f2002", "\f1013", false},    {"2002\v", "1013\v", false},
+        {"+-2002", "+-1013", false},    {"", "", false},                {"2147483648", "2147483648", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.display + "\"");
+        // The one rule's verdict on the same text, as a whole number of the model reads it.
+        ptree value;
+        value.put("v", std::string(c.display));
+        bool byTheRule = true;
+        try {
+            XmlGetInt(value, "v", 0);
+        } catch (const XmlValueError&) {
+            byTheRule = false;
+        }
+        EXPECT_EQ(byTheRule, c.read);
+        for (const bool calculation : {false, true}) {
+            SCOPED_TRACE(calculation ? "calculation state" : "display state");
+            std::istringstream in(calculation ? TextWithHeader("33", "2002", c.calculate)
+                                              : TextWithHeader("33", c.display, "1013"));
+            CMySlide s;
+            const SectionReadResult r = ReadSectionXml(in, s);
+            if (c.read) {
+                ASSERT_TRUE(r.Ok()) << r.reason;
+                EXPECT_EQ(s.m_displayState, DISP_QUERY);
+                EXPECT_EQ(s.m_result.Status.load(), CALC_DONE);
+            } else {
+                EXPECT_EQ(r.refusal, SectionRefusal::BadHeader);
+                EXPECT_EQ(r.value.text, calculation ? c.calculate : c.display);
+            }
+        }
+    }
+}
+
 // Every refusal of the table, with its kind and its one line; nothing leaves the reader by an
 // exception.
 TEST(SectionReader, RefusesWithOneLine) {
