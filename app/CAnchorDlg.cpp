@@ -98,16 +98,17 @@ CAnchorDlg::CAnchorDlg(QWidget* parent) : CKeyedListDlg(parent, kListWidth, kLis
 }
 
 void CAnchorDlg::OnInitDialog() {
+    namespace sl = SectionLimits;  // the limits a document read is held to as well
     SetUpList({{{QStringLiteral("编号"), 40}, u""},
                {{QStringLiteral("锚杆\n位置X"), 100}, kSignedChars},
                {{QStringLiteral("锚杆\n位置Y"), 100}, kSignedChars},
-               {{QStringLiteral("锚杆长度\n(m)"), 70}, kUnsignedChars},
+               {{QStringLiteral("锚杆长度\n(m)"), 70}, NumberCellChars(sl::kAnchorLength.min)},
                {{QStringLiteral("锚杆角度\n(0-360度)"), 70}, kSignedChars},
-               {{QStringLiteral("锚杆水平\n间距(m)"), 70}, kUnsignedChars},
-               {{QStringLiteral("锚杆抗\n拉力(kN)"), 70}, kUnsignedChars},
-               {{QStringLiteral("锚固段\n长度(m)"), 70}, kUnsignedChars},
-               {{QStringLiteral("锚固段\n直径(m)"), 70}, kUnsignedChars},
-               {{QStringLiteral("法向力\n发挥系数"), 70}, kUnsignedChars}},
+               {{QStringLiteral("锚杆水平\n间距(m)"), 70}, NumberCellChars(sl::kAnchorSpacing.min)},
+               {{QStringLiteral("锚杆抗\n拉力(kN)"), 70}, NumberCellChars(sl::kAnchorTensileCapacity.min)},
+               {{QStringLiteral("锚固段\n长度(m)"), 70}, NumberCellChars(sl::kAnchorBondLength.min)},
+               {{QStringLiteral("锚固段\n直径(m)"), 70}, NumberCellChars(sl::kAnchorDiameter.min)},
+               {{QStringLiteral("法向力\n发挥系数"), 70}, NumberCellChars(sl::kAnchorKn.min)}},
               kWidthShares);
     m_list->SetColumnTip(kKn, QStringLiteral("建议取0.5"));
     FillAnchorTable();

@@ -11,6 +11,7 @@
 #include "app/DialogButtons.h"
 #include "app/ListCtrlSupport.h"
 #include "model/CBaseFunc.h"
+#include "model/SectionLimits.h"
 #include "platform/Text.h"
 
 namespace {
@@ -63,10 +64,11 @@ int CKeyedListDlg::RowKey(int row) const {
 }
 
 void CKeyedListDlg::TakeLoadValue(int row, int column, double& load) {
-    if (TakeCellValue(CellText(row, column), "%.3f", load) && load < 0.0) {
-        load = 0.0;
-        SetCellText(row, column, CellFormat("%.3f", load));
-    }
+    if (!TakeCellValue(CellText(row, column), "%.3f", load)) return;
+    const double taken = SectionLimits::kLoadValue.Apply(load);  // a document read is held to it too
+    if (taken == load) return;
+    load = taken;
+    SetCellText(row, column, CellFormat("%.3f", load));
 }
 
 void CKeyedListDlg::UseDeleteButton(QPushButton* button) {

@@ -63,9 +63,6 @@ protected:
     void OnDeleteEntry();
 };
 
-// Characters of the numeric columns: coordinates and angles may be negative, lengths and forces not.
-inline constexpr const char16_t* kSignedChars = u"-0123456789.";
-inline constexpr const char16_t* kUnsignedChars = u"0123456789.";
 
 // A value in a cell's format ("%f", "%.3f", ...).
 QString CellFormat(const char* format, double value);

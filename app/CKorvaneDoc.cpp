@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "analysis/ResultKeys.h"
 #include "app/CCadImportHost.h"
 #include "app/CDialogPrompts.h"
 #include "app/ReadableFile.h"
@@ -241,7 +242,8 @@ bool CKorvaneDoc::LoadCore(const QString& path) {
     if (m_slide.m_result.Status.load() != CALC_DONE) return true;
 
     std::wstring why;
-    if (ReadResults(QFile::encodeName(path), stream, why)) {
+    if (ReadResults(QFile::encodeName(path), stream, why) &&
+        RenumberResultKeys(m_slide.m_result, m_slide.m_anchor.renumbered, why)) {
         m_slide.m_result.Status = CALC_DONE;  // the model's header decides, not the results' copy
         return true;
     }

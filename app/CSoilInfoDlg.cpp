@@ -30,28 +30,30 @@
 namespace {
 
 const char16_t* const kNotApplicable = u"--";
-const char16_t* const kValueChars = u"0123456789.";
 const char16_t* const kTooManyImported = u"岩土层数量最多为100个，%1个岩土层未导入";
 
 // Which section data a value column needs to mean anything.
 enum class Needs { Nothing, Water, Anchors };
 
-// The number columns: the soil's value, its text form, and whether it is a friction angle.
+// The number columns: the soil's value, its text form, the range a document is held to as well
+// (its least value sets the cells' characters), and whether it is a friction angle.
 struct ValueColumn {
     int column;
     double CSoilInfo::*member;
     const char* format;
     Needs needs;
+    const ValueRange<double>* range;
     bool frictionAngle;
 };
+namespace sl = SectionLimits;
 const ValueColumn kValueColumns[] = {
-    {CSoilInfoDlg::kRCol, &CSoilInfo::r, "%.3f", Needs::Nothing, false},
-    {CSoilInfoDlg::kCCol, &CSoilInfo::c, "%.3f", Needs::Nothing, false},
-    {CSoilInfoDlg::kFiCol, &CSoilInfo::fi, "%.3f", Needs::Nothing, true},
-    {CSoilInfoDlg::kRsatCol, &CSoilInfo::rsat, "%.3f", Needs::Water, false},
-    {CSoilInfoDlg::kCsatCol, &CSoilInfo::csat, "%.3f", Needs::Water, false},
-    {CSoilInfoDlg::kFisatCol, &CSoilInfo::fisat, "%.3f", Needs::Water, true},
-    {CSoilInfoDlg::kFrbkCol, &CSoilInfo::frbk, "%.1f", Needs::Anchors, false},
+    {CSoilInfoDlg::kRCol, &CSoilInfo::r, "%.3f", Needs::Nothing, &sl::kSoilUnitWeight, false},
+    {CSoilInfoDlg::kCCol, &CSoilInfo::c, "%.3f", Needs::Nothing, &sl::kSoilCohesion, false},
+    {CSoilInfoDlg::kFiCol, &CSoilInfo::fi, "%.3f", Needs::Nothing, &sl::kSoilFrictionAngle, true},
+    {CSoilInfoDlg::kRsatCol, &CSoilInfo::rsat, "%.3f", Needs::Water, &sl::kSoilSatUnitWeight, false},
+    {CSoilInfoDlg::kCsatCol, &CSoilInfo::csat, "%.3f", Needs::Water, &sl::kSoilSatCohesion, false},
+    {CSoilInfoDlg::kFisatCol, &CSoilInfo::fisat, "%.3f", Needs::Water, &sl::kSoilSatFrictionAngle, true},
+    {CSoilInfoDlg::kFrbkCol, &CSoilInfo::frbk, "%.1f", Needs::Anchors, &sl::kSoilBondStrength, false},
 };
 
 const ValueColumn* FindValueColumn(int column) {
@@ -178,7 +180,7 @@ void CSoilInfoDlg::OnInitDialog() {
     m_list->m_readOnlyCols[kNoCol] = 1;
     m_list->m_colTypes[kColorCol] = CListCellType{kCellTypeColor, {}};
     for (const ValueColumn& v : kValueColumns) {
-        m_list->SetColumnChars(v.column, QString::fromUtf16(kValueChars));
+        m_list->SetColumnChars(v.column, QString::fromUtf16(NumberCellChars(v.range->min)));
         if ((v.needs == Needs::Water && !m_hasWater) || (v.needs == Needs::Anchors && !m_hasAnchors))
             m_list->m_readOnlyCols[v.column] = 1;
     }

@@ -28,3 +28,11 @@ void SetUpDataTable(CListCtrlEx& list, const std::vector<DataTableColumn>& colum
 // the table's decimals) and the result is false; otherwise `value` takes the cell's number
 // (CellNumber: 0 when the text holds none) and the result is true.
 bool TakeCellValue(const QString& cellText, const char* format, double& value);
+
+// Characters of the numeric columns: coordinates and angles may be negative, lengths and forces not.
+inline constexpr const char16_t* kSignedChars = u"-0123456789.";
+inline constexpr const char16_t* kUnsignedChars = u"0123456789.";
+// The characters of a column whose values its limit holds to `least` or more
+// (model/SectionLimits.h): no minus sign when that is 0 or more, so a document may hold nothing
+// the table cannot.
+constexpr const char16_t* NumberCellChars(double least) { return least < 0.0 ? kSignedChars : kUnsignedChars; }

@@ -79,6 +79,29 @@ void InfoXml(ptree& e, bool bLoad, CAnchorInfo& a) {
     XmlScalar(e, bLoad, "<xmlattr>.color", a.color, kReadColor);
 }
 
+// Refuses an anchor whose values lie outside what the anchor table takes (model/SectionLimits.h),
+// naming the value and the anchor: "the length of anchor 5 "-3" is below 0".
+void CheckAnchorRanges(const ptree& e, int key, const CAnchorInfo& a) {
+    struct Value {
+        const char* path;
+        double v;
+        const ValueRange<double>& range;
+    };
+    const Value values[] = {
+        {"<xmlattr>.length", a.length, SectionLimits::kAnchorLength},
+        {"<xmlattr>.planeSpace", a.planeSpace, SectionLimits::kAnchorSpacing},
+        {"<xmlattr>.tensileCapacity", a.tensileCapacity, SectionLimits::kAnchorTensileCapacity},
+        {"<xmlattr>.bondLength", a.bondLength, SectionLimits::kAnchorBondLength},
+        {"<xmlattr>.diameter", a.diameter, SectionLimits::kAnchorDiameter},
+    };
+    for (const Value& value : values) {
+        if (value.range.Has(value.v)) continue;
+        const std::string field = std::string(value.range.field) + " of anchor " + std::to_string(key);
+        const std::wstring name = Format(L"锚杆%d的", key) + value.range.name;
+        XmlCheckRange(e, value.path, value.v, value.range, {field.c_str(), name.c_str()});
+    }
+}
+
 void PutPoints(ptree& tree, const char* path, std::map<int, CAnchorInfo>& anchors) {
     ptree& list = XmlPutList(tree, path, anchors.size());
     for (auto& [key, a] : anchors) {
@@ -129,7 +152,7 @@ void DrawForceLabel(Graphics& g, const CConvert& conv, int key, const CAnchorInf
 
 // ---- data.xml ---------------------------------------------------------------------------------
 
-void CAnchorData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CAnchorData::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
     XmlScalar(tree, bLoad, "Korvane.Anchor.UnliftFactor", UnliftFactor, kDefaultUnliftFactor,
               SectionLimits::kUnliftFactor);
     XmlScalar(tree, bLoad, "Korvane.Anchor.DifferenCode", DifferenCode, kReadDifferenCode);
@@ -156,16 +179,16 @@ void CAnchorData::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlForEachEntry(tree, "Korvane.Anchor.AnchorList", "Info", [&](ptree& e) {
         const int key = XmlGetInt(e, "<xmlattr>.key", kReadKey);
         InfoXml(e, true, AnchorPointOrigin[key]);
+        CheckAnchorRanges(e, key, AnchorPointOrigin[key]);
         // A derived anchor without its "Point" would have no head and could never be drawn or
         // calculated; the next re-basing builds the derived map anew in any case.
         if (auto it = AnchorPoint.find(key); it != AnchorPoint.end()) InfoXml(e, true, it->second);
     });
-    // Both maps are renumbered together, so that an entered anchor and its derived one keep one
-    // number when either map holds a key out of range.
-    if (HasStrayKeys(AnchorPointOrigin) || HasStrayKeys(AnchorPoint)) {
-        RenumberKeys(AnchorPointOrigin);
-        RenumberKeys(AnchorPoint);
-    }
+    // Both maps are renumbered by one numbering, so that an entered anchor and its derived one
+    // keep one number when either map holds a key out of range; the results of the critical
+    // surface name the derived anchors and follow it (analysis/ResultKeys.h).
+    renumbered = RenumberStrayKeysTogether(AnchorPointOrigin, AnchorPoint);
+    ReportRenumbering(renumbered, L"锚杆", msgs);
 }
 
 bool CAnchorData::ClampToDialogLimits(MessageList& msgs) {
@@ -213,6 +236,12 @@ void CAnchorData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
 bool CAnchorData::ImportArchive(CArchive& ar, MessageList& msgs) {
     std::vector<FlaggedItem<4>> items;  // x, y (head), length, angle
     if (!ReadFlaggedItems(ar, items, msgs) || items.empty()) return false;
+    // A length the anchor table cannot hold would make a section that no open reads back.
+    for (const auto& [key, v] : items) {
+        if (SectionLimits::kAnchorLength.Has(v[2])) continue;
+        msgs.push_back(Format(kBadAnchorLengthLine, key, FoundNumber(v[2], SectionLimits::kAnchorLength.min).c_str()));
+        return false;
+    }
     for (const auto& [key, v] : items) {
         CAnchorInfo& a = AnchorPointOrigin[key];  // a new anchor takes the record's defaults
         a.x = v[0];

@@ -10,8 +10,8 @@
 // relative to the data origin and `data` 0, then FitToOutline places start, mid and end and sets
 // `data` to 1, or 2 when the tip lies outside the section. Only `data` 1 anchors are calculated.
 //
-// Keys run from 1: the imports add keys below 1000, reading a document renumbers both maps to
-// 1 .. n when a key lies outside 1 .. 500.
+// Keys run from 1: the imports add keys below 1000 and the dialog only deletes; reading a document
+// renumbers both maps to 1 .. n when a key lies outside 1 .. 999, which no import gives.
 //
 // Calculation: BuildAnchorResults, the polygon model's bond computation and AddSliceForces run
 // in this order once per trial on the calculation's threads, all three on the trial's own
@@ -57,12 +57,16 @@ public:
     // child's parameters go into the entered anchor of its key (created when absent) and into
     // the derived anchor of that key when the derived map holds it. Missing parameters read as
     // length 3, angle 335, planeSpace 3, tensileCapacity 80, bondLength 6, diameter 0.13, kn 0.5,
-    // color 255 (not the record's defaults). Finally both maps are renumbered 1 .. n when either
-    // holds a key outside 1 .. 500. A missing "AnchorPointOrigin", "AnchorPoint" or "AnchorList"
-    // element throws boost::property_tree::ptree_bad_path ("No such node").
-    // A value that is no number, or an UnliftFactor outside the anchor dialog's range
-    // (model/SectionLimits.h), throws XmlValueError.
-    void ReadWriteXml(ptree& tree, bool bLoad);
+    // color 255 (not the record's defaults). Finally, when either map holds a key outside
+    // 1 .. 999, the keys of both maps together, in ascending order, become 1 .. n (an entered
+    // anchor and its derived one keep one number), `renumbered` holds old -> new and
+    // kRenumberedKeysLine goes into `msgs` when given; otherwise `renumbered` is empty. A missing
+    // "AnchorPointOrigin", "AnchorPoint" or "AnchorList" element throws
+    // boost::property_tree::ptree_bad_path ("No such node").
+    // A value that is no number, an UnliftFactor outside the anchor dialog's range, or a length,
+    // spacing, tensile capacity, bond length or diameter below 0, which the anchor table's cells
+    // cannot hold (model/SectionLimits.h), throws XmlValueError.
+    void ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs = nullptr);
     // Takes each anchor's kn into the anchor dialog's 0 … 1, as an edit there does, for a
     // document read: one line per entered anchor changed
     // (">>注意：文档中的锚杆2的法向力发挥系数=1.5超出0-1，已按1计算"); the derived anchors follow
@@ -87,10 +91,13 @@ public:
     // at least one entry was read. False without reading when the archive is not loading, after
     // the count alone when it is below 1, and without a message when every flag is 0. Entries
     // from key 1000 on are read and dropped, and a value that is not a valid coordinate refuses
-    // the section (ReadFlaggedItems, model/PersistKit.h): false, nothing changed. The section is
+    // the section (ReadFlaggedItems, model/PersistKit.h): false, nothing changed; so does a
+    // length below 0, which the anchor table cannot hold (kBadAnchorLengthLine). The section is
     // read whole before anything changes: a stream that ends inside it throws
     // CArchiveEofException and leaves the anchors as they were.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
+    // The line of a stream's anchor refused for its length: the anchor's key and the length.
+    static constexpr const wchar_t* kBadAnchorLengthLine = L">>错误：锚杆%d的长度=%s小于0，导入失败";
 
     // A CAD paste of anchors: every two-point polyline at least 1 m long becomes a new entered
     // anchor (record defaults, `data` 0) under the keys after the highest one, while the key
@@ -144,4 +151,7 @@ public:
     double UnliftFactor = 2.6;                     // pull-out safety factor K of the bond
     int DifferenCode = 1;  // normal force: 1 simplified solution (kn applies), 2 general (it does not)
     bool showOutside = true;  // the next Draw shows an anchor whose tip lies outside the section
+    // The renumbering of the last document read (old key -> new key), for the results read with
+    // it; empty when it kept every key.
+    KeyRenumbering renumbered;
 };

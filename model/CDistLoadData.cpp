@@ -10,6 +10,7 @@
 #include "model/DrawLabel.h"
 #include "model/LoadSupport.h"
 #include "model/Rebase.h"
+#include "model/SectionLimits.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
 
@@ -141,14 +142,27 @@ PointF DistLabelAnchor(PointF end, float lineHeight) { return {end.x, end.y - li
 
 // ---- data.xml ---------------------------------------------------------------------------------
 
-void CDistLoadData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CDistLoadData::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
     XmlScalar(tree, bLoad, "Korvane.DistLoad.drawInfo", drawInfo, true);
     XmlLoadList(tree, bLoad, "Korvane.DistLoad.DistLoadListOrigin", DistLoadListOrigin);
-    if (bLoad) RenumberStrayKeys(DistLoadListOrigin);
+    if (bLoad) ReportRenumbering(RenumberStrayKeys(DistLoadListOrigin), L"线荷载", msgs);
     XmlLoadList(tree, bLoad, "Korvane.DistLoad.DistLoadList", DistLoadList);
-    if (bLoad) RenumberStrayKeys(DistLoadList, 2);  // the sub-loads only from two entries on
+    // The sub-loads only from two entries on. They are numbered on over all loads, past 999 too:
+    // such a list keeps its keys and says nothing.
+    if (bLoad) ReportRenumbering(RenumberStrayKeys(DistLoadList, 2), L"线荷载分段", msgs);
     XmlArrowList(tree, bLoad, "Korvane.DistLoad.DrawMidArrow", false, DrawMidArrow);
     XmlArrowList(tree, bLoad, "Korvane.DistLoad.DrawSideArrow", true, DrawSideArrow);
+}
+
+bool CDistLoadData::ClampToDialogLimits(MessageList& msgs) {
+    bool changed = false;
+    for (auto& [key, d] : DistLoadListOrigin) {
+        changed = ClampAtLimit(d.load1, SectionLimits::kLoadValue, Format(L"文档中的线荷载%d的荷载Q1值", key), msgs) ||
+                  changed;
+        changed = ClampAtLimit(d.load2, SectionLimits::kLoadValue, Format(L"文档中的线荷载%d的荷载Q2值", key), msgs) ||
+                  changed;
+    }
+    return changed;
 }
 
 // ---- undo record ------------------------------------------------------------------------------

@@ -55,8 +55,16 @@ public:
     // stored under its key (a repeated key keeps the last), its "i" read into the field i; arrows
     // come back with ids -1, mid arrows with load1 and load2 0. Key repair after reading:
     // RenumberStrayKeys on the entered list, and on DistLoadList when it holds two or more
-    // entries. A missing list element throws boost::property_tree::ptree_bad_path.
-    void ReadWriteXml(ptree& tree, bool bLoad);
+    // entries (keys outside 1 … 999; the sub-loads, numbered 1 … n on over all loads, keep
+    // theirs however many), with kRenumberedKeysLine into `msgs` when given for a list whose keys
+    // changed (model/PersistKit.h). A missing list element throws
+    // boost::property_tree::ptree_bad_path.
+    void ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs = nullptr);
+    // Takes each entered load's values below 0 to 0, as the line-load table does, for a document
+    // read: one line per value changed (">>注意：文档中的线荷载2的荷载Q1值=-5小于0，已按0计算").
+    // True when anything changed; the caller then lays the loads on the surface anew
+    // (CMySlide::RebaseDistLoads).
+    bool ClampToDialogLimits(MessageList& msgs);
 
     // Undo record: both lists (per load key, data, x1, y1, x2, y2, load1, load2, angle, color), the
     // mid arrows (from, to, color) and the outline records (from, to, load1, load2, color). i,

@@ -30,15 +30,16 @@ CMySlide::CMySlide() : m_setting(NewSectionSetting()) {
 
 void CMySlide::ReadWriteXml(ptree& tree, bool bLoad) {
     MessageList repairs;
+    MessageList* const lines = bLoad ? &repairs : nullptr;  // repairs of what a read found
     m_setting.ReadWriteXml(tree, bLoad);
-    m_soil.ReadWriteXml(tree, bLoad);
-    m_soilPolygon.ReadWriteXml(tree, bLoad, bLoad ? &repairs : nullptr);
+    m_soil.ReadWriteXml(tree, bLoad, lines);
+    m_soilPolygon.ReadWriteXml(tree, bLoad, lines);
     m_ground.ReadWriteXml(tree, bLoad);
     m_water.ReadWriteXml(tree, bLoad);
     m_surface.ReadWriteXml(tree, bLoad);
-    m_pntLoad.ReadWriteXml(tree, bLoad);
-    m_distLoad.ReadWriteXml(tree, bLoad);
-    m_anchor.ReadWriteXml(tree, bLoad);
+    m_pntLoad.ReadWriteXml(tree, bLoad, lines);
+    m_distLoad.ReadWriteXml(tree, bLoad, lines);
+    m_anchor.ReadWriteXml(tree, bLoad, lines);
     m_seismic.ReadWriteXml(tree, bLoad);
     m_convert.ReadWriteXml(tree, bLoad);
     m_messages.Append(repairs);

@@ -66,8 +66,9 @@ public:
     // Writing appends list entries to the tree as it is, so write into a fresh tree.
     // Reading lets the tree's errors through (boost::property_tree::ptree_bad_path for a missing
     // list, std::out_of_range for a soil region naming no point): the document's open fails
-    // then, and the data sets read before keep what they read. Repairs made while reading the
-    // soil regions are appended to m_messages once every data set has been read.
+    // then, and the data sets read before keep what they read. Repairs made while reading (the
+    // soil regions' ids, keyed lists renumbered) are appended to m_messages once every data set
+    // has been read.
     // A document holding a coordinate that is not valid (HasValidCoordinates) is refused in the
     // same way once all is read: boost::property_tree::ptree_bad_data, whose text is
     // kBadCoordinateLine without its ">>".

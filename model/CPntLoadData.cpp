@@ -8,6 +8,7 @@
 #include "model/DrawLabel.h"
 #include "model/LoadSupport.h"
 #include "model/Rebase.h"
+#include "model/SectionLimits.h"
 #include "platform/Graphics.h"
 #include "platform/Text.h"
 
@@ -92,12 +93,17 @@ std::wstring PntLoadLabel(const CLoadArrow& a) { return FormatLabelValue(a.load1
 
 // ---- data.xml ---------------------------------------------------------------------------------
 
-void CPntLoadData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CPntLoadData::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
     XmlScalar(tree, bLoad, "Korvane.PntLoad.drawInfo", drawInfo, true);
     XmlLoadList(tree, bLoad, "Korvane.PntLoad.PntLoadListOrigin", kReadOriginKey, PntLoadListOrigin);
-    if (bLoad) RenumberStrayKeys(PntLoadListOrigin);
     XmlLoadList(tree, bLoad, "Korvane.PntLoad.PntLoadList", kReadPlacedKey, PntLoadList);
-    if (bLoad) RenumberStrayKeys(PntLoadList, 2);  // the placed list only from two entries on
+    // A placed load is found by its entered one's key (FitToGround): both lists are renumbered by
+    // one numbering. The placed list alone renumbers only from two entries on.
+    if (bLoad) {
+        const bool placed = PntLoadList.size() >= 2 && HasStrayKeys(PntLoadList);
+        if (placed || HasStrayKeys(PntLoadListOrigin))
+            ReportRenumbering(RenumberStrayKeysTogether(PntLoadListOrigin, PntLoadList), L"点荷载", msgs);
+    }
 
     if (!bLoad) {
         ptree& arrows = XmlPutList(tree, "Korvane.PntLoad.DrawArrow", DrawArrow.size());
@@ -123,6 +129,14 @@ void CPntLoadData::ReadWriteXml(ptree& tree, bool bLoad) {
         a.color = XmlGetInt(e, "<xmlattr>.color", kReadColor);
         DrawArrow.push_back(a);
     });
+}
+
+bool CPntLoadData::ClampToDialogLimits(MessageList& msgs) {
+    bool changed = false;
+    for (auto& [key, p] : PntLoadListOrigin)
+        changed = ClampAtLimit(p.load1, SectionLimits::kLoadValue, Format(L"文档中的点荷载%d的荷载Q", key), msgs) ||
+                  changed;
+    return changed;
 }
 
 // ---- undo record ------------------------------------------------------------------------------

@@ -46,10 +46,16 @@ public:
     // ("Info" entries: key, i = key - 1, data, x, y, load1, angle, color) and "DrawArrow" ("Info":
     // fromX, fromY, toX, toY, load1, color). Reading empties each list first; an
     // entry is stored under its key (a repeated key keeps the last entry); "i" is not read;
-    // arrows come back with ids -1 and load2 0. Key repair after reading: RenumberStrayKeys on the
-    // entered list, and on the placed list when it holds two or more entries. A missing list
-    // element throws boost::property_tree::ptree_bad_path.
-    void ReadWriteXml(ptree& tree, bool bLoad);
+    // arrows come back with ids -1 and load2 0. Key repair after reading: when the entered list,
+    // or the placed list holding two or more entries, has a key outside 1 … 999 (which no import
+    // gives), the keys of both lists together become 1 … n in ascending order, so that a placed
+    // load keeps its entered load's number, with kRenumberedKeysLine into `msgs` when given
+    // (model/PersistKit.h). A missing list element throws boost::property_tree::ptree_bad_path.
+    void ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs = nullptr);
+    // Takes each entered load's value below 0 to 0, as the point-load table does, for a document
+    // read: one line per load changed (">>注意：文档中的点荷载3的荷载Q=-5小于0，已按0计算"). True
+    // when anything changed; the caller then places the loads anew (CMySlide::RebasePntLoads).
+    bool ClampToDialogLimits(MessageList& msgs);
 
     // Undo record: both lists (per load key, data, x, y, load1, angle, color) and the arrows
     // (from, to, load1, color). drawInfo and selected are not part of it. Loading is all or

@@ -92,6 +92,32 @@ void SoilXml(ptree& e, bool bLoad, CSoilInfo& s) {
     XmlScalar(e, bLoad, "<xmlattr>.color", s.color, kReadColor);
 }
 
+// Refuses a soil whose values lie outside what the soil table takes (model/SectionLimits.h),
+// naming the value and the soil: "the cohesion of soil "粘土" "-1" is below 0".
+void CheckSoilRanges(const ptree& e, const CSoilInfo& s) {
+    struct Value {
+        const char* path;
+        double v;
+        const ValueRange<double>& range;
+    };
+    const Value values[] = {
+        {"<xmlattr>.r", s.r, SectionLimits::kSoilUnitWeight},
+        {"<xmlattr>.c", s.c, SectionLimits::kSoilCohesion},
+        {"<xmlattr>.fi", s.fi, SectionLimits::kSoilFrictionAngle},
+        {"<xmlattr>.rsat", s.rsat, SectionLimits::kSoilSatUnitWeight},
+        {"<xmlattr>.csat", s.csat, SectionLimits::kSoilSatCohesion},
+        {"<xmlattr>.fisat", s.fisat, SectionLimits::kSoilSatFrictionAngle},
+        {"<xmlattr>.frbk", s.frbk, SectionLimits::kSoilBondStrength},
+    };
+    const std::string soil = XmlQuoted(Utf8FromWide(s.name));  // one short line whatever the name
+    for (const Value& value : values) {
+        if (value.range.Has(value.v)) continue;
+        const std::string field = std::string(value.range.field) + " of soil " + soil;
+        const std::wstring name = L"岩土层" + WideFromUtf8(soil) + L"的" + value.range.name;
+        XmlCheckRange(e, value.path, value.v, value.range, {field.c_str(), name.c_str()});
+    }
+}
+
 // One "Soil" element as ReadWriteXml reads it: every attribute present in the element, the read
 // defaults for the others (rsat 18.0). The element's map key is not part of the record.
 CSoilInfo ReadSoilXml(const ptree& soil) {
@@ -105,7 +131,7 @@ CSoilInfo ReadSoilXml(const ptree& soil) {
 
 // ---- data.xml ---------------------------------------------------------------------------------
 
-void CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
+void CSoilData::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
     if (!bLoad) {
         ptree& soils = XmlPutList(tree, "Korvane.SoilList", SoilList.size());
         for (auto& [key, s] : SoilList) {
@@ -131,6 +157,7 @@ void CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
     // The list elements are required: a missing one throws ptree_bad_path ("No such node").
     XmlForEachEntry(tree, "Korvane.SoilList", "Soil", [&](const ptree& e) {
         CSoilInfo soil = ReadSoilXml(e);
+        CheckSoilRanges(e, soil);
         SoilList[XmlGetInt(e, "<xmlattr>.key", kReadSoilKey)] = std::move(soil);
     });
 
@@ -150,7 +177,7 @@ void CSoilData::ReadWriteXml(ptree& tree, bool bLoad) {
         line.Points.insert(line.Points.end(), read.begin(), read.end());
     });
 
-    RenumberStrayKeys(SoilPntLists);
+    ReportRenumbering(RenumberStrayKeys(SoilPntLists), L"地层线段", msgs);
 }
 
 bool CSoilData::ClampToDialogLimits(MessageList& msgs) {

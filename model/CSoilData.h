@@ -3,11 +3,11 @@
 // SoilList is the soil table. Its map key is a soil's identity for the rest of the system: a
 // soil region's idSoil is such a key (the default soil has key 0); the record's own id and
 // order are separate values, and order sets the display order (legend, lists).
-// SoilPntLists holds the boundary lines from which the soil regions are built, keyed 1, 2, 3, …
-// after reading and below 1000 after a paste. A line's OriginPoints are as entered or pasted
-// (CAD coordinates); its Points are the same points relative to the data origin (ToRelative),
-// into which the region rebuild later inserts the crossings. Metres; units of the soil values
-// in model/CSoilInfo.h.
+// SoilPntLists holds the boundary lines from which the soil regions are built, keyed 1 … 999 as
+// the pastes and the CAD stream number them (a document holding another key is read as 1, 2,
+// 3, …). A line's OriginPoints are as entered or pasted (CAD coordinates); its Points are the
+// same points relative to the data origin (ToRelative), into which the region rebuild later
+// inserts the crossings. Metres; units of the soil values in model/CSoilInfo.h.
 #pragma once
 
 #include <cstdint>
@@ -52,12 +52,14 @@ public:
     // defaults (a missing "rsat" reads 18.0, not the 19.0 of a new record); an empty
     // "SoilList" leaves no soil at all. The two switches read false when their attribute is
     // missing, and keep their values when the element has no attributes. Lines are renumbered
-    // 1, 2, 3, … in the order of their keys when any key lies outside 1 … 500.
+    // 1, 2, 3, … in the order of their keys when any key lies outside 1 … 999 (a key no paste
+    // gives), with kRenumberedKeysLine into `msgs` when given (model/PersistKit.h).
     // A missing "Korvane.SoilList" or "Korvane.SoilPntLists" element, or a "SoilPntList" without
     // "OriginPoints" or "Points", throws boost::property_tree::ptree_bad_path; a value that is no
-    // number of its type throws XmlValueError. A friction angle beyond the soil dialog's limit is
-    // read as it stands: ClampToDialogLimits takes it there.
-    void ReadWriteXml(ptree& tree, bool bLoad);
+    // number of its type, or a soil value below 0, which the soil table's cells cannot hold
+    // (model/SectionLimits.h), throws XmlValueError. A friction angle beyond the soil dialog's
+    // limit is read as it stands: ClampToDialogLimits takes it there.
+    void ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs = nullptr);
     // Takes each soil's φ and saturated φ of 70° or more to 70°, as the soil dialog does, for a
     // document read: one line per value changed
     // (">>注意：文档中的岩土层"粘土"的φ值=80大于70，已按70计算"). True when anything changed.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -42,8 +43,10 @@ void PutIdGroups(ptree& parent, const char* name, const std::vector<int>& ids) {
 
 // Appends the whitespace-separated integers of `text`, the element `element` of a region, to
 // `ids`. A token that is no whole number within int's range refuses the document: an id left
-// out would change the region's outline without a word.
-void AppendIds(const std::string& text, const char* element, std::vector<int>& ids) {
+// out would change the region's outline without a word. An id beyond the `most` the list may
+// hold calls tooMany() (which throws) before it is kept.
+template <class TooMany>
+void AppendIds(const std::string& text, const char* element, std::vector<int>& ids, size_t most, TooMany tooMany) {
     const char* p = text.data();
     const char* const end = p + text.size();
     auto space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
@@ -60,12 +63,58 @@ void AppendIds(const std::string& text, const char* element, std::vector<int>& i
             refused.text.assign(p, tokenEnd);
             throw XmlValueError(std::move(refused));
         }
+        if (ids.size() >= most) tooMany();
         ids.push_back(value);
         p = tokenEnd;
     }
 }
 
+// The first point the outline `ids` visits again before it closes, or nothing. A point given
+// twice in a row is one visit, and the outline may end at its first point (closed) or before.
+std::optional<int> RevisitedPoint(const std::vector<int>& ids) {
+    std::vector<int> walk;
+    walk.reserve(ids.size());
+    for (int id : ids)
+        if (walk.empty() || walk.back() != id) walk.push_back(id);
+    if (walk.size() > 1 && walk.back() == walk.front()) walk.pop_back();
+    std::vector<std::pair<int, size_t>> seen;  // id and place on the walk, by id
+    seen.reserve(walk.size());
+    for (size_t i = 0; i < walk.size(); ++i) seen.emplace_back(walk[i], i);
+    std::sort(seen.begin(), seen.end());
+    std::optional<std::pair<size_t, int>> first;  // the second visit that comes first on the walk
+    for (size_t k = 1; k < seen.size(); ++k)
+        if (seen[k].first == seen[k - 1].first && (!first || seen[k].second < first->first))
+            first = std::make_pair(seen[k].second, seen[k].first);
+    if (!first) return std::nullopt;
+    return first->second;
+}
+
 }  // namespace
+
+std::string RegionOutlineReason(const RegionOutlineFault& f) {
+    const std::string region = "soil region " + std::to_string(f.region);
+    switch (f.kind) {
+    case RegionOutlineFault::Revisit:
+        return "the outline of " + region + " visits point " + std::to_string(f.point) + " again before it closes";
+    case RegionOutlineFault::TooManyIds:
+        return "the outline of " + region + " holds more than " + std::to_string(f.limit) +
+               " point ids, more than the section's points can make";
+    case RegionOutlineFault::TooManyHoles:
+        return region + " names more than " + std::to_string(f.limit) + " inner regions, more than the section has";
+    }
+    return region;
+}
+
+std::wstring RegionOutlineText(const RegionOutlineFault& f) {
+    switch (f.kind) {
+    case RegionOutlineFault::Revisit: return Format(L"地层分区%d的边界在闭合前再次经过点%d", f.region, f.point);
+    case RegionOutlineFault::TooManyIds:
+        return Format(L"地层分区%d的边界点号多于%zu个，超出剖面的点所能构成的", f.region, f.limit);
+    case RegionOutlineFault::TooManyHoles:
+        return Format(L"地层分区%d的内部分区多于%zu个，超出剖面的分区数", f.region, f.limit);
+    }
+    return Format(L"地层分区%d", f.region);
+}
 
 CSoilPolygon::CSoilPolygon() { Clear(); }
 
@@ -105,14 +154,42 @@ void CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
         wp.point.y = XmlGetDouble(e, "<xmlattr>.y", 0.0);
     });
     m_polygons.clear();
-    XmlForEachEntry(tree, "Korvane.SoilPolygons", "SoilPolygon", [this](const ptree& e) {
+    // What a section's outlines can hold, known before any id is read: its points bound each
+    // outline, its regions each list of inner regions.
+    const size_t mostIds = MaxOutlineIds(m_points.size());
+    size_t regions = 0;
+    for (const auto& [name, child] : tree.get_child(ptree::path_type("Korvane.SoilPolygons", '.')))
+        regions += name == "SoilPolygon" ? 1 : 0;
+    XmlForEachEntry(tree, "Korvane.SoilPolygons", "SoilPolygon", [&](const ptree& e) {
         CPolygonInfo r;
         r.id = XmlGetInt(e, "<xmlattr>.id", 0);
         r.idSoil = XmlGetInt(e, "<xmlattr>.idSoil", 0);  // key of the default soil
+        RegionOutlineFault fault;
+        fault.region = int(m_polygons.size());
+        auto refuse = [&fault](RegionOutlineFault::Kind kind, size_t limit) {
+            fault.kind = kind;
+            fault.limit = limit;
+            throw RegionOutlineError(fault);
+        };
+        // An outline walked round again is named so, also when it is long enough to pass the
+        // bound first: the ids up to the bound show it.
+        auto refuseRevisit = [&] {
+            if (const std::optional<int> again = RevisitedPoint(r.PointId)) {
+                fault.point = *again;
+                refuse(RegionOutlineFault::Revisit, 0);
+            }
+        };
         for (const auto& [name, child] : e) {
-            if (name == "PointId") AppendIds(child.data(), "PointId", r.PointId);
-            else if (name == "InnerPolygonId") AppendIds(child.data(), "InnerPolygonId", r.InnerPolygonId);
+            if (name == "PointId")
+                AppendIds(child.data(), "PointId", r.PointId, mostIds, [&] {
+                    refuseRevisit();
+                    refuse(RegionOutlineFault::TooManyIds, mostIds);
+                });
+            else if (name == "InnerPolygonId")
+                AppendIds(child.data(), "InnerPolygonId", r.InnerPolygonId, regions,
+                          [&] { refuse(RegionOutlineFault::TooManyHoles, regions); });
         }
+        refuseRevisit();
         m_polygons.push_back(std::move(r));
     });
     RepairRegionIds(msgs);

@@ -25,8 +25,11 @@
 // Metres, relative to the data origin. UI thread only.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "model/CBaseFunc.h"
@@ -38,6 +41,35 @@
 #include "platform/Graphics.h"
 
 class CSoilData;
+
+// A soil region's outline read from a document that no build of the regions forms, and that the
+// calculation must not meet: walked around twice, its area counts twice; a hundred times, every
+// trial pays a hundred times.
+struct RegionOutlineFault {
+    enum Kind {
+        Revisit,       // the outline visits `point` again before it closes
+        TooManyIds,    // the outline holds more than `limit` ids
+        TooManyHoles,  // the region names more than `limit` inner regions
+    };
+    Kind kind = Revisit;
+    int region = 0;     // the region's position among the regions, from 0, as the repair lines name it
+    int point = 0;      // Revisit: the point id met again
+    size_t limit = 0;   // TooManyIds, TooManyHoles: the most the section allows
+};
+// The fault in words: English for the runner, Chinese for the window ("地层分区0的边界在闭合前再次
+// 经过点2").
+std::string RegionOutlineReason(const RegionOutlineFault& f);
+std::wstring RegionOutlineText(const RegionOutlineFault& f);
+
+// What CSoilPolygon::ReadWriteXml throws for such an outline; what() is RegionOutlineReason.
+class RegionOutlineError : public std::runtime_error {
+public:
+    explicit RegionOutlineError(const RegionOutlineFault& f) : std::runtime_error(RegionOutlineReason(f)), m_fault(f) {}
+    const RegionOutlineFault& Fault() const { return m_fault; }
+
+private:
+    RegionOutlineFault m_fault;
+};
 
 // An input edge between two input points, by point id.
 class CEdgeStr {
@@ -158,8 +190,13 @@ public:
     // Sections "Korvane.SoilPolygonPnt" (work points not `done`) and "Korvane.SoilPolygons".
     // Reading: a missing section throws ptree_bad_path; a value that is no number of its type,
     // a token of a PointId or InnerPolygonId list among them, throws XmlValueError; a PointId
-    // naming no work point throws std::out_of_range ("invalid map<K, T> key"). The document then
-    // does not open.
+    // naming no work point throws std::out_of_range ("invalid map<K, T> key"). An outline as no
+    // build writes it throws RegionOutlineError: one that visits a point again before it closes
+    // (a build closes each outline at its first point, written once more at the end; a point
+    // given twice in a row, and an outline closed or not, turning either way, are taken as they
+    // stand), one of more ids than MaxOutlineIds of the work points, and one naming
+    // more inner regions than there are regions; the ids are counted as they are read, so an
+    // outline of millions costs no more than its first few. The document then does not open.
     // A region id that is not the region's position, and hole ids that name no other region,
     // are repaired (ids renumbered to positions, holes mapped to the renumbered ids or dropped),
     // each repair reported as a ">>" line into `msgs` when given.
@@ -183,6 +220,9 @@ public:
     static constexpr double kMergeTolerance = 1e-4;
     // Ids written to one "PointId" or "InnerPolygonId" element of data.xml.
     static constexpr int kIdsPerXmlElement = 30;
+    // The most ids a region's outline read from a document may hold, for `points` work points:
+    // each point, closing point included, given twice in a row at most.
+    static constexpr size_t MaxOutlineIds(size_t points) { return 2 * (points + 1); }
 
     CGeoFunc m_geoFunc;
     CBaseFunc m_baseFunc;

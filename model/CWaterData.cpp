@@ -13,7 +13,7 @@ constexpr double kArchiveStep = 0.001;
 const Pen kLinePen(0xFF0000FF, 2.0f, DashStyle::DashDot);
 const Pen kMarkPen(0xFFFF0000, 1.0f);
 
-const wchar_t* const kZShapeWarning = L">>注意：导入的水位线存在不合理的“Z”型线，已被修正";
+const wchar_t* const kWaterZShapeWarning = L">>注意：导入的水位线存在不合理的“Z”型线，已被修正";
 
 }  // namespace
 
@@ -71,7 +71,7 @@ bool CWaterData::ImportArchive(CArchive& ar, MessageList& msgs) {
     OriginPoints = std::move(line);
     Points.clear();
     msgs.push_back(Format(L">>水位线段导入%d个点", int(OriginPoints.size())));
-    CorrectZShape(OriginPoints, kArchiveStep, kZShapeWarning, msgs);
+    CorrectZShape(OriginPoints, kArchiveStep, kWaterZShapeWarning, msgs);
     return true;
 }
 
@@ -79,7 +79,7 @@ bool CWaterData::ImportPolyline(const std::vector<CPntStr>& polyline, MessageLis
     OriginPoints = polyline;
     Points.clear();
     msgs.push_back(Format(L">>水位线段导入%d个点", int(OriginPoints.size())));
-    CorrectZShape(OriginPoints, 0.0, kZShapeWarning, msgs);
+    CorrectZShape(OriginPoints, 0.0, kWaterZShapeWarning, msgs);
     return true;
 }
 

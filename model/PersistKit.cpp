@@ -40,9 +40,18 @@ T ReadValue(const ptree& tree, const std::string& path, T def, XmlValueFault fau
     return v;
 }
 
+// A number beyond `range`, as its refusal names the range: both ends, or the least value alone
+// when there is no upper end.
 template <class T>
-std::string RangeText(const ValueRange<T>& range) {
-    return Utf8FromWide(LimitNumber(range.min) + L"-" + LimitNumber(range.max));
+[[noreturn]] void RefuseOutOfRange(const ptree& tree, const std::string& path, T v, const ValueRange<T>& range,
+                                   const XmlFieldName& named) {
+    const std::string* text = TextAt(tree, path);
+    const bool atLeast = std::numeric_limits<T>::has_infinity && range.max == std::numeric_limits<T>::infinity();
+    const std::wstring allowed =
+        atLeast ? LimitNumber(range.min) : LimitNumber(range.min) + L"-" + LimitNumber(range.max);
+    throw XmlValueError({atLeast ? XmlValueFault::BelowMinimum : XmlValueFault::OutOfRange, named.field,
+                         named.name, XmlPlace(path), text ? *text : Utf8FromWide(LimitNumber(v)),
+                         Utf8FromWide(allowed)});
 }
 
 template <class T>
@@ -54,12 +63,22 @@ T ReadInRange(const ptree& tree, const std::string& path, T def, const ValueRang
         else
             return XmlGetDouble(tree, path, def, named);
     }();
-    if (!range.Has(v)) {
-        const std::string* text = TextAt(tree, path);
-        throw XmlValueError({XmlValueFault::OutOfRange, range.field, range.name, XmlPlace(path),
-                             text ? *text : Utf8FromWide(LimitNumber(v)), RangeText(range)});
-    }
+    if (!range.Has(v)) RefuseOutOfRange(tree, path, v, range, named);
     return v;
+}
+
+// A double as XmlGetDouble reads it: `def` when the path is missing; a text that is no number, or
+// one no double holds, refused for what it is.
+double ReadDouble(const ptree& tree, const std::string& path, double def, const XmlFieldName* named) {
+    const std::string* text = TextAt(tree, path);
+    if (!text) return def;
+    double v = def;
+    switch (ParseDoubleChecked(*text, v)) {
+    case DoubleParse::Ok: return v;
+    case DoubleParse::OutOfRange: RefuseText(XmlValueFault::BeyondDouble, path, *text, named);
+    case DoubleParse::NotANumber: break;
+    }
+    RefuseText(XmlValueFault::NotANumber, path, *text, named);
 }
 
 }  // namespace
@@ -104,9 +123,11 @@ std::string XmlRefusedValueReason(const XmlRefusedValue& v) {
     switch (v.fault) {
     case XmlValueFault::NotAWholeNumber: why = "is not a whole number"; break;
     case XmlValueFault::NotANumber: why = "is not a finite number"; break;
+    case XmlValueFault::BeyondDouble: why = "is out of the range of a number"; break;
     case XmlValueFault::NotABool: why = "is not 1, 0, true or false"; break;
     case XmlValueFault::NotInSet: why = "is not one of " + v.allowed; break;
     case XmlValueFault::OutOfRange: why = "is outside " + v.allowed; break;
+    case XmlValueFault::BelowMinimum: why = "is below " + v.allowed; break;
     }
     const std::string subject = v.field.empty() ? "value at " + v.place : v.field;
     return "the " + subject + " " + XmlQuoted(v.text) + " " + why;
@@ -117,9 +138,11 @@ std::wstring XmlRefusedValueText(const XmlRefusedValue& v) {
     switch (v.fault) {
     case XmlValueFault::NotAWholeNumber: why = L"不是整数"; break;
     case XmlValueFault::NotANumber: why = L"不是有效的数字"; break;
+    case XmlValueFault::BeyondDouble: why = L"超出数值范围"; break;
     case XmlValueFault::NotABool: why = L"不是1、0、true或false"; break;
     case XmlValueFault::NotInSet: why = L"应为" + WideFromUtf8(v.allowed) + L"之一"; break;
     case XmlValueFault::OutOfRange: why = L"超出允许范围" + WideFromUtf8(v.allowed); break;
+    case XmlValueFault::BelowMinimum: why = L"小于" + WideFromUtf8(v.allowed); break;
     }
     const std::wstring subject = v.name.empty() ? WideFromUtf8(v.place) : v.name;
     return L"文档中的" + subject + L"为" + WideFromUtf8(XmlQuoted(v.text)) + L"，" + why;
@@ -182,13 +205,11 @@ bool XmlGetBool(const ptree& tree, const std::string& path, bool def) {
 }
 
 double XmlGetDouble(const ptree& tree, const std::string& path, double def) {
-    return ReadValue(tree, path, def, XmlValueFault::NotANumber, nullptr,
-                     [](const std::string& t, double& v) { return ParseDouble(t, v); });
+    return ReadDouble(tree, path, def, nullptr);
 }
 
 double XmlGetDouble(const ptree& tree, const std::string& path, double def, const XmlFieldName& named) {
-    return ReadValue(tree, path, def, XmlValueFault::NotANumber, &named,
-                     [](const std::string& t, double& v) { return ParseDouble(t, v); });
+    return ReadDouble(tree, path, def, &named);
 }
 
 std::wstring XmlGetString(const ptree& tree, const std::string& path, const std::wstring& def) {
@@ -249,6 +270,11 @@ void XmlScalar(ptree& tree, bool bLoad, const std::string& path, double& member,
         XmlPutDouble(tree, path, member);
 }
 
+void XmlCheckRange(const ptree& tree, const std::string& path, double v, const ValueRange<double>& range,
+                   const XmlFieldName& named) {
+    if (!range.Has(v)) RefuseOutOfRange(tree, path, v, range, named);
+}
+
 void XmlPutPoint(ptree& tree, const std::string& path, const CPntStr& p) {
     const std::string base = path.empty() ? std::string() : path + ".";
     XmlPutInt(tree, base + "<xmlattr>.id", p.id);
@@ -307,6 +333,17 @@ void XmlPoints(ptree& tree, bool bLoad, const std::string& path, std::vector<CPn
         XmlGetPoints(tree, path, points, entryName);
     else
         XmlPutPoints(tree, path, points, entryName);
+}
+
+// ---- key repair -----------------------------------------------------------------------------
+
+bool ChangesAKey(const KeyRenumbering& renumbering) {
+    return std::any_of(renumbering.begin(), renumbering.end(), [](const auto& e) { return e.first != e.second; });
+}
+
+void ReportRenumbering(const KeyRenumbering& renumbering, const wchar_t* what, MessageList* msgs) {
+    if (msgs && ChangesAKey(renumbering))
+        msgs->push_back(Format(kRenumberedKeysLine, what, static_cast<int>(renumbering.size())));
 }
 
 // ---- archives -----------------------------------------------------------------------------

@@ -120,9 +120,11 @@ void XmlPutString(ptree& tree, const std::string& path, const std::wstring& valu
 enum class XmlValueFault {
     NotAWholeNumber,  // an int: not a whole number, or beyond int's range
     NotANumber,       // a double: not a finite number
+    BeyondDouble,     // a double: a number no double holds, too large or too small to tell from 0
     NotABool,         // a bool: not 1, 0, true or false
     NotInSet,         // a code outside its set (model/KorvaneCodes.h)
     OutOfRange,       // a number outside the range its dialog allows (model/SectionLimits.h)
+    BelowMinimum,     // a number below the least its dialog allows, where it sets no upper limit
 };
 
 // A value named in words in a refusal, where its place in the tree would tell the user little.
@@ -138,14 +140,16 @@ struct XmlRefusedValue {
     std::wstring name;    // the window's name in words; empty: by its place
     std::string place;    // where it stands: "Korvane/Setting/CMethod", "Korvane/Seismic/Info/@seismic"
     std::string text;     // the text found
-    std::string allowed;  // NotInSet: the codes "0, 1"; OutOfRange: the range "0.01-10"
+    std::string allowed;  // NotInSet: the codes "0, 1"; OutOfRange: the range "0.01-10"; BelowMinimum: "0"
 };
 
 // The refusal's line for the runner, one line whatever the text holds:
 //     the sliding direction "2" is not one of 0, 1
 //     the value at Korvane/Setting/CMethod "abc" is not a whole number
+//     the design factor of safety "1e-400" is out of the range of a number
+//     the cohesion of soil "粘土" "-1" is below 0
 std::string XmlRefusedValueReason(const XmlRefusedValue& v);
-// The same for the window: 文档中的滑动方向为"2"，应为0, 1之一
+// The same for the window: 文档中的滑动方向为"2"，应为0, 1之一; 文档中的岩土层"粘土"的C值为"-1"，小于0
 std::wstring XmlRefusedValueText(const XmlRefusedValue& v);
 
 // A value the document reader refuses; what() is XmlRefusedValueReason.
@@ -197,6 +201,13 @@ void XmlScalar(ptree& tree, bool bLoad, const std::string& path, int& member, in
                const ValueRange<int>& range);
 void XmlScalar(ptree& tree, bool bLoad, const std::string& path, double& member, double def,
                const ValueRange<double>& range);
+
+// Throws XmlValueError when `v`, the value read at `path` (the text there is quoted when present),
+// lies outside `range`: OutOfRange naming the range, or BelowMinimum naming its least value when
+// the range has no upper end. `named` says which value it is when the range's own name would not
+// (a value of a list entry: "unit weight of soil "粘土"", L"岩土层"粘土"的容重").
+void XmlCheckRange(const ptree& tree, const std::string& path, double v, const ValueRange<double>& range,
+                   const XmlFieldName& named);
 
 // A coded member in both directions. Reading: a missing path takes `def`; a text that is no whole
 // number, or a number outside `set`, throws XmlValueError naming the code's set and leaves the
@@ -264,30 +275,59 @@ void XmlGetPoints(const ptree& tree, const std::string& path, std::vector<CPntSt
 void XmlPoints(ptree& tree, bool bLoad, const std::string& path, std::vector<CPntStr>& points,
                const std::string& entryName = "Point");
 
-// Key repair of a keyed list read from a document: while every key lies within 1 … 500 the keys
-// stay as they are; otherwise all entries are renumbered 1, 2, 3, … in ascending order of their
-// old keys, values unchanged. A list of fewer than `minEntries` entries is left alone.
+// Key repair of a keyed list read from a document. Every key the program can give an entry is
+// kept as written: the pastes and the CAD stream number entries 1 … 999 (kPasteKeyLimit), the
+// dialogs only delete, leaving gaps. A list holding any other key (one the program never gives)
+// is renumbered 1, 2, 3, … in ascending order of its old keys, values unchanged, and the reader
+// says so (kRenumberedKeysLine): the results of the section that name its entries must follow.
 constexpr int kMinKeptKey = 1;
-constexpr int kMaxKeptKey = 500;
+constexpr int kMaxKeptKey = 999;
+// Old key -> new key of every entry of a renumbered list; empty when the keys were kept.
+using KeyRenumbering = std::map<int, int>;
+// The line of a list renumbered on reading: what the entries are ("锚杆") and their count.
+inline constexpr const wchar_t* kRenumberedKeysLine = L">>注意：文档中的%s编号不在1-999之内，已按原顺序重新编号为1-%d";
 // True when the map holds a key outside kMinKeptKey … kMaxKeptKey.
 template <class V>
 bool HasStrayKeys(const std::map<int, V>& m) {
     return !m.empty() && (m.begin()->first < kMinKeptKey || m.rbegin()->first > kMaxKeptKey);
 }
-// Renumbers every entry 1, 2, 3, … in ascending order of its old key, values unchanged. For data
-// sets whose lists must be repaired together (the anchors' entered and derived maps).
+// The entries of `m` under the keys `renumbering` gives them (a key it lacks stays), in order.
 template <class V>
-void RenumberKeys(std::map<int, V>& m) {
+void ApplyRenumbering(std::map<int, V>& m, const KeyRenumbering& renumbering) {
     std::map<int, V> renumbered;
-    int key = 0;
-    for (auto& [oldKey, value] : m) renumbered.emplace_hint(renumbered.end(), ++key, std::move(value));
+    for (auto& [oldKey, value] : m) {
+        const auto to = renumbering.find(oldKey);
+        renumbered.emplace_hint(renumbered.end(), to == renumbering.end() ? oldKey : to->second, std::move(value));
+    }
     m = std::move(renumbered);
 }
-template <class V>
-void RenumberStrayKeys(std::map<int, V>& m, size_t minEntries = 1) {
-    if (m.size() < minEntries || !HasStrayKeys(m)) return;
-    RenumberKeys(m);
+// Renumbers the entries of both maps by one numbering of the keys they hold between them, when
+// either holds a stray key: an entered entry and the one derived from it (the anchors' and point
+// loads' two maps) keep one number. Returns the renumbering; empty when both kept their keys.
+template <class A, class B>
+KeyRenumbering RenumberStrayKeysTogether(std::map<int, A>& a, std::map<int, B>& b) {
+    if (!HasStrayKeys(a) && !HasStrayKeys(b)) return {};
+    KeyRenumbering renumbering;
+    for (const auto& entry : a) renumbering.emplace(entry.first, 0);
+    for (const auto& entry : b) renumbering.emplace(entry.first, 0);
+    int key = 0;
+    for (auto& [oldKey, newKey] : renumbering) newKey = ++key;
+    ApplyRenumbering(a, renumbering);
+    ApplyRenumbering(b, renumbering);
+    return renumbering;
 }
+// One map alone; a map of fewer than `minEntries` entries is left alone.
+template <class V>
+KeyRenumbering RenumberStrayKeys(std::map<int, V>& m, size_t minEntries = 1) {
+    if (m.size() < minEntries || !HasStrayKeys(m)) return {};
+    std::map<int, V> none;
+    return RenumberStrayKeysTogether(m, none);
+}
+// True when the renumbering gives some entry another key (a list numbered 1 … n on from 1000,
+// as the line loads' sub-loads are, keeps every key).
+bool ChangesAKey(const KeyRenumbering& renumbering);
+// Appends kRenumberedKeysLine for the entries `what` when `renumbering` changes a key.
+void ReportRenumbering(const KeyRenumbering& renumbering, const wchar_t* what, MessageList* msgs);
 
 // ---- undo records ---------------------------------------------------------------------------
 
@@ -396,6 +436,7 @@ bool CheckImportCoordinates(const std::vector<std::vector<CPntStr>>& polylines, 
 // A paste of CAD polylines adds its entries under the keys after the largest one, and only below
 // this key: the polylines that would need key 1000 or more are dropped.
 constexpr int kPasteKeyLimit = 1000;
+static_assert(kMaxKeptKey == kPasteKeyLimit - 1, "a document keeps every key a paste can give");
 
 // Adds one entry per pasted polyline to `m`, in order, under the keys after its largest (from 1
 // when it is empty), replacing nothing below kPasteKeyLimit and stopping there. make(polyline,

@@ -58,9 +58,34 @@ inline constexpr ValueRange<double> kSeismicFh{"horizontal seismic coefficient",
 inline constexpr ValueRange<double> kSeismicFv{"vertical seismic coefficient", L"垂直加荷系数", 0.0, 1.0};
 
 // The soil dialog ("岩土层属性"): a friction angle (φ and the saturated φ) of 70° or more is taken
-// as 70°. No lower limit is set here: the soil table's cells take no minus sign. The number of
-// soils is SoilTable's kMaxSoils.
+// as 70°. The number of soils is SoilTable's kMaxSoils.
 inline constexpr ValueClamp<double> kFrictionAngle{-std::numeric_limits<double>::infinity(), 70.0};
+// Its table's number cells take no minus sign (the cell characters follow the least value): every
+// value of a soil is 0 or more. A unit weight of 0 is typed as easily as any other, so a soil
+// table may hold one and a document must read it back. The names are the columns'; a refusal
+// names the soil as well ("the cohesion of soil "粘土"").
+inline constexpr double kNoUpperLimit = std::numeric_limits<double>::infinity();
+inline constexpr ValueRange<double> kSoilUnitWeight{"unit weight", L"容重", 0.0, kNoUpperLimit};
+inline constexpr ValueRange<double> kSoilCohesion{"cohesion", L"C值", 0.0, kNoUpperLimit};
+inline constexpr ValueRange<double> kSoilFrictionAngle{"friction angle", L"φ值", 0.0, kNoUpperLimit};
+inline constexpr ValueRange<double> kSoilSatUnitWeight{"saturated unit weight", L"饱和容重", 0.0, kNoUpperLimit};
+inline constexpr ValueRange<double> kSoilSatCohesion{"underwater cohesion", L"水下C值", 0.0, kNoUpperLimit};
+inline constexpr ValueRange<double> kSoilSatFrictionAngle{"underwater friction angle", L"水下φ值", 0.0,
+                                                          kNoUpperLimit};
+inline constexpr ValueRange<double> kSoilBondStrength{"bond strength", L"粘结强度标准值", 0.0, kNoUpperLimit};
+
+// The anchor table: its cells of lengths, spacing, capacity and diameter take no minus sign. (The
+// head and the angle take any number; the bond length is cut to the anchor's length by an edit
+// alone, for a paste and the CAD stream give anchors a bond longer than the anchor.)
+inline constexpr ValueRange<double> kAnchorLength{"length", L"锚杆长度", 0.0, kNoUpperLimit};
+inline constexpr ValueRange<double> kAnchorSpacing{"horizontal spacing", L"锚杆水平间距", 0.0, kNoUpperLimit};
+inline constexpr ValueRange<double> kAnchorTensileCapacity{"tensile capacity", L"锚杆抗拉力", 0.0, kNoUpperLimit};
+inline constexpr ValueRange<double> kAnchorBondLength{"bond length", L"锚固段长度", 0.0, kNoUpperLimit};
+inline constexpr ValueRange<double> kAnchorDiameter{"bond diameter", L"锚固段直径", 0.0, kNoUpperLimit};
+
+// The point-load and line-load tables: a negative load value is taken as 0. (Their angles are
+// taken modulo 360°, which any angle read is already as good as.)
+inline constexpr ValueClamp<double> kLoadValue{0.0, kNoUpperLimit};
 
 // The search dialog: the given circle's radius (no upper limit); division counts of the centre
 // grid; steps along the entry and exit ranges and the slope surface; radius steps of the grid and
@@ -92,6 +117,10 @@ inline std::wstring LimitNumber(double v) {
     return t;
 }
 inline std::wstring LimitNumber(int v) { return std::to_wstring(v); }
+// A value found beyond a limit, as its line shows it: as LimitNumber does, with as many more
+// decimals as it takes to tell it from the limit it is taken at (70.0001 against 70 as
+// "70.0001", not "70").
+std::wstring FoundNumber(double v, double limit);
 
 // Sets `v` to `taken` when they differ, with the line of `limit` for the value `what` appended
 // to `msgs`. True when `v` changed (a NaN always does).

@@ -70,9 +70,11 @@ SectionRefusal ValueRefusal(XmlValueFault fault) {
     switch (fault) {
     case XmlValueFault::NotAWholeNumber:
     case XmlValueFault::NotANumber:
+    case XmlValueFault::BeyondDouble:
     case XmlValueFault::NotABool: return SectionRefusal::BadNumber;
     case XmlValueFault::NotInSet: return SectionRefusal::BadCode;
-    case XmlValueFault::OutOfRange: return SectionRefusal::OutOfRange;
+    case XmlValueFault::OutOfRange:
+    case XmlValueFault::BelowMinimum: return SectionRefusal::OutOfRange;
     }
     return SectionRefusal::BadNumber;
 }
@@ -171,6 +173,11 @@ SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
         SectionReadResult r = Refuse(SectionRefusal::Damaged, std::string("damaged section: ") + e.what());
         r.damage = SectionDamage::BadCoordinate;
         return r;
+    } catch (const RegionOutlineError& e) {
+        SectionReadResult r = Refuse(SectionRefusal::Damaged, std::string("damaged section: ") + e.what());
+        r.damage = SectionDamage::RegionOutline;
+        r.outline = e.Fault();
+        return r;
     } catch (const std::out_of_range& e) {  // a soil region's point id
         SectionReadResult r = Refuse(SectionRefusal::Damaged, std::string("damaged section: ") + e.what());
         r.damage = SectionDamage::UnknownPoint;
@@ -193,6 +200,10 @@ SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
     slide.m_soil.ClampToDialogLimits(notes);
     slide.m_anchor.ClampToDialogLimits(notes);
     slide.m_surface.ClampToDialogLimits(notes);
+    // A load taken at its limit is placed anew, as after its dialog: the placed loads and their
+    // arrows carry the values.
+    if (slide.m_pntLoad.ClampToDialogLimits(notes)) slide.RebasePntLoads(notes);
+    if (slide.m_distLoad.ClampToDialogLimits(notes)) slide.RebaseDistLoads(notes);
     if (!notes.empty()) slide.m_messages.Append(notes);
 
     SectionReadResult r;
@@ -221,6 +232,7 @@ std::wstring DamageText(const SectionReadResult& r) {
     case SectionDamage::MissingElement: return L"文档已损坏：缺少" + WideFromUtf8(r.place);
     case SectionDamage::BadCoordinate: return L"文档已损坏：坐标无效（不是有限数或绝对值超过1e9）";
     case SectionDamage::UnknownPoint: return L"文档已损坏：地层分区引用了不存在的点";
+    case SectionDamage::RegionOutline: return L"文档已损坏：" + RegionOutlineText(r.outline);
     case SectionDamage::Other: return L"文档已损坏，无法读取";
     }
     return L"文档已损坏，无法读取";

@@ -12,12 +12,14 @@
 //     and its root element is "Korvane";
 //  2. "fileVer" (model/DocumentFormat.h) is a whole number, kUnversionedSectionFile when the
 //     root has none, and not above kSectionFileVersion;
-//  3. the display and the calculation state of the status header are numbers, DISP_CALC and
-//     CALC_NONE when missing; a value outside their codes counts as that default, and
+//  3. the display and the calculation state of the status header are whole numbers (ParseInt,
+//     the rule of every whole number of the document), DISP_CALC and CALC_NONE when missing; a value outside their codes counts as that default, and
 //     CALC_RUNNING as CALC_NONE (no calculation runs in a section just read, and a running
 //     state would refuse every edit);
 //  4. the model's sections read (CMySlide::ReadWriteXml): a missing list, a soil region naming
-//     no point or a coordinate that is not valid refuses the section (Damaged). So does a value
+//     no point, a soil region's outline that visits a point again before it closes or holds more
+//     ids than its section's points allow (CSoilPolygon::ReadWriteXml), or a coordinate that is
+//     not valid refuses the section (Damaged). So does a value
 //     that is present but no number of its type (model/PersistKit.h: an int a whole number
 //     within int's range, a double a finite number, a bool 1, 0, true or false; blanks around
 //     allowed), with a reason naming the value and quoting its text (BadNumber): the value at
@@ -25,14 +27,16 @@
 //     takes its read default. So does a stored code outside its set (model/KorvaneCodes.h: the
 //     sliding direction, stress method, slip-surface type, search mode, calculation purpose,
 //     given-circle state and seismic intensity; BadCode): the sliding direction "2" is not one
-//     of 0, 1; and a value outside the range its dialog allows (model/SectionLimits.h: Fst,
-//     SliceNum, the pull-out safety factor K, the seismic coefficients; OutOfRange): the slice
-//     count "3" is outside 5-500;
+//     of 0, 1; and a value outside the range its dialog or table allows (model/SectionLimits.h:
+//     Fst, SliceNum, the pull-out safety factor K, the seismic coefficients, a soil's values and
+//     an anchor's lengths, spacing, capacity and diameter; OutOfRange): the slice count "3" is
+//     outside 5-500, the cohesion of soil "粘土" "-1" is below 0;
 //  5. an older version opens in the input state, not calculated, and kLowVersionLine (with the
 //     version's two digits, 32 giving 3.2) is appended to the output lines;
 //  6. values beyond a dialog's clamp are taken at its limit, each with its line: friction angles
-//     (CSoilData::ClampToDialogLimits), the anchors' normal-force factors (CAnchorData) and the
-//     search numbers (CSurfaceData): the section opens, and the user can mend it.
+//     (CSoilData::ClampToDialogLimits), the anchors' normal-force factors (CAnchorData), negative
+//     load values (CPntLoadData, CDistLoadData) and the search numbers (CSurfaceData): the section
+//     opens, and the user can mend it.
 //
 // The reason is English, for the command-line runner; the window words the same refusal in
 // Chinese (SectionRefusalText), from the details the result carries.
@@ -68,6 +72,7 @@ enum class SectionDamage {
     MissingElement,  // a list or element the model requires is missing: `place` names it
     BadCoordinate,   // a coordinate that is not a finite number within kMaxCoordinate
     UnknownPoint,    // a soil region names a point the section does not hold
+    RegionOutline,   // a soil region's outline that no build forms: `outline` says how
 };
 
 struct SectionReadResult {
@@ -82,6 +87,7 @@ struct SectionReadResult {
     XmlRefusedValue value;    // BadHeader, BadCode, BadNumber, OutOfRange: the value refused
     SectionDamage damage = SectionDamage::Other;  // Damaged
     std::string place;        // Damaged by a missing element: where it belongs ("Korvane/SoilList")
+    RegionOutlineFault outline;  // Damaged by a region's outline
 
     bool Ok() const { return refusal == SectionRefusal::None; }
 };

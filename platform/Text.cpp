@@ -451,13 +451,19 @@ bool ParseInt(std::string_view text, int& out) { return ParseWholeInt(text, out)
 
 bool ParseInt(std::string_view text, std::int64_t& out) { return ParseWholeInt(text, out); }
 
-bool ParseDouble(std::string_view text, double& out) {
+bool ParseDouble(std::string_view text, double& out) { return ParseDoubleChecked(text, out) == DoubleParse::Ok; }
+
+DoubleParse ParseDoubleChecked(std::string_view text, double& out) {
     const std::string_view t = WithoutPlus(Trimmed(text));
     double v = 0.0;
     const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (t.empty() || ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return false;
+    // from_chars reads the whole number before it finds that no double holds it, so `end` says
+    // whether the text was a number at all.
+    if (t.empty() || end != t.data() + t.size()) return DoubleParse::NotANumber;
+    if (ec == std::errc::result_out_of_range) return DoubleParse::OutOfRange;
+    if (ec != std::errc() || !std::isfinite(v)) return DoubleParse::NotANumber;
     out = v;
-    return true;
+    return DoubleParse::Ok;
 }
 
 bool ParseBool(std::string_view text, bool& out) {

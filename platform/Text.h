@@ -36,6 +36,12 @@ bool ParseInt(std::string_view text, std::int64_t& out);
 bool ParseDouble(std::string_view text, double& out);
 bool ParseBool(std::string_view text, bool& out);
 
+// ParseDouble with the reason of a failure: OutOfRange for a number written correctly whose value
+// no double holds, too large ("1e999") or too small to be told from zero ("1e-400", and a
+// "0.000…01" of 400 places); NotANumber for everything else ParseDouble refuses ("2.5x", "inf").
+enum class DoubleParse { Ok, NotANumber, OutOfRange };
+DoubleParse ParseDoubleChecked(std::string_view text, double& out);
+
 // Conversions. Invalid input is replaced, never thrown on.
 std::string Utf8FromWide(const std::wstring& s);
 std::wstring WideFromUtf8(const std::string& s);

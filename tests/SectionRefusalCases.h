@@ -203,6 +203,56 @@ inline std::vector<Case> Cases() {
          "文档中的垂直加荷系数为\"-0.1\"，超出允许范围0-1"},
     };
     cases.insert(cases.end(), std::begin(ranges), std::end(ranges));
+
+    // Values the soil and anchor tables cannot hold (their cells take no minus sign), named with
+    // their soil or anchor; a number no double holds says so.
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    const std::string negativeLength = SectionText("33", [](CMySlide& s) {
+        s.m_anchor.AnchorPointOrigin[5].length = -3;
+    });
+    const Case tables[] = {
+        {"a soil's cohesion -1", SectionWithSoilList("<Soil key=\"0\" name=\"粘土\" c=\"-1\"/>"),
+         SectionRefusal::OutOfRange, "the cohesion of soil \"粘土\" \"-1\" is below 0", true,
+         "文档中的岩土层\"粘土\"的C值为\"-1\"，小于0"},
+        {"a soil's friction angle -1", SectionWithSoilList("<Soil key=\"0\" name=\"粘土\" fi=\"-1\"/>"),
+         SectionRefusal::OutOfRange, "the friction angle of soil \"粘土\" \"-1\" is below 0", true,
+         "文档中的岩土层\"粘土\"的φ值为\"-1\"，小于0"},
+        {"a soil's saturated unit weight -0.5", SectionWithSoilList("<Soil key=\"0\" name=\"粘土\" rsat=\"-0.5\"/>"),
+         SectionRefusal::OutOfRange, "the saturated unit weight of soil \"粘土\" \"-0.5\" is below 0", true,
+         "文档中的岩土层\"粘土\"的饱和容重为\"-0.5\"，小于0"},
+        {"an anchor's length -3", negativeLength, SectionRefusal::OutOfRange,
+         "the length of anchor 5 \"-3.000000\" is below 0", true, "文档中的锚杆5的锚杆长度为\"-3.000000\"，小于0"},
+        {"Fst too small for a number", WithCode("<Fst>1.300000</Fst>", "<Fst>" + tiny + "</Fst>"),
+         SectionRefusal::BadNumber,
+         "the design factor of safety \"0.00000000000000000000000000000000000000...\" is out of the range of a number",
+         true, "文档中的安全系数Fst为\"0.00000000000000000000000000000000000000...\"，超出数值范围"},
+    };
+    cases.insert(cases.end(), std::begin(tables), std::end(tables));
+
+    // Soil region outlines that no build writes: walked round twice, and more ids than the points
+    // of the section can make. A build closes each outline at its first point.
+    const auto withOutline = [](std::vector<int> ids) {
+        return SectionText("33", [&ids](CMySlide& s) {
+            const double xy[][2] = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
+            for (int k = 0; k < 4; ++k) s.m_soilPolygon.m_points[k].point = CPntStr(xy[k][0], xy[k][1]);
+            CPolygonInfo r;
+            r.id = 0;
+            r.idSoil = 0;
+            r.PointId = ids;
+            s.m_soilPolygon.m_polygons.push_back(r);
+        });
+    };
+    const Case outlines[] = {
+        {"a region's outline walked round twice", withOutline({1, 2, 3, 0, 1, 2, 3, 0, 1}), SectionRefusal::Damaged,
+         "damaged section: the outline of soil region 0 visits point 1 again before it closes", true,
+         "文档已损坏：地层分区0的边界在闭合前再次经过点1"},
+        {"a region's outline of more ids than its points make", withOutline(std::vector<int>(11, 2)),
+         SectionRefusal::Damaged,
+         "damaged section: the outline of soil region 0 holds more than 10 point ids, more than the section's "
+         "points can make",
+         true, "文档已损坏：地层分区0的边界点号多于10个，超出剖面的点所能构成的"},
+    };
+    cases.insert(cases.end(), std::begin(outlines), std::end(outlines));
     return cases;
 }
 

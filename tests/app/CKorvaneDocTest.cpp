@@ -19,14 +19,18 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <cmath>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "analysis/CCalcRun.h"
 #include "app/ModelXmlReader.h"
 #include "platform/Text.h"
 #include "tests/FileTestSupport.h"
@@ -464,6 +468,167 @@ TEST_F(DocTest, FrictionAngleBeyondTheSoilDialogsLimitOpensAt70) {
     const MessageList lines = doc->m_slide.m_messages.Copy();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines.back(), L">>注意：文档中的岩土层\"粘土\"的φ值=1000000大于70，已按70计算");
+}
+
+// ---- soil region outlines and renumbered lists -------------------------------------------------
+
+// A soil region's outline walked round again (homogeneous_slope's once calculated its area three
+// times over, Fs 0.862 for 1.180), and ten million ids in a 40 KB document (18 s and 1.5 GB,
+// then "计算失败"), are refused at the open with the region named in Chinese.
+TEST_F(DocTest, RegionOutlinesWalkedAgainAreRefusedAtTheOpen) {
+    const std::string section = UnzipEntry(fs::path(KORVANE_EXAMPLES_DIR) / "homogeneous_slope.kvan", "data.xml");
+    const std::string outline = "<PointId>1 2 3 4 5 0 1</PointId>";
+    std::string tenMillion;
+    tenMillion.reserve(20'000'010);
+    for (int i = 0; i < 10'000'000 / 6; ++i) tenMillion += "1 2 3 4 5 0 ";
+    const std::string reason = "文档已损坏：地层分区0的边界在闭合前再次经过点1";
+    struct Case {
+        const char* name;
+        std::string ids;
+    };
+    const Case cases[] = {
+        {"walked round three times", "1 2 3 4 5 0 1 2 3 4 5 0 1 2 3 4 5 0 1"},
+        {"ten million ids", tenMillion + "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir_ / "walked.kvan";
+        WriteContainer(file, {{"data.xml", Replaced(section, outline, "<PointId>" + c.ids + "</PointId>")}});
+        prompts_.messages.clear();
+        const auto start = std::chrono::steady_clock::now();
+        auto doc = Open(file);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));  // a bound, not a timing
+        EXPECT_FALSE(opened_);
+        EXPECT_EQ(prompts_.messages, QStringList{Report("打开文档失败。", file, reason)});
+    }
+}
+
+namespace {
+
+// Pastes `count` anchors along homogeneous_slope's face and as many point loads on its crest,
+// keys 1 … count as a paste gives them, then deletes number `deleted` of each as their dialogs
+// do.
+void PasteAnchorsAndLoads(CMySlide& s, int count, int deleted) {
+    std::vector<std::vector<CPntStr>> anchors, loads;
+    for (int i = 0; i < count; ++i) {
+        const double x = 25.5 + 14.0 * i / count, y = 10.0 + (x - 25.0) * 10.0 / 15.0;
+        anchors.push_back({CPntStr(x, y), CPntStr(x + 15.0, y - 6.0)});
+        const double lx = 41.0 + 23.0 * i / count;
+        loads.push_back({CPntStr(lx, 23.0), CPntStr(lx, 20.0)});
+    }
+    MessageList msgs;
+    s.ImportPolyline(CAD_PASTE_ANCHOR, anchors, msgs);
+    s.ImportPolyline(CAD_PASTE_PNTLOAD, loads, msgs);
+    s.m_anchor.AnchorPointOrigin.erase(deleted);
+    s.RebaseAnchors(msgs);
+    s.m_pntLoad.PntLoadListOrigin.erase(deleted);
+    s.RebasePntLoads(msgs);
+}
+
+void Calculate(CMySlide& s) {
+    s.m_setting.SelectMethods();
+    CCalcRun run(&s, nullptr);
+    run.OnAnalyseCalc();
+    run.WaitForWorker();
+    s.m_displayState = DISP_QUERY;
+}
+
+// The head, as entered and in the six decimals a document keeps, of the anchor each anchor result
+// names; none for a result naming no anchor.
+std::vector<std::pair<double, double>> ResultAnchorHeads(const CMySlide& s) {
+    const auto six = [](double v) { return std::round(v * 1e6) / 1e6; };
+    std::vector<std::pair<double, double>> heads;
+    for (const CAnchorResultInfo& a : s.m_result.anchorResults) {
+        const auto it = s.m_anchor.AnchorPointOrigin.find(a.id);
+        if (it == s.m_anchor.AnchorPointOrigin.end())
+            heads.emplace_back(-1e300, -1e300);
+        else
+            heads.emplace_back(six(it->second.x), six(it->second.y));
+    }
+    return heads;
+}
+
+template <class V>
+std::vector<int> KeysOf(const std::map<int, V>& m) {
+    std::vector<int> keys;
+    for (const auto& entry : m) keys.push_back(entry.first);
+    return keys;
+}
+
+}  // namespace
+
+// 600 pasted anchors and point loads, number 100 of each deleted, calculated, saved and reopened:
+// every number comes back as it was (once 101 … 600 came back as 100 … 599), and each anchor
+// result of the critical surface names the anchor it was calculated for.
+TEST_F(DocTest, PastedAnchorsAndLoadsKeepTheirNumbersAndResultsOnReopening) {
+    auto doc = Open(fs::path(KORVANE_EXAMPLES_DIR) / "homogeneous_slope.kvan");
+    ASSERT_TRUE(opened_);
+    CMySlide& s = doc->m_slide;
+    PasteAnchorsAndLoads(s, 600, 100);
+    ASSERT_EQ(s.m_anchor.AnchorPointOrigin.rbegin()->first, 600);
+    Calculate(s);
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+    ASSERT_GE(s.m_result.anchorResults.size(), 10u) << "the anchors must cross the critical surface";
+    EXPECT_GT(s.m_result.anchorResults.back().id, 100);
+
+    const fs::path file = dir_ / "anchors.kvan";
+    ASSERT_TRUE(doc->OnSaveDocument(QPath(file)));
+    prompts_.messages.clear();
+    auto back = Open(file);
+    ASSERT_TRUE(opened_);
+    EXPECT_TRUE(prompts_.messages.isEmpty());
+    const CMySlide& b = back->m_slide;
+    EXPECT_EQ(b.m_result.Status.load(), CALC_DONE);
+    EXPECT_EQ(KeysOf(b.m_anchor.AnchorPointOrigin), KeysOf(s.m_anchor.AnchorPointOrigin));
+    EXPECT_EQ(KeysOf(b.m_anchor.AnchorPoint), KeysOf(s.m_anchor.AnchorPoint));
+    EXPECT_EQ(KeysOf(b.m_pntLoad.PntLoadListOrigin), KeysOf(s.m_pntLoad.PntLoadListOrigin));
+    EXPECT_EQ(KeysOf(b.m_pntLoad.PntLoadList), KeysOf(s.m_pntLoad.PntLoadList));
+    EXPECT_EQ(ResultAnchorHeads(b), ResultAnchorHeads(s));
+    EXPECT_EQ(b.m_messages.Size(), 1u) << "nothing renumbered, nothing to say";
+}
+
+// A document whose anchors carry numbers the program never gives (another program's, 1001 on)
+// opens with them numbered 1, 2, 3, … and a line saying so; its results follow, each naming the
+// anchor it was calculated for. Results that name an anchor the document does not hold cannot
+// follow: the section opens uncalculated, with the lines saying why.
+TEST_F(DocTest, ResultsFollowAnchorsRenumberedOnOpening) {
+    auto doc = Open(fs::path(KORVANE_EXAMPLES_DIR) / "homogeneous_slope.kvan");
+    ASSERT_TRUE(opened_);
+    CMySlide& s = doc->m_slide;
+    PasteAnchorsAndLoads(s, 30, 0);
+    for (auto* m : {&s.m_anchor.AnchorPointOrigin, &s.m_anchor.AnchorPoint}) {
+        std::map<int, CAnchorInfo> shifted;
+        for (auto& [key, a] : *m) shifted.emplace(key + 1000, a);
+        *m = std::move(shifted);
+    }
+    Calculate(s);
+    ASSERT_GE(s.m_result.anchorResults.size(), 3u);
+    const fs::path file = dir_ / "foreign.kvan";
+    ASSERT_TRUE(doc->OnSaveDocument(QPath(file)));
+
+    auto back = Open(file);
+    ASSERT_TRUE(opened_);
+    const CMySlide& b = back->m_slide;
+    EXPECT_EQ(b.m_result.Status.load(), CALC_DONE);
+    EXPECT_EQ(b.m_anchor.AnchorPointOrigin.begin()->first, 1);
+    EXPECT_EQ(b.m_anchor.AnchorPointOrigin.rbegin()->first, 30);
+    EXPECT_EQ(ResultAnchorHeads(b), ResultAnchorHeads(s));
+    EXPECT_EQ(b.m_messages.Copy().back(), L">>注意：文档中的锚杆编号不在1-999之内，已按原顺序重新编号为1-30");
+
+    // The first result's anchor gone from the document, its results kept.
+    const int gone = s.m_result.anchorResults.front().id;
+    s.m_anchor.AnchorPointOrigin.erase(gone);
+    s.m_anchor.AnchorPoint.erase(gone);
+    ASSERT_TRUE(doc->OnSaveDocument(QPath(file)));
+    auto without = Open(file);
+    ASSERT_TRUE(opened_);
+    EXPECT_EQ(without->m_slide.m_result.Status.load(), CALC_NONE);
+    EXPECT_EQ(without->m_slide.m_displayState, DISP_CALC);
+    EXPECT_TRUE(without->m_slide.m_result.anchorResults.empty());
+    const MessageList lines = without->m_slide.m_messages.Copy();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], L">>注意：未能读取计算结果，请重新计算。");
+    EXPECT_EQ(lines.back(), Format(L">>“result01.xml”未读取：锚杆已重新编号，但计算结果中的锚杆%d不在文档中", gone));
 }
 
 // A container made by the zip tool opens like one of ours.

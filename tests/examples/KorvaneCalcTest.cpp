@@ -610,6 +610,168 @@ TEST(KorvaneCalc, FrictionAngleBeyondTheSoilDialogsLimitIsTakenAt70) {
     EXPECT_EQ(criticalLine(taken.out), criticalLine(written.out));
 }
 
+// A friction angle just above the limit is shown as it was read, not as the limit it is taken at;
+// a number no double holds ("0.000…01", 400 places) is out of range, not "no finite number".
+TEST(KorvaneCalc, NumbersAtTheirLimitsAreShownAsRead) {
+    const TempFolder dir;
+    const std::string above = (dir / "above.xml").string();
+    const std::string tiny = (dir / "tiny.xml").string();
+    std::ofstream(above, std::ios::binary) << ExampleWith("homogeneous_slope", "fi=\"18.000\"", "fi=\"70.0001\"");
+    std::ofstream(tiny, std::ios::binary)
+        << ExampleWith("homogeneous_slope", "<Fst>1.300000</Fst>", "<Fst>0." + std::string(400, '0') + "1</Fst>");
+    const Result taken = RunCalc({above, "--threads", "1"});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    EXPECT_EQ(taken.err, "korvane-calc: " + above + ": >>注意：文档中的岩土层\"粉质黏土\"的φ值=70.0001大于70，已按70计算\n");
+    const Result refused = RunCalc({tiny});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "korvane-calc: " + tiny +
+                               ": the design factor of safety \"0.00000000000000000000000000000000000000...\" is out "
+                               "of the range of a number\n");
+}
+
+// Soil values the soil table cannot hold (its cells take no minus sign) are refused with the soil
+// named and exit 2, where the run once failed with a line that sent the user to the centre grid.
+// A unit weight of 0 the table takes like any other number, so a document holding one is read.
+TEST(KorvaneCalc, SoilValuesTheTableCannotHoldAreRefused) {
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* reason;  // empty: read
+    };
+    const Case cases[] = {
+        {"fi=\"18.000\"", "fi=\"-1\"", "the friction angle of soil \"粉质黏土\" \"-1\" is below 0"},
+        {"c=\"12.000\"", "c=\"-1\"", "the cohesion of soil \"粉质黏土\" \"-1\" is below 0"},
+        {"rsat=\"19.500\"", "rsat=\"-19.5\"", "the saturated unit weight of soil \"粉质黏土\" \"-19.5\" is below 0"},
+        {"frbk=\"50.000\"", "frbk=\"-0.001\"", "the bond strength of soil \"粉质黏土\" \"-0.001\" is below 0"},
+        {"r=\"19.000\"", "r=\"0\"", ""},
+    };
+    const TempFolder dir;
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        const std::string path = (dir / ("soil" + std::to_string(++n) + ".xml")).string();
+        std::ofstream(path, std::ios::binary) << ExampleWith("homogeneous_slope", c.from, c.to);
+        const Result r = RunCalc({path, "--threads", "1"}, "ulimit -v 2097152; exec timeout 60 ");
+        if (*c.reason) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "korvane-calc: " + path + ": " + c.reason + "\n");
+        } else {
+            EXPECT_NE(r.status, 2) << r.err;  // read: what the run then makes of it is its own
+            EXPECT_EQ(r.err, "");
+            EXPECT_NE(r.out, "");
+        }
+    }
+}
+
+// A negative load, which the load tables take as 0, is taken so from a document too, with a line,
+// and the loads placed anew from it: the run gives what the section written with 0 gives.
+TEST(KorvaneCalc, NegativeLoadsAreTakenAtZero) {
+    const TempFolder dir;
+    const std::string section = ReadAll(ExampleXmlPath("loads_anchor_seismic"));
+    // The entered loads negative; every load of the section (entered, placed, drawn) 0.
+    std::string negative = section_refusals::Replaced(section, "y=\"20.000000\" load1=\"60.000000\"",
+                                                      "y=\"20.000000\" load1=\"-60\"");
+    negative = section_refusals::Replaced(negative, "y1=\"20.000000\" load1=\"25.000000\"",
+                                          "y1=\"20.000000\" load1=\"-25\"");
+    negative = section_refusals::Replaced(negative, "y2=\"20.000000\" load2=\"25.000000\"",
+                                          "y2=\"20.000000\" load2=\"-2.5\"");
+    const std::string zero = std::regex_replace(section, std::regex("load([12])=\"(60|25)\\.000000\""), "load$1=\"0\"");
+    ASSERT_NE(zero, section);
+    const std::string negativePath = (dir / "negative.xml").string();
+    const std::string zeroPath = (dir / "zero.xml").string();
+    std::ofstream(negativePath, std::ios::binary) << negative;
+    std::ofstream(zeroPath, std::ios::binary) << zero;
+    const Result taken = RunCalc({negativePath, "--threads", "1"});
+    const Result written = RunCalc({zeroPath, "--threads", "1"});
+    EXPECT_EQ(taken.status, 0) << taken.err;
+    const std::string head = "korvane-calc: " + negativePath + ": >>注意：文档中的";
+    EXPECT_EQ(taken.err, head + "点荷载1的荷载Q=-60小于0，已按0计算\n" + head + "线荷载1的荷载Q1值=-25小于0，已按0计算\n" +
+                             head + "线荷载1的荷载Q2值=-2.5小于0，已按0计算\n");
+    EXPECT_EQ(written.err, "");
+    EXPECT_EQ(NumberAfter(taken.out, "稳定系数Fs="), NumberAfter(written.out, "稳定系数Fs="));
+    EXPECT_GT(NumberAfter(taken.out, "稳定系数Fs="), 0.0) << taken.out;
+}
+
+namespace {
+
+// homogeneous_slope's one region with its outline ("1 2 3 4 5 0 1") walked round `turns` times.
+std::string WalkedRegion(int turns) {
+    std::string ids;
+    for (int i = 0; i < turns; ++i) ids += "1 2 3 4 5 0 ";
+    return ExampleWith("homogeneous_slope", "<PointId>1 2 3 4 5 0 1</PointId>", "<PointId>" + ids + "1</PointId>");
+}
+
+// homogeneous_slope with each edge of its region's outline cut by `cuts` points more: the same
+// region through 6 × (cuts + 1) distinct points.
+std::string RegionThroughManyPoints(int cuts) {
+    // The outline's points by id, and the outline's order of them.
+    const double xy[][2] = {{100, 110}, {100, 102}, {165, 102}, {165, 120}, {140, 120}, {125, 110}};
+    const int order[] = {1, 2, 3, 4, 5, 0};
+    std::string points;
+    std::string ids;
+    int key = 6;
+    for (int e = 0; e < 6; ++e) {
+        const int a = order[e], b = order[(e + 1) % 6];
+        ids += std::to_string(a) + " ";
+        for (int k = 1; k <= cuts; ++k) {
+            const double t = double(k) / (cuts + 1);
+            points += "<Point key=\"" + std::to_string(key) + "\" i=\"-1\" x=\"" +
+                      FormatA("%f", xy[a][0] + t * (xy[b][0] - xy[a][0])) + "\" y=\"" +
+                      FormatA("%f", xy[a][1] + t * (xy[b][1] - xy[a][1])) + "\"/>";
+            ids += std::to_string(key++) + " ";
+        }
+    }
+    const std::string more = ExampleWith("homogeneous_slope", "<SoilPolygonPnt num=\"6\">",
+                                         "<SoilPolygonPnt num=\"" + std::to_string(key) + "\">" + points);
+    return section_refusals::Replaced(more, "<PointId>1 2 3 4 5 0 1</PointId>", "<PointId>" + ids + "1</PointId>");
+}
+
+}  // namespace
+
+// A soil region's outline walked round more than once counts its area as often: homogeneous_slope
+// walked 3, 5 and 20 times once gave Fs 0.862, 0.811 and 1.789 for 1.180 with exit 0, twice a
+// failed search that blamed the centre grid, 100 times a run of a minute. No build writes such an
+// outline: each is refused with the region named, exit 2. Ten million ids in a 40 KB document
+// (18 s and 1.5 GB, then "计算失败") are refused at the first ids beyond what the section's points
+// allow, well within 20 s and 1 GiB. The same region through 600 distinct points is calculated as
+// before.
+TEST(KorvaneCalc, RegionOutlinesWalkedMoreThanOnceAreRefused) {
+    const TempFolder dir;
+    const std::string again = "damaged section: the outline of soil region 0 visits point 1 again before it closes";
+    for (int turns : {2, 3, 5, 20, 100}) {
+        SCOPED_TRACE(turns);
+        const std::string path = (dir / ("walk" + std::to_string(turns) + ".xml")).string();
+        std::ofstream(path, std::ios::binary) << WalkedRegion(turns);
+        const Result r = RunCalc({path}, "ulimit -v 1048576; exec timeout 20 ");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "korvane-calc: " + path + ": " + again + "\n");
+    }
+
+    const std::string packed = (dir / "ten-million.kvan").string();
+    std::string text = WalkedRegion(1);
+    std::string ids;
+    ids.reserve(20'000'010);
+    for (int i = 0; i < 10'000'000 / 6; ++i) ids += "1 2 3 4 5 0 ";
+    text = section_refusals::Replaced(text, "<PointId>1 2 3 4 5 0 1</PointId>", "<PointId>" + ids + "1</PointId>");
+    ids.clear();
+    ids.shrink_to_fit();
+    ASSERT_TRUE(xfio::SaveFileEntries(packed, {xfio::SaveEntry::Text("data.xml", std::move(text))}).ok);
+    EXPECT_LT(fs::file_size(packed), 100'000u);
+    const Result big = RunCalc({packed}, "ulimit -v 1048576; exec timeout 20 ");
+    EXPECT_EQ(big.status, 2);
+    EXPECT_EQ(big.out, "");
+    EXPECT_EQ(big.err, "korvane-calc: " + packed + ": " + again + "\n");
+
+    const std::string distinct = (dir / "distinct.xml").string();
+    std::ofstream(distinct, std::ios::binary) << RegionThroughManyPoints(99);
+    const Result r = RunCalc({distinct}, "ulimit -v 2097152; exec timeout 60 ");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find(">>简化BISHOP法，稳定系数Fs=1.180"), std::string::npos) << r.out;
+}
+
 // A document whose "data.xml" is the root and then `count` copies of `piece`, written piece by
 // piece: a text of hundreds of megabytes that deflates to a few hundred kilobytes.
 void WriteFloodDocument(const std::string& path, const std::string& piece, std::size_t count) {

@@ -221,20 +221,22 @@ TEST(CAnchorDataXml, RepeatedPointKeyOverwrites) {
     EXPECT_EQ(d.AnchorPointOrigin.at(2).y, 0.0);  // the later element's missing attribute reads 0
 }
 
-// Keys outside 1..500 in either map renumber both maps 1..n; keys within stay.
-TEST(CAnchorDataXml, KeysOutside1To500AreRenumbered) {
+// Every key a paste or the CAD stream gives (1..999) stays as written, gaps and all; a key
+// outside in either map renumbers both maps by one numbering of their keys, so that a derived
+// anchor keeps its entered anchor's number; the renumbering is kept for the results and said.
+TEST(CAnchorDataXml, KeysOutside1To999AreRenumbered) {
     struct Case {
         const char* name;
         std::vector<int> origin, derived, wantOrigin, wantDerived;
     };
     const Case cases[] = {
         {"0, 1, 2", {0, 1, 2}, {0, 1, 2}, {1, 2, 3}, {1, 2, 3}},
-        {"1, 2, 600", {1, 2, 600}, {1, 2, 600}, {1, 2, 3}, {1, 2, 3}},
-        {"1, 5, 9 kept", {1, 5, 9}, {1, 5, 9}, {1, 5, 9}, {1, 5, 9}},
-        {"500 kept", {1, 500}, {500}, {1, 500}, {500}},
-        {"stray only in the derived map", {3, 7}, {3, 700}, {1, 2}, {1, 2}},
-        {"stray only in the entered map", {-1, 7}, {7}, {1, 2}, {1}},
-        {"empty derived map", {501}, {}, {1}, {}},
+        {"1, 2, 600 kept", {1, 2, 600}, {1, 2, 600}, {1, 2, 600}, {1, 2, 600}},
+        {"1, 2, 1000", {1, 2, 1000}, {1, 2, 1000}, {1, 2, 3}, {1, 2, 3}},
+        {"1, 5, 999 kept", {1, 5, 999}, {1, 5, 999}, {1, 5, 999}, {1, 5, 999}},
+        {"stray only in the derived map", {3, 7}, {3, 1700}, {1, 2}, {1, 3}},
+        {"stray only in the entered map", {-1, 7}, {7}, {1, 2}, {2}},
+        {"empty derived map", {1000}, {}, {1}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -244,9 +246,19 @@ TEST(CAnchorDataXml, KeysOutside1To500AreRenumbered) {
         ptree tree;
         d.ReadWriteXml(tree, false);
         CAnchorData back;
-        back.ReadWriteXml(tree, true);
+        MessageList lines;
+        back.ReadWriteXml(tree, true, &lines);
         EXPECT_EQ(Keys(back.AnchorPointOrigin), c.wantOrigin);
         EXPECT_EQ(Keys(back.AnchorPoint), c.wantDerived);
+        // Each derived anchor is the one entered under the same key.
+        for (const auto& [key, a] : back.AnchorPoint) {
+            if (back.AnchorPointOrigin.count(key)) {
+                EXPECT_EQ(a.x, back.AnchorPointOrigin.at(key).x) << key;
+            }
+        }
+        const bool renumbered = c.wantOrigin != c.origin || c.wantDerived != c.derived;
+        EXPECT_EQ(back.renumbered.empty(), !renumbered);
+        EXPECT_EQ(lines.size(), renumbered ? 1u : 0u);
         // Values move with their entries, in key order.
         if (!c.origin.empty()) {
             EXPECT_EQ(back.AnchorPointOrigin.begin()->second.x, Anchor(c.origin[0]).x);

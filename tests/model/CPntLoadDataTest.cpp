@@ -397,27 +397,53 @@ TEST(CPntLoadDataXml, ReadDefaultsAndRepeatedKeys) {
     ExpectSameArrows(d.DrawArrow, {CLoadArrow()});
 }
 
-// Keys outside 1 … 500 renumber the list in key order; the placed list only from two entries on.
+// Keys outside 1 … 999 renumber the lists in key order, the placed list with its entered one (a
+// placed load is found by its entered load's key); the placed list alone only from two entries
+// on. Keys a paste gives, gaps and all, stay.
 TEST(CPntLoadDataXml, StrayKeysAreRenumbered) {
     ptree tree = ParseXml(
         "<Korvane><PntLoad>"
-        "<PntLoadListOrigin><Info key=\"600\" x=\"3\"/><Info key=\"0\" x=\"1\"/><Info key=\"7\" x=\"2\"/>"
+        "<PntLoadListOrigin><Info key=\"1600\" x=\"3\"/><Info key=\"0\" x=\"1\"/><Info key=\"7\" x=\"2\"/>"
         "</PntLoadListOrigin>"
-        "<PntLoadList><Info key=\"600\" x=\"3\"/></PntLoadList><DrawArrow/>"
+        "<PntLoadList><Info key=\"1600\" x=\"3\"/></PntLoadList><DrawArrow/>"
         "</PntLoad></Korvane>");
     CPntLoadData d;
-    d.ReadWriteXml(tree, true);
+    MessageList lines;
+    d.ReadWriteXml(tree, true, &lines);
     ASSERT_EQ(d.PntLoadListOrigin.size(), 3u);
     EXPECT_EQ(d.PntLoadListOrigin.at(1).x, 1.0);
     EXPECT_EQ(d.PntLoadListOrigin.at(2).x, 2.0);
     EXPECT_EQ(d.PntLoadListOrigin.at(3).x, 3.0);
-    ASSERT_EQ(d.PntLoadList.count(600), 1u);
+    ASSERT_EQ(d.PntLoadList.size(), 1u);
+    EXPECT_EQ(d.PntLoadList.count(3), 1u);
+    EXPECT_EQ(lines, MessageList{L">>注意：文档中的点荷载编号不在1-999之内，已按原顺序重新编号为1-3"});
 
-    tree.get_child("Korvane.PntLoad.PntLoadList").add_child("Info", ptree()).put("<xmlattr>.key", 0);
-    d.ReadWriteXml(tree, true);
+    // The placed list alone: one entry stays, two are renumbered.
+    ptree placed = ParseXml(
+        "<Korvane><PntLoad><PntLoadListOrigin><Info key=\"5\"/></PntLoadListOrigin>"
+        "<PntLoadList><Info key=\"1600\" x=\"3\"/></PntLoadList><DrawArrow/></PntLoad></Korvane>");
+    d.ReadWriteXml(placed, true);
+    EXPECT_EQ(d.PntLoadList.count(1600), 1u);
+    placed.get_child("Korvane.PntLoad.PntLoadList").add_child("Info", ptree()).put("<xmlattr>.key", 0);
+    d.ReadWriteXml(placed, true);
     ASSERT_EQ(d.PntLoadList.size(), 2u);
     EXPECT_EQ(d.PntLoadList.at(1).x, 0.0);
-    EXPECT_EQ(d.PntLoadList.at(2).x, 3.0);
+    EXPECT_EQ(d.PntLoadList.at(3).x, 3.0);  // 0, 5 and 1600 between the two lists
+    EXPECT_EQ(d.PntLoadListOrigin.count(2), 1u);
+
+    // 600 pasted loads with one deleted keep their keys.
+    CPntLoadData pasted;
+    for (int k = 1; k <= 600; ++k)
+        if (k != 100) pasted.PntLoadListOrigin[k].x = k, pasted.PntLoadList[k].x = k;
+    ptree written;
+    pasted.ReadWriteXml(written, false);
+    CPntLoadData back;
+    lines.clear();
+    back.ReadWriteXml(written, true, &lines);
+    EXPECT_EQ(back.PntLoadListOrigin.rbegin()->first, 600);
+    EXPECT_EQ(back.PntLoadListOrigin.count(100), 0u);
+    EXPECT_EQ(back.PntLoadList.at(101).x, 101.0);
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST(CPntLoadDataXml, MissingListFailsTheRead) {

@@ -339,8 +339,8 @@ TEST(CSoilData, LinesAreRenumberedWhenAKeyLiesOutside1To500) {
     };
     const Case cases[] = {
         {"0, 3, 7", {0, 3, 7}, {1, 2, 3}},
-        {"1, 2, 500 stay", {1, 2, 500}, {1, 2, 500}},
-        {"1, 501", {1, 501}, {1, 2}},
+        {"1, 2, 999 stay", {1, 2, 999}, {1, 2, 999}},
+        {"1, 1000", {1, 1000}, {1, 2}},
         {"negative first", {5, -2}, {1, 2}},
         {"gaps inside the range stay", {4, 9}, {4, 9}},
         {"missing key reads 0", {-1000000}, {1}},  // stands for an element without "key"

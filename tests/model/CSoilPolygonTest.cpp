@@ -275,6 +275,94 @@ TEST(CSoilPolygon, InvariantBreakingDocumentsAreRefusedOrRepaired) {
     }
 }
 
+// An outline that no build writes is refused with the region named: one that visits a point again
+// before it closes (walked round twice its area counts twice: Fs 0.862 for 1.180), one of more ids
+// than the section's points can make (a 40 KB document once held ten million), and a region with
+// more inner regions than there are regions. What a build or a stored document writes is read as
+// it stands: closed or not, either way round, a point given twice in a row.
+TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
+    struct Accepted {
+        const char* name;
+        std::string pointIds;  // the region's PointId elements
+        std::vector<int> ids;
+    };
+    const Accepted accepted[] = {
+        {"closed, as a build writes it", "<PointId>0 1 2 3 0</PointId>", {0, 1, 2, 3, 0}},
+        {"not closed", "<PointId>0 1 2 3</PointId>", {0, 1, 2, 3}},
+        {"clockwise", "<PointId>0 3 2 1 0</PointId>", {0, 3, 2, 1, 0}},
+        {"closed from another point", "<PointId>2 3 0 1 2</PointId>", {2, 3, 0, 1, 2}},
+        {"a point twice in a row", "<PointId>0 1 1 2 3 0</PointId>", {0, 1, 1, 2, 3, 0}},
+        {"the closing point twice", "<PointId>0 1 2 3 0 0</PointId>", {0, 1, 2, 3, 0, 0}},
+        {"every point twice, the most ids four points allow", "<PointId>0 0 1 1 2 2 3 3 0 0</PointId>",
+         {0, 0, 1, 1, 2, 2, 3, 3, 0, 0}},
+        {"over two elements", "<PointId>0 1</PointId><PointId>2 3 0</PointId>", {0, 1, 2, 3, 0}},
+    };
+    for (const Accepted& c : accepted) {
+        SCOPED_TRACE(c.name);
+        ptree tree = ParseXml(Document("<SoilPolygon id=\"0\">" + c.pointIds + "</SoilPolygon>"));
+        CSoilPolygon sp;
+        sp.ReadWriteXml(tree, true);
+        ASSERT_EQ(sp.m_polygons.size(), 1u);
+        EXPECT_EQ(sp.m_polygons[0].PointId, c.ids);
+    }
+
+    const std::string square = "<SoilPolygon id=\"0\"><PointId>0 1 2 3 0</PointId></SoilPolygon>";
+    struct Refused {
+        const char* name;
+        std::string regions;
+        RegionOutlineFault::Kind kind;
+        int region, point;
+        size_t limit;
+        std::string reason;
+        std::wstring text;
+    };
+    const Refused refused[] = {
+        {"walked round twice", square + "<SoilPolygon><PointId>1 2 3 0 1 2 3 0 1</PointId></SoilPolygon>",
+         RegionOutlineFault::Revisit, 1, 1, 0, "the outline of soil region 1 visits point 1 again before it closes",
+         L"地层分区1的边界在闭合前再次经过点1"},
+        {"walked round twice, not closed", "<SoilPolygon><PointId>0 1 2 3 0 1 2 3</PointId></SoilPolygon>",
+         RegionOutlineFault::Revisit, 0, 0, 0, "", L""},
+        {"a point met again on the way", "<SoilPolygon><PointId>0 1 2 1 3 0</PointId></SoilPolygon>",
+         RegionOutlineFault::Revisit, 0, 1, 0, "", L""},
+        {"one id more than four points allow", "<SoilPolygon><PointId>0 0 1 1 2 2 3 3 0 0 0</PointId></SoilPolygon>",
+         RegionOutlineFault::TooManyIds, 0, 0, 10,
+         "the outline of soil region 0 holds more than 10 point ids, more than the section's points can make",
+         L"地层分区0的边界点号多于10个，超出剖面的点所能构成的"},
+        {"more inner regions than regions", square + "<SoilPolygon><PointId>0 1 2 3 0</PointId>"
+         "<InnerPolygonId>0 0 0</InnerPolygonId></SoilPolygon>",
+         RegionOutlineFault::TooManyHoles, 1, 0, 2, "soil region 1 names more than 2 inner regions, more than the section has",
+         L"地层分区1的内部分区多于2个，超出剖面的分区数"},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        ptree tree = ParseXml(Document(c.regions));
+        CSoilPolygon sp;
+        try {
+            sp.ReadWriteXml(tree, true);
+            ADD_FAILURE() << "read";
+        } catch (const RegionOutlineError& e) {
+            EXPECT_EQ(e.Fault().kind, c.kind);
+            EXPECT_EQ(e.Fault().region, c.region);
+            if (c.kind == RegionOutlineFault::Revisit) {
+                EXPECT_EQ(e.Fault().point, c.point);
+            } else {
+                EXPECT_EQ(e.Fault().limit, c.limit);
+            }
+            if (!c.reason.empty()) {
+                EXPECT_EQ(std::string(e.what()), c.reason);
+                EXPECT_EQ(RegionOutlineText(e.Fault()), c.text);
+            }
+        }
+    }
+
+    // A million ids: refused at the eleventh, whatever follows.
+    std::string walk = "<SoilPolygon><PointId>";
+    for (int i = 0; i < 250000; ++i) walk += "0 1 2 3 ";
+    ptree tree = ParseXml(Document(walk + "</PointId></SoilPolygon>"));
+    CSoilPolygon sp;
+    EXPECT_THROW(sp.ReadWriteXml(tree, true), RegionOutlineError);
+}
+
 // Regions broken in memory (not through a read) are skipped entry by entry.
 TEST(CSoilPolygon, DrawSkipsWhatBreaksTheInvariants) {
     CSoilPolygon sp;

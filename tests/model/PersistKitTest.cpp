@@ -240,6 +240,7 @@ TEST(PersistKit, UnreadableScalarsAreRefused) {
         {"nan", false, 0, false, 0.0},
         {"inf", false, 0, false, 0.0},
         {"1e999", false, 0, false, 0.0},  // beyond a double
+        {"1e-999", false, 0, false, 0.0},  // too small to tell from 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
@@ -264,9 +265,14 @@ TEST(PersistKit, UnreadableScalarsAreRefused) {
                 XmlGetDouble(tree, "Korvane.Info.<xmlattr>.n", 7.0);
                 ADD_FAILURE() << "read as a double";
             } catch (const XmlValueError& e) {
-                EXPECT_EQ(std::string(e.what()), "the value at Korvane/Info/@n " + quoted + " is not a finite number");
-                EXPECT_EQ(XmlRefusedValueText(e.Value()),
-                          L"文档中的Korvane/Info/@n为" + WideFromUtf8(quoted) + L"，不是有效的数字");
+                // A number written as one but which no double holds is out of range, not "no
+                // finite number".
+                const bool beyond = std::string(c.text) == "1e999" || std::string(c.text) == "1e-999";
+                EXPECT_EQ(e.Value().fault, beyond ? XmlValueFault::BeyondDouble : XmlValueFault::NotANumber);
+                EXPECT_EQ(std::string(e.what()), "the value at Korvane/Info/@n " + quoted +
+                                                     (beyond ? " is out of the range of a number" : " is not a finite number"));
+                EXPECT_EQ(XmlRefusedValueText(e.Value()), L"文档中的Korvane/Info/@n为" + WideFromUtf8(quoted) +
+                                                              (beyond ? L"，超出数值范围" : L"，不是有效的数字"));
             }
         }
     }
@@ -470,29 +476,59 @@ TEST(PersistKit, ImportCountRule) {
     EXPECT_EQ(n, -1);
 }
 
-// Keys read from a document: kept while all lie within 1 … 500, otherwise renumbered in key order.
+// Keys read from a document: kept while all lie within 1 … 999, every key a paste or the CAD
+// stream gives, otherwise renumbered in key order; the renumbering comes back old -> new.
 TEST(PersistKit, StrayKeysAreRenumberedInKeyOrder) {
     struct Case {
         const char* name;
         std::map<int, char> in;
         size_t minEntries;
         std::map<int, char> want;
+        KeyRenumbering renumbering;
     };
     const Case cases[] = {
-        {"all within", {{1, 'a'}, {7, 'b'}, {500, 'c'}}, 1, {{1, 'a'}, {7, 'b'}, {500, 'c'}}},
-        {"0, 7 and 600", {{0, 'a'}, {7, 'b'}, {600, 'c'}}, 1, {{1, 'a'}, {2, 'b'}, {3, 'c'}}},
-        {"negative key", {{-3, 'a'}, {2, 'b'}}, 1, {{1, 'a'}, {2, 'b'}}},
-        {"501 alone", {{501, 'a'}}, 1, {{1, 'a'}}},
-        {"501 alone, two needed", {{501, 'a'}}, 2, {{501, 'a'}}},
-        {"two needed and given", {{0, 'a'}, {999, 'b'}}, 2, {{1, 'a'}, {2, 'b'}}},
-        {"empty", {}, 1, {}},
+        {"all within, gaps and 999", {{1, 'a'}, {7, 'b'}, {999, 'c'}}, 1, {{1, 'a'}, {7, 'b'}, {999, 'c'}}, {}},
+        {"0, 7 and 1000", {{0, 'a'}, {7, 'b'}, {1000, 'c'}}, 1, {{1, 'a'}, {2, 'b'}, {3, 'c'}},
+         {{0, 1}, {7, 2}, {1000, 3}}},
+        {"negative key", {{-3, 'a'}, {2, 'b'}}, 1, {{1, 'a'}, {2, 'b'}}, {{-3, 1}, {2, 2}}},
+        {"1000 alone", {{1000, 'a'}}, 1, {{1, 'a'}}, {{1000, 1}}},
+        {"1000 alone, two needed", {{1000, 'a'}}, 2, {{1000, 'a'}}, {}},
+        {"two needed and given", {{0, 'a'}, {1000, 'b'}}, 2, {{1, 'a'}, {2, 'b'}}, {{0, 1}, {1000, 2}}},
+        {"empty", {}, 1, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::map<int, char> m = c.in;
-        RenumberStrayKeys(m, c.minEntries);
+        EXPECT_EQ(RenumberStrayKeys(m, c.minEntries), c.renumbering);
         EXPECT_EQ(m, c.want);
     }
+}
+
+// Two maps whose entries pair by key (an entered entry and the one derived from it) take one
+// numbering of the keys they hold between them, so a pair keeps one number whichever map held
+// the stray key. The line says what was renumbered and how many, and only when a key changed:
+// a list numbered 1 … 1200 on is renumbered onto itself without a word.
+TEST(PersistKit, PairedMapsAreRenumberedTogetherAndSaySo) {
+    std::map<int, char> entered{{3, 'a'}, {1200, 'b'}};
+    std::map<int, char> derived{{1200, 'B'}};
+    const KeyRenumbering r = RenumberStrayKeysTogether(entered, derived);
+    EXPECT_EQ(r, (KeyRenumbering{{3, 1}, {1200, 2}}));
+    EXPECT_EQ(entered, (std::map<int, char>{{1, 'a'}, {2, 'b'}}));
+    EXPECT_EQ(derived, (std::map<int, char>{{2, 'B'}}));
+    MessageList lines;
+    ReportRenumbering(r, L"锚杆", &lines);
+    EXPECT_EQ(lines, MessageList{L">>注意：文档中的锚杆编号不在1-999之内，已按原顺序重新编号为1-2"});
+    ReportRenumbering(r, L"锚杆", nullptr);  // no list to report to
+
+    std::map<int, char> onward;
+    for (int k = 1; k <= 1200; ++k) onward[k] = 'x';
+    const KeyRenumbering same = RenumberStrayKeys(onward, 2);
+    EXPECT_EQ(same.size(), 1200u);
+    EXPECT_FALSE(ChangesAKey(same));
+    EXPECT_EQ(onward.rbegin()->first, 1200);
+    lines.clear();
+    ReportRenumbering(same, L"线荷载分段", &lines);
+    EXPECT_TRUE(lines.empty());
 }
 
 // A keyed-items section: flagged items carry their doubles under their 1-based position; a

@@ -178,7 +178,8 @@ TEST(SectionReader, ValuesBeyondADialogsClampAreTakenAtTheLimit) {
              f.numX = 1, f.numY = 300, f.RadiusStep = 0.5, f.CircleOutLeftStep = 10, f.CircleOutRightStep = 0.1;
              f.CircleOutRadiusStep = 5, f.AutoCircleStep = 0.1, f.AutoCircleRadiusStep = 10;
              f.CircleData = CIRCLE_FULL, f.Radius = 0.5;
-             s.m_soil.SoilList[0].fi = 70, s.m_soil.SoilList[0].fisat = -5;
+             s.m_soil.SoilList[0].fi = 70, s.m_soil.SoilList[0].fisat = 0;
+             s.m_pntLoad.PntLoadListOrigin[1].load1 = 0, s.m_distLoad.DistLoadListOrigin[1].load2 = 0;
              s.m_anchor.AnchorPointOrigin[1].kn = 0, s.m_anchor.AnchorPointOrigin[2].kn = 1;
          },
          [](const CMySlide& s) {
@@ -187,7 +188,8 @@ TEST(SectionReader, ValuesBeyondADialogsClampAreTakenAtTheLimit) {
              EXPECT_EQ(s.m_surface.AutoCircleRadiusStep, 10.0);
              EXPECT_EQ(s.m_surface.Radius, 0.5);
              EXPECT_EQ(s.m_soil.SoilList.at(0).fi, 70.0);
-             EXPECT_EQ(s.m_soil.SoilList.at(0).fisat, -5.0);  // no lower limit
+             EXPECT_EQ(s.m_soil.SoilList.at(0).fisat, 0.0);  // 0 is the table's least
+             EXPECT_EQ(s.m_pntLoad.PntLoadListOrigin.at(1).load1, 0.0);
              EXPECT_EQ(s.m_anchor.AnchorPointOrigin.at(2).kn, 1.0);
          },
          {}},
@@ -248,6 +250,19 @@ TEST(SectionReader, ValuesBeyondADialogsClampAreTakenAtTheLimit) {
           L">>注意：文档中的岩土层\"粘土\"的水下φ值=80大于70，已按70计算",
           L">>注意：文档中的锚杆3的法向力发挥系数=1.5超出0-1，已按1计算",
           L">>注意：文档中的锚杆4的法向力发挥系数=-0.2超出0-1，已按0计算"}},
+        // The load tables take a negative value as 0.
+        {"loads of -5 and -1.5",
+         [](CMySlide& s) {
+             s.m_pntLoad.PntLoadListOrigin[2].load1 = -5;
+             s.m_distLoad.DistLoadListOrigin[4].load1 = -1.5, s.m_distLoad.DistLoadListOrigin[4].load2 = 3;
+         },
+         [](const CMySlide& s) {
+             EXPECT_EQ(s.m_pntLoad.PntLoadListOrigin.at(2).load1, 0.0);
+             EXPECT_EQ(s.m_distLoad.DistLoadListOrigin.at(4).load1, 0.0);
+             EXPECT_EQ(s.m_distLoad.DistLoadListOrigin.at(4).load2, 3.0);
+         },
+         {L">>注意：文档中的点荷载2的荷载Q=-5小于0，已按0计算",
+          L">>注意：文档中的线荷载4的荷载Q1值=-1.5小于0，已按0计算"}},
         // The search dialog takes a given circle's radius below 0.5 as 0.5; without a given
         // circle the radius is used by nothing and stays.
         {"a given circle of radius 0.2",

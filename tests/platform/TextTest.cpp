@@ -217,3 +217,38 @@ TEST(Text, ParsesWholeTextsOnly) {
         EXPECT_EQ(b, c.okBool ? c.b : true);
     }
 }
+
+// A refused double says whether it was no number at all or a number no double holds: a value
+// that underflows to nothing is out of range, not "not a number", and so is one that overflows;
+// the smallest subnormal and a zero of any exponent are numbers.
+TEST(Text, ParseDoubleTellsAValueOutOfRangeFromNoNumber) {
+    const std::string tiny = "0." + std::string(400, '0') + "1";
+    struct Case {
+        std::string text;
+        DoubleParse want;
+        double value;
+    };
+    const Case cases[] = {
+        {"2.5", DoubleParse::Ok, 2.5},
+        {"4.9e-324", DoubleParse::Ok, 4.9e-324},
+        {"0e-999", DoubleParse::Ok, 0.0},
+        {"1e-400", DoubleParse::OutOfRange, 0},
+        {"-1e-400", DoubleParse::OutOfRange, 0},
+        {tiny, DoubleParse::OutOfRange, 0},
+        {" +" + tiny + " ", DoubleParse::OutOfRange, 0},
+        {"1e400", DoubleParse::OutOfRange, 0},
+        {"-1e400", DoubleParse::OutOfRange, 0},
+        {"1e400x", DoubleParse::NotANumber, 0},
+        {"inf", DoubleParse::NotANumber, 0},
+        {"nan", DoubleParse::NotANumber, 0},
+        {"", DoubleParse::NotANumber, 0},
+        {"abc", DoubleParse::NotANumber, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        double d = -77.0;
+        EXPECT_EQ(ParseDoubleChecked(c.text, d), c.want);
+        EXPECT_EQ(d, c.want == DoubleParse::Ok ? c.value : -77.0);
+        EXPECT_EQ(ParseDouble(c.text, d), c.want == DoubleParse::Ok);
+    }
+}

@@ -209,7 +209,7 @@ TEST(PrevText, RefusesTheseTexts) {
         {"a region naming a point key the table lacks",
          [] {
              OldDocumentText t = SampleOldText();
-             t.polygon = Replaced(t.polygon, "1 1 5 4 3 5 6 4 1 0", "1 1 5 4 3 5 9 4 1 0");
+             t.polygon = Replaced(t.polygon, "1 1 5 4 3 5 6 4 1 0", "1 1 5 4 3 5 99 4 1 0");
              return t.Text();
          }},
         {"bCalArc written as 2", [] {

@@ -137,9 +137,9 @@ TEST(PrevXml, CarriesTheOldValuesInTheProgramsForms) {
     const auto regions = Children(x, "Korvane.SoilPolygons", "SoilPolygon");
     ASSERT_EQ(regions.size(), 2u);
     const auto groups = Children(regions[0], "", "PointId");
-    ASSERT_EQ(groups.size(), 2u);  // 33 keys: 30 to an element
-    EXPECT_EQ(groups[0].data(), "1 2 3 4 1 2 3 4 1 2 3 4 1 2 3 4 1 2 3 4 1 2 3 4 1 2 3 4 1 2");
-    EXPECT_EQ(groups[1].data(), "3 4 1");
+    ASSERT_EQ(groups.size(), 2u);  // 34 keys: 30 to an element
+    EXPECT_EQ(groups[0].data(), "1 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33 34 35");
+    EXPECT_EQ(groups[1].data(), "2 3 4 1");
     EXPECT_EQ(At(regions[1], "InnerPolygonId"), "0");
 
     EXPECT_EQ(At(x, "Korvane.Water.OutWater.<xmlattr>.outWHOrigin"), "95.5");
