@@ -414,6 +414,17 @@ TEST(CAnchorDataImport, ArchiveRefusals) {
     EXPECT_FALSE(d.ImportArchive(empty, msgs));
     EXPECT_TRUE(msgs.empty());
     ExpectSameMap(d.AnchorPointOrigin, {{2, Anchor(2)}});
+
+    // A length the anchor table cannot hold would make a section no open reads back: the section
+    // is refused whole, with the anchor named. A length of 0 the table takes.
+    CArchive negative = StreamOf(3, {{1, 1, 2, 15, 330}, {0}, {1, 5, 6, -0.5, 200}});
+    EXPECT_FALSE(d.ImportArchive(negative, msgs));
+    EXPECT_EQ(msgs, MessageList{L">>错误：锚杆3的长度=-0.5小于0，导入失败"});
+    ExpectSameMap(d.AnchorPointOrigin, {{2, Anchor(2)}});
+    msgs.clear();
+    CArchive zero = StreamOf(1, {{1, 1, 2, 0, 330}});
+    EXPECT_TRUE(d.ImportArchive(zero, msgs));
+    EXPECT_EQ(d.AnchorPointOrigin.at(1).length, 0.0);
 }
 
 // A stream that ends inside the section throws, and no anchor changes: the section is read whole
