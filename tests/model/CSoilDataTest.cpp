@@ -329,9 +329,9 @@ TEST(CSoilData, SwitchesReadFromTheListAttributes) {
     }
 }
 
-// Keys stay as read while all lie in 1 … 500; otherwise all lines are renumbered 1, 2, 3, …
-// in the order of their old keys, each with its id and points.
-TEST(CSoilData, LinesAreRenumberedWhenAKeyLiesOutside1To500) {
+// Keys stay as read while all lie in 1 … 999, as a paste gives them; otherwise all lines are
+// renumbered 1, 2, 3, … in the order of their old keys, each with its id and points.
+TEST(CSoilData, LinesAreRenumberedWhenAKeyLiesOutside1To999) {
     struct Case {
         const char* name;
         std::vector<int> keys;      // as written, in document order
@@ -358,10 +358,12 @@ TEST(CSoilData, LinesAreRenumberedWhenAKeyLiesOutside1To500) {
         for (const auto& [key, line] : d.SoilPntLists) keys.push_back(key);
         EXPECT_EQ(keys, c.expected);
     }
-    // Each line travels with its own id and points.
+    // Each line travels with its own id and points, and the read says so.
     CSoilData d;
     ptree tree = ParseXml(SoilDoc("", LineXml(7, 17, 70.0) + LineXml(0, 10, 5.0) + LineXml(3, 13, 30.0)));
-    d.ReadWriteXml(tree, true);
+    MessageList lines;
+    d.ReadWriteXml(tree, true, &lines);
+    EXPECT_EQ(lines, MessageList{L">>注意：文档中的地层线段编号不在1-999之内，已按原顺序重新编号为1-3"});
     ASSERT_EQ(d.SoilPntLists.size(), 3u);
     const int ids[] = {10, 13, 17};
     const double xs[] = {5.0, 30.0, 70.0};
