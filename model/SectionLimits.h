@@ -8,10 +8,11 @@
 //  - a clamp (ValueClamp): the dialog takes a value beyond it at the nearest limit; a document
 //    holding such a value opens with the value so taken and a line saying so (kBeyondLimitLine
 //    and its kin below).
-// Other roads into a section: the CAD side's stream and pastes bring one limited value, a given
+// Other roads into a section: the CAD side's stream and pastes bring two limited values, a given
 // circle's radius, taken at its clamp as a document's is (CSurfaceData::ImportArchive,
-// ImportPolyline); the rest they bring is geometry and an anchor's head, length and angle. The
-// stored defaults keep the built-in Fst and SliceNum in place of one outside its range
+// ImportPolyline), and an anchor's length, refused below 0 (CAnchorData::ImportArchive; a paste's
+// is a segment's); the rest they bring is geometry and an anchor's head and angle. The stored
+// defaults keep the built-in Fst and SliceNum in place of one outside its range
 // (CSetting::LoadRegistry). The undo records restore what the section held.
 #pragma once
 
