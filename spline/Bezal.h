@@ -35,9 +35,15 @@
 // stand. Empty pointer for: fewer than 4 or more than 10,000 control points, a knot count other
 // than control points + 4, a decreasing knot, or a value that is not finite.
 //
-// IBezal::getPolyline(tolerance) samples the curve about one drawing unit apart (at most
-// 100,000 samples; a longer curve is sampled more coarsely), from the parameter of the curve's
-// start to that of its end, both always included, and thins the samples by Douglas-Peucker
+// IBezal::getPolyline(tolerance) samples the curve about one drawing unit apart, from the
+// parameter of the curve's start to that of its end, both always included. A caller can count
+// the samples before it calls: at most min(kBezalMaxSamples, ceil(L) + 1) for a curve of
+// control points whose polygon is L long (no curve is longer than its control polygon), and for
+// a curve through fit points whose polygon is P long, L = kBezalFitStretch * P (the fit runs
+// along the polygon; a curve longer than that is sampled more coarsely, as is one longer than
+// kBezalMaxSamples units). Where the knots lie does not matter: the curve is sampled as the same
+// curve with its parameter starting at 0, so knots far from 0 (near 1e16 a double steps by 2)
+// cost no more and look no different. The samples are thinned by Douglas-Peucker
 // with the tolerance (drawing units; a negative one acts as 0), measuring at most 256 distances per
 // sample: where a pathological curve would need more, the rest of its samples are kept as they
 // are, so the call never takes more than a fraction of a second. Fewer than 3 samples come back
@@ -45,8 +51,14 @@
 // parameter range is empty.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
+
+// The most samples getPolyline takes of one curve, and how many times the polygon of its fit
+// points a curve through them is sampled as at most (see above).
+inline constexpr std::size_t kBezalMaxSamples = 100000;
+inline constexpr double kBezalFitStretch = 4.0;
 
 // A point of a spline: fit points, control points and the returned polyline.
 struct SplinePoint {

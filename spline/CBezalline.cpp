@@ -28,6 +28,13 @@ bool AllFinite(const std::vector<double>& values) {
 
 double Distance(const SplinePoint& a, const SplinePoint& b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
+// The length of the polygon through the points, summed in order as SplineSampleBound sums it.
+double PolygonLength(const std::vector<SplinePoint>& p) {
+    double length = 0.0;
+    for (std::size_t i = 1; i < p.size(); ++i) length += Distance(p[i - 1], p[i]);
+    return length;
+}
+
 }  // namespace
 
 CBezalline::CBezalline(std::vector<SplinePoint> fitPoints) : m_fitPoints(std::move(fitPoints)) {
@@ -152,26 +159,49 @@ bool CBezalline::solveControlPoints() {
     return true;
 }
 
-SplinePoint CBezalline::curvePoint(double u) const {
-    const std::vector<double>& t = m_knots;
+SplinePoint CBezalline::curvePoint(double u) const { return pointOn(m_knots, u); }
+
+SplinePoint CBezalline::pointOn(const std::vector<double>& t, double u) const {
     const int order = m_degree + 1;
     const int count = static_cast<int>(m_ctrlPoints.size());
     if (t.size() != static_cast<std::size_t>(count + order)) return {0.0, 0.0};
     // The one span of order 1 that holds u, by the same rule as basisFunction: t[s] <= u <
     // t[s+1] below the last knot, t[s] < u <= t[s+1] at it. None: every basis function is 0.
-    std::ptrdiff_t s = -1;
+    std::ptrdiff_t found = -1;
     if (u < t.back()) {
-        s = std::upper_bound(t.begin(), t.end(), u) - t.begin() - 1;
+        found = std::upper_bound(t.begin(), t.end(), u) - t.begin() - 1;
     } else if (u == t.back()) {
-        s = std::lower_bound(t.begin(), t.end(), u) - t.begin() - 1;
+        found = std::lower_bound(t.begin(), t.end(), u) - t.begin() - 1;
     }
     SplinePoint p{0.0, 0.0};
-    if (s < 0) return p;
-    const int last = static_cast<int>(std::min<std::ptrdiff_t>(s, count - 1));
-    for (int i = std::max(0, static_cast<int>(s) - m_degree); i <= last; ++i) {
-        const double N = basisFunction(i, order, u);
-        p.x += N * m_ctrlPoints[i].x;
-        p.y += N * m_ctrlPoints[i].y;
+    if (found < 0) return p;
+    const int s = static_cast<int>(found);
+
+    // N[j - s + m_degree] holds N(j, k, u) for j = s - m_degree … s, from order 1 (N(s, 1) = 1)
+    // up: N(j, k) = a N(j, k-1) + b N(j+1, k-1), a and b as basisFunction forms them, the
+    // functions of order k-1 beyond s being 0. Only the functions the sum below needs are formed:
+    // j from 0, and j + k within the knots of the control points that exist.
+    double N[kMaxOrder] = {};
+    N[m_degree] = 1.0;
+    for (int k = 2; k <= order; ++k) {
+        const int first = std::max(0, s - k + 1);
+        const int last = std::min(s, count - 1 + order - k);
+        for (int j = first; j <= last; ++j) {
+            const int at = j - s + m_degree;
+            const double left = N[at];
+            const double right = at + 1 <= m_degree ? N[at + 1] : 0.0;
+            const double da = t[j + k - 1] - t[j];
+            const double db = t[j + k] - t[j + 1];
+            const double a = std::fabs(da) < kMinDenominator ? 0.0 : (u - t[j]) / da;
+            const double b = std::fabs(db) < kMinDenominator ? 0.0 : (t[j + k] - u) / db;
+            N[at] = a * left + b * right;
+        }
+    }
+    const int last = std::min(s, count - 1);
+    for (int i = std::max(0, s - m_degree); i <= last; ++i) {
+        const double n = N[i - s + m_degree];
+        p.x += n * m_ctrlPoints[i].x;
+        p.y += n * m_ctrlPoints[i].y;
     }
     return p;
 }
@@ -180,32 +210,58 @@ bool CBezalline::Usable() const {
     return m_ctrlPoints.size() >= 4 && m_knots.size() == m_ctrlPoints.size() + m_degree + 1;
 }
 
+std::size_t CBezalline::SampleIntervals() const {
+    const double length =
+        m_fitPoints.empty() ? PolygonLength(m_ctrlPoints) : kBezalFitStretch * PolygonLength(m_fitPoints);
+    if (!(length < static_cast<double>(kMaxSamples - 1))) return kMaxSamples - 1;  // also no number
+    return std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(length)));
+}
+
 std::vector<SplinePoint> CBezalline::samplePolyline() const {
     std::vector<SplinePoint> samples;
     if (!Usable()) return samples;
-    const double us = m_knots[m_degree];
-    const double ue = m_knots[m_knots.size() - m_degree - 1];
+    // The same curve with its parameter starting at 0. Kept as it stands when it starts there
+    // already, or when a moved knot would leave the doubles (knots spanning more than 1.8e308).
+    std::vector<double> moved(m_knots);
+    const double origin = m_knots[m_degree];
+    if (origin != 0.0) {
+        for (double& k : moved) k -= origin;
+        if (!AllFinite(moved)) moved = m_knots;
+    }
+    const std::vector<double>& t = moved;
+    const double us = t[m_degree];
+    const double ue = t[t.size() - m_degree - 1];
+    if (!(ue > us)) {  // an empty range: its one point
+        samples.push_back(pointOn(t, ue));
+        return samples;
+    }
+    const double range = ue - us;
 
-    // Both loops advance the parameter by repeated addition and count their steps: a step below
-    // the parameter's resolution (large knots, a short range) leaves u where it is, and the
-    // count ends the loop all the same.
-    const double h = (ue - us) / kLengthEstimateSteps;
+    // Every parameter is computed from its index: a step added again and again may fall below
+    // the parameter's resolution and leave it where it is.
     double length = 0.0;
-    SplinePoint previous = curvePoint(us);
-    double u = us + h;
-    for (int step = 1; step <= kLengthEstimateSteps && u < ue; ++step, u += h) {
-        const SplinePoint p = curvePoint(u);
+    SplinePoint previous = pointOn(t, us);
+    for (int step = 1; step <= kLengthEstimateSteps; ++step) {
+        const double u = step < kLengthEstimateSteps ? us + range * step / kLengthEstimateSteps : ue;
+        const SplinePoint p = pointOn(t, u);
         length += Distance(previous, p);
         previous = p;
     }
-    length += Distance(previous, curvePoint(ue));
 
-    // About one drawing unit between samples; a curve too long for kMaxSamples samples gets
-    // longer steps. (A curve shorter than one unit gives a step beyond the range: its two ends.)
-    double delta = (ue - us) / length;
-    if (length > static_cast<double>(kMaxSamples - 1)) delta = (ue - us) / static_cast<double>(kMaxSamples - 1);
-    for (u = us; u < ue && samples.size() < kMaxSamples - 1; u += delta) samples.push_back(curvePoint(u));
-    samples.push_back(curvePoint(ue));
+    // About one drawing unit between samples, never more intervals than SampleIntervals: a
+    // caller has counted on no more. (A curve shorter than one unit gives one interval: its two
+    // ends.)
+    const double most = static_cast<double>(SampleIntervals());
+    const double steps = length <= most ? length : most;  // a length that is no number too
+    const std::size_t intervals = std::max<std::size_t>(1, static_cast<std::size_t>(std::ceil(steps)));
+    const double delta = steps > 0.0 ? range / steps : range;
+    samples.reserve(intervals + 1);
+    for (std::size_t i = 0; i < intervals; ++i) {
+        const double u = us + static_cast<double>(i) * delta;
+        if (i > 0 && !(u < ue)) break;
+        samples.push_back(pointOn(t, u));
+    }
+    samples.push_back(pointOn(t, ue));
     return samples;
 }
 

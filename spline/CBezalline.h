@@ -32,14 +32,22 @@ public:
     std::vector<SplinePoint> getPolyline(double tolerance) const override;
 
     // The curve sampled about one unit of length apart, from S(knot[3]) to S(knot[size - 4])
-    // (both always there), at most kMaxSamples points. Empty when the object is not usable.
+    // (both always there), at most min(kMaxSamples, SampleIntervals() + 1) points, each
+    // parameter computed from its index. The curve is sampled with its knots moved so that its
+    // parameter starts at 0, where a double resolves it finely whatever the knots: near 1e16 a
+    // range of 4 holds three doubles. Empty when the object is not usable.
     std::vector<SplinePoint> samplePolyline() const;
+    // The most intervals samplePolyline divides the curve into: one for each unit of the longest
+    // the curve can be (its control polygon; through fit points, kBezalFitStretch times their
+    // polygon), at least 1, at most kMaxSamples - 1.
+    std::size_t SampleIntervals() const;
 
     // N(i, k, u) of the knot vector, k the order (degree + 1), by the Cox-de Boor recursion.
     // At or beyond the last knot, the end of the range belongs to the last non-empty span.
     double basisFunction(int i, int k, double u) const;
     // S(u) = sum of N(i, 4, u) * P_i. Only the (at most four) basis functions whose span holds u
-    // are evaluated; the others are exactly 0.
+    // are evaluated, from order 1 up in one table, by the recursion's own formula (the same
+    // numbers as basisFunction); the others are exactly 0.
     SplinePoint curvePoint(double u) const;
 
     // Douglas-Peucker: appends the kept points of p[first..last] to `result`. A point is kept
@@ -60,8 +68,9 @@ public:
     // Limits of the factories and of the sampling.
     static constexpr std::size_t kMaxFitPoints = 1000;       // the fit is a dense O(n^3) solve
     static constexpr std::size_t kMaxControlPoints = 10000;
-    static constexpr std::size_t kMaxSamples = 100000;
-    static constexpr double kMergeDistance = 1e-9;           // closer fit points count as one
+    static constexpr std::size_t kMaxSamples = kBezalMaxSamples;
+    static constexpr double kMergeDistance = 1e-9;
+    static constexpr int kMaxOrder = 4;                      // a cubic           // closer fit points count as one
     // Distances the thinning may measure per point: 17 for ranges that always halve 100,000
     // samples, under 256 even for 1,000 fit points zigzagging over 10^6 units (nearly every
     // sample kept), and far fewer than the samples / 2 of ranges that divide next to their ends.
@@ -78,6 +87,8 @@ private:
     // finite.
     bool solveControlPoints();
     bool Usable() const;
+    // curvePoint over the knot vector `t` (the object's, or the same moved).
+    SplinePoint pointOn(const std::vector<double>& t, double u) const;
 
     std::vector<SplinePoint> m_fitPoints;   // empty for an object made from control points
     std::vector<SplinePoint> m_ctrlPoints;

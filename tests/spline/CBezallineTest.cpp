@@ -337,10 +337,10 @@ TEST(CBezalline, RepeatedFitPointsAreMergedBeforeFitting) {
 }
 
 // The work is bounded whatever the clipboard held: a straight spline 10^7 units long gets at
-// most 100,000 samples (about 100 units apart), and knots near 1e12 whose steps fall below the
-// parameter's resolution end all the same. The limit on the thread's processor time (not the
-// wall clock, which a loaded machine stretches) guards against a hang: both take 0.1 to 0.3 s
-// of it, the latter with the machine's cores all busy.
+// most 100,000 samples (about 100 units apart), and a range 1e-3 wide at knots near 1e12 (eight
+// steps of a double there) is sampled as the same range starting at 0. The limit on the thread's
+// processor time (not the wall clock, which a loaded machine stretches) guards against a hang:
+// both take 0.1 to 0.3 s of it, the latter with the machine's cores all busy.
 TEST(CBezalline, SamplingIsBoundedForLongCurvesAndCoarseParameters) {
     const double start = ThreadSeconds();
 
@@ -355,8 +355,9 @@ TEST(CBezalline, SamplingIsBoundedForLongCurvesAndCoarseParameters) {
     ASSERT_EQ(line.size(), 2u);
     ExpectExactly(line[1], {1e7, 0});
 
-    // The range is 1e-3 wide, 8 steps of the parameter's resolution at 1e12 (1.2e-4): the
-    // sampling step (3e-7) and even the length estimate's (5e-5) add nothing.
+    // The range is 1e-3 wide, 8 steps of the parameter's resolution at 1e12 (1.2e-4): a sampling
+    // step (3e-7), and even the length estimate's (5e-5), added to the parameter there adds
+    // nothing.
     const double k = 1e12;
     auto coarse = CBezalline::FromControlPoints(Pts("0 0, 1000 0, 2000 1000, 3000 0"),
                                                 {k, k, k, k, k + 1e-3, k + 1e-3, k + 1e-3, k + 1e-3});
@@ -371,6 +372,72 @@ TEST(CBezalline, SamplingIsBoundedForLongCurvesAndCoarseParameters) {
     ExpectExactly(ends.back(), {3000, 0});
 
     EXPECT_LT(ThreadSeconds() - start, 1.0);
+}
+
+// A B-spline does not depend on where its parameter starts. Knots near 1e16, where a double
+// steps by 2, once took 100,000 samples of one point, as the sampler's step left the parameter
+// where it was (60 ms a spline), and drew the curve as the segment between its ends. Each offset
+// (exactly representable, so the moved knots are exactly 0 and 4) gives the curve of knots 0 …
+// 4 point for point, and no more samples than the curve's bound.
+TEST(CBezalline, KnotsFarFromZeroDrawTheSameCurve) {
+    const std::vector<SplinePoint> ctrl = Pts("0 0, 10 0, 10 10, 0 10");
+    auto knots = [](double k) { return std::vector<double>{k, k, k, k, k + 4, k + 4, k + 4, k + 4}; };
+    auto reference = CBezalline::FromControlPoints(ctrl, knots(0));
+    ASSERT_NE(reference, nullptr);
+    const std::vector<SplinePoint> expected = reference->getPolyline(0.01);
+    ASSERT_EQ(expected.size(), 21u);  // the paste's control drawing
+    ASSERT_EQ(reference->SampleIntervals(), 30u);  // the control polygon: 30 units
+
+    const double start = ThreadSeconds();
+    for (const double k : {1e12, 1e15, 1e16, -1e16, 4503599627370496.0 /* 2^52 */, 3e17}) {
+        SCOPED_TRACE(k);
+        auto s = CBezalline::FromControlPoints(ctrl, knots(k));
+        ASSERT_NE(s, nullptr);
+        if (k + 4 == k) {  // 3e17 + 4 is 3e17: an empty range, its one point
+            ASSERT_EQ(s->getPolyline(0.01).size(), 1u);
+            continue;
+        }
+        const std::vector<SplinePoint> samples = s->samplePolyline();
+        EXPECT_EQ(samples.size(), reference->samplePolyline().size());
+        EXPECT_LE(samples.size(), s->SampleIntervals() + 1);
+        const std::vector<SplinePoint> line = s->getPolyline(0.01);
+        ASSERT_EQ(line.size(), expected.size());
+        for (std::size_t i = 0; i < line.size(); ++i) ExpectExactly(line[i], expected[i]);
+    }
+    EXPECT_LT(ThreadSeconds() - start, 0.1);  // a millisecond or two; 0.3 s before
+}
+
+// The samples never go beyond the intervals the curve's own bound allows, however its length is
+// estimated: one for each unit of the control polygon (or 4 times the fit points' polygon), the
+// samples between them and the end. Knots that differ by less than the basis recursion resolves
+// make sums of basis functions other than 1, and curves that leave their control polygon.
+TEST(CBezalline, SamplesStayWithinTheCurvesBound) {
+    struct Case {
+        const char* name;
+        std::unique_ptr<CBezalline> spline;
+        std::size_t intervals;  // ceil of the bounding length, at least 1
+    };
+    std::vector<Case> cases;
+    cases.push_back({"a 10 x 10 hook", CBezalline::FromControlPoints(Pts("0 0, 10 0, 10 10, 0 10"),
+                                                                      {0, 0, 0, 0, 4, 4, 4, 4}),
+                     30});
+    cases.push_back({"all control points at one place", CBezalline::FromControlPoints(Pts("5 5, 5 5, 5 5, 5 5"),
+                                                                                       {0, 0, 0, 0, 1, 1, 1, 1}),
+                     1});
+    cases.push_back({"a knot gap below the recursion's resolution",
+                     CBezalline::FromControlPoints(Pts("1000 1000, 1001 1000, 1001 1001, 1000 1001, 1000 1002"),
+                                                   {0, 0, 0, 0, 1e-14, 1, 1, 1, 1}),
+                     4});
+    cases.push_back({"three fit points", Fit("0 0, 5 3, 10 0"), 47});  // 4 x 2 sqrt(34) = 46.6
+    cases.push_back({"a fit polygon 10^7 long", Fit("0 0, 5000000 0, 10000000 0"), CBezalline::kMaxSamples - 1});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.spline, nullptr);
+        EXPECT_EQ(c.spline->SampleIntervals(), c.intervals);
+        const std::vector<SplinePoint> samples = c.spline->samplePolyline();
+        ASSERT_GE(samples.size(), 2u);
+        EXPECT_LE(samples.size(), c.intervals + 1);
+    }
 }
 
 // Splines a damaged or hostile clipboard may hold, each once a freeze of seconds to a minute:
