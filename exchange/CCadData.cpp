@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <memory>
-#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -354,6 +352,9 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
         held = LoadSplineLibrary();
 
     std::vector<CPolyline> lines;
+    lines.reserve(size_t(std::count_if(entities.begin(), entities.end(), [](const CadEntity& e) {
+        return !std::holds_alternative<CadArc>(e) && !std::holds_alternative<CadText>(e);
+    })));
     std::vector<const CadArc*> circles;
     std::vector<size_t> circleRecords;
     // Each point carries the index of its record in its id while the steps run: the steps move
@@ -488,46 +489,80 @@ Library CCadData::LoadSplineLibrary() const {
 }
 
 void CCadData::CleanUp(std::vector<CPolyline>& polylines) {
-    std::vector<CPolyline> kept;
-    kept.reserve(polylines.size());
+    // In place: the polylines kept move forward over those that go.
+    size_t kept = 0;
     for (CPolyline& p : polylines) {
         if (p.size() == 2 && Coincide(p[0], p[1])) continue;
         RemoveCloseRuns(p, Coincide);
         if (p.size() < 2) continue;
         if (p.front().x - p.back().x > kTolerance) std::reverse(p.begin(), p.end());
-        kept.push_back(std::move(p));
+        if (&polylines[kept] != &p) polylines[kept] = std::move(p);
+        ++kept;
     }
-    polylines = std::move(kept);
+    polylines.erase(polylines.begin() + std::ptrdiff_t(kept), polylines.end());
 }
 
 namespace {
 
-// The end points of the polylines not yet chained, found by place: a grid of cells of the
-// coincidence tolerance, so that a point coinciding with another lies in its cell or in one of
-// the eight around it. Each cell keeps the polylines' indices in order, as the join asks for the
-// first one at or after a place in the list.
+// The end points of the polylines not yet chained, found by place: a grid of square cells twice
+// the coincidence tolerance wide, so that the points coinciding with one lie in the (at most
+// 2 x 2) cells the square of the tolerance around it overlaps. The join asks for the first
+// polyline at or after a place in the list: each cell holds its polylines' indices in order, in
+// one array for all cells, and an index taken out is stepped over by a link to the next one
+// still in (followed with path halving, so that no index is stepped over many times). Built once
+// from all the points; a few words a point and no allocation of its own.
 class EndIndex {
 public:
-    void Add(const CPntStr& p, size_t index) { cells_[Key(p)].insert(index); }
-    void Remove(const CPntStr& p, size_t index) {
-        const auto cell = cells_.find(Key(p));
-        if (cell == cells_.end()) return;
-        cell->second.erase(index);
-        if (cell->second.empty()) cells_.erase(cell);
+    // The points `point(0)` … `point(n - 1)`. Places and indices are kept in 32 bits: a paste
+    // holds far fewer lines (its reader's bound is 8 million points).
+    template <class PointOf>
+    EndIndex(size_t n, PointOf point) : indices_(n), next_(n + 1), place_(n) {
+        std::vector<std::pair<Cell, std::uint32_t>> sorted(n);
+        for (size_t j = 0; j < n; ++j) sorted[j] = {CellOf(point(j)), std::uint32_t(j)};
+        std::sort(sorted.begin(), sorted.end());
+        size_t cells = 0;
+        for (size_t k = 0; k < n; ++k) cells += k == 0 || sorted[k].first != sorted[k - 1].first;
+        cells_.reserve(cells + 1);
+        for (size_t k = 0; k < n; ++k) {
+            indices_[k] = sorted[k].second;
+            place_[sorted[k].second] = std::uint32_t(k);
+            next_[k] = std::uint32_t(k);
+            if (k == 0 || sorted[k].first != sorted[k - 1].first) cells_.push_back({sorted[k].first, std::uint32_t(k)});
+        }
+        next_[n] = std::uint32_t(n);
+        cells_.push_back({Cell{}, std::uint32_t(n)});  // where the last cell ends
+        size_t capacity = 16;
+        while (capacity < 2 * cells_.size()) capacity *= 2;  // at most half full: short probes
+        table_.assign(capacity, Slot{});
+        for (std::uint32_t c = 0; c + 1 < cells_.size(); ++c) {
+            const std::uint64_t h = Hash(cells_[c].cell);
+            size_t at = size_t(h) & (capacity - 1);
+            while (table_[at].cell != 0) at = (at + 1) & (capacity - 1);
+            table_[at] = {std::uint32_t(h >> 32), c + 1};
+        }
+    }
+    void Remove(size_t index) {
+        const std::uint32_t k = place_[index];
+        next_[k] = k + 1;
     }
     // The smallest index at or after `from` whose point, `point(index)`, coincides with `p`;
     // SIZE_MAX when none does.
     template <class PointOf>
-    size_t First(const CPntStr& p, size_t from, PointOf point) const {
+    size_t First(const CPntStr& p, size_t from, PointOf point) {
         size_t best = SIZE_MAX;
-        const auto [cx, cy] = Key(p);
-        for (std::int64_t dx = -1; dx <= 1; ++dx)
-            for (std::int64_t dy = -1; dy <= 1; ++dy) {
-                const auto cell = cells_.find({cx + dx, cy + dy});
-                if (cell == cells_.end()) continue;
-                for (auto it = cell->second.lower_bound(from); it != cell->second.end() && *it < best; ++it)
-                    if (Coincide(point(*it), p)) {
-                        best = *it;
+        // A coinciding point lies less than the tolerance away in x and in y: within these cells.
+        const std::int64_t x0 = Coordinate(p.x - CCadData::kTolerance), x1 = Coordinate(p.x + CCadData::kTolerance);
+        const std::int64_t y0 = Coordinate(p.y - CCadData::kTolerance), y1 = Coordinate(p.y + CCadData::kTolerance);
+        for (std::int64_t cx = x0; cx <= x1; ++cx)
+            for (std::int64_t cy = y0; cy <= y1; ++cy) {
+                const std::uint32_t c = Find({cx, cy});
+                if (c == kNone) continue;
+                const std::uint32_t end = cells_[c + 1].begin;
+                const auto places = indices_.begin();
+                size_t k = size_t(std::lower_bound(places + cells_[c].begin, places + end, from) - places);
+                for (; (k = In(k)) < end && indices_[k] < best; ++k)
+                    if (Coincide(point(indices_[k]), p)) {
+                        best = indices_[k];
                         break;
                     }
             }
@@ -536,23 +571,55 @@ public:
 
 private:
     using Cell = std::pair<std::int64_t, std::int64_t>;
-    struct CellHash {
-        size_t operator()(const Cell& c) const {
-            return std::hash<std::int64_t>()(c.first) * 1000003u ^ std::hash<std::int64_t>()(c.second);
-        }
+    struct CellPlaces {
+        Cell cell;
+        std::uint32_t begin;  // its first place in indices_; the next cell's is where it ends
     };
+    struct Slot {
+        std::uint32_t check = 0;  // the upper half of the cell's hash, tried before the cell
+        std::uint32_t cell = 0;   // 1 + the cell's index in cells_; 0: an empty slot
+    };
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+    static constexpr double kCell = 2.0 * CCadData::kTolerance;
     static std::int64_t Coordinate(double v) {
         // Far beyond any section (and beyond what an int64 holds): one cell at each side, where
         // the coincidence test still decides.
         constexpr double kFar = 1e15;
-        const double c = std::floor(v / CCadData::kTolerance);
+        const double c = std::floor(v / kCell);
         if (!(c > -kFar)) return std::int64_t(-kFar) - 2;
         if (!(c < kFar)) return std::int64_t(kFar) + 2;
         return std::int64_t(c);
     }
-    static Cell Key(const CPntStr& p) { return {Coordinate(p.x), Coordinate(p.y)}; }
+    static Cell CellOf(const CPntStr& p) { return {Coordinate(p.x), Coordinate(p.y)}; }
+    static std::uint64_t Hash(const Cell& cell) {
+        std::uint64_t h = std::uint64_t(cell.first) * 0x9E3779B97F4A7C15u ^ std::uint64_t(cell.second);
+        h ^= h >> 31;
+        h *= 0xBF58476D1CE4E5B9u;
+        return h ^ (h >> 29);
+    }
+    // The index of `cell` in cells_, kNone when no point lies in it.
+    std::uint32_t Find(const Cell& cell) const {
+        const std::uint64_t h = Hash(cell);
+        const size_t mask = table_.size() - 1;
+        for (size_t at = size_t(h) & mask; table_[at].cell != 0; at = (at + 1) & mask)
+            if (table_[at].check == std::uint32_t(h >> 32) && cells_[table_[at].cell - 1].cell == cell)
+                return table_[at].cell - 1;
+        return kNone;
+    }
+    // The first place at or after `k` whose index is still in (n when none is).
+    std::uint32_t In(size_t k) {
+        while (next_[k] != k) {
+            next_[k] = next_[next_[k]];
+            k = next_[k];
+        }
+        return std::uint32_t(k);
+    }
 
-    std::unordered_map<Cell, std::set<size_t>, CellHash> cells_;
+    std::vector<std::uint32_t> indices_;  // by cell, each cell's in increasing order
+    std::vector<std::uint32_t> next_;     // per place: itself while its index is in, else a later place
+    std::vector<std::uint32_t> place_;    // per index: its place in indices_
+    std::vector<CellPlaces> cells_;       // the cells that hold points, and an end
+    std::vector<Slot> table_;             // cells_ by hash: open addressing, a power of two long
 };
 
 }  // namespace
@@ -562,30 +629,26 @@ void CCadData::Join(std::vector<CPolyline>& polylines) {
     polylines.clear();
     const size_t n = work.size();
     // Fronts and backs of the polylines still unchained.
-    EndIndex fronts, backs;
-    for (size_t j = 0; j < n; ++j) {
-        fronts.Add(work[j].front(), j);
-        backs.Add(work[j].back(), j);
-    }
-    std::vector<bool> used(n, false);
     const auto frontOf = [&work](size_t j) -> const CPntStr& { return work[j].front(); };
     const auto backOf = [&work](size_t j) -> const CPntStr& { return work[j].back(); };
+    EndIndex fronts(n, frontOf), backs(n, backOf);
+    std::vector<bool> used(n, false);
     const auto take = [&](size_t j) {
         used[j] = true;
-        fronts.Remove(work[j].front(), j);
-        backs.Remove(work[j].back(), j);
+        fronts.Remove(j);
+        backs.Remove(j);
     };
 
+    // The chain as its pieces: those put in front, the last put first, then i and the pieces
+    // appended in order. Each piece appended drops its first point, each one put in front its
+    // last, so the point already in the chain stays at every junction. Kept between the chains:
+    // a copy of a hundred thousand pieces that join to nothing allocates nothing per piece.
+    std::vector<size_t> inFront, appended;
     for (size_t i = 0; i < n; ++i) {
         if (used[i]) continue;
         take(i);
-        // The chain as its pieces in order; each piece appended drops its first point, each one
-        // put in front its last, so the point already in the chain stays at every junction.
-        struct Piece {
-            size_t index;
-            bool appended;
-        };
-        std::deque<Piece> chain{{i, false}};
+        inFront.clear();
+        appended.clear();
         CPntStr first = work[i].front(), last = work[i].back();
         // Visits the pieces behind i in order, as often as a visit attaches one: the first piece
         // at or after the visit's place that meets either end of the chain is the next attached,
@@ -604,27 +667,28 @@ void CCadData::Join(std::vector<CPolyline>& polylines) {
             }
             take(j);
             if (j == atEnd) {
-                chain.push_back({j, true});
+                appended.push_back(j);
                 last = work[j].back();
             } else {
-                chain.push_front({j, false});
+                inFront.push_back(j);
                 first = work[j].front();
             }
             from = j + 1;
             attachedThisVisit = true;
         }
 
-        if (chain.size() == 1) {  // nothing joined: the piece as it stands, not a copy
+        if (inFront.empty() && appended.empty()) {  // nothing joined: the piece as it stands, not a copy
             polylines.push_back(std::move(work[i]));
             continue;
         }
+        size_t points = work[i].size();
+        for (size_t k : inFront) points += work[k].size() - 1;
+        for (size_t k : appended) points += work[k].size() - 1;
         CPolyline joined;
-        for (size_t k = 0; k < chain.size(); ++k) {
-            const CPolyline& p = work[chain[k].index];
-            const bool dropFirst = k > 0 && chain[k].appended;
-            const bool dropLast = k + 1 < chain.size() && !chain[k + 1].appended;
-            joined.insert(joined.end(), p.begin() + (dropFirst ? 1 : 0), p.end() - (dropLast ? 1 : 0));
-        }
+        joined.reserve(points);
+        for (auto k = inFront.rbegin(); k != inFront.rend(); ++k) joined.insert(joined.end(), work[*k].begin(), work[*k].end() - 1);
+        joined.insert(joined.end(), work[i].begin(), work[i].end());
+        for (size_t k : appended) joined.insert(joined.end(), work[k].begin() + 1, work[k].end());
         polylines.push_back(std::move(joined));
     }
 }
