@@ -146,8 +146,9 @@ std::size_t SplineSampleBound(const CadSpline& spline, double scale) {
     const double length = std::max(fit ? kFitCurveStretch * polygon(spline.fitPoints) : 0.0,
                                    ctrl ? polygon(spline.ctrlPoints) : 0.0);
     const double units = length * std::fabs(scale);
-    // The library steps by its estimate of the length, which stays below the curve's own; the
-    // rounding of its steps may add one point to the two ends.
+    // The library divides the curve into at most ceil(length) intervals of its own sum of the
+    // same polygon: ceil + 1 samples. The one more covers a sum that rounding of the scaled
+    // points puts a hair above an integer the sum here stays below.
     if (!(units < double(kSplineMaxSamples))) return kSplineMaxSamples;  // also a length that is no number
     return std::min(kSplineMaxSamples, static_cast<std::size_t>(std::ceil(units)) + 2);
 }

@@ -32,6 +32,8 @@
 #include <variant>
 #include <vector>
 
+#include "spline/Bezal.h"
+
 struct XmlTextRead;  // platform/XmlText.h
 
 struct CadPoint {
@@ -105,23 +107,27 @@ struct CadOrigins {
     std::vector<std::string> layers;
     std::vector<CadSource> sources;   // one per record; none for a source without layers
     std::vector<CadSkipped> skipped;  // in the order first met, each kind and layer once
+    // The records (their indices, increasing) of polylines whose arcs the records cannot hold:
+    // each arc is there as its chord, the straight segment between its ends.
+    std::vector<std::size_t> chords;
 };
 
 // The spline library samples a curve about one drawing unit apart, at most this many points
 // (spline/Bezal.h).
-inline constexpr std::size_t kSplineMaxSamples = 100'000;
-// A curve through fit points, as the spline library fits it, is at most this many times as long
-// as the polygon of its points. Its knots are the chord lengths, so the curve runs along the
-// polygon: over many adversarial point sets the samples stayed below twice the polygon.
-inline constexpr double kFitCurveStretch = 4.0;
+inline constexpr std::size_t kSplineMaxSamples = kBezalMaxSamples;
+// A curve through fit points is sampled as at most this many times as long as the polygon of its
+// points. Its knots are the chord lengths, so the curve runs along the polygon: over many
+// adversarial point sets the samples stayed below twice the polygon.
+inline constexpr double kFitCurveStretch = kBezalFitStretch;
 
 // The most points a paste samples `spline` to through the spline library, its lengths taken
 // `scale` times (metres in a drawing unit): 0 when it has no data for the library (3 fit points,
 // or 3 control points and 3 knots); else one for each unit of the curve's length and its two
-// ends, at most kSplineMaxSamples. The length is bounded by the control polygon, which no curve
-// of its control points is longer than, and by kFitCurveStretch times the polygon of the fit
-// points; with data for both, by the larger, as a paste samples either. Cheap: a paste counts it
-// before any sample is taken.
+// ends, at most kSplineMaxSamples. The length is the control polygon's, and kFitCurveStretch
+// times the polygon of the fit points; with data for both, the larger, as a paste samples either.
+// The library never takes more (spline/Bezal.h: one sample fewer, which absorbs the rounding of
+// a length summed from scaled points), wherever the knots lie. Cheap: a paste counts it before
+// any sample is taken.
 std::size_t SplineSampleBound(const CadSpline& spline, double scale = 1.0);
 
 // The entities of one drawing or one copy, in the order their source holds them.

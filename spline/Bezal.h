@@ -59,6 +59,11 @@
 // points a curve through them is sampled as at most (see above).
 inline constexpr std::size_t kBezalMaxSamples = 100000;
 inline constexpr double kBezalFitStretch = 4.0;
+// The most points the factories take (fit points after the merge), and the distance below which
+// consecutive fit points merge.
+inline constexpr std::size_t kBezalMaxFitPoints = 1000;
+inline constexpr std::size_t kBezalMaxControlPoints = 10000;
+inline constexpr double kBezalMergeDistance = 1e-9;
 
 // A point of a spline: fit points, control points and the returned polyline.
 struct SplinePoint {

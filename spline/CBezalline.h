@@ -66,11 +66,11 @@ public:
     int Degree() const { return m_degree; }
 
     // Limits of the factories and of the sampling.
-    static constexpr std::size_t kMaxFitPoints = 1000;       // the fit is a dense O(n^3) solve
-    static constexpr std::size_t kMaxControlPoints = 10000;
+    static constexpr std::size_t kMaxFitPoints = kBezalMaxFitPoints;  // the fit is a dense O(n^3) solve
+    static constexpr std::size_t kMaxControlPoints = kBezalMaxControlPoints;
     static constexpr std::size_t kMaxSamples = kBezalMaxSamples;
-    static constexpr double kMergeDistance = 1e-9;
-    static constexpr int kMaxOrder = 4;                      // a cubic           // closer fit points count as one
+    static constexpr double kMergeDistance = kBezalMergeDistance;  // closer fit points count as one
+    static constexpr int kMaxOrder = 4;                            // a cubic
     // Distances the thinning may measure per point: 17 for ranges that always halve 100,000
     // samples, under 256 even for 1,000 fit points zigzagging over 10^6 units (nearly every
     // sample kept), and far fewer than the samples / 2 of ranges that divide next to their ends.
