@@ -284,8 +284,8 @@ std::wstring TakenLine(const CPolyline& p, const std::vector<size_t>& records, c
         if (kinds[i].second > 1) line += Format(L"×%d", kinds[i].second);
     }
     for (size_t i = 0; i < layers.size() && i < 3; ++i) {
-        const std::wstring layer = names.LayerText(layers[i]);
-        line += i ? L"、" + layer.substr(4) : layer;
+        const std::wstring layer = names.LayerText(layers[i]);  // " 图层\"NAME\""
+        line += i ? L"、" + layer.substr(3) : layer;            // the later ones from their quote
     }
     if (layers.size() > 3) line += L"等";
     double low = p.front().x, high = p.front().x;
@@ -357,6 +357,7 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
     })));
     std::vector<const CadArc*> circles;
     std::vector<size_t> circleRecords;
+    size_t tooLarge = 0;  // splines the library does not take for their size
     // Each point carries the index of its record in its id while the steps run: the steps move
     // points whole, so the result tells which records it was made of.
     auto tag = [](CPolyline& p, size_t k) {
@@ -369,8 +370,12 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
             else continue;
         } else if (const auto* s = std::get_if<CadSpline>(&e)) {
             CPolyline points = ConvertSpline(*s);
-            if (points.size() >= 2) lines.push_back(std::move(points));
-            else continue;
+            if (points.size() >= 2) {
+                lines.push_back(std::move(points));
+            } else {
+                if (points.empty() && SplineBeyondLibraryLimits(*s)) ++tooLarge;
+                continue;
+            }
         } else if (const auto* a = std::get_if<CadArc>(&e)) {
             circles.push_back(a);
             circleRecords.push_back(k);
@@ -381,6 +386,8 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
         tag(lines.back(), k);
     }
     held.Free();
+    if (tooLarge > 0)
+        msgs.push_back(Format(kSplineTooLarge, int(tooLarge), int(kBezalMaxFitPoints), int(kBezalMaxControlPoints)));
     std::vector<bool> taken(entities.size(), false);
     CPolyline boxSource;
     if (lines.empty() && circles.empty()) {
@@ -465,6 +472,9 @@ bool CCadData::PrepareEntities(int type, const CadEntities& entities, const CadO
         ++listed;
     }
     if (listed > kMaxListed) msgs.push_back(kTakenPrefix + Format(L"另有%d条线", int(listed - kMaxListed)));
+    const auto chords = std::count_if(origins.chords.begin(), origins.chords.end(),
+                                      [&taken](size_t k) { return k < taken.size() && taken[k]; });
+    if (chords > 0) msgs.push_back(Format(kArcsAsChords, int(chords)));
     ListLeftOut(entities, origins, taken, msgs);
     polylines = std::move(lines);
     return true;
@@ -744,6 +754,19 @@ bool SplineHasData(const CadSpline& spline) {
 
 namespace {
 
+// The fit points the library keeps of `points`: a run closer than its merge distance to the last
+// kept counts as one.
+size_t MergedCount(const std::vector<CadPoint>& points) {
+    size_t count = 0;
+    const CadPoint* last = nullptr;
+    for (const CadPoint& p : points)
+        if (!last || std::hypot(p.x - last->x, p.y - last->y) >= kBezalMergeDistance) {
+            ++count;
+            last = &p;
+        }
+    return count;
+}
+
 // True when every point is one the model takes (IsValidCoordinate).
 bool AllValidCoordinates(const std::vector<CadPoint>& points) {
     return std::all_of(points.begin(), points.end(),
@@ -759,6 +782,16 @@ std::vector<CPntStr> Unsampled(const std::vector<CadPoint>& points) {
 }
 
 }  // namespace
+
+bool SplineBeyondLibraryLimits(const CadSpline& spline) {
+    // The data SampleSpline hands over: 3 fit points or more always (first without a tangent,
+    // with one after the control points), the control points unless fit points come first.
+    const bool fit = spline.fitPoints.size() >= 3;
+    const bool ctrl = spline.ctrlPoints.size() >= 3 && spline.knots.size() >= 3;
+    const bool tangent = spline.startTangent || spline.endTangent;
+    return (fit && MergedCount(spline.fitPoints) > kBezalMaxFitPoints) ||
+           (ctrl && (tangent || !fit) && spline.ctrlPoints.size() > kBezalMaxControlPoints);
+}
 
 std::vector<CPntStr> SampleSpline(const CadSpline& spline, const SplineFactories& factories) {
     const bool fromFit = spline.fitPoints.size() >= 3 && factories.fromFitPoints;

@@ -49,12 +49,18 @@
 //   kUnitNone            a DXF that declares no unit ($INSUNITS 0): taken as metres
 //   kUnitUnknown         a DXF whose $INSUNITS is no unit of the table (-1, 99999) or no whole
 //                        number ("4.0", "abc", "", 2147483648): taken as metres
+//   kSplineTooLarge      splines left out as larger than the spline library takes
+//                        (SplineBeyondLibraryLimits): how many
+//   kArcsAsChords        after the listing of what was taken: how many of the polylines taken
+//                        had arcs (bulges) that the paste took as straight segments
 //
 // Splines. libBezal32.so is loaded for each spline that has data for it (3 fit points or more,
 // or 3 control points and 3 knots or more) and freed after it; while PrepareEntities converts
 // them it holds the library loaded, so that each spline's load only counts a reference. When it
 // cannot be loaded, the error box shows kSplineLibraryMissing and that spline yields nothing,
 // once for each such spline; the paste goes on. A missing factory costs its spline without a message.
+// The library takes at most 1,000 fit points and 10,000 control points: splines beyond that
+// yield nothing, and kSplineTooLarge, before the listing, says how many.
 //
 // The other way, the drawing export's direct road hands a result drawing to CAD programs and file
 // managers through WriteCadClipboard.
@@ -182,6 +188,10 @@ public:
     static constexpr const wchar_t* kTooManyPoints = L">>错误：复制的线有%d个点，超过%d个点的上限，未导入";
     // Format: the most points allowed.
     static constexpr const wchar_t* kTooManySamples = L">>错误：复制的样条取点后超过%d个点的上限，未导入";
+    // Format: the splines, the most fit points and control points the library takes.
+    static constexpr const wchar_t* kSplineTooLarge = L">>注意：%d条样条的拟合点超过%d个或控制点超过%d个，无法取点，未取用";
+    // Format: the polylines taken that had arcs.
+    static constexpr const wchar_t* kArcsAsChords = L">>注意：取用的%d条多段线含圆弧段（凸度），已按直线段取用";
 
     static constexpr const wchar_t* kTakenPrefix = L">>取用：";
     static constexpr const wchar_t* kLeftOutPrefix = L">>未取用：";
@@ -206,6 +216,11 @@ struct SplineFactories {
 // True when `spline` has data the library can be called with: 3 fit points or more, or 3 control
 // points and 3 knots or more.
 bool SplineHasData(const CadSpline& spline);
+
+// True when the data SampleSpline hands the library for `spline` is more than the library takes:
+// more than kBezalMaxFitPoints fit points (merged as the library merges them) or more than
+// kBezalMaxControlPoints control points.
+bool SplineBeyondLibraryLimits(const CadSpline& spline);
 
 // One spline as a polyline (ids −1), sampled with CCadData::kSplineTolerance. Which data:
 // - without a tangent: the fit points when there are 3 or more, else the control points and knots;

@@ -215,6 +215,15 @@ struct Vertices {
     }
 };
 
+// True when a group of `code` holds a bulge other than 0: an arc between two vertices. A value
+// that is no number is no arc (bulges are not otherwise read).
+bool HasArc(const Groups& groups, int code) {
+    return std::any_of(groups.begin(), groups.end(), [code](const Group& g) {
+        double bulge = 0.0;
+        return g.code == code && ParseDouble(g.value(), bulge) && bulge != 0.0;
+    });
+}
+
 void ReadLwPolyline(const EntityValues& v, Vertices& vertices, Records& out, const Group*& malformed) {
     const int side = v.PlaneSide();
     if (side == 0) return;
@@ -390,6 +399,9 @@ struct InsertRef {
 struct Space {
     Records records;
     std::vector<CadSource> sources;  // one per record
+    // Per record, whether it is a polyline whose arcs (bulges) became straight segments; as long
+    // as the last such record, empty when there is none.
+    std::vector<bool> chords;
     SkipCounts skipped;              // its entities that made no record
     std::vector<InsertRef> inserts;
     CadPoint base;  // a block's base point
@@ -405,14 +417,20 @@ std::string BlockKey(std::string_view name) {
 using Blocks = std::map<std::string, Space>;
 
 // The last record of `space`, made from an entity of `kind` on `layer` when the records grew past
-// `before`; otherwise that entity is counted as left out.
-void Took(Space& space, ReadState& state, size_t before, std::string_view kind, std::string_view layer) {
+// `before`; otherwise that entity is counted as left out. `chords`: the record's arcs became
+// straight segments.
+void Took(Space& space, ReadState& state, size_t before, std::string_view kind, std::string_view layer,
+          bool chords = false) {
     const CadSource source{state.Kind(kind), state.Layer(layer)};
     if (space.records.size() == before) {
         space.skipped.Add(source.kind, source.layer, 1);
         return;
     }
     space.sources.push_back(source);
+    if (chords) {
+        space.chords.resize(space.records.size());
+        space.chords.back() = true;
+    }
     state.budget.Spend(kDxfRecordWork + PointCount(space.records.back()));
 }
 
@@ -429,12 +447,14 @@ public:
         side_ = is3d ? 1 : header.PlaneSide();
         skip_ = mesh || header.InPaperSpace() || side_ == 0;
         closed_ = (flags & 1) != 0;
+        arcs_ = false;
         points_.clear();
     }
     void Vertex(const EntityValues& v) {
         if (!active_ || skip_) return;
         if (v.IntegerOf(70, 0) & 16) return;  // a spline's frame point, not on the curve
         points_.push_back({side_ * v.NumberOf(10, 0.0), v.NumberOf(20, 0.0)});
+        arcs_ = arcs_ || HasArc(v.groups(), 42);
     }
     void Finish(Space& space, ReadState& state) {
         if (!active_) return;
@@ -447,7 +467,7 @@ public:
             if (closed_) CloseFigure(p.points);
             space.records.emplace_back(std::move(p));
         }
-        Took(space, state, before, "POLYLINE", layer_);
+        Took(space, state, before, "POLYLINE", layer_, arcs_);
     }
 
 private:
@@ -456,6 +476,7 @@ private:
     bool active_ = false;
     bool skip_ = false;
     bool closed_ = false;
+    bool arcs_ = false;  // a vertex begins an arc
     int side_ = 1;
     std::vector<CadPoint> points_;
 };
@@ -505,7 +526,7 @@ const Group* TakeEntity(std::string_view type, const Groups& groups, Vertices& v
             else if (type == "SPLINE") ReadSpline(v, space.records);
             else if (type == "ARC") ReadArc(v, false, space.records);
             else if (type == "CIRCLE") ReadArc(v, true, space.records);
-            Took(space, state, before, type, LayerOf(v));
+            Took(space, state, before, type, LayerOf(v), type == "LWPOLYLINE" && HasArc(groups, 42));
         }
     }
     return malformed;
@@ -693,6 +714,7 @@ struct Expansion {
     double unit;  // metres in a drawing unit, in which a paste samples the splines
     CadEntities& out;
     std::vector<CadSource>& sources;
+    std::vector<size_t>& chords;  // the records of `out` whose arcs became straight segments
     SkipCounts& skipped;
     std::uint32_t layer0 = kNoLayer;  // "0"; none when no entity names it
     bool tooMany = false;
@@ -702,7 +724,7 @@ struct Expansion {
         // Each record moves out in order and leaves the space as it goes: no record is held twice.
         auto emit = [&](size_t until) {
             for (; next < until && !tooMany; ++next) {
-                Emit(std::move(model.records.front()), model.sources[next]);
+                Emit(std::move(model.records.front()), model.sources[next], Chords(model, next));
                 model.records.pop_front();
             }
         };
@@ -722,11 +744,16 @@ private:
         return own == layer0 && reference != kNoLayer ? reference : own;
     }
 
-    void Emit(CadEntity&& e, const CadSource& source) {
+    static bool Chords(const Space& space, size_t record) {
+        return record < space.chords.size() && space.chords[record];
+    }
+
+    void Emit(CadEntity&& e, const CadSource& source, bool arcsAsChords) {
         if (const auto* s = std::get_if<CadSpline>(&e); s && !state.budget.Spend(SplineSampleBound(*s, unit))) {
             tooMany = true;
             return;
         }
+        if (arcsAsChords) chords.push_back(out.size());
         out.push_back(std::move(e));
         sources.push_back(source);
     }
@@ -739,7 +766,7 @@ private:
             for (; next < until && !tooMany; ++next) {
                 const CadSource source{space.sources[next].kind, OnLayer(space.sources[next].layer, layer)};
                 CadEntity e = space.records[next];
-                if (Move(e, m)) Emit(std::move(e), source);
+                if (Move(e, m)) Emit(std::move(e), source, Chords(space, next));
                 else skipped.Add(source.kind, source.layer, 1);
             }
         };
@@ -869,8 +896,9 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details)
     entities.reserve(records);
     std::vector<CadSource> sources;
     sources.reserve(records);
+    std::vector<size_t> chords;
     SkipCounts skipped;
-    Expansion expansion{state, code ? DxfUnitMetres(*code).value_or(1.0) : 1.0, entities, sources, skipped};
+    Expansion expansion{state, code ? DxfUnitMetres(*code).value_or(1.0) : 1.0, entities, sources, chords, skipped};
     expansion.layer0 = state.layers.Find("0").value_or(Expansion::kNoLayer);
     expansion.Model(model);
     if (expansion.tooMany || state.budget.Over()) return DxfStatus::TooManyPoints;
@@ -880,6 +908,7 @@ DxfStatus ReadDxf(std::string_view bytes, CadEntities& out, DxfDetails* details)
     d.origins.kinds = state.kinds.Take();
     d.origins.layers = state.layers.Take();
     d.origins.sources = std::move(sources);
+    d.origins.chords = std::move(chords);
     d.origins.skipped = skipped.Take();
     out = std::move(entities);
     return DxfStatus::Ok;

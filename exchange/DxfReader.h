@@ -15,8 +15,11 @@
 //
 // Records made, in the order of the section; z is dropped everywhere:
 //   LINE          polyline (line) 10/20 to 11/21
-//   LWPOLYLINE    polyline of its 10/20 vertices; 70 bit 1 closed; bulges (42) ignored
+//   LWPOLYLINE    polyline of its 10/20 vertices; 70 bit 1 closed; an arc between two vertices
+//                 (a bulge, 42, other than 0) is there as its chord, and the record is named in
+//                 DxfDetails::origins.chords
 //   POLYLINE      polyline of the 10/20 of its VERTEX entities up to SEQEND; 70 bit 1 closed;
+//                 arcs (a VERTEX's 42) as for LWPOLYLINE;
 //                 meshes (70 bit 16 or 64) skipped; a vertex with 70 bit 16 (a spline's frame
 //                 point) left out, so a spline-fit polyline keeps its fitted curve
 //   SPLINE        spline: 71 degree, 40 knots, 10/20 control points, 11/21 fit points, 12/22

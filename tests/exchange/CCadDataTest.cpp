@@ -455,12 +455,70 @@ TEST(CCadData, LibraryWithoutTheFactoriesCostsTheSplineSilently) {
     EXPECT_TRUE(r.msgs.empty());
 }
 
-// ---- unreadable copies, units, limits --------------------------------------------------------
-
+// A DXF of the header variables and entities given.
 std::string DxfOf(const std::string& header, const std::string& entities) {
     return "0\nSECTION\n2\nHEADER\n" + header + "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities +
            "0\nENDSEC\n0\nEOF\n";
 }
+
+// The library takes at most 1,000 fit points (after its merge of points closer than 1e-9) and
+// 10,000 control points. A spline beyond that yielded nothing and nothing said why; now one line
+// counts such splines, whichever road the copy took. Splines the library takes say nothing.
+TEST(CCadData, SplinesBeyondTheLibrarysLimitsAreSaid) {
+    auto fit = [](int n, bool repeatOne) {  // the second point the first again when asked
+        std::string pts;
+        for (int i = 0; i < n; ++i) {
+            const int k = repeatOne && i == 1 ? 0 : i;
+            pts += FormatA("%s%d %d", i ? ", " : "", k, k % 2);
+        }
+        return pts;
+    };
+    auto ctrl = [](int n) {  // 0.01 apart, with clamped knots
+        std::string pts, knots = "0 0 0";
+        for (int i = 0; i < n; ++i) pts += FormatA("%s%g %g", i ? ", " : "", i * 0.01, (i % 3) * 0.001);
+        for (int i = 0; i <= n - 3; ++i) knots += FormatA(" %d", i);
+        return std::make_pair(pts, knots + FormatA(" %d %d %d", n - 3, n - 3, n - 3));
+    };
+    const auto [ctrl10000, knots10000] = ctrl(10000);
+    const auto [ctrl10001, knots10001] = ctrl(10001);
+    const std::string tangent = R"(<EndTangent x="1" y="0" z="0"/>)";
+    const std::wstring one = Format(CCadData::kSplineTooLarge, 1, 1000, 10000);
+    struct Case {
+        const char* name;
+        std::string text;
+        MessageList msgs;
+        size_t polylines;
+    };
+    const Case cases[] = {
+        {"1,001 fit points", Entities(Spline(fit(1001, false)) + Line("0 -5, 10 -5")), {one}, 1},
+        {"1,001 fit points, one repeated: 1,000", Entities(Spline(fit(1001, true)) + Line("0 -5, 10 -5")), {}, 2},
+        {"10,001 control points", Entities(Spline("", ctrl10001, knots10001) + Line("0 -5, 10 -5")), {one}, 1},
+        {"10,000 control points", Entities(Spline("", ctrl10000, knots10000) + Line("0 -5, 10 -5")), {}, 2},
+        {"1,001 fit points, a tangent and control points the library takes",
+         Entities(Spline(fit(1001, false), "0 0, 2 4, 6 4, 8 0", "0 0 0 0 1 1 1 1", tangent)), {}, 1},
+        {"two of them and nothing else",
+         Entities(Spline(fit(1001, false)) + Spline("", ctrl10001, knots10001)),
+         {Format(CCadData::kSplineTooLarge, 2, 1000, 10000), kUnsupported}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PasteResult r = PasteText(c.text, CAD_PASTE_SOIL);
+        EXPECT_EQ(r.msgs, c.msgs);
+        EXPECT_EQ(r.polylines.size(), c.polylines);
+    }
+
+    // The same from a DXF: a SPLINE of 1,001 fit points alone.
+    std::string spline = "0\nSPLINE\n8\n0\n70\n8\n71\n3\n74\n1001\n";
+    for (int i = 0; i < 1001; ++i) spline += FormatA("11\n%d\n21\n%d\n", i, i % 2);
+    MemoryClipboard clipboard;
+    clipboard.SetData(kDxfMime, Bytes(DxfOf("", spline)));
+    const PasteResult r = Paste(clipboard, CAD_PASTE_GROUND);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.msgs, (MessageList{one, kUnsupported}));
+    EXPECT_EQ(r.listing, MessageList{L">>未取用：图层\"0\" SPLINE 1个"});
+}
+
+// ---- unreadable copies, units, limits --------------------------------------------------------
 
 // A DXF that is found but cannot be read says so, with the reader's reason, whether it came as
 // bytes or as a copied file; the copy is taken all the same (it serves no later paste either).
@@ -841,6 +899,87 @@ TEST(CCadData, ListsJoinedPiecesCirclesAndTheRest) {
     for (int i = 1; i <= 20; ++i) expected.push_back(Format(L">>未取用：图层\"L%d\" TEXT 1个", i));
     expected.push_back(L">>未取用：另有1个");
     EXPECT_EQ(left.listing, expected);
+}
+
+// A polyline's arcs (bulges) are read as their chords, as the records hold no arcs: the paste
+// says how many of the polylines it took had them (before: nothing said). LWPOLYLINE and the old
+// POLYLINE alike, each copy of a block counted; a bulge of 0 is no arc, and one that is no number
+// is read as none, as before.
+TEST(CCadData, ArcsTakenAsChordsAreSaid) {
+    // lwpoly_bulge: three vertices on y = 0, a bulge of 1e300 and one of -1 (a half circle).
+    const std::string bulged = "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n10\n0\n20\n0\n42\n1e+300\n10\n10\n20\n0\n"
+                               "42\n-1\n10\n20\n20\n0\n";
+    const std::string straight = "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n0\n20\n5\n42\n0\n10\n30\n20\n5\n";
+    const std::string unreadable = "0\nLWPOLYLINE\n8\n0\n90\n2\n70\n0\n10\n0\n20\n9\n42\nabc\n10\n10\n20\n9\n";
+    const std::string old = "0\nPOLYLINE\n8\n0\n66\n1\n70\n0\n0\nVERTEX\n8\n0\n10\n0\n20\n-5\n42\n0.5\n"
+                            "0\nVERTEX\n8\n0\n10\n10\n20\n-5\n0\nSEQEND\n8\n0\n";
+    const std::string longer = "0\nLINE\n8\n0\n10\n0\n20\n50\n11\n100\n21\n50\n";
+    auto withBlock = [](const std::string& body, const std::string& entities) {
+        return "0\nSECTION\n2\nBLOCKS\n0\nBLOCK\n8\n0\n2\nB\n70\n0\n10\n0\n20\n0\n" + body +
+               "0\nENDBLK\n8\n0\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
+    };
+    const std::wstring noteOne = Format(CCadData::kArcsAsChords, 1);
+    struct Case {
+        const char* name;
+        std::string dxf;
+        int type;
+        MessageList msgs;
+    };
+    const Case cases[] = {
+        {"an LWPOLYLINE with arcs", DxfOf("", bulged), CAD_PASTE_GROUND, {noteOne}},
+        {"bulges of 0", DxfOf("", straight), CAD_PASTE_GROUND, {}},
+        {"a bulge that is no number", DxfOf("", unreadable), CAD_PASTE_GROUND, {}},
+        {"a POLYLINE vertex with an arc", DxfOf("", old), CAD_PASTE_GROUND, {noteOne}},
+        {"with arcs but not the longest", DxfOf("", bulged + longer), CAD_PASTE_GROUND, {}},
+        {"three copies as soil lines", withBlock(bulged, "0\nINSERT\n8\n0\n2\nB\n10\n0\n20\n0\n71\n3\n45\n10\n"),
+         CAD_PASTE_SOIL, {Format(CCadData::kArcsAsChords, 3)}},
+        {"all kinds as soil lines", DxfOf("", bulged + straight + unreadable + old), CAD_PASTE_SOIL,
+         {Format(CCadData::kArcsAsChords, 2)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryClipboard clipboard;
+        clipboard.SetData(kDxfMime, Bytes(c.dxf));
+        const PasteResult r = Paste(clipboard, c.type);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.msgs, c.msgs);
+    }
+    // The chords themselves: the vertices as they stand.
+    MemoryClipboard clipboard;
+    clipboard.SetData(kDxfMime, Bytes(DxfOf("", bulged)));
+    EXPECT_EQ(Show(Paste(clipboard, CAD_PASTE_GROUND).polylines), std::vector<std::string>{"0 0, 10 0, 20 0"});
+}
+
+// A line joined from pieces on several layers names the first three layers it met, each in its
+// quotes, and "等" when a fourth follows; a layer met again is named once.
+TEST(CCadData, ListsTheLayersOfAJoinedLine) {
+    auto pieces = [](const std::vector<std::string>& layers) {
+        std::string entities;
+        for (size_t i = 0; i < layers.size(); ++i)
+            entities += FormatA("0\nLINE\n8\n%s\n10\n%zu\n20\n0\n11\n%zu\n21\n0\n", layers[i].c_str(), i, i + 1);
+        return DxfOf("", entities);
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::string> layers;
+        std::wstring taken;
+    };
+    const Case cases[] = {
+        {"one layer", {"A", "A"}, L">>取用：LINE×2 图层\"A\" 3个点 x 0.000…2.000"},
+        {"two layers, one met again", {"A", "B", "A"}, L">>取用：LINE×3 图层\"A\"、\"B\" 4个点 x 0.000…3.000"},
+        {"three layers", {"A", "B", "C"}, L">>取用：LINE×3 图层\"A\"、\"B\"、\"C\" 4个点 x 0.000…3.000"},
+        {"four layers", {"A", "B", "C", "D"}, L">>取用：LINE×4 图层\"A\"、\"B\"、\"C\"等 5个点 x 0.000…4.000"},
+        {"a fourth after the first again", {"A", "B", "A", "C", "D"},
+         L">>取用：LINE×5 图层\"A\"、\"B\"、\"C\"等 6个点 x 0.000…5.000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryClipboard clipboard;
+        clipboard.SetData(kDxfMime, Bytes(pieces(c.layers)));
+        const PasteResult r = Paste(clipboard, CAD_PASTE_GROUND);
+        ASSERT_TRUE(r.ok);
+        EXPECT_EQ(r.listing, MessageList{c.taken});
+    }
 }
 
 }  // namespace
