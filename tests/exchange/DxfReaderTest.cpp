@@ -397,6 +397,60 @@ TEST(DxfReader, RunawayBlockReferencesAreBounded) {
     EXPECT_TRUE(records.empty());
 }
 
+// References are followed 16 levels deep, and their copies are costed exactly as deep: a grid
+// of a million copies of a 1000-point polyline referenced from the 16th level is not followed,
+// costs nothing and leaves the drawing as it is (before, costing one level deeper refused it).
+TEST(DxfReader, CopiesAreCostedAsDeepAsTheyAreMade) {
+    std::string polyline = "0|LWPOLYLINE|90|1000";
+    for (int i = 0; i < 1000; ++i) polyline += FormatA("|10|%d|20|0", i);
+    std::string blocks = "0|BLOCK|2|BIG|10|0|20|0|" + polyline + "|0|ENDBLK|";
+    for (int level = 1; level <= 16; ++level) {
+        const std::string below = level < 16 ? FormatA("L%d", level + 1) : "BIG|70|1000|71|1000|44|1000|45|1";
+        blocks += FormatA("0|BLOCK|2|L%d|10|0|20|0|0|LINE|10|%d|20|0|11|%d|21|0|0|INSERT|2|", level, level, level + 1) +
+                  below + "|10|0|20|0|0|ENDBLK|";
+    }
+    CadEntities records;
+    ASSERT_EQ(ReadDxf(Groups("0|SECTION|2|BLOCKS|" + blocks + "0|ENDSEC|0|SECTION|2|ENTITIES|0|INSERT|2|L1|10|0|20|0|"
+                             "0|ENDSEC|0|EOF"),
+                      records),
+              DxfStatus::Ok);
+    ASSERT_EQ(records.size(), 16u);  // the line of each level
+    EXPECT_EQ(Describe(records.back()), "line: 16 0, 17 0");
+}
+
+// A copy of an empty block costs its 1 like any other: a grid of 9 million of them is beyond the
+// bound (before, costed at nothing, it was read, and nested grids of a few hundred bytes would
+// have taken hours). A MINSERT count below 1 draws the block once, as CAD programs do: 0 does
+// not drop it, and a negative count does not refuse the file.
+TEST(DxfReader, CopyCountsAreHeldToWhatIsDrawn) {
+    const std::string empty = "0|SECTION|2|BLOCKS|0|BLOCK|2|E|10|0|20|0|0|ENDBLK|0|BLOCK|2|L|10|0|20|0|"
+                              "0|LINE|10|0|20|0|11|1|21|0|0|ENDBLK|0|ENDSEC|0|SECTION|2|ENTITIES|";
+    CadEntities records;
+    EXPECT_EQ(ReadDxf(Groups(empty + "0|INSERT|2|E|10|0|20|0|70|3000|71|3000|44|1|45|1|0|ENDSEC|0|EOF"), records),
+              DxfStatus::TooManyPoints);
+    ASSERT_EQ(ReadDxf(Groups(empty + "0|INSERT|2|E|10|0|20|0|70|2000|71|2000|44|1|45|1|0|ENDSEC|0|EOF"), records),
+              DxfStatus::Ok);  // 4 million: within the bound
+    EXPECT_TRUE(records.empty());
+
+    struct Case {
+        const char* name;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {"0 columns", "70|0|71|1|44|10|45|10"},
+        {"-5 columns", "70|-5|71|1|44|10|45|10"},
+        {"0 rows", "70|1|71|0|44|10|45|10"},
+        {"-5 rows", "70|1|71|-5|44|10|45|10"},
+        {"-2147483648 of both", "70|-2147483648|71|-2147483648|44|10|45|10"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ReadDxf(Groups(empty + "0|INSERT|2|L|10|5|20|7|" + c.counts + "|0|ENDSEC|0|EOF"), records),
+                  DxfStatus::Ok);
+        EXPECT_EQ(Describe(records), std::vector<std::string>{"line: 5 7, 6 7"});
+    }
+}
+
 // A grid of copies of a 1000-point polyline: 90 x 100 copies hold 9 million points, beyond the
 // bound, and are refused whatever few records they make; 40 x 100 copies, 4 million points, are
 // read, the last copy where the grid puts it.
@@ -421,12 +475,13 @@ TEST(DxfReader, BlockCopiesCountByTheirPoints) {
 // A spline counts by the points it will be sampled to where it lands: one a unit of its length
 // in metres. A block's spline of fit points 100 units apart, copied 100 times, is read as it
 // stands (some 800 samples each); scaled 1000 times, or drawn in kilometres, each copy would be
-// sampled to 100,000 points, 10 million in all: refused.
+// sampled to 100,000 points, 10 million in all: refused. A drawing without a unit, or with one
+// the table does not know, is pasted as metres, and counted so.
 TEST(DxfReader, SplinesCountByThePointsTheyAreSampledTo) {
     const std::string spline = "0|SPLINE|71|3|11|0|21|0|11|100|21|0|11|200|21|0";
     struct Case {
         const char* name;
-        const char* units;
+        const char* units;  // none: no $INSUNITS
         const char* scale;
         DxfStatus status;
     };
@@ -435,10 +490,16 @@ TEST(DxfReader, SplinesCountByThePointsTheyAreSampledTo) {
         {"scaled 1000 times by its reference", "6", "1000", DxfStatus::TooManyPoints},
         {"in kilometres", "7", "1", DxfStatus::TooManyPoints},
         {"in millimetres and scaled 1000 times", "4", "1000", DxfStatus::Ok},
+        {"no $INSUNITS, scaled 1000 times", nullptr, "1000", DxfStatus::TooManyPoints},
+        {"unitless, scaled 1000 times", "0", "1000", DxfStatus::TooManyPoints},
+        {"an unknown unit, scaled 1000 times", "99999", "1000", DxfStatus::TooManyPoints},
+        {"a unit that is no number, scaled 1000 times", "abc", "1000", DxfStatus::TooManyPoints},
+        {"unitless as drawn", "0", "1", DxfStatus::Ok},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string dxf = Groups(std::string("0|SECTION|2|HEADER|9|$INSUNITS|70|") + c.units + "|0|ENDSEC|" +
+        const std::string header = c.units ? std::string("0|SECTION|2|HEADER|9|$INSUNITS|70|") + c.units + "|0|ENDSEC|" : "";
+        const std::string dxf = Groups(header +
                                        "0|SECTION|2|BLOCKS|0|BLOCK|2|S|10|0|20|0|" + spline + "|0|ENDBLK|0|ENDSEC|" +
                                        "0|SECTION|2|ENTITIES|0|INSERT|2|S|10|0|20|0|41|" + c.scale + "|42|" +
                                        c.scale + "|70|10|71|10|44|1000000|45|1000000|0|ENDSEC|0|EOF");
