@@ -26,6 +26,7 @@
 #include "platform/Clipboard.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/Text.h"
+#include "tests/TempFolder.h"
 
 namespace {
 
@@ -117,6 +118,7 @@ TEST(CadPasteRoad, CopiesBeyondWhatASectionUsesAreRefusedQuickly) {
 struct BoundedPaste {
     std::string why;
     MessageList lines;
+    std::vector<CPntStr> ground;  // the section's slope surface after the paste
 };
 
 constexpr rlim_t kPasteMemory = rlim_t(512) << 20;
@@ -132,7 +134,7 @@ rlim_t AddressSpace() {
 
 BoundedPaste PasteBounded(const std::function<void(MemoryClipboard&)>& copy, int type) {
     int fds[2];
-    if (::pipe(fds) != 0) return {"no pipe", {}};
+    if (::pipe(fds) != 0) return {"no pipe", {}, {}};
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::close(fds[0]);
@@ -150,6 +152,7 @@ BoundedPaste PasteBounded(const std::function<void(MemoryClipboard&)>& copy, int
             CCadData().ReadCadClipboard(clipboard, type, polylines, msgs);
             slide.ImportPolyline(type, std::move(polylines), msgs);
             for (const std::wstring& line : msgs) out += Utf8FromWide(line) + "\n";
+            for (const CPntStr& p : slide.m_ground.OriginPoints) out += FormatA("\x01%.17g %.17g\n", p.x, p.y);
         } catch (const std::bad_alloc&) {
             ::_exit(3);
         }
@@ -166,7 +169,7 @@ BoundedPaste PasteBounded(const std::function<void(MemoryClipboard&)>& copy, int
     for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
     ::close(fds[0]);
     int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return {"no child", {}};
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return {"no child", {}, {}};
     BoundedPaste r;
     if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
         r.why = "more than " + std::to_string(kPasteSeconds) + " s of processor time";
@@ -177,8 +180,12 @@ BoundedPaste PasteBounded(const std::function<void(MemoryClipboard&)>& copy, int
     else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         r.why = "the child failed (status " + std::to_string(status) + ")";
     size_t start = 0;
-    for (size_t lf; (lf = out.find('\n', start)) != std::string::npos; start = lf + 1)
-        r.lines.push_back(WideFromUtf8(out.substr(start, lf - start)));
+    for (size_t lf; (lf = out.find('\n', start)) != std::string::npos; start = lf + 1) {
+        const std::string line = out.substr(start, lf - start);
+        CPntStr p;
+        if (line.rfind('\x01', 0) == 0 && std::sscanf(line.c_str() + 1, "%lf %lf", &p.x, &p.y) == 2) r.ground.push_back(p);
+        else r.lines.push_back(WideFromUtf8(line));
+    }
     return r;
 }
 
@@ -278,6 +285,9 @@ TEST(CadPasteRoad, CopiesBeyondTheReadsBoundAreRefusedWithinBounds) {
          Doc(Block("A", Repeat("0\nARC\n8\n0\n10\n0\n20\n0\n40\n1\n50\n0\n51\n90\n", 10000)),
              Insert("A", 1000, 1000, 1.0, "0", 2.0)),
          CAD_PASTE_GROUND},
+        // an empty block's copies costed at nothing would be followed: 10^12 of them, hours
+        {"nested grids of an empty block", Doc(Block("E", "") + Block("G", Insert("E", 1000, 1000)), Insert("G", 1000, 1000)),
+         CAD_PASTE_GROUND},
         {"10,000 references to a missing block, copied 1000 x 1000 times",
          Doc(Block("M", Repeat(Insert("NOSUCH"), 10000)), Insert("M", 1000, 1000)), CAD_PASTE_GROUND},
         // each sampled to 100,000 points: hours
@@ -364,6 +374,169 @@ TEST(CadPasteRoad, ManySplineCopiesAreSampledWithinBounds) {
     };
     EXPECT_TRUE(said(L">>取用：另有19980条线"));
     EXPECT_TRUE(said(L">>导入地层线段999条"));
+}
+
+// ---- splines whose knots stall the sampler ----------------------------------------------------
+
+// A cubic of control points (0, 0), (10, 0), (10, 10), (0, 10) moved `dx` along x, its knots k
+// four times and k + 4 four times, as a DXF SPLINE and as a spline of an entities text. Near
+// k = 1e16 a double steps by 2.
+std::string HookSpline(double k, double dx = 0.0) {
+    std::string s = "0\nSPLINE\n8\n0\n70\n8\n71\n3\n72\n8\n73\n4\n";
+    for (const double t : {k, k, k, k, k + 4, k + 4, k + 4, k + 4}) s += FormatA("40\n%.17g\n", t);
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}})
+        s += FormatA("10\n%.17g\n20\n%.17g\n", x + dx, y);
+    return s;
+}
+std::string HookSplineText(double k, double dx = 0.0) {
+    std::string s = "<spline>";
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 0.0}, {10.0, 10.0}, {0.0, 10.0}})
+        s += FormatA(R"(<CtrlPoint x="%.17g" y="%.17g"/>)", x + dx, y);
+    for (const double t : {k, k, k, k, k + 4, k + 4, k + 4, k + 4}) s += FormatA("<Knot>%.17g</Knot>", t);
+    return s + "</spline>";
+}
+std::string EntitiesText(const std::string& body) {
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<entities version=\"1.0\">" + body + "</entities>\n";
+}
+
+// The hook as the paste drew it before with knots 0 … 4 (21 points at the library's 0.01): the
+// drawing of every road and every place of the knots.
+const CPolyline kHook = {
+    {0.000000000, 0.000000000}, {1.426470315, 0.072655289}, {2.702613696, 0.280588446}, {3.828430142, 0.608750404},
+    {4.803919654, 1.042092095}, {5.629082231, 1.565564454}, {6.303917874, 2.164118412}, {6.828426583, 2.822704903},
+    {7.202608357, 3.526274861}, {7.426463197, 4.259779218}, {7.499991103, 5.008168908}, {7.423192074, 5.756394864},
+    {7.196066110, 6.489408018}, {6.818613212, 7.192159304}, {6.290833380, 7.849599655}, {5.612726614, 8.446680005},
+    {4.784292913, 8.968351285}, {3.805532277, 9.399564431}, {2.676444707, 9.725270373}, {1.397030203, 9.930420047},
+    {0.000000000, 10.000000000}};
+
+// With knots near 1e16 the sampler's step could not move the parameter: a spline took 100,000
+// samples of one point (50 to 70 ms) and was pasted as two points at x 0.000…0.000. A B-spline
+// does not depend on where its parameter starts: it is drawn as with knots 0 … 4, by every road
+// a copy takes (DXF bytes, a copied .dxf file, the entities text), and the control is unchanged.
+TEST(CadPasteRoad, SplinesWhoseKnotsLieFarFromZeroAreDrawnAsTheirCurve) {
+    TempFolder dir;
+    const std::filesystem::path file = dir / "spline.dxf";
+    for (const double k : {0.0, 1e16}) {
+        {
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out << Doc("", HookSpline(k));
+        }
+        const std::string dxf = Doc("", HookSpline(k));
+        const std::string uri = "file://" + file.string() + "\r\n";
+        const std::string text = EntitiesText(HookSplineText(k));
+        struct Road {
+            const char* name;
+            std::function<void(MemoryClipboard&)> copy;
+            std::wstring taken;
+        };
+        const Road roads[] = {
+            {"DXF bytes", [&](MemoryClipboard& c) { c.SetData(kDxfMime, {dxf.begin(), dxf.end()}); },
+             L">>取用：SPLINE 图层\"0\" 21个点 x 0.000…7.500"},
+            {"a copied .dxf file", [&](MemoryClipboard& c) { c.SetData(kUriListMime, {uri.begin(), uri.end()}); },
+             L">>取用：SPLINE 图层\"0\" 21个点 x 0.000…7.500"},
+            {"the entities text", [&](MemoryClipboard& c) { c.SetText8(text); }, L">>取用：spline 21个点 x 0.000…7.500"},
+        };
+        for (const Road& road : roads) {
+            SCOPED_TRACE(FormatA("knots from %g, %s", k, road.name));
+            MemoryClipboard clipboard;
+            road.copy(clipboard);
+            std::vector<CPolyline> polylines;
+            MessageList msgs;
+            ASSERT_TRUE(CCadData().ReadCadClipboard(clipboard, CAD_PASTE_GROUND, polylines, msgs));
+            EXPECT_EQ(msgs, MessageList{road.taken});
+            ASSERT_EQ(polylines.size(), 1u);
+            ASSERT_EQ(polylines[0].size(), kHook.size());
+            for (size_t i = 0; i < kHook.size(); ++i) {
+                EXPECT_NEAR(polylines[0][i].x, kHook[i].x, 1e-9) << i;  // the literal's nine decimals
+                EXPECT_NEAR(polylines[0][i].y, kHook[i].y, 1e-9) << i;
+            }
+        }
+    }
+}
+
+// The same spline copied many times: 30 x 30 copies in a block took 48 to 83 s, 380 x 380 copies
+// (434 bytes, inside the reader's bound at 54 points a copy) about two hours, 1,000 in model space
+// 18 to 29 s, and 100 and 1,000 of them as an entities text 2.3 s and 13 to 19 s. Each is now
+// pasted within the paste's bounds, its copies drawn as the hook; the slope surface is one of
+// them, where the copy lies.
+TEST(CadPasteRoad, ManySplinesWhoseKnotsLieFarFromZeroArePastedWithinBounds) {
+    std::string models, texts100, texts1000;
+    for (int i = 0; i < 1000; ++i) {
+        models += HookSpline(1e16, 20.0 * i);
+        (i < 100 ? texts100 : texts1000) += HookSplineText(1e16, 20.0 * i);
+    }
+    texts1000 = texts100 + texts1000;
+    struct Case {
+        const char* name;
+        std::function<void(MemoryClipboard&)> copy;
+        const char* kind;
+        std::wstring layer;
+        int leftOut;
+    };
+    auto dxf = [](std::string d) {
+        return [d](MemoryClipboard& c) { c.SetData(kDxfMime, std::vector<std::uint8_t>(d.begin(), d.end())); };
+    };
+    auto text = [](std::string t) { return [t](MemoryClipboard& c) { c.SetText8(t); }; };
+    const Case cases[] = {
+        {"copied 30 x 30", dxf(Doc(Block("S", HookSpline(1e16)), Insert("S", 30, 30, 20.0))), "SPLINE", L"图层\"0\" ",
+         899},
+        {"copied 380 x 380", dxf(Doc(Block("S", HookSpline(1e16)), Insert("S", 380, 380, 20.0))), "SPLINE",
+         L"图层\"0\" ", 144399},
+        {"1,000 in model space", dxf(Doc("", models)), "SPLINE", L"图层\"0\" ", 999},
+        {"100 as an entities text", text(EntitiesText(texts100)), "spline", L"", 99},
+        {"1,000 as an entities text", text(EntitiesText(texts1000)), "spline", L"", 999},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoundedPaste r = PasteBounded(c.copy, CAD_PASTE_GROUND);
+        ASSERT_EQ(r.why, "");
+        ASSERT_GE(r.lines.size(), 2u);
+        // ">>取用：SPLINE 图层"0" 21个点 x A…A+7.5", then what was left out.
+        const std::wstring prefix = L">>取用：" + WideFromUtf8(c.kind) + L" " + c.layer + L"21个点 x ";
+        ASSERT_EQ(r.lines[0].rfind(prefix, 0), 0u) << Utf8FromWide(r.lines[0]);
+        double low = 0, high = 0;
+        ASSERT_EQ(std::sscanf(Utf8FromWide(r.lines[0].substr(prefix.size())).c_str(), "%lf…%lf", &low, &high), 2);
+        EXPECT_DOUBLE_EQ(high - low, 7.5);
+        EXPECT_EQ(r.lines[1], L">>未取用：" + c.layer + WideFromUtf8(c.kind) + Format(L" %d个", c.leftOut));
+        // The surface: one hook where its copy lies, from (low, y) to (low + 7.49999, y + 10), the
+        // section turning its upper half to run on to the right.
+        ASSERT_EQ(r.ground.size(), kHook.size());
+        EXPECT_NEAR(r.ground.front().x, low, 1e-9);
+        EXPECT_NEAR(r.ground.back().x - low, kHook[10].x, 1e-6);
+        EXPECT_NEAR(r.ground.back().y - r.ground.front().y, 10.0, 1e-9);
+    }
+}
+
+// 700,000 line copies that join into one line of 700,001 points, inside the reader's bound
+// (20 KB): the paste refuses the line as longer than any section takes. It took 5 to 6 s and
+// 400 MB, most of it the join's index of the end points.
+TEST(CadPasteRoad, ABlockOfLinesCopiedToTheBoundIsRefusedWithinBounds) {
+    std::string lines;
+    for (int i = 0; i < 1000; ++i)
+        lines += FormatA("0\nLINE\n8\n0\n10\n%d\n20\n%s\n11\n%d\n21\n%s\n", i, i % 2 ? "0.5" : "0.0", i + 1,
+                         i % 2 ? "0.0" : "0.5");
+    const std::string dxf = Doc(Block("C", lines), "0\nINSERT\n8\n0\n2\nC\n10\n0\n20\n0\n70\n700\n44\n1000\n");
+    const BoundedPaste r = PasteDxfBounded(dxf, CAD_PASTE_GROUND);
+    EXPECT_EQ(r.why, "");
+    EXPECT_EQ(r.lines, MessageList{Format(CCadData::kTooManyPoints, 700001, int(CCadData::kMaxPolylinePoints))});
+}
+
+// An LWPOLYLINE's arcs (bulges) pasted as their chords, once without a word: the slope surface
+// gets the three vertices, and the output says that the arcs were taken as straight segments.
+TEST(CadPasteRoad, ArcsPastedAsChordsAreSaid) {
+    const std::string dxf = Doc("", "0\nLWPOLYLINE\n8\n0\n90\n3\n70\n0\n10\n0\n20\n0\n42\n1e+300\n10\n10\n20\n0\n"
+                                    "42\n-1\n10\n20\n20\n0\n");
+    MemoryClipboard clipboard;
+    clipboard.SetData(kDxfMime, std::vector<std::uint8_t>(dxf.begin(), dxf.end()));
+    CMySlide slide;
+    const size_t before = slide.m_messages.Size();
+    Paste(clipboard, slide, CAD_PASTE_GROUND);
+    ASSERT_EQ(slide.m_ground.OriginPoints.size(), 3u);
+    EXPECT_EQ(slide.m_ground.OriginPoints[1].x, 10.0);
+    const MessageList said = slide.m_messages.Since(before);
+    ASSERT_GE(said.size(), 2u);
+    EXPECT_EQ(said[0], L">>取用：LWPOLYLINE 图层\"0\" 3个点 x 0.000…20.000");
+    EXPECT_EQ(said[1], Format(CCadData::kArcsAsChords, 1));
 }
 
 }  // namespace
