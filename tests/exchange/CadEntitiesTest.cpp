@@ -1,14 +1,17 @@
 // The entities text: what its reader makes of each element, what it refuses, and the text its
-// writer lays out.
+// writer lays out; and the count of a spline's samples against what the spline library takes.
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstddef>
+#include <random>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "exchange/CadEntities.h"
+#include "spline/CBezalline.h"
 #include "tests/exchange/CadTestSupport.h"
 
 namespace {
@@ -262,6 +265,91 @@ TEST(EntitiesText, WriterLaysOutTheText) {
         } else {
             EXPECT_EQ(again[i], records[i]);
         }
+    }
+}
+
+// ---- the count of a spline's samples ----------------------------------------------------------
+
+// Worked by hand: one sample a unit of the longer of the control polygon and 4 times the fit
+// points' polygon, in metres, and the two ends; none without data for the library; at most
+// 100,000.
+TEST(SplineSampleBound, CountsOneSampleAUnitOfTheLongerPolygon) {
+    CadSpline hook;  // control polygon 30 long
+    hook.ctrlPoints = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    hook.knots = {0, 0, 0, 0, 4, 4, 4, 4};
+    CadSpline fit;  // polygon 2 x 5 = 10 long
+    fit.fitPoints = {{0, 0}, {3, 4}, {6, 0}};
+    CadSpline both = hook;
+    both.fitPoints = fit.fitPoints;
+    CadSpline two = fit;
+    two.fitPoints.pop_back();
+    struct Case {
+        const char* name;
+        const CadSpline& spline;
+        double scale;
+        std::size_t bound;
+    };
+    const Case cases[] = {
+        {"control points", hook, 1.0, 32},
+        {"control points in millimetres", hook, 0.001, 3},
+        {"control points in kilometres", hook, 1000.0, 30002},
+        {"control points in light years: at most 100,000", hook, 9460730472580800.0, kSplineMaxSamples},
+        {"fit points", fit, 1.0, 42},
+        {"both: the larger", both, 1.0, 42},
+        {"two fit points: no data", two, 1.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SplineSampleBound(c.spline, c.scale), c.bound);
+    }
+}
+
+// What the reader and the paste count for a spline is never less than what the library samples,
+// whatever the spline: its data as the paste hands it over (scaled to metres), the count taken
+// in the drawing's unit (as the DXF reader counts) and in metres (as the paste counts again).
+// Knots far from 0, knot gaps the basis recursion cannot resolve, points of any size. Before,
+// a spline of knots near 1e16 counted 32 and took 100,000 samples, and one of a knot gap of
+// 1e-14 counted 6 and took 1,419.
+TEST(SplineSampleBound, NeverBelowWhatTheLibrarySamples) {
+    std::mt19937 random(20261216);  // fixed: a failure can be replayed
+    auto pick = [&random](std::initializer_list<double> values) {
+        return *(values.begin() + std::ptrdiff_t(random() % values.size()));
+    };
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int round = 0; round < 1000; ++round) {
+        SCOPED_TRACE(round);
+        const double size = pick({1e-3, 1.0, 30.0, 1e3, 1e5});
+        const double scale = pick({1.0, 0.001, 0.0254, 0.3048, 1000.0, 1609.344});
+        CadSpline s;
+        const int ctrl = 4 + int(random() % 30);
+        for (int i = 0; i < ctrl; ++i) s.ctrlPoints.push_back({size * unit(random), size * unit(random)});
+        const double origin = pick({0.0, 1e12, 1e16, -1e16, 3e15});
+        double t = origin;
+        for (int i = 0; i < ctrl + 4; ++i) {
+            const bool clamped = round % 2 && (i < 4 || i >= ctrl);
+            if (i > 0 && !clamped) t += pick({0.0, 1e-14, 1.0, 4.0, 0.37});
+            s.knots.push_back(t);
+        }
+        if (round % 3 == 0) {
+            const int fit = 3 + int(random() % 40);
+            for (int i = 0; i < fit; ++i) s.fitPoints.push_back({size * unit(random), size * unit(random)});
+        }
+        CadSpline metres = s;
+        for (CadPoint& p : metres.fitPoints) p = {p.x * scale, p.y * scale};
+        for (CadPoint& p : metres.ctrlPoints) p = {p.x * scale, p.y * scale};
+        const std::size_t counted = std::min(SplineSampleBound(s, scale), SplineSampleBound(metres));
+        auto points = [](const std::vector<CadPoint>& in) {
+            std::vector<SplinePoint> out;
+            for (const CadPoint& p : in) out.push_back({p.x, p.y});
+            return out;
+        };
+        if (auto c = CBezalline::FromControlPoints(points(metres.ctrlPoints), metres.knots)) {
+            EXPECT_LE(c->samplePolyline().size(), counted) << "control points";
+        }
+        if (!metres.fitPoints.empty())
+            if (auto f = CBezalline::FromFitPoints(points(metres.fitPoints))) {
+                EXPECT_LE(f->samplePolyline().size(), counted) << "fit points";
+            }
     }
 }
 
