@@ -3,7 +3,8 @@
 //
 // A factory may refuse (an empty pointer). An accepted spline must give its polyline within the
 // library's bounds (scripts/fuzz's -timeout finds a loop that does not end): at most
-// kMaxSamples points, starting with the first sample and ending with the last, and a spline
+// kMaxSamples points, and no more samples than the CAD paste counted for it before it called
+// (SplineSampleBound), starting with the first sample and ending with the last, and a spline
 // from fit points starts exactly at the first fit point.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -13,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "exchange/CadEntities.h"
 #include "fuzz/FuzzInput.h"
 #include "fuzz/FuzzSupport.h"
 #include "spline/CBezalline.h"
@@ -59,12 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::size_t count = in.ConsumeIntegralInRange<std::size_t>(0, 64);
     std::vector<SplinePoint> fit;
     std::unique_ptr<CBezalline> spline;
+    CadSpline record;  // the same data as the paste holds it
+    auto toRecord = [](const std::vector<SplinePoint>& points) {
+        std::vector<CadPoint> out;
+        for (const SplinePoint& p : points) out.push_back({p.x, p.y});
+        return out;
+    };
     if (fromFit) {
         fit = ConsumePoints(in, count);
         spline = CBezalline::FromFitPoints(fit);
+        record.fitPoints = toRecord(fit);
     } else {
         const std::vector<SplinePoint> ctrl = ConsumePoints(in, count);
-        spline = CBezalline::FromControlPoints(ctrl, ConsumeKnots(in, count));
+        record.knots = ConsumeKnots(in, count);
+        spline = CBezalline::FromControlPoints(ctrl, record.knots);
+        record.ctrlPoints = toRecord(ctrl);
     }
     if (!spline) return 0;
 
@@ -72,6 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<SplinePoint> samples = spline->samplePolyline();
     const std::vector<SplinePoint> line = spline->getPolyline(tolerance);
     if (samples.empty() || samples.size() > CBezalline::kMaxSamples) Finding("sample count out of bounds");
+    if (samples.size() > spline->SampleIntervals() + 1) Finding("more samples than the curve's bound");
+    // A paste calls the library for 3 fit points or more, or 3 control points and knots.
+    const std::size_t counted = SplineSampleBound(record);
+    if (counted > 0 && samples.size() > counted) Finding("more samples than the paste counted");
     if (line.empty() || line.size() > samples.size()) Finding("polyline longer than its samples");
     if (!Same(line.front(), samples.front()) || !Same(line.back(), samples.back()))
         Finding("polyline does not keep the curve's ends");
