@@ -105,10 +105,11 @@ public:
     // record's kind and layer from `origins` and counting the entities the reader left out.
     // Before the paste's own lines (a refusal comes last): for each polyline of the result,
     // kTakenPrefix, the kinds it was made of (with their count when more than one), the layers,
-    // the number of points and the x range ("LINE×3 图层\"0\" 4个点 x 0.000…60.000"; a given
-    // circle: its centre and radius); then per layer and kind, in the order first met,
-    // kLeftOutPrefix and the count of records and entities not taken. At most 20 lines of each,
-    // then one line with the rest.
+    // the number of points and the x range ("LINE×3 图层\"0\" 4个点 x 0.000…60.000"; the first
+    // three layers, "等" when more follow; a given circle: its centre and radius); kArcsAsChords
+    // when it applies; then per layer and kind, in the order first met, kLeftOutPrefix and the
+    // count of records and entities not taken. At most 20 lines of each listing, then one line
+    // with the rest.
     bool PrepareEntities(int type, const CadEntities& entities, const CadOrigins& origins,
                          std::vector<CPolyline>& polylines, MessageList& msgs);
 

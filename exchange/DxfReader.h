@@ -75,7 +75,10 @@
 inline constexpr std::size_t kDxfMaxBytes = 64u * 1024u * 1024u;
 // The work a read may spend, in points (see above): far more than a section uses (a pasted line
 // holds at most 2,000 points, a whole section some 125,000), and few enough for a read and its
-// paste to stay within about 500 MB and 2 s.
+// paste to stay within about 500 MB and 2 s. Measured at the bound, on the costliest copies it
+// lets in: 700,000 copies of a line that join into one line of 700,001 points (20 KB of DXF),
+// 330 MB and 1.4 s of one core; 144,400 copies of a spline (434 bytes), 175 MB and 1.4 s. On a
+// machine whose cores are all busy the same took up to 3.6 s and 2.9 s of wall time.
 inline constexpr std::size_t kDxfMaxPoints = 8'000'000;
 // What a record costs beside its points, and a name met for the first time: a record's type
 // takes 128 bytes, as much as 8 points.
