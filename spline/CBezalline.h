@@ -66,7 +66,7 @@ public:
     int Degree() const { return m_degree; }
 
     // Limits of the factories and of the sampling.
-    static constexpr std::size_t kMaxFitPoints = kBezalMaxFitPoints;  // the fit is a dense O(n^3) solve
+    static constexpr std::size_t kMaxFitPoints = kBezalMaxFitPoints;  // one row of the fit a point
     static constexpr std::size_t kMaxControlPoints = kBezalMaxControlPoints;
     static constexpr std::size_t kMaxSamples = kBezalMaxSamples;
     static constexpr double kMergeDistance = kBezalMergeDistance;  // closer fit points count as one
