@@ -78,6 +78,14 @@ std::uint64_t CMySlide::TrialCount() const {
     }
 }
 
+std::uint64_t CMySlide::MostTrials() const {
+    switch (m_setting.SurfaceType) {
+    case SURFACE_CIRCULAR: return TrialCount();
+    case SURFACE_POLYLINE: return 1;  // the polyline run keeps its one surface as a trial
+    default: return 0;
+    }
+}
+
 int CMySlide::BuildTrialArcs(std::vector<CScanArcInfo>& arcs) const {
     arcs.clear();
     arcs.shrink_to_fit();  // a list kept from the last run must not stand in the way of this one

@@ -214,6 +214,10 @@ public:
     // The number of entries BuildTrialArcs makes, counted without building them (so also when
     // they could not be built).
     std::uint64_t TrialCount() const;
+    // The most trials a run of this section can leave in its results, by its surface type: one
+    // for a polyline slip surface, TrialCount() for a circular one, none for any other type. What
+    // a document's results may hold is bounded by it (analysis/ResultXml.h).
+    std::uint64_t MostTrials() const;
 
     // One circle for the factor of safety: its entry and exit by `mode` (ArcSpanMode, which
     // reads a.start and a.end in modes 1 and 2), the slices, the slice properties and the main

@@ -153,6 +153,41 @@ TEST(BuildTrialArcs, AutomaticPairs) {
     }
 }
 
+// The bound on what a document's results may hold: a polyline run keeps its one surface, a
+// circular run every trial of its search mode, whatever the other mode's input says.
+TEST(MostTrials, EverySurfaceTypeAndSearchMode) {
+    struct Case {
+        const char* name;
+        SlipSurfaceType type;
+        CircleSearchMode mode;
+        bool fitted;
+        std::uint64_t most;
+    };
+    const Case cases[] = {
+        {"polyline", SURFACE_POLYLINE, SEARCH_CENTRE_GRID, false, 1},
+        {"polyline, automatic input present", SURFACE_POLYLINE, SEARCH_AUTOMATIC, false, 1},
+        {"given circle, fitted", SURFACE_CIRCULAR, SEARCH_GIVEN_CIRCLE, true, 1},
+        {"given circle, not fitted", SURFACE_CIRCULAR, SEARCH_GIVEN_CIRCLE, false, 0},
+        {"grid of 7 x 3 divisions", SURFACE_CIRCULAR, SEARCH_CENTRE_GRID, false, 32},
+        {"entry and exit ranges of 3 and 4 points", SURFACE_CIRCULAR, SEARCH_ENTRY_EXIT, false, 12},
+        {"automatic, 725 points", SURFACE_CIRCULAR, SEARCH_AUTOMATIC, false, 725 * 724 / 2},
+        {"a surface type nobody writes", static_cast<SlipSurfaceType>(2), SEARCH_AUTOMATIC, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        s.m_setting.SurfaceType = c.type;
+        s.m_setting.GetSurface = c.mode;
+        s.m_surface.bCalArc = c.fitted;
+        s.m_surface.numX = 7;
+        s.m_surface.numY = 3;
+        for (int i = 0; i < 3; ++i) s.m_surface.LeftDivisionSet.push_back(Pt(i, i, 20));
+        for (int i = 0; i < 4; ++i) s.m_surface.RightDivisionSet.push_back(Pt(i, 30 + i, 10));
+        for (int i = 0; i < 725; ++i) s.m_surface.AutoDivisionSet.push_back(Pt(i, i * 0.1, 20 - i * 0.01));
+        EXPECT_EQ(s.MostTrials(), c.most);
+    }
+}
+
 TEST(BuildTrialArcs, GivenCircle) {
     CMySlide s;
     s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
