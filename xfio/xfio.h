@@ -89,6 +89,11 @@ XFIO_API SaveResult SaveFileEntriesUpTo(const std::string& path, const std::vect
 XFIO_API bool ReadFileEntryUpTo(const std::string& path, const std::string& name, std::string& content,
                                 std::uint64_t limit) noexcept;
 
+// The unpacked size entry `name` of the container at `path` declares, read from the container's
+// directory without unpacking anything: for saying why an entry was refused as too large. False,
+// with `size` untouched, when the container or the entry cannot be found.
+XFIO_API bool FileEntrySize(const std::string& path, const std::string& name, std::uint64_t& size) noexcept;
+
 }  // namespace xfio
 
 extern "C" {

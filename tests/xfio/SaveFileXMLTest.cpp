@@ -261,7 +261,8 @@ TEST(SaveFileEntries, FailedContainerCreatesNothing) {
 // more is refused, whether it comes in one block (refused before any of it is compressed) or as
 // the last piece, so no save writes a container that reading would refuse; the old file stays.
 // Reading: an entry one byte over the limit is refused from its header's size, and read whole
-// with a limit one byte larger; the same for a container of the zip tool.
+// with a limit one byte larger; the same for a container of the zip tool. The size of the entry
+// refused can still be named, from the container's directory.
 TEST(SaveFileEntries, EntryLimitHoldsAtItsEdges) {
     constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
     TempFolder dir;
@@ -312,7 +313,16 @@ TEST(SaveFileEntries, EntryLimitHoldsAtItsEdges) {
         EXPECT_EQ(content, "kept");
         ASSERT_TRUE(xfio::ReadFileEntryUpTo(path, entry, content, kLimit + 1));
         EXPECT_EQ(content.size(), kLimit + 1);
+        // The size a refusal can name, from the directory alone.
+        std::uint64_t size = 0;
+        EXPECT_TRUE(xfio::FileEntrySize(path, entry, size));
+        EXPECT_EQ(size, kLimit + 1);
     }
+    std::uint64_t size = 7;
+    EXPECT_FALSE(xfio::FileEntrySize(over, "data.xml", size));
+    EXPECT_FALSE(xfio::FileEntrySize(dir / "missing.kvan", "result01.xml", size));
+    EXPECT_FALSE(xfio::FileEntrySize(dir.Path(), "result01.xml", size));
+    EXPECT_EQ(size, 7u);
 }
 
 // The document calls take 256 MiB: an entry of exactly that size is saved and read back, one
