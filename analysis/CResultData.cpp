@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 
+#include "analysis/ResultXml.h"
 #include "model/CBaseFunc.h"
 #include "model/StoredDefaults.h"
 #include "platform/SettingsStore.h"
@@ -25,6 +25,18 @@ constexpr double kLegendThrust = 1e-4;
 constexpr double kEmptyLegendMin = 0.0;
 constexpr double kEmptyLegendMax = 6.0;
 
+// A double of the results in both directions. Written in the 17-digit form, which reads back to
+// the same double (the report rounds what it reads: six decimals would change its last digit);
+// a value that is no finite number, which no reader takes, as its read default, so that the
+// results reopen whole. Read as any double of a document.
+void ResultDouble(ptree& tree, bool bLoad, const std::string& path, double& member, double def) {
+    if (bLoad) {
+        member = XmlGetDouble(tree, path, def);
+        return;
+    }
+    XmlPutDouble(tree, path, std::isfinite(member) ? member : def, XmlDoubleForm::Full17);
+}
+
 // One child node of a list entry whose values are attributes, in both directions. Writing
 // appends the node; reading leaves the record's fields as they are when the node is absent and
 // gives a missing attribute its read default.
@@ -38,7 +50,7 @@ public:
         }
     }
     AttrNode& operator()(const char* attr, double& v, double def = 0.0) {
-        if (m_node) XmlScalar(*m_node, m_load, Path(attr), v, def);
+        if (m_node) ResultDouble(*m_node, m_load, Path(attr), v, def);
         return *this;
     }
     AttrNode& operator()(const char* attr, int& v, int def = 0) {
@@ -73,18 +85,19 @@ void XmlRecords(ptree& tree, bool bLoad, const std::string& path, const char* en
     }
 }
 
+// The text reader (analysis/ResultXml.cpp) reads the same attributes with the same defaults.
 void ScanArcXml(ptree& e, bool bLoad, CScanArcInfo& a) {
     XmlScalar(e, bLoad, "<xmlattr>.id", a.id, -1);
-    XmlScalar(e, bLoad, "<xmlattr>.cx", a.centre.x, -1.0);
-    XmlScalar(e, bLoad, "<xmlattr>.cy", a.centre.y, -1.0);
-    XmlScalar(e, bLoad, "<xmlattr>.r", a.r, -1.0);
-    XmlScalar(e, bLoad, "<xmlattr>.Fs", a.Fs, -1.0);
-    XmlScalar(e, bLoad, "<xmlattr>.sx", a.start.x, -1.0);
-    XmlScalar(e, bLoad, "<xmlattr>.sy", a.start.y, -1.0);
-    XmlScalar(e, bLoad, "<xmlattr>.ex", a.end.x, -1.0);
-    XmlScalar(e, bLoad, "<xmlattr>.ey", a.end.y, -1.0);
+    ResultDouble(e, bLoad, "<xmlattr>.cx", a.centre.x, -1.0);
+    ResultDouble(e, bLoad, "<xmlattr>.cy", a.centre.y, -1.0);
+    ResultDouble(e, bLoad, "<xmlattr>.r", a.r, -1.0);
+    ResultDouble(e, bLoad, "<xmlattr>.Fs", a.Fs, -1.0);
+    ResultDouble(e, bLoad, "<xmlattr>.sx", a.start.x, -1.0);
+    ResultDouble(e, bLoad, "<xmlattr>.sy", a.start.y, -1.0);
+    ResultDouble(e, bLoad, "<xmlattr>.ex", a.end.x, -1.0);
+    ResultDouble(e, bLoad, "<xmlattr>.ey", a.end.y, -1.0);
     XmlScalar(e, bLoad, "<xmlattr>.order", a.order, -1);
-    XmlScalar(e, bLoad, "<xmlattr>.force", a.force, -1.0);
+    ResultDouble(e, bLoad, "<xmlattr>.force", a.force, -1.0);
 }
 
 // psi, Qv and MPhc read as 1.0 when their attribute is missing from a node that is present.
@@ -114,10 +127,10 @@ void AnchorXml(ptree& e, bool bLoad, CAnchorResultInfo& a) {
 
 void SliceLineXml(ptree& e, bool bLoad, CTwoPntInfo& l) {
     XmlScalar(e, bLoad, "<xmlattr>.id", l.id, 0);
-    XmlScalar(e, bLoad, "<xmlattr>.gx", l.groundPoint.x, 0.0);
-    XmlScalar(e, bLoad, "<xmlattr>.gy", l.groundPoint.y, 0.0);
-    XmlScalar(e, bLoad, "<xmlattr>.sx", l.slipPoint.x, 0.0);
-    XmlScalar(e, bLoad, "<xmlattr>.sy", l.slipPoint.y, 0.0);
+    ResultDouble(e, bLoad, "<xmlattr>.gx", l.groundPoint.x, 0.0);
+    ResultDouble(e, bLoad, "<xmlattr>.gy", l.groundPoint.y, 0.0);
+    ResultDouble(e, bLoad, "<xmlattr>.sx", l.slipPoint.x, 0.0);
+    ResultDouble(e, bLoad, "<xmlattr>.sy", l.slipPoint.y, 0.0);
 }
 
 // A polygon multimap: "Poly" entries in key order, each with its key, its point count (written
@@ -130,10 +143,10 @@ void PolygonsXml(ptree& tree, bool bLoad, const std::string& path,
             ptree& e = XmlAppendEntry(list, "Poly");
             XmlPutInt(e, "<xmlattr>.key", key);
             XmlPutInt(e, "<xmlattr>.num", static_cast<int>(points.size()));
-            for (const CPntStr& p : points) {
+            for (CPntStr p : points) {
                 ptree& pe = XmlAppendEntry(e, "Point");
-                XmlPutDouble(pe, "<xmlattr>.x", p.x);
-                XmlPutDouble(pe, "<xmlattr>.y", p.y);
+                ResultDouble(pe, false, "<xmlattr>.x", p.x, 0.0);
+                ResultDouble(pe, false, "<xmlattr>.y", p.y, 0.0);
             }
         }
         return;
@@ -146,16 +159,6 @@ void PolygonsXml(ptree& tree, bool bLoad, const std::string& path,
                 points.emplace_back(XmlGetDouble(pe, "<xmlattr>.x", 0.0), XmlGetDouble(pe, "<xmlattr>.y", 0.0));
         polys.emplace(XmlGetInt(e, "<xmlattr>.key", 0), std::move(points));  // after equal keys
     });
-}
-
-// Run time as local calendar text; empty when the time cannot be converted.
-std::string LocalTimeText(std::int64_t seconds) {
-    const std::time_t t = static_cast<std::time_t>(seconds);
-    std::tm local{};
-    char text[64] = {};
-    if (!localtime_r(&t, &local) || std::strftime(text, sizeof text, "%Y-%m-%d/%H:%M:%S", &local) == 0)
-        return std::string();
-    return text;
 }
 
 // The surface option is stored as its number. Older documents stored it as a bool, which reads
@@ -206,6 +209,12 @@ void CResultData::Reset() {
 }
 
 void CResultData::ReadWriteXml(ptree& tree, bool bLoad) {
+    ReadWriteLists(tree, bLoad, nullptr);
+}
+
+void CResultData::ReadXml(ptree& tree, std::vector<CScanArcInfo>* trials) { ReadWriteLists(tree, true, trials); }
+
+void CResultData::ReadWriteLists(ptree& tree, bool bLoad, std::vector<CScanArcInfo>* trials) {
     int critical = kNoCritical;
     if (bLoad) {
         XmlScalar(tree, true, "Result.Info.Time", runTime, 0);
@@ -214,7 +223,7 @@ void CResultData::ReadWriteXml(ptree& tree, bool bLoad) {
         SetCritical(kNoCritical);  // until the trials it names are read
         SurfaceOption = ReadSurfaceOption(tree, "Result.Info.SurfaceOption");
     } else {
-        XmlPutString(tree, "Result.Info.sTime", WideFromUtf8(LocalTimeText(runTime)));
+        XmlPutString(tree, "Result.Info.sTime", WideFromUtf8(ResultTimeText(runTime)));
         XmlScalar(tree, false, "Result.Info.Time", runTime, 0);
         XmlPutInt(tree, "Result.Info.Status", Status);
         XmlPutInt(tree, "Result.Info.MinFs", GetCritical());
@@ -227,7 +236,12 @@ void CResultData::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Result.Info.CalPurpose", CalPurpose, 0);
     XmlScalar(tree, bLoad, "Result.Info.MostNum", DispMostNum, 1);
 
-    XmlRecords(tree, bLoad, "Result.ScanArcList", "Arc", scanArcs, ScanArcXml);
+    if (bLoad && trials) {
+        (void)tree.get_child("Result.ScanArcList");  // required as ever, its entries read already
+        scanArcs = std::move(*trials);
+    } else {
+        XmlRecords(tree, bLoad, "Result.ScanArcList", "Arc", scanArcs, ScanArcXml);
+    }
     if (bLoad) {
         if (critical >= static_cast<int>(scanArcs.size())) critical = kNoCritical;
         SetCritical(critical, critical >= 0 ? scanArcs[critical] : CScanArcInfo());

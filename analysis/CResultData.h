@@ -81,7 +81,10 @@ public:
     void Reset();
 
     // The tree of "result01.xml" (root "Result"): the Info values, then the lists ScanArcList,
-    // SliceList, AnchorList, SliceLine, UpWaterPolyList, DownWaterPolyList.
+    // SliceList, AnchorList, SliceLine, UpWaterPolyList, DownWaterPolyList. Doubles are written
+    // in the 17-digit form, which reads back exactly; one that is no finite number as its read
+    // default. The document reads and writes the entry as text (analysis/ResultXml.h), the same
+    // text as this tree's.
     // Writing (bLoad false) adds to the tree as it is, so write into a fresh tree. Reading takes
     // each missing value's read default; a missing list node throws
     // boost::property_tree::ptree_bad_path to the caller, with the values read up to then kept.
@@ -91,6 +94,10 @@ public:
     // Not stored: picked circles, selection, slip line, centre markers, chart ranges, DispMinNum
     // and DispMaxNum.
     void ReadWriteXml(ptree& tree, bool bLoad);
+    // Reading as ReadWriteXml reads, with the trial list given: `trials`, when not null, is taken
+    // (moved) for the entries of ScanArcList, whose node must still be present; the text reader
+    // (analysis/ResultXml.h) reads the entries itself and the rest of the text into `tree`.
+    void ReadXml(ptree& tree, std::vector<CScanArcInfo>* trials);
 
     // The legend's range from the trials, when there is a critical trial. Purpose 0: over the
     // factors of safety within [0, 999], ascending; purpose 1: over the thrusts of at least 1e-4,
@@ -215,6 +222,7 @@ public:
     ChartRange chart;
 
 private:
+    void ReadWriteLists(ptree& tree, bool bLoad, std::vector<CScanArcInfo>* trials);
     void DrawCriticalArc(Graphics& g, const CConvert& conv, const RunState& state) const;
 
     mutable std::mutex m_runMutex;  // guards the three members below

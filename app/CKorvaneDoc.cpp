@@ -19,25 +19,16 @@
 #include <vector>
 
 #include "analysis/ResultKeys.h"
+#include "analysis/ResultXml.h"
 #include "app/CCadImportHost.h"
 #include "app/CDialogPrompts.h"
 #include "app/ReadableFile.h"
 #include "platform/Text.h"
-#include "platform/XmlText.h"
 #include "xfio/xfio.h"
 
 namespace {
 
 const char kResultEntry[] = "result01.xml";
-
-// The most XML nodes (ScanXml) "result01.xml" may hold. The largest list a run leaves is
-// its trial circles, 12 nodes each (an element and 11 attributes): a centre grid of the search
-// dialog's largest 300 x 300 divisions gives 90,601 of them, 1.1 million nodes; an automatic
-// search of 570 points along the surface 162,165, 1.95 million. The slices (at most 500),
-// anchors and slice lines add little. Reading costs some 400 bytes a node, 800 MB at the bound.
-// Results beyond it are not read (the section opens, not calculated, with kResultsUnreadLine):
-// a search of hours, whose results would take gigabytes to read back.
-constexpr std::size_t kMaxResultXmlNodes = 2'000'000;
 
 QString SystemError(int err) { return QString::fromStdString(std::generic_category().message(err)); }
 
@@ -222,7 +213,7 @@ void CKorvaneDoc::SetModifiedFlag(bool modified) {
 
 void CKorvaneDoc::WriteModelTree(ptree& tree) { m_slide.ReadWriteXml(tree, false); }
 
-void CKorvaneDoc::WriteResultTree(ptree& tree) { m_slide.m_result.ReadWriteXml(tree, false); }
+bool CKorvaneDoc::WriteResultText(std::ostream& os) { return WriteResultXml(os, m_slide.m_result); }
 
 bool CKorvaneDoc::LoadCore(const QString& path) {
     std::stringstream stream;
@@ -256,24 +247,24 @@ bool CKorvaneDoc::LoadCore(const QString& path) {
 }
 
 bool CKorvaneDoc::ReadResults(const QByteArray& nativePath, std::stringstream& stream, std::wstring& why) {
+    // The model's text has been read: its memory goes before the results come in.
     stream.str(std::string());
     stream.clear();
-    if (!OpenFileXML(nativePath.constData(), kResultEntry, &stream)) return false;
-    // Nor when it holds more nodes than any run writes (the tree would cost far more memory than
-    // the text), its elements nest deeper than the parser's recursion can take, or it holds a
-    // document type, which the program never writes.
-    ptree tree;
-    const XmlTextLimits limits{kMaxResultXmlNodes, kMaxXmlNesting};
-    if (const XmlTextRead read = ReadXmlText(stream.view(), limits, tree); !read.Ok()) {
-        why = XmlRefusalReason(read, limits);
+    // No more than the section's own settings can have left: what a run of its search, its
+    // slices and anchors writes (analysis/ResultXml.h), never a fixed figure.
+    const ResultXmlLimits limits = ResultXmlLimitsFor(m_slide, xfio::kMaxEntrySize);
+    const std::string file = nativePath.toStdString();
+    std::string text;
+    if (!xfio::ReadFileEntryUpTo(file, kResultEntry, text, limits.bytes)) {
+        std::uint64_t size = 0;
+        if (xfio::FileEntrySize(file, kResultEntry, size) && size > limits.bytes)
+            why = Format(L"计算结果过大：%llu字节，本剖面的计算结果最多%llu字节", static_cast<unsigned long long>(size),
+                         static_cast<unsigned long long>(limits.bytes));
         return false;
     }
-    try {
-        m_slide.m_result.ReadWriteXml(tree, true);
-    } catch (const std::exception&) {
-        return false;
-    }
-    return true;
+    const ResultXmlRead read = ReadResultXml(text, limits, m_slide.m_result);
+    why = read.why;
+    return read.ok;
 }
 
 bool CKorvaneDoc::SaveCore(const QString& path) {
@@ -282,30 +273,47 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
     if (calculateState == CALC_RUNNING) calculateState = CALC_NONE;
     const int displayState = m_slide.m_displayState;
 
-    std::vector<xfio::SaveEntry> entries;
-    entries.push_back({kSectionDataEntry, [&](std::ostream& os) {
-                           // The header first, so fileVer is the root's attribute and Status its
-                           // first child.
-                           ptree tree;
-                           tree.put(kSectionFileVerPath, kSectionFileVersion);
-                           tree.put(kSectionDisplayStatusPath, displayState);
-                           tree.put(kSectionCalculateStatusPath, calculateState);
-                           tree.put(kSectionSaveTimePath, LocalTimeNow());
-                           WriteModelTree(tree);
-                           return WriteXmlText(os, tree);
-                       }});
-    if (calculateState == CALC_DONE) {
-        entries.push_back({kResultEntry, [&](std::ostream& os) {
+    // Results are kept only when they reopen whole: within what the section's settings can
+    // produce and what the container holds. Otherwise the section is saved without them.
+    std::wstring unkept;
+    if (calculateState == CALC_DONE)
+        unkept = ResultXmlMisfit(MeasureResultXml(m_slide.m_result), ResultXmlLimitsFor(m_slide, xfio::kMaxEntrySize));
+
+    const auto save = [&](bool withResults) {
+        // Saved without its results, the section is as an open finds it when they cannot be read.
+        const int calculated = withResults || calculateState != CALC_DONE ? calculateState : CALC_NONE;
+        const int displayed = withResults || calculateState != CALC_DONE ? displayState : DISP_CALC;
+        std::vector<xfio::SaveEntry> entries;
+        entries.push_back({kSectionDataEntry, [&](std::ostream& os) {
+                               // The header first, so fileVer is the root's attribute and Status its
+                               // first child.
                                ptree tree;
-                               WriteResultTree(tree);
+                               tree.put(kSectionFileVerPath, kSectionFileVersion);
+                               tree.put(kSectionDisplayStatusPath, displayed);
+                               tree.put(kSectionCalculateStatusPath, calculated);
+                               tree.put(kSectionSaveTimePath, LocalTimeNow());
+                               WriteModelTree(tree);
                                return WriteXmlText(os, tree);
                            }});
+        if (withResults) entries.push_back({kResultEntry, [&](std::ostream& os) { return WriteResultText(os); }});
+        return xfio::SaveFileEntries(QFile::encodeName(path).toStdString(), entries);
+    };
+
+    const bool withResults = calculateState == CALC_DONE && unkept.empty();
+    xfio::SaveResult saved = save(withResults);
+    if (withResults && !saved.ok && saved.failedEntry == 1) {
+        // The results entry alone failed: the section is not lost for its sake.
+        unkept = L"写入失败：" + WideFromUtf8(saved.reason);
+        saved = save(false);
     }
-    const xfio::SaveResult saved = xfio::SaveFileEntries(QFile::encodeName(path).toStdString(), entries);
-    if (saved.ok) return true;
-    m_prompts->ShowMessage(saved.failedEntry == 1 ? QStringLiteral("保存计算结果失败！")
-                                                  : QStringLiteral("保存文件失败！代码I12"));
-    return false;
+    if (!saved.ok) {
+        m_prompts->ShowMessage(QStringLiteral("保存文件失败！代码I12"));
+        return false;
+    }
+    if (!unkept.empty())
+        m_prompts->ShowMessage(QStringLiteral("保存计算结果失败！\n") + QString::fromStdWString(unkept) + "\n" +
+                               QString::fromUtf8(kResultsNotSaved));
+    return true;
 }
 
 void CKorvaneDoc::EndUndoHistory() {

@@ -7,9 +7,9 @@
 //                     (local time, "%Y-%m-%d/%H:%M:%S"), then the model's sections
 //                     (model/DocumentFormat.h)
 //     "result01.xml"  the results tree (root Result), only when the calculation state is done
-// both written by the property tree's XML writer with one tab per level and the declared
-// encoding "utf-8". A file whose "data.xml" cannot be read is handed to the previous-version
-// reader (app/ModelXmlReader.h).
+// both in the property tree's XML layout with one tab per level and the declared encoding
+// "utf-8" (the results written and read as text, analysis/ResultXml.h). A file whose "data.xml"
+// cannot be read is handed to the previous-version reader (app/ModelXmlReader.h).
 //
 // Opening reads "data.xml" with the section reader the command-line runner uses too
 // (model/SectionReader.h: the version rules, the states, the refusals and the low-version
@@ -20,7 +20,8 @@
 // Saving writes the whole container in one step, replacing the old file only once every entry
 // is written, so a failed save leaves the old file as it was and nothing at a new path. Before
 // that, the target is checked without creating anything. A save while a calculation runs
-// stores the model as not calculated and no results.
+// stores the model as not calculated and no results; so does a save of results that would not
+// reopen whole, which says so: whatever is saved, the open reads back.
 //
 // Every message goes through CUserPrompts as an OK box without an icon; the close prompt is a
 // Yes/No/Cancel box. No exception leaves the document's operations. The pastes from the CAD side
@@ -121,9 +122,12 @@ public:
     // newer version, one of the previous-version reader's (with the path on a second line), or
     // for any other refusal of the reader "打开文档失败。" with the path and the reader's reason;
     // the reader itself throws nothing. Save: "data.xml" and, in the done state, "result01.xml" in one container write;
-    // false after "保存文件失败！代码I12" (the model entry or the container failed) or
-    // "保存计算结果失败！" (the results entry failed).
+    // false after "保存文件失败！代码I12" (the model entry or the container failed). Results that
+    // cannot be kept (more than the section's settings produce, more than the container holds, or
+    // an entry that failed to write) do not fail the save: the section is saved as not
+    // calculated, and "保存计算结果失败！" says why, with kResultsNotSaved, on three lines.
     virtual bool ReadWriteFile(const QString& path, bool bLoad);
+    static constexpr const char* kResultsNotSaved = "剖面数据已保存（不含计算结果），重新打开后请重新计算。";
 
     // ---- path, title, modified flag ---------------------------------------------------------
 
@@ -278,10 +282,11 @@ Q_SIGNALS:
     void titleChanged(const QString& title);
 
 protected:
-    // The model's and the results' sections of the two entries, each into a fresh tree. Exceptions
-    // fail the entry being written.
+    // The model's section of "data.xml", into a fresh tree, and the text of "result01.xml"
+    // (analysis/ResultXml.h) into the entry's stream. Exceptions, or false, fail the entry being
+    // written.
     virtual void WriteModelTree(ptree& tree);
-    virtual void WriteResultTree(ptree& tree);
+    virtual bool WriteResultText(std::ostream& os);
 
 private:
     CCalcReport Report() const { return CCalcReport(m_slide, m_reportClock); }
@@ -289,10 +294,11 @@ private:
     bool GuardedReadWriteFile(const QString& path, bool bLoad, const QString& failure);
     bool LoadCore(const QString& path);
     bool SaveCore(const QString& path);
-    // Reads "result01.xml" into the results block; false when the entry, its XML or one of its
-    // lists cannot be read, its elements nest deeper than kMaxXmlNesting levels, it holds more
-    // XML nodes than any run writes or a document type declaration. When the XML reading refused
-    // the text, `why` says why (XmlRefusalReason); otherwise it stays empty.
+    // Reads "result01.xml" into the results block, within what the section read from "data.xml"
+    // can have produced (ResultXmlLimitsFor); false when the entry, its XML or one of its lists
+    // cannot be read or the entry goes beyond those bounds (ReadResultXml). When the refusal has
+    // something to tell the user (a bound, the XML's reading), `why` says it; otherwise it stays
+    // empty.
     bool ReadResults(const QByteArray& nativePath, std::stringstream& stream, std::wstring& why);
     // A save ended the undo history: the undo file is cut to length 0 and both stacks emptied.
     void EndUndoHistory();

@@ -303,7 +303,8 @@ TEST(CResultData, XmlRoundTrip) {
     const std::string text = XmlText(written);
 
     // Text forms: Info in its order, the surface option and the time as numbers, switches as
-    // bools, each list with its count, attributes in their order.
+    // bools, each list with its count, attributes in their order, doubles in the 17-digit form
+    // (which writes these whole numbers and binary fractions as they are).
     std::vector<std::string> info;
     for (const auto& [key, child] : written.get_child("Result.Info")) info.push_back(key);
     EXPECT_EQ(info, (std::vector<std::string>{"sTime", "Time", "Status", "MinFs", "SurfaceOption", "Center",
@@ -314,12 +315,12 @@ TEST(CResultData, XmlRoundTrip) {
         "<Time>5000000000</Time><Status>1013</Status><MinFs>1</MinFs><SurfaceOption>2</SurfaceOption>"
         "<Center>false</Center><CenValue>true</CenValue><Arc>true</Arc><CenterLine>true</CenterLine>"
         "<CalPurpose>0</CalPurpose><MostNum>7</MostNum>",
-        "<ScanArcList num=\"3\"><Arc id=\"0\" cx=\"10.000000\" cy=\"20.000000\" r=\"15.000000\" Fs=\"1.250000\" "
-        "sx=\"-1.250000\" sy=\"12.500000\" ex=\"17.500000\" ey=\"8.750000\" order=\"1\" force=\"3.500000\"/>",
-        "<SliceList num=\"2\"><Slice id=\"0\"><Base w=\"1.015625\" b=\"1.031250\" dl=\"1.062500\"",
-        "<AnchorList num=\"1\"><Anchor id=\"4\"><Base slice=\"1\" EBL=\"-2.750000\"",
-        "<SliceLine num=\"3\"><Line id=\"0\" gx=\"0.000000\" gy=\"9.000000\" sx=\"0.000000\" sy=\"1.000000\"/>",
-        "<UpWaterPolyList num=\"3\"><Poly key=\"0\" num=\"4\"><Point x=\"0.000000\" y=\"9.000000\"/>",
+        "<ScanArcList num=\"3\"><Arc id=\"0\" cx=\"10\" cy=\"20\" r=\"15\" Fs=\"1.25\" "
+        "sx=\"-1.25\" sy=\"12.5\" ex=\"17.5\" ey=\"8.75\" order=\"1\" force=\"3.5\"/>",
+        "<SliceList num=\"2\"><Slice id=\"0\"><Base w=\"1.015625\" b=\"1.03125\" dl=\"1.0625\"",
+        "<AnchorList num=\"1\"><Anchor id=\"4\"><Base slice=\"1\" EBL=\"-2.75\"",
+        "<SliceLine num=\"3\"><Line id=\"0\" gx=\"0\" gy=\"9\" sx=\"0\" sy=\"1\"/>",
+        "<UpWaterPolyList num=\"3\"><Poly key=\"0\" num=\"4\"><Point x=\"0\" y=\"9\"/>",
         "<DownWaterPolyList num=\"1\"><Poly key=\"0\" num=\"4\">",
     };
     for (const char* s : snippets) EXPECT_NE(text.find(s), std::string::npos) << s << "\nin\n" << text;

@@ -15,11 +15,13 @@
 #include <cerrno>
 #include <system_error>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -31,12 +33,14 @@
 #include <vector>
 
 #include "analysis/CCalcRun.h"
+#include "analysis/ResultXml.h"
 #include "app/ModelXmlReader.h"
 #include "platform/Text.h"
 #include "tests/FileTestSupport.h"
 #include "tests/OldDocumentText.h"
 #include "tests/SectionRefusalCases.h"
 #include "tests/TempFolder.h"
+#include "tests/app/AppTestSupport.h"
 #include "tests/app/DocTestSupport.h"
 #include "tests/xfio/XfioTestSupport.h"
 
@@ -73,9 +77,10 @@ protected:
         CKorvaneDoc::WriteModelTree(tree);
         if (throwInModel) throw std::runtime_error("model writer fault");
     }
-    void WriteResultTree(ptree& tree) override {
-        CKorvaneDoc::WriteResultTree(tree);
-        if (throwInResults) throw std::runtime_error("results writer fault");
+    bool WriteResultText(std::ostream& os) override {
+        if (!throwInResults) return CKorvaneDoc::WriteResultText(os);
+        os << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Result>\n";  // part of it written
+        throw std::runtime_error("results writer fault");
     }
 };
 
@@ -89,10 +94,12 @@ protected:
         return doc;
     }
 
-    // The small section's model text as a fresh document of it would write it.
+    // The model text of the small section searched over a grid, as a fresh document of it would
+    // write it.
     std::string SmallSectionModelText() {
         CMySlide s;
         FillSmallSection(s);
+        SearchOverAGrid(s);
         return ModelText(s);
     }
 
@@ -162,6 +169,7 @@ TEST_F(DocTest, SaveOfANewSectionWritesOnlyTheModelWithItsHeader) {
 TEST_F(DocTest, QueryStateWithResultsReopensSo) {
     CKorvaneDoc doc(&prompts_);
     FillSmallSection(doc.m_slide);
+    SearchOverAGrid(doc.m_slide);
     FillFinishedRun(doc.m_slide.m_result);
     doc.m_slide.m_displayState = DISP_QUERY;
     const fs::path file = dir_ / "queried.kvan";
@@ -246,9 +254,6 @@ TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
          Report("文件名无效。", dir_ / "a folder", SystemText(EISDIR))},
         {"a pipe in the way", dir_ / "pipe.kvan", false, false, false,
          Report("文件名无效。", dir_ / "pipe.kvan", "不是普通文件")},
-        {"results writer throws, old file", old, false, true, false, QStringLiteral("保存计算结果失败！")},
-        {"results writer throws, new path", dir_ / "new.kvan", false, true, false,
-         QStringLiteral("保存计算结果失败！")},
         {"model writer throws, old file", old, true, false, false, QStringLiteral("保存文件失败！代码I12")},
         {"model writer throws, new path", dir_ / "new.kvan", true, false, false,
          QStringLiteral("保存文件失败！代码I12")},
@@ -309,6 +314,31 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
     const std::string calculated =
         Replaced(Replaced(data, "displayStatus=\"2001\"", "displayStatus=\"2002\""), "calculateStatus=\"1011\"",
                  "calculateStatus=\"1013\"");
+    // What the small section's results may hold: its grid makes 25 trials.
+    CMySlide section;
+    FillSmallSection(section);
+    SearchOverAGrid(section);
+    const ResultXmlLimits limits = ResultXmlLimitsFor(section, xfio::kMaxEntrySize);
+    ASSERT_EQ(limits.trials, 25u);
+    std::string trials26;
+    for (int i = 0; i < 26; ++i) trials26 += "<Arc id=\"" + std::to_string(i) + "\" Fs=\"1.5\"/>";
+    // The same results as an earlier version wrote them, six decimals a double.
+    const std::string earlier =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Result>\n\t<Info>\n\t\t<sTime>2023-11-14/22:13:20</sTime>\n"
+        "\t\t<Time>1700000000</Time>\n\t\t<Status>1013</Status>\n\t\t<MinFs>1</MinFs>\n"
+        "\t\t<SurfaceOption>0</SurfaceOption>\n\t\t<Center>true</Center>\n\t\t<CenValue>false</CenValue>\n"
+        "\t\t<Arc>false</Arc>\n\t\t<CenterLine>false</CenterLine>\n\t\t<CalPurpose>0</CalPurpose>\n"
+        "\t\t<MostNum>10</MostNum>\n\t</Info>\n\t<ScanArcList num=\"2\">\n"
+        "\t\t<Arc id=\"0\" cx=\"30.000000\" cy=\"40.000000\" r=\"25.500000\" Fs=\"1.375000\" sx=\"0.000000\" "
+        "sy=\"0.000000\" ex=\"0.000000\" ey=\"0.000000\" order=\"1\" force=\"0.000000\"/>\n"
+        "\t\t<Arc id=\"1\" cx=\"31.250000\" cy=\"41.000000\" r=\"26.000000\" Fs=\"1.125000\" sx=\"0.000000\" "
+        "sy=\"0.000000\" ex=\"0.000000\" ey=\"0.000000\" order=\"0\" force=\"0.000000\"/>\n\t</ScanArcList>\n"
+        "\t<SliceList num=\"1\">\n\t\t<Slice id=\"0\">\n\t\t\t<Base w=\"120.500000\"/>\n"
+        "\t\t\t<Force dFs=\"1.125000\"/>\n\t\t</Slice>\n\t</SliceList>\n\t<AnchorList num=\"0\"/>\n"
+        "\t<SliceLine num=\"2\">\n\t\t<Line id=\"0\" gx=\"10.000000\" gy=\"20.000000\" sx=\"10.000000\" "
+        "sy=\"12.500000\"/>\n\t\t<Line id=\"0\" gx=\"10.000000\" gy=\"20.000000\" sx=\"10.000000\" "
+        "sy=\"12.500000\"/>\n\t</SliceLine>\n\t<UpWaterPolyList num=\"0\"/>\n\t<DownWaterPolyList num=\"0\"/>\n"
+        "</Result>\n";
     const std::string lowLine30 = ">>打开的是3.0低版本文件，不导入计算结果，请重新计算。";
     const std::string lowLine32 = ">>打开的是3.2低版本文件，不导入计算结果，请重新计算。";
     const std::string unreadLine = ">>注意：未能读取计算结果，请重新计算。";
@@ -327,6 +357,8 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
         {"current, not calculated", {{"data.xml", data}}, true, {}, {}, 2001, 1011, false},
         {"current, queried with results", {{"data.xml", calculated}, {"result01.xml", results}}, true, {}, {}, 2002,
          1013, true},
+        {"results of an earlier version, six decimals", {{"data.xml", calculated}, {"result01.xml", earlier}}, true, {},
+         {}, 2002, 1013, true},
         {"no fileVer", {{"data.xml", Replaced(calculated, " fileVer=\"33\"", "")}, {"result01.xml", results}}, true,
          {}, {lowLine30}, 2001, 1011, false},
         {"fileVer 32", {{"data.xml", Replaced(calculated, "fileVer=\"33\"", "fileVer=\"32\"")},
@@ -346,7 +378,7 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
         // A number of the results that does not read is no result to show: the section opens, to
         // be calculated anew.
         {"done, a factor of result01.xml that does not read",
-         {{"data.xml", calculated}, {"result01.xml", Replaced(results, "Fs=\"1.375000\"", "Fs=\"1.375x\"")}}, true,
+         {{"data.xml", calculated}, {"result01.xml", Replaced(results, "Fs=\"1.375\"", "Fs=\"1.375x\"")}}, true,
          {}, {unreadLine}, 2001, 1011, false},
         {"done, result01.xml nested 100,000 deep",
          {{"data.xml", calculated},
@@ -359,11 +391,28 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
          {{"data.xml", calculated},
           {"result01.xml", "<Result><!DOCTYPE x [ > <!-- ]>" + section_refusals::Repeated("<a>", 100000) + "-->"}},
          true, {}, {unreadLine, refused + "含文档类型声明（<!DOCTYPE，第1行），不予读取"}, 2001, 1011, false},
-        // Results hold at most 2,000,000 nodes: 8 MB of text, a tree of gigabytes.
-        {"done, result01.xml of more nodes than any run writes",
+        // Results hold no more than the section's run can write: its trials, its slices and
+        // anchors. A few megabytes of empty elements would be a tree of gigabytes.
+        {"done, result01.xml of more nodes than the section's run writes",
          {{"data.xml", calculated},
-          {"result01.xml", "<Result>" + section_refusals::Repeated("<a/>", 2000000) + "</Result>"}},
-         true, {}, {unreadLine, refused + "XML节点过多：2000001个，超过上限2000000个"}, 2001, 1011, false},
+          {"result01.xml", "<Result>" + section_refusals::Repeated("<a/>", limits.nodes) + "</Result>"}},
+         true, {}, {unreadLine, refused + "XML节点过多：" + std::to_string(limits.nodes + 1) + "个，超过上限" +
+                                    std::to_string(limits.nodes) + "个"},
+         2001, 1011, false},
+        {"done, result01.xml of more bytes than the section's run writes",
+         {{"data.xml", calculated},
+          {"result01.xml", Replaced(results, "<Result>", "<Result>" + std::string(limits.bytes, ' '))}}, true, {},
+         {unreadLine, refused + "计算结果过大：" + std::to_string(results.size() + limits.bytes) +
+                          "字节，本剖面的计算结果最多" + std::to_string(limits.bytes) + "字节"},
+         2001, 1011, false},
+        {"done, result01.xml of more trials than the section's search makes",
+         {{"data.xml", calculated},
+          {"result01.xml", Replaced(Replaced(results, "<Arc id=\"0\"", trials26 + "<Arc id=\"0\""), "num=\"2\"", "num=\"28\"")}},
+         true, {}, {unreadLine, refused + "试算滑面28个，多于本剖面的搜索设置可产生的25个"}, 2001, 1011, false},
+        // XML forbids it; the first of the two is not taken for the trial's factor.
+        {"done, an attribute of a trial given twice",
+         {{"data.xml", calculated}, {"result01.xml", Replaced(results, "Fs=\"1.125\"", "Fs=\"1.125\" Fs=\"9\"")}},
+         true, {}, {unreadLine, refused + "同一元素的属性重复：Result/ScanArcList/Arc[2]/@Fs"}, 2001, 1011, false},
         {"done, result01.xml without its slices",
          {{"data.xml", calculated},
           {"result01.xml", Replaced(Replaced(results, "<SliceList", "<SliceLost"), "</SliceList>", "</SliceLost>")}}, true, {},
@@ -911,6 +960,7 @@ TEST_F(DocTest, ClosePromptWhileACalculationRuns) {
         prompts.savePaths.assign(c.savePaths.begin(), c.savePaths.end());
         CKorvaneDoc doc(&prompts);
         FillSmallSection(doc.m_slide);
+        SearchOverAGrid(doc.m_slide);
         if (c.hasPath) {
             ASSERT_TRUE(doc.DoSave(QPath(named)));
             fs::remove(named);
@@ -1044,4 +1094,201 @@ TEST_F(DocTest, PackingToolRefusesBrokenSections) {
                                 ShellWord((dir_ / "broken.xml").string()) + " 2>/dev/null");
     EXPECT_EQ(run.status, 1);
     EXPECT_FALSE(fs::exists(out));
+}
+
+// ---- results of a fine search, results that cannot be kept ------------------------------------
+
+namespace {
+
+// The address space this process holds now (VmSize): bounds in a child are set beyond it.
+rlim_t AddressSpaceNow() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return rlim_t(std::stoull(line.substr(7))) << 10;
+    return 0;
+}
+
+// The small section searched automatically over `count` points along its surface, and a
+// finished run of it: every trial the search lists (entry P[j], exit P[i] for i < j), with values
+// of its own that six decimals would round, the critical one in the middle. Built here rather
+// than calculated: a run of the search takes minutes.
+void FillAutomaticRun(CMySlide& s, int count) {
+    FillSmallSection(s);
+    s.m_setting.GetSurface = SEARCH_AUTOMATIC;
+    s.m_surface.AutoCircleStep = 0.1;  // the search dialog's smallest step
+    std::vector<CPntStr>& p = s.m_surface.AutoDivisionSet;
+    p.clear();
+    for (int i = 0; i < count; ++i) {
+        p.emplace_back(i * 60.0 / count, 20.0 - i * 20.0 / count);
+        p.back().id = i;
+    }
+    CResultData& r = s.m_result;
+    FillFinishedRun(r);
+    r.scanArcs.clear();
+    r.scanArcs.reserve(static_cast<size_t>(count) * (count - 1) / 2);
+    for (int i = 0; i + 1 < count; ++i) {
+        for (int j = i + 1; j < count; ++j) {
+            const int k = static_cast<int>(r.scanArcs.size());
+            CScanArcInfo a;
+            a.id = k;
+            a.start = p[j];
+            a.end = p[i];
+            a.centre = CPntStr(30.0 + k / 3.0e5, 45.0 + j / 7.0);
+            a.r = 20.0 + (j - i) / 3.0;
+            a.Fs = 1.0 + (k % 9973) / 7.0e3 + 1.0 / 3.0;
+            a.force = -k / 9.0;
+            a.order = (k * 7919) % 1000003;
+            r.scanArcs.push_back(a);
+        }
+    }
+    const int critical = static_cast<int>(r.scanArcs.size() / 2);
+    r.SetCritical(critical, r.scanArcs[critical]);
+    r.Status = CALC_DONE;
+    s.m_displayState = DISP_QUERY;
+}
+
+// The trials of `back` that differ from `want` in any value; 0 when every one is the same.
+size_t DifferingTrials(const std::vector<CScanArcInfo>& back, const std::vector<CScanArcInfo>& want) {
+    if (back.size() != want.size()) return std::max(back.size(), want.size());
+    size_t differ = 0;
+    for (size_t k = 0; k < want.size(); ++k) {
+        const CScanArcInfo& a = back[k];
+        const CScanArcInfo& b = want[k];
+        differ += a.id != b.id || a.centre.x != b.centre.x || a.centre.y != b.centre.y || a.r != b.r || a.Fs != b.Fs ||
+                  a.force != b.force || a.start.x != b.start.x || a.start.y != b.start.y || a.end.x != b.end.x ||
+                  a.end.y != b.end.y || a.order != b.order;
+    }
+    return differ;
+}
+
+}  // namespace
+
+// An automatic search at the dialog's smallest step along three_layer_water's surface lists 725
+// points and 262,450 trials. Their results saved and opened again, every trial comes back as it
+// was, with the critical circle and its factor: the entry is bounded by what the section's search
+// makes, not by a fixed count of nodes, and written and read without a tree of millions of nodes,
+// within about 500 MB (building that tree alone took 1.2 GB) and a few seconds each way.
+TEST_F(DocTest, TheFinestAutomaticSearchSavesAndReopensWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto saveAndReopen = [this] {
+        CKorvaneDoc doc(&prompts_);
+        FillAutomaticRun(doc.m_slide, 725);
+        ASSERT_EQ(doc.m_slide.MostTrials(), 262450u);
+        ASSERT_EQ(doc.m_slide.m_result.scanArcs.size(), 262450u);
+        const fs::path file = dir_ / "fine.kvan";
+        ASSERT_TRUE(doc.OnSaveDocument(QPath(file)));
+        EXPECT_TRUE(prompts_.messages.isEmpty()) << prompts_.messages.join("|").toStdString();
+
+        auto back = Open(file);
+        ASSERT_TRUE(opened_);
+        const CResultData& r = back->m_slide.m_result;
+        EXPECT_EQ(back->m_slide.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
+        EXPECT_EQ(r.Status, CALC_DONE);
+        EXPECT_EQ(back->m_slide.m_displayState, DISP_QUERY);
+        EXPECT_EQ(DifferingTrials(r.scanArcs, doc.m_slide.m_result.scanArcs), 0u);
+        EXPECT_EQ(r.GetCritical(), 131225);
+        EXPECT_EQ(r.GetRunState().criticalArc.Fs, doc.m_slide.m_result.scanArcs[131225].Fs);
+        EXPECT_EQ(r.Outcome(SURFACE_CIRCULAR, PURPOSE_FS).Fs, doc.m_slide.m_result.scanArcs[131225].Fs);
+        EXPECT_EQ(r.slices.size(), 1u);
+        EXPECT_EQ(r.sliceLines.size(), 2u);
+    };
+    EXPECT_EXIT(RunBounded(AddressSpaceNow() + (rlim_t(512) << 20), 60, saveAndReopen), ::testing::ExitedWithCode(0), "");
+}
+
+// At 1,600 points the search lists 1,279,200 trials, whose results, some 290 MB as text, no
+// container entry holds. The save keeps the section, as not calculated, and says that the results
+// were not saved and why; the file opens as the section to be calculated again.
+TEST_F(DocTest, ResultsTooLargeForTheFileLeaveTheSectionSaved) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto save = [this] {
+        CKorvaneDoc doc(&prompts_);
+        FillAutomaticRun(doc.m_slide, 1600);
+        ASSERT_EQ(doc.m_slide.MostTrials(), 1279200u);
+        doc.SetModifiedFlag();
+        const fs::path file = dir_ / "too large.kvan";
+        ASSERT_TRUE(doc.OnSaveDocument(QPath(file)));
+        ASSERT_EQ(prompts_.messages.size(), 1);
+        const QStringList lines = prompts_.messages.front().split('\n');
+        ASSERT_EQ(lines.size(), 3);
+        EXPECT_EQ(lines[0], QStringLiteral("保存计算结果失败！"));
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("计算结果过大：")) &&
+                    lines[1].endsWith(QStringLiteral("MB，本剖面的计算结果最多256.0MB")))
+            << lines[1].toStdString();
+        EXPECT_EQ(lines[2], QString::fromUtf8(CKorvaneDoc::kResultsNotSaved));
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(doc.m_slide.m_result.Status, CALC_DONE);  // still shown until the document closes
+        EXPECT_EQ(UnzipNames(file), "data.xml\n");
+        EXPECT_NE(UnzipEntry(file, "data.xml").find("<Status displayStatus=\"2001\" calculateStatus=\"1011\""),
+                  std::string::npos);
+
+        prompts_.messages.clear();
+        auto back = Open(file);
+        ASSERT_TRUE(opened_);
+        EXPECT_EQ(back->m_slide.m_result.Status, CALC_NONE);
+        EXPECT_EQ(back->m_slide.m_displayState, DISP_CALC);
+        EXPECT_EQ(back->m_slide.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
+        EXPECT_EQ(back->m_slide.m_surface.AutoDivisionSet.size(), 1600u);
+        EXPECT_TRUE(prompts_.messages.isEmpty());
+    };
+    EXPECT_EXIT(RunBounded(AddressSpaceNow() + (rlim_t(512) << 20), 60, save), ::testing::ExitedWithCode(0), "");
+}
+
+// Results that cannot be kept cost the results, never the section: more trials than the
+// section's search makes (no run of it left them, and no open would take them), or an entry whose
+// writing fails. The section is saved, over the old file or at a new path, as not calculated, and
+// the message says why; the history ends as after any save.
+TEST_F(DocTest, ResultsThatCannotBeKeptLeaveTheSectionSaved) {
+    const fs::path old = dir_ / "old.kvan";
+    {
+        CKorvaneDoc first(&prompts_);
+        FillSmallSection(first.m_slide);
+        ASSERT_TRUE(first.OnSaveDocument(QPath(old)));
+    }
+    const QString lost = QStringLiteral("保存计算结果失败！\n");
+    const QString notSaved = "\n" + QString::fromUtf8(CKorvaneDoc::kResultsNotSaved);
+    struct Case {
+        const char* name;
+        fs::path target;
+        bool grid, throwInResults;
+        QString message;
+    };
+    const Case cases[] = {
+        {"two trials of a search that makes none (a given circle never fitted)", old, false, false,
+         lost + "试算滑面2个，多于本剖面的搜索设置可产生的0个" + notSaved},
+        {"results writer throws, old file", old, true, true,
+         lost + "写入失败：entry result01.xml: its writer failed: results writer fault" + notSaved},
+        {"results writer throws, new path", dir_ / "new.kvan", true, true,
+         lost + "写入失败：entry result01.xml: its writer failed: results writer fault" + notSaved},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(dir_ / "new.kvan");
+        RecordingPrompts prompts;
+        ThrowingDoc doc(&prompts);
+        FillSmallSection(doc.m_slide);
+        if (c.grid) SearchOverAGrid(doc.m_slide);
+        FillFinishedRun(doc.m_slide.m_result);
+        doc.m_slide.m_displayState = DISP_QUERY;
+        doc.throwInResults = c.throwInResults;
+        doc.SetModifiedFlag();
+        doc.m_slide.m_undoRedo.PushEdit({UNDO_GROUND, 0, 40}, {UNDO_GROUND, 40, 80});
+
+        EXPECT_TRUE(doc.OnSaveDocument(QPath(c.target)));
+        EXPECT_EQ(prompts.messages, QStringList{c.message});
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_FALSE(doc.m_slide.m_undoRedo.CanUndo());
+        EXPECT_EQ(UnzipTest(c.target), 0);
+        EXPECT_EQ(UnzipNames(c.target), "data.xml\n");
+        EXPECT_NE(UnzipEntry(c.target, "data.xml").find("<Status displayStatus=\"2001\" calculateStatus=\"1011\""),
+                  std::string::npos);
+
+        prompts_.messages.clear();
+        auto back = Open(c.target);
+        ASSERT_TRUE(opened_);
+        EXPECT_EQ(ModelText(back->m_slide), ModelText(doc.m_slide));
+        EXPECT_EQ(back->m_slide.m_result.Status, CALC_NONE);
+        EXPECT_TRUE(back->m_slide.m_result.scanArcs.empty());
+        EXPECT_EQ(back->m_slide.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
+        EXPECT_TRUE(prompts_.messages.isEmpty());
+    }
 }

@@ -439,7 +439,10 @@ TEST_F(ViewExchangeTest, PasteThatChangesNothingKeepsTheResults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        OpenSection([](CMySlide& s) { FillFinishedRun(s.m_result); });
+        OpenSection([](CMySlide& s) {
+            SearchOverAGrid(s);
+            FillFinishedRun(s.m_result);
+        });
         const TempFolder dir;
         const QString path = QPath(dir / "北坡.kvan");
         ASSERT_TRUE(doc->OnSaveDocument(path));

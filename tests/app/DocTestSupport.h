@@ -85,6 +85,15 @@ inline void FillSmallSection(CMySlide& s) {
     s.RebaseAll(msgs);
 }
 
+// The small section searched over a grid of 4 x 4 divisions: 25 trial centres. No run leaves
+// more trials than its section's search makes, and a save keeps no results beyond that: the few
+// trials of FillFinishedRun are results of this section, not of the small section alone, whose
+// given circle was never fitted.
+inline void SearchOverAGrid(CMySlide& s) {
+    s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
+    s.m_surface.numX = s.m_surface.numY = 4;
+}
+
 // A water table of 4,001 points across the small section, x from 100 to 160 in steps of 0.015,
 // falling from y 214 to 203. 20 bytes a point, entered and relative: the water snapshot alone
 // takes some 160 KB, more than two of the 64 KiB pieces in which the document compares the
@@ -150,11 +159,13 @@ inline std::string ResultText(CResultData& r) {
     return TreeText(tree);
 }
 
-// The "data.xml" text of a saved document of the small section, for containers made by hand.
+// The "data.xml" text of a saved document of the small section searched over a grid, for
+// containers made by hand.
 inline std::string SmallSectionDataXml(const std::filesystem::path& scratch) {
     RecordingPrompts prompts;
     CKorvaneDoc doc(&prompts);
     FillSmallSection(doc.m_slide);
+    SearchOverAGrid(doc.m_slide);
     const std::filesystem::path file = scratch / "small-section.kvan";
     EXPECT_TRUE(doc.OnSaveDocument(QPath(file)));
     std::string text;

@@ -1,0 +1,443 @@
+// The results entry as text: written as the results tree writes it, read back to the same
+// doubles, read as the tree reads whatever earlier versions and other writers put there, refused
+// beyond what the section's settings can produce, and hostile trial lists within time and memory.
+#include "analysis/ResultXml.h"
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <boost/property_tree/xml_parser.hpp>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/CResultData.h"
+#include "model/CMySlide.h"
+#include "platform/XmlNesting.h"
+#include "tests/model/ModelTestSupport.h"
+
+namespace {
+
+// A trial whose every value is its own and none is held by six decimals.
+CScanArcInfo OddTrial(int i) {
+    CScanArcInfo a;
+    a.id = i;
+    a.centre = CPntStr(100.0 / 3.0 + i, 200.0 / 7.0 - i);
+    a.r = 25.0 + i / 9.0;
+    a.Fs = 1.0 + 1.0 / (3.0 + i);
+    a.force = -123456.789012345678 * (i + 1);
+    a.start = CPntStr(0.1 + 0.2 * i, 1e-9 * i);
+    a.end = CPntStr(-1e20 + i, 5e-324 * i);
+    a.order = 1000000 - i;
+    return a;
+}
+
+// A finished run with every field of every list set to a value of its own: thirds and sevenths,
+// large, tiny and negative magnitudes; two polygons under one slice number and one without points.
+void FillOddRun(CResultData& b) {
+    b.Status = CALC_DONE;
+    b.runTime = 1700000000;
+    b.CalPurpose = 1;
+    b.SurfaceOption = 2;
+    b.DispCenter = 0;
+    b.DispCenValue = 1;
+    b.DispArc = 1;
+    b.DispCenterLine = 0;
+    b.DispMostNum = 7;
+    for (int i = 0; i < 5; ++i) b.scanArcs.push_back(OddTrial(i));
+    b.SetCritical(3, b.scanArcs[3]);
+    double v = 1.0 / 3.0;
+    for (int k = 0; k < 3; ++k) {
+        CSliceForceInfo s;
+        s.id = k;
+        for (double* f : {&s.w, &s.b, &s.dl, &s.c, &s.fi, &s.alf, &s.dalf, &s.psi, &s.m, &s.U, &s.dT, &s.dR,
+                          &s.T, &s.R, &s.dF, &s.dP, &s.dFs, &s.Qv, &s.Qh, &s.MQhc, &s.LQhc, &s.MQhn, &s.LQhn,
+                          &s.Pv, &s.Ph, &s.MPhc, &s.LPhc, &s.MPhn, &s.LPhn, &s.AFv, &s.AFh, &s.AFnr, &s.AFtr,
+                          &s.AMnc, &s.AMnn})
+            *f = (v *= -1.07);
+        b.slices.push_back(s);
+    }
+    CAnchorResultInfo a;
+    a.id = 612;
+    a.slice = 2;
+    for (double* f : {&a.EBL, &a.D, &a.Kn, &a.BC, &a.TC, &a.Angle, &a.BA, &a.PS, &a.F, &a.Fv, &a.Fh, &a.Fn,
+                      &a.Fnr, &a.Ftr, &a.Mnc, &a.Mnn, &a.c.x, &a.c.y, &a.s.x, &a.s.y, &a.m.x, &a.m.y, &a.e.x, &a.e.y})
+        *f = (v *= 1.3);
+    b.anchorResults = {a};
+    for (int k = 0; k < 4; ++k) {
+        CTwoPntInfo l;
+        l.id = k;
+        l.groundPoint = CPntStr(k / 3.0, 9.0 - k / 7.0);
+        l.slipPoint = CPntStr(k / 3.0, 1.0 / (k + 1));
+        b.sliceLines.push_back(l);
+    }
+    b.upWaterPolys.emplace(0, Pts("0 9, 0.333 8, 0.333 5, 0 5.1"));
+    b.upWaterPolys.emplace(1, Pts("2 8, 4 7, 4 6"));
+    b.upWaterPolys.emplace(1, std::vector<CPntStr>{CPntStr(1.0 / 3.0, 2.0 / 3.0), CPntStr(1e-300, -1e300)});
+    b.downWaterPolys.emplace(2, std::vector<CPntStr>{});
+}
+
+// The tree writer's text, in the document's layout (one tab a level, "utf-8").
+std::string TreeWritten(CResultData& b) {
+    ptree tree;
+    b.ReadWriteXml(tree, false);
+    std::ostringstream os;
+    boost::property_tree::write_xml(os, tree, boost::property_tree::xml_writer_make_settings<std::string>('\t', 1, "utf-8"));
+    return os.str();
+}
+
+std::string TextWritten(const CResultData& b) {
+    std::ostringstream os;
+    EXPECT_TRUE(WriteResultXml(os, b));
+    return os.str();
+}
+
+constexpr std::uint64_t kEntry = std::uint64_t{256} << 20;  // the container's largest entry
+
+// Limits no text of these tests comes near, unless a test says otherwise.
+ResultXmlLimits Roomy() {
+    ResultXmlLimits l;
+    l.trials = 1'000'000;
+    l.restNodes = 10'000'000;
+    l.nodes = 20'000'000;
+    l.bytes = std::uint64_t{1} << 30;
+    return l;
+}
+
+// A results text of a run with the given trial list contents (and Info values), the other lists
+// empty.
+std::string Results(const std::string& trials, const std::string& info = "<Status>1013</Status><MinFs>0</MinFs>") {
+    return "<Result><Info>" + info + "</Info><ScanArcList>" + trials +
+           "</ScanArcList><SliceList/><AnchorList/><SliceLine/><UpWaterPolyList/><DownWaterPolyList/></Result>";
+}
+
+// `text` with its first `from` replaced.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    return text;
+}
+
+// Whether the tree's reader reads `text`, into `b`.
+bool TreeReads(const std::string& text, CResultData& b) {
+    try {
+        ptree tree = ParseXml(text);
+        b.ReadWriteXml(tree, true);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+// Runs `steps` in a child process that may take `extra` bytes of address space beyond what this
+// process holds and `seconds` of processor time; true when the child ended by itself without a
+// failure. A regression fails here instead of hanging or exhausting the machine.
+bool RunBounded(rlim_t extra, rlim_t seconds, const std::function<void()>& steps) {
+    rlim_t held = 0;
+    {
+        std::ifstream status("/proc/self/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.rfind("VmSize:", 0) == 0) held = rlim_t(std::stoull(line.substr(7))) << 10;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const rlimit memory{held + extra, held + extra}, cpu{seconds, seconds + 1};
+        if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(4);
+        ::alarm(static_cast<unsigned>(4 * seconds));  // a child that waits instead of working
+        steps();
+        std::fflush(stdout);
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
+// The text writer writes the tree's text, byte for byte, and counts it as it will be read.
+TEST(ResultXml, WritesTheTreesText) {
+    struct Case {
+        const char* name;
+        std::function<void(CResultData&)> fill;
+    };
+    const Case cases[] = {
+        {"every field of every list", FillOddRun},
+        {"a block that never ran", [](CResultData&) {}},
+        // No reader takes "nan" or "inf": such a value is written as its attribute's read
+        // default, so the results still reopen whole.
+        {"values that are no finite number",
+         [](CResultData& b) {
+             FillOddRun(b);
+             b.scanArcs[1].Fs = std::numeric_limits<double>::quiet_NaN();
+             b.scanArcs[2].force = -std::numeric_limits<double>::infinity();
+             b.slices[0].psi = std::numeric_limits<double>::quiet_NaN();
+             b.upWaterPolys.begin()->second[0].x = std::numeric_limits<double>::infinity();
+         }},
+        {"a run time no calendar holds: no sTime text",
+         [](CResultData& b) { b.runTime = std::numeric_limits<std::int64_t>::max(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CResultData b;
+        c.fill(b);
+        const std::string text = TextWritten(b);
+        EXPECT_EQ(text, TreeWritten(b));
+        const ResultXmlSize size = MeasureResultXml(b);
+        EXPECT_EQ(size.bytes, text.size());
+        EXPECT_EQ(size.trials, b.scanArcs.size());
+        const XmlScan scan = ScanXml(text);
+        EXPECT_TRUE(scan.complete);
+        EXPECT_LE(scan.nodes, size.nodes);
+        EXPECT_GE(scan.nodes + 20, size.nodes);  // the Info texts are counted on top
+        EXPECT_EQ(size.nodes - size.restNodes, kTrialXmlNodes * b.scanArcs.size());
+    }
+    CResultData b;
+    FillOddRun(b);
+    b.scanArcs[1].Fs = std::numeric_limits<double>::quiet_NaN();
+    const std::string text = TextWritten(b);
+    const size_t trial = text.find("<Arc id=\"1\" ");
+    ASSERT_NE(trial, std::string::npos);
+    EXPECT_EQ(text.substr(trial, text.find('\n', trial) - trial).find(" Fs=\"-1\" ") != std::string::npos, true)
+        << text.substr(trial, 300);
+}
+
+// What the writer writes reads back to the same doubles: writing the block read gives the same
+// text, and the 17-digit form keeps what six decimals would round.
+TEST(ResultXml, ReadsBackExactly) {
+    CResultData b;
+    FillOddRun(b);
+    b.scanArcs[4].Fs = std::numeric_limits<double>::quiet_NaN();
+    b.slices[1].Qv = std::numeric_limits<double>::infinity();
+    const std::string text = TextWritten(b);
+
+    CResultData back;
+    const ResultXmlRead read = ReadResultXml(text, Roomy(), back);
+    ASSERT_TRUE(read.ok) << Utf8FromWide(read.why);
+    EXPECT_TRUE(read.why.empty());
+    EXPECT_EQ(TextWritten(back), text);
+    ASSERT_EQ(back.scanArcs.size(), 5u);
+    EXPECT_EQ(back.scanArcs[0].Fs, 1.0 + 1.0 / 3.0);
+    EXPECT_EQ(back.scanArcs[2].start.x, 0.1 + 0.2 * 2);
+    EXPECT_EQ(back.scanArcs[3].end.y, 5e-324 * 3);
+    EXPECT_EQ(back.scanArcs[4].Fs, -1.0);  // its read default: hidden as before, the rest whole
+    EXPECT_EQ(back.slices[1].Qv, 1.0);
+    EXPECT_EQ(back.slices[2].AMnn, b.slices[2].AMnn);
+    EXPECT_EQ(back.GetCritical(), 3);
+    EXPECT_EQ(back.GetRunState().criticalArc.r, b.scanArcs[3].r);
+    EXPECT_EQ(back.Status, CALC_DONE);
+    EXPECT_EQ(back.DispMostNum, 7);
+    // The legend is made over the thrusts read, as reading the tree makes it.
+    CResultData viaTree;
+    ASSERT_TRUE(TreeReads(text, viaTree));
+    EXPECT_EQ(back.legend.breaks, viaTree.legend.breaks);
+}
+
+// Whatever the tree's reader makes of a text, the text reader makes the same: earlier versions'
+// six decimals, the parser's references and quotes, markup and foreign elements in the list,
+// another list or root of the same name after the first. Where the tree's reader fails, so does
+// the text reader.
+TEST(ResultXml, ReadsWhatTheTreeReads) {
+    const std::string two = "<Arc id=\"0\" cx=\"30.000000\" cy=\"40.000000\" r=\"25.500000\" Fs=\"1.375000\" sx=\"1.000000\" "
+                            "sy=\"2.000000\" ex=\"3.000000\" ey=\"4.000000\" order=\"1\" force=\"0.000000\"/>"
+                            "<Arc id=\"1\" cx=\"31.250000\" cy=\"41.000000\" r=\"26.000000\" Fs=\"1.125000\" order=\"0\"/>";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"an earlier version's six decimals", Results(two, "<Status>1013</Status><MinFs>1</MinFs>"), true},
+        {"attributes in another order, single quotes, blanks around '='",
+         Results("<Arc  force = '2.5'\tFs\n=\"1.5\" id='4' />"), true},
+        {"references in values", Results("<Arc id=\"&#49;\" Fs=\"&#x31;.25\" cx=\"1&#46;5\" r=\"&#x2B;3\"/>"), true},
+        {"blanks and a plus around numbers", Results("<Arc Fs=\" +1.5 \" order=\"\t2\"/>"), true},
+        {"unknown attributes, missing ones", Results("<Arc colour=\"red\" Fs=\"2\"/><Arc/>"), true},
+        {"comments, sections, instructions and text in the list",
+         Results("text<!-- <Arc id=\"9\"/> --><![CDATA[<Arc id=\"9\"/>]]><?pi <Arc id=\"9\"/> ?>"
+                 "<Arc id=\"2\"/>more text"),
+         true},
+        {"markup that holds '>' before what looks like a trial",
+         Results("<!-- -> > <Arc id=\"9\"/> -- --><![CDATA[ ]> > <Arc id=\"9\"/> ]]><?pi > <Arc id=\"9\"/> ?>"
+                 "<!ELEMENT x (#PCDATA)><Arc id=\"3\"/>"),
+         true},
+        {"foreign elements, and trials nested in them or in a trial",
+         Results("<Other><Arc id=\"9\"/></Other><Arc id=\"3\" Fs=\"2\"><Arc id=\"9\"/>text</Arc><Arc id=\"4\"/>"), true},
+        {"an end tag of another name closes the element open", Results("<Arc id=\"5\"></Wrong><Arc id=\"6\"/>"), true},
+        {"an empty list element", Results("") , true},
+        {"a list element closed at once",
+         "<Result><Info/><ScanArcList num=\"0\"/><SliceList/><AnchorList/><SliceLine/><UpWaterPolyList/>"
+         "<DownWaterPolyList/></Result>",
+         true},
+        {"a second list after the first: the first is read",
+         Results("<Arc id=\"1\"/></ScanArcList><ScanArcList><Arc id=\"2\"/><Arc id=\"3\"/>"), true},
+        {"a list of the same name inside Info only", "<Result><Info><ScanArcList><Arc/></ScanArcList></Info></Result>",
+         false},
+        {"another root first, a second Result after",
+         "<Other><ScanArcList><Arc id=\"7\"/></ScanArcList></Other>" + Results("<Arc id=\"1\"/>") +
+             Results("<Arc id=\"2\"/>"),
+         true},
+        {"a byte-order mark and the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + Results(two), true},
+        {"what follows a NUL is not read",
+         Results("<Arc id=\"1\"/>") + std::string(1, '\0') + "<Result><ScanArcList><Arc/></ScanArcList></Result>", true},
+        {"a factor that is no number", Results("<Arc Fs=\"1.5x\"/>"), false},
+        {"a reference to NUL inside a number", Results("<Arc Fs=\"1&#0;5\"/>"), false},
+        {"an order beyond an int", Results("<Arc order=\"2147483648\"/>"), false},
+        {"the list missing", "<Result><Info/><SliceList/><AnchorList/><SliceLine/><UpWaterPolyList/>"
+                             "<DownWaterPolyList/></Result>",
+         false},
+        {"the slices missing", "<Result><Info/><ScanArcList><Arc/></ScanArcList></Result>", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CResultData viaTree, viaText;
+        ASSERT_EQ(TreeReads(c.text, viaTree), c.reads);
+        const ResultXmlRead read = ReadResultXml(c.text, Roomy(), viaText);
+        EXPECT_EQ(read.ok, c.reads) << Utf8FromWide(read.why);
+        EXPECT_TRUE(read.why.empty()) << Utf8FromWide(read.why);  // a damaged text: nothing to say
+        if (c.reads) {
+            EXPECT_EQ(TextWritten(viaText), TextWritten(viaTree));
+        }
+    }
+}
+
+// Beyond its limits a text is refused with the reason the output pane shows; a value that does
+// not read, or a list missing, is a damaged document with nothing to say.
+TEST(ResultXml, RefusesWhatGoesBeyondItsLimits) {
+    CResultData run;
+    FillOddRun(run);
+    const std::string written = TextWritten(run);
+    const ResultXmlSize size = MeasureResultXml(run);
+    const auto limited = [](auto change) {
+        ResultXmlLimits l = Roomy();
+        change(l);
+        return l;
+    };
+    std::string attributes40;
+    for (int i = 0; i < 40; ++i) attributes40 += " a" + std::to_string(i) + "=\"1\"";
+    struct Case {
+        const char* name;
+        std::string text;
+        ResultXmlLimits limits;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"trials: one more than the search makes", written, limited([](ResultXmlLimits& l) { l.trials = 4; }),
+         "试算滑面5个，多于本剖面的搜索设置可产生的4个"},
+        {"trials: as many as the search makes", written, limited([](ResultXmlLimits& l) { l.trials = 5; }), ""},
+        {"nodes of the whole text", written, limited([&](ResultXmlLimits& l) { l.nodes = size.nodes - 20; }),
+         "XML节点过多：" + std::to_string(ScanXml(written).nodes) + "个，超过上限" + std::to_string(size.nodes - 20) + "个"},
+        {"nodes outside the trial list", written, limited([](ResultXmlLimits& l) { l.restNodes = 100; }),
+         "XML节点过多：" + std::to_string(ScanXml(written).nodes - 60) + "个，超过上限100个"},
+        {"nodes outside the trial list: as many as written", written,
+         limited([&](ResultXmlLimits& l) { l.restNodes = size.restNodes; }), ""},
+        // The trial list is taken from the first Result at the top, never from one nested
+        // elsewhere, and only the rest goes into the tree.
+        {"another root holding a Result first",
+         Replaced(written, "<Result>", "<Other><Result><ScanArcList><Arc/></ScanArcList></Result></Other><Result>"),
+         limited([&](ResultXmlLimits& l) { l.restNodes = size.restNodes + 4; }), ""},
+        {"bytes", written, limited([&](ResultXmlLimits& l) { l.bytes = written.size() - 1; }), "计算结果过大："},
+        {"a document type", "<!DOCTYPE r [ ]>" + Results(""), Roomy(), "含文档类型声明（<!DOCTYPE，第1行），不予读取"},
+        {"elements nested 100 deep in the list",
+         Results([] {
+             std::string s;
+             for (int i = 0; i < 100; ++i) s += "<a>";
+             for (int i = 0; i < 100; ++i) s += "</a>";
+             return s;
+         }()),
+         Roomy(), "XML元素嵌套超过64层"},
+        {"a text cut short", written.substr(0, written.size() / 2), Roomy(), "XML格式错误："},
+        {"an attribute of a trial given twice", Results("<Arc id=\"0\"/><Arc Fs=\"1\" id=\"1\" Fs=\"2\"/>"), Roomy(),
+         "同一元素的属性重复：Result/ScanArcList/Arc[2]/@Fs"},
+        {"an attribute given twice among many", Results("<Arc" + attributes40 + " a17=\"2\"/>"), Roomy(),
+         "同一元素的属性重复：Result/ScanArcList/Arc[1]/@a17"},
+        {"an attribute given twice in a foreign element of the list", Results("<Note x=\"1\" x=\"1\"/>"), Roomy(),
+         "同一元素的属性重复：Result/ScanArcList/Note/@x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CResultData b;
+        const ResultXmlRead read = ReadResultXml(c.text, c.limits, b);
+        EXPECT_EQ(read.ok, c.why.empty());
+        EXPECT_EQ(Utf8FromWide(read.why).substr(0, c.why.size()), c.why);
+        if (c.why.empty()) {
+            EXPECT_EQ(TextWritten(b), written);
+        }
+    }
+}
+
+// A trial list built to cost: two million entries against a search of ten trials, a tag of
+// 200,000 attributes, a million comments. Each is refused, or read, in a second or so, and
+// nothing is allocated for entries beyond the section's.
+TEST(ResultXml, HostileTrialListsStayWithinBounds) {
+    EXPECT_TRUE(RunBounded(std::uint64_t{256} << 20, 10, [] {
+        std::string many;
+        many.reserve(2'000'000 * 6);
+        for (int i = 0; i < 2'000'000; ++i) many += "<Arc/>";
+        ResultXmlLimits l = Roomy();
+        l.nodes = 30'000'000;
+        l.trials = 10;
+        CResultData b;
+        const ResultXmlRead read = ReadResultXml(Results(many), l, b);
+        EXPECT_EQ(Utf8FromWide(read.why), "试算滑面2000000个，多于本剖面的搜索设置可产生的10个");
+        EXPECT_EQ(b.scanArcs.capacity(), 0u);
+
+        std::string wide = "<Arc";
+        for (int i = 0; i < 200'000; ++i) wide += " a" + std::to_string(i) + "=\"1\"";
+        wide += " a0=\"2\"/>";
+        const ResultXmlRead repeated = ReadResultXml(Results(wide), l, b);
+        EXPECT_EQ(Utf8FromWide(repeated.why), "同一元素的属性重复：Result/ScanArcList/Arc[1]/@a0");
+
+        std::string comments;
+        for (int i = 0; i < 1'000'000; ++i) comments += "<!-- <Arc/> -->";
+        EXPECT_TRUE(ReadResultXml(Results(comments + "<Arc/>"), l, b).ok);
+        EXPECT_EQ(b.scanArcs.size(), 1u);
+    }));
+}
+
+// The limits grow with what the section's settings make: its trials, its slice boundaries
+// (the divisions of a circle, the points of a polyline), its anchors; the bytes stay within the
+// container's entry.
+TEST(ResultXmlLimits, FollowTheSectionsSettings) {
+    CMySlide s;
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;
+    s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
+    s.m_surface.numX = s.m_surface.numY = 10;
+    s.m_setting.SliceNum = 30;
+    s.m_anchor.AnchorPoint.clear();
+    s.m_anchor.AnchorPointOrigin.clear();
+    const ResultXmlLimits grid = ResultXmlLimitsFor(s, kEntry);
+    EXPECT_EQ(grid.trials, 121u);
+    EXPECT_EQ(grid.restNodes, kResultRestXmlNodes + kBoundaryXmlNodes * 31);
+    EXPECT_EQ(grid.nodes, grid.restNodes + kTrialXmlNodes * 121);
+    EXPECT_EQ(grid.bytes, kRestXmlNodeBytes * grid.restNodes + kTrialXmlBytes * 121);
+
+    s.m_setting.SliceNum = 500;
+    for (int k = 1; k <= 3; ++k) s.m_anchor.AnchorPointOrigin[k] = CAnchorInfo();
+    EXPECT_EQ(ResultXmlLimitsFor(s, kEntry).restNodes,
+              kResultRestXmlNodes + kBoundaryXmlNodes * 501 + kAnchorXmlNodes * 3);
+
+    s.m_setting.SurfaceType = SURFACE_POLYLINE;
+    s.m_surface.SurfacePoint.assign(2000, CPntStr());
+    const ResultXmlLimits polyline = ResultXmlLimitsFor(s, kEntry);
+    EXPECT_EQ(polyline.trials, 1u);
+    EXPECT_EQ(polyline.restNodes, kResultRestXmlNodes + kBoundaryXmlNodes * 2001 + kAnchorXmlNodes * 3);
+
+    s.m_setting.SurfaceType = SURFACE_CIRCULAR;
+    s.m_setting.GetSurface = SEARCH_AUTOMATIC;
+    s.m_surface.AutoDivisionSet.assign(1500, CPntStr());
+    const ResultXmlLimits automatic = ResultXmlLimitsFor(s, kEntry);
+    EXPECT_EQ(automatic.trials, 1500u * 1499 / 2);
+    EXPECT_EQ(automatic.bytes, kEntry);  // the container's entry, not a gigabyte
+    EXPECT_EQ(ResultXmlLimitsFor(s, 1000).bytes, 1000u);
+}
