@@ -4,8 +4,12 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "analysis/CCalcRun.h"
 #include "app/CKorvaneDoc.h"
 #include "tests/FileTestSupport.h"
 #include "tests/app/DocTestSupport.h"
@@ -46,4 +50,57 @@ TEST(CKorvaneDocReport, WritesTheReportAndChangesNothing) {
     doc.m_slide.m_result.slices.clear();
     EXPECT_EQ(doc.WriteReportFile(path), QStringLiteral("错误！计算结果不完整，无法导出计算书"));
     EXPECT_EQ(ReadBytes(folder / "边坡计算书.xls"), golden);
+}
+
+// three_layer_water calculated and its report (计算书) written; saved under a new name (另存为),
+// closed and opened again, the report is the same to the last digit. Kept to six decimals, the
+// results read back rounded and the report rounded again: slice 15's pore pressure 30.017
+// became 30.016, slice 30's resisting force 19.057 became 19.058.
+TEST(CKorvaneDocReport, AReopenedCalculationPrintsTheSameReport) {
+    const ScopedTimeZone tz;
+    const TempFolder folder;
+    RecordingPrompts prompts;
+    auto doc = std::make_unique<CKorvaneDoc>(&prompts);
+    ASSERT_TRUE(doc->OpenDocumentFile(
+        QPath(std::filesystem::path(KORVANE_EXAMPLES_DIR) / "three_layer_water.kvan")));
+    {
+        CCalcRun run(&doc->m_slide, nullptr, ParallelMode::Serial);
+        run.OnAnalyseCalc();
+        run.WaitForWorker();
+    }
+    ASSERT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+    doc->m_reportClock = FixedClock;
+    ASSERT_EQ(doc->WriteReportFile(QPath(folder / "计算书.xls")), QString());
+    const std::string before = ReadBytes(folder / "计算书.xls");
+
+    const QString saved = QPath(folder / "另存为.kvan");
+    ASSERT_TRUE(doc->DoSave(saved));
+    doc.reset();
+    CKorvaneDoc back(&prompts);
+    ASSERT_TRUE(back.OpenDocumentFile(saved));
+    ASSERT_EQ(back.m_slide.m_result.Status.load(), CALC_DONE);
+    back.m_reportClock = FixedClock;
+    ASSERT_EQ(back.WriteReportFile(QPath(folder / "重新打开.xls")), QString());
+    const std::string after = ReadBytes(folder / "重新打开.xls");
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join("|").toStdString();
+
+    EXPECT_EQ(after, before);
+    // The cells that changed, in the table of the slices: pore pressure and resisting force.
+    for (const std::string* report : {&before, &after}) {
+        const std::vector<Row> rows = Rows(*report);
+        const Row* head = FindRow(rows, "滑块&#10;编号");
+        ASSERT_NE(head, nullptr);
+        const std::vector<std::string> names = Data(*head);
+        const auto column = [&](const std::string& name) {
+            return static_cast<size_t>(std::find(names.begin(), names.end(), name) - names.begin());
+        };
+        const auto cell = [&](size_t slice, const std::string& name) {
+            const Row* row = RowAfter(rows, "滑块&#10;编号", slice);
+            return row && column(name) < row->size() && row->front().data == std::to_string(slice)
+                       ? (*row)[column(name)].data
+                       : std::string("?");
+        };
+        EXPECT_EQ(cell(15, "孔隙水&#10;压力(kPa)"), "30.017");
+        EXPECT_EQ(cell(30, "抗滑力&#10;R(kN)"), "19.057");
+    }
 }
