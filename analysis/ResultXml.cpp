@@ -32,6 +32,12 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
+// More trials than the section's search makes.
+std::wstring TooManyTrials(std::uint64_t trials, const ResultXmlLimits& limits) {
+    return Format(L"试算滑面%llu个，多于本剖面的搜索设置可产生的%llu个", static_cast<unsigned long long>(trials),
+                  static_cast<unsigned long long>(limits.trials));
+}
+
 // Bytes as the lines about sizes show them: "45.2MB".
 std::wstring Megabytes(std::uint64_t bytes) { return Format(L"%.1fMB", static_cast<double>(bytes) / (1024.0 * 1024.0)); }
 
@@ -346,9 +352,9 @@ public:
     void Attributes(F&& f) const {
         std::size_t p = attrsFrom;
         while (p < attrsTo && IsAttributeNameChar(At(p))) {
-            const std::size_t name = p;
+            const std::size_t from = p;
             while (IsAttributeNameChar(At(p))) ++p;
-            const std::string_view attr = m_text.substr(name, p - name);
+            const std::string_view attr = m_text.substr(from, p - from);
             while (IsBlank(At(p))) ++p;
             if (At(p) != '=') return;
             ++p;
@@ -604,9 +610,7 @@ ResultXmlRead RefusedText(const XmlTextRead& read, const XmlTextLimits& limits) 
 }
 
 ResultXmlRead ReadText(std::string_view text, const ResultXmlLimits& limits, CResultData& r) {
-    if (text.size() > limits.bytes)
-        return Refused(Format(L"计算结果过大：%s，本剖面的计算结果最多%s", Megabytes(text.size()).c_str(),
-                              Megabytes(limits.bytes).c_str()));
+    if (text.size() > limits.bytes) return Refused(ResultXmlTooLarge(text.size(), limits));
     const XmlTextLimits whole{limits.nodes, kMaxXmlNesting};
     const XmlScan scan = ScanXml(text);
     XmlTextRead scanned;
@@ -648,8 +652,7 @@ ResultXmlRead ReadText(std::string_view text, const ResultXmlLimits& limits, CRe
         };
         if (!ForEachTrial(t, list, names, repeated, counted)) return Refused(repeated);
         if (count > limits.trials)
-            return Refused(Format(L"试算滑面%llu个，多于本剖面的搜索设置可产生的%llu个", static_cast<unsigned long long>(count),
-                                  static_cast<unsigned long long>(limits.trials)));
+            return Refused(TooManyTrials(count, limits));
         trials.reserve(static_cast<std::size_t>(count));
         std::string scratch;
         bool values = true;
@@ -713,14 +716,21 @@ ResultXmlSize MeasureResultXml(const CResultData& r) {
 
 std::wstring ResultXmlMisfit(const ResultXmlSize& size, const ResultXmlLimits& limits) {
     if (size.trials > limits.trials)
-        return Format(L"试算滑面%llu个，多于本剖面的搜索设置可产生的%llu个", static_cast<unsigned long long>(size.trials),
-                      static_cast<unsigned long long>(limits.trials));
+        return TooManyTrials(size.trials, limits);
     if (size.restNodes > limits.restNodes || size.nodes > limits.nodes)
         return Format(L"XML节点过多：%llu个，超过上限%llu个", static_cast<unsigned long long>(size.nodes),
                       static_cast<unsigned long long>(limits.nodes));
-    if (size.bytes > limits.bytes)
-        return Format(L"计算结果过大：%s，本剖面的计算结果最多%s", Megabytes(size.bytes).c_str(), Megabytes(limits.bytes).c_str());
+    if (size.bytes > limits.bytes) return ResultXmlTooLarge(size.bytes, limits);
     return {};
+}
+
+std::wstring ResultXmlTooLarge(std::uint64_t bytes, const ResultXmlLimits& limits) {
+    std::wstring size = Megabytes(bytes), most = Megabytes(limits.bytes);
+    if (size == most) {  // just beyond: the bytes tell the two apart
+        size = Format(L"%llu字节", static_cast<unsigned long long>(bytes));
+        most = Format(L"%llu字节", static_cast<unsigned long long>(limits.bytes));
+    }
+    return L"计算结果过大：" + size + L"，本剖面的计算结果最多" + most;
 }
 
 bool WriteResultXml(std::ostream& os, const CResultData& r) {

@@ -68,6 +68,10 @@ struct ResultXmlLimits {
 // largest entry, xfio::kMaxEntrySize).
 ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t largestEntry);
 
+// "计算结果过大：" with the entry's size and the most the section's results may take, for an
+// entry refused by its bytes.
+std::wstring ResultXmlTooLarge(std::uint64_t bytes, const ResultXmlLimits& limits);
+
 // What WriteResultXml writes for `r`, counted by writing it into nothing.
 struct ResultXmlSize {
     std::uint64_t trials = 0;

@@ -257,9 +257,7 @@ bool CKorvaneDoc::ReadResults(const QByteArray& nativePath, std::stringstream& s
     std::string text;
     if (!xfio::ReadFileEntryUpTo(file, kResultEntry, text, limits.bytes)) {
         std::uint64_t size = 0;
-        if (xfio::FileEntrySize(file, kResultEntry, size) && size > limits.bytes)
-            why = Format(L"计算结果过大：%llu字节，本剖面的计算结果最多%llu字节", static_cast<unsigned long long>(size),
-                         static_cast<unsigned long long>(limits.bytes));
+        if (xfio::FileEntrySize(file, kResultEntry, size) && size > limits.bytes) why = ResultXmlTooLarge(size, limits);
         return false;
     }
     const ResultXmlRead read = ReadResultXml(text, limits, m_slide.m_result);

@@ -376,6 +376,20 @@ TEST(ResultXml, RefusesWhatGoesBeyondItsLimits) {
     }
 }
 
+// The size of an entry refused by its bytes, in megabytes; in bytes where megabytes would not tell
+// the two apart.
+TEST(ResultXml, SaysHowLargeTooLargeIs) {
+    ResultXmlLimits l;
+    l.bytes = kEntry;
+    EXPECT_EQ(Utf8FromWide(ResultXmlTooLarge(std::uint64_t{300} << 20, l)), "计算结果过大：300.0MB，本剖面的计算结果最多256.0MB");
+    EXPECT_EQ(Utf8FromWide(ResultXmlTooLarge(kEntry + 1, l)), "计算结果过大：268435457字节，本剖面的计算结果最多268435456字节");
+    ResultXmlSize size;
+    size.bytes = kEntry + 1;
+    EXPECT_EQ(ResultXmlMisfit(size, l), ResultXmlTooLarge(kEntry + 1, l));
+    size.trials = 3;
+    EXPECT_EQ(Utf8FromWide(ResultXmlMisfit(size, l)), "试算滑面3个，多于本剖面的搜索设置可产生的0个");
+}
+
 // A trial list built to cost: two million entries against a search of ten trials, a tag of
 // 200,000 attributes, a million comments. Each is refused, or read, in a second or so, and
 // nothing is allocated for entries beyond the section's.
@@ -402,6 +416,26 @@ TEST(ResultXml, HostileTrialListsStayWithinBounds) {
         for (int i = 0; i < 1'000'000; ++i) comments += "<!-- <Arc/> -->";
         EXPECT_TRUE(ReadResultXml(Results(comments + "<Arc/>"), l, b).ok);
         EXPECT_EQ(b.scanArcs.size(), 1u);
+    }));
+}
+
+// Memory that runs out while the text is read, for its trial list or for the tree of the rest, is
+// said as results too large, never as the allocator's "std::bad_alloc".
+TEST(ResultXml, AnAllocationThatFailsIsRefusedAsTooLarge) {
+    EXPECT_TRUE(RunBounded(std::uint64_t{160} << 20, 20, [] {
+        std::string trials;
+        for (int i = 0; i < 2'000'000; ++i) trials += "<Arc/>";  // 12 MB of text, 270 MB of trials
+        std::string elements;
+        for (int i = 0; i < 2'000'000; ++i) elements += "<a/>";  // 8 MB of text, far more as a tree
+        ResultXmlLimits l = Roomy();
+        l.nodes = 30'000'000;
+        l.trials = 3'000'000;
+        for (const std::string& text : {Results(trials), Replaced(Results(""), "<SliceList/>", "<SliceList>" + elements + "</SliceList>")}) {
+            CResultData b;
+            const ResultXmlRead read = ReadResultXml(text, l, b);
+            EXPECT_FALSE(read.ok);
+            EXPECT_EQ(Utf8FromWide(read.why), "计算结果过大，内存不足，无法读取");
+        }
     }));
 }
 

@@ -402,8 +402,7 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
         {"done, result01.xml of more bytes than the section's run writes",
          {{"data.xml", calculated},
           {"result01.xml", Replaced(results, "<Result>", "<Result>" + std::string(limits.bytes, ' '))}}, true, {},
-         {unreadLine, refused + "计算结果过大：" + std::to_string(results.size() + limits.bytes) +
-                          "字节，本剖面的计算结果最多" + std::to_string(limits.bytes) + "字节"},
+         {unreadLine, refused + Utf8FromWide(ResultXmlTooLarge(results.size() + limits.bytes, limits))},
          2001, 1011, false},
         {"done, result01.xml of more trials than the section's search makes",
          {{"data.xml", calculated},
