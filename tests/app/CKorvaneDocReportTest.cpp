@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,7 +85,15 @@ TEST(CKorvaneDocReport, AReopenedCalculationPrintsTheSameReport) {
     const std::string after = ReadBytes(folder / "重新打开.xls");
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join("|").toStdString();
 
-    EXPECT_EQ(after, before);
+    // The first line that differs, rather than two reports of some 80 KB.
+    const auto firstDifference = [](const std::string& a, const std::string& b) {
+        std::istringstream x(a), y(b);
+        std::string la, lb;
+        for (int line = 1; static_cast<bool>(std::getline(x, la)) | static_cast<bool>(std::getline(y, lb)); ++line)
+            if (la != lb) return "line " + std::to_string(line) + ": " + la + " | " + lb;
+        return std::string();
+    };
+    EXPECT_EQ(firstDifference(after, before), "");
     // The cells that changed, in the table of the slices: pore pressure and resisting force.
     for (const std::string* report : {&before, &after}) {
         const std::vector<Row> rows = Rows(*report);
