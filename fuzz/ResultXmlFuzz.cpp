@@ -1,0 +1,75 @@
+// The document's "result01.xml" entry as the open reads it: the text reader, which takes the trial
+// list with a parse of its own and the rest through the tree (analysis/ResultXml.h), held against
+// the results tree's reader on the whole text, with the same limits.
+//
+// The text reader never throws. What it reads, the tree's reader reads the same: the results
+// written again are the same text. Where the tree's reader takes a text the text reader refuses,
+// the refusal is the one the tree does not make, an attribute given twice in the trial list. What
+// the text reader read, written and read again, gives the same text.
+#include <exception>
+#include <sstream>
+#include <string>
+
+#include "analysis/CResultData.h"
+#include "analysis/ResultXml.h"
+#include "fuzz/FuzzSupport.h"
+#include "platform/Text.h"
+#include "platform/XmlText.h"
+
+namespace {
+
+// Room for anything an input of the fuzzer's length can hold.
+ResultXmlLimits Limits() {
+    ResultXmlLimits l;
+    l.trials = 1'000'000;
+    l.restNodes = 1'000'000;
+    l.nodes = 1'000'000;
+    l.bytes = std::uint64_t{1} << 20;
+    return l;
+}
+
+std::string Written(const CResultData& r) {
+    std::ostringstream os;
+    if (!WriteResultXml(os, r)) Finding("the results writer failed on a string stream");
+    return os.str();
+}
+
+// The tree's road: the text through ReadXmlText with the same limits, then ReadWriteXml.
+bool TreeReads(const std::string& text, CResultData& r) {
+    boost::property_tree::ptree tree;
+    if (!ReadXmlText(text, XmlTextLimits{Limits().nodes, kMaxXmlNesting}, tree).Ok()) return false;
+    try {
+        r.ReadWriteXml(tree, true);
+        return true;
+    } catch (const boost::property_tree::ptree_error&) {
+        return false;  // a list missing
+    } catch (const XmlValueError&) {
+        return false;  // a value that does not read
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    FuzzInit();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    CResultData viaText;
+    const ResultXmlRead read = ReadResultXml(text, Limits(), viaText);
+    CResultData viaTree;
+    const bool tree = TreeReads(text, viaTree);
+    if (read.ok && !tree) Finding("the text reader took what the tree's reader refuses");
+    if (!read.ok && tree && Utf8FromWide(read.why).rfind("同一元素的属性重复：", 0) != 0)
+        Finding("the text reader refused what the tree's reader takes: " + Utf8FromWide(read.why));
+    if (!read.ok) return 0;
+
+    const std::string once = Written(viaText);
+    if (once != Written(viaTree)) Finding("the text reader and the tree's reader read different results");
+    CResultData again;
+    if (!ReadResultXml(once, Limits(), again).ok) Finding("results written are refused on reading");
+    if (Written(again) != once) Finding("results read back write other text");
+    return 0;
+}
