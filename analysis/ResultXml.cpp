@@ -651,8 +651,7 @@ ResultXmlRead ReadText(std::string_view text, const ResultXmlLimits& limits, CRe
             return true;
         };
         if (!ForEachTrial(t, list, names, repeated, counted)) return Refused(repeated);
-        if (count > limits.trials)
-            return Refused(TooManyTrials(count, limits));
+        if (count > limits.trials) return Refused(TooManyTrials(count, limits));
         trials.reserve(static_cast<std::size_t>(count));
         std::string scratch;
         bool values = true;
@@ -688,7 +687,7 @@ std::string ResultTimeText(std::int64_t seconds) {
 
 ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t largestEntry) {
     ResultXmlLimits l;
-    l.trials = section.MostTrials();
+    l.trials = std::min(section.MostTrials(), largestEntry / kShortestTrialXmlBytes);
     // Slice boundaries: the divisions of a circle, or the points of a polyline, and one more.
     const std::uint64_t boundaries =
         (section.m_setting.SurfaceType == SURFACE_POLYLINE ? section.m_surface.SurfacePoint.size()
@@ -715,12 +714,12 @@ ResultXmlSize MeasureResultXml(const CResultData& r) {
 }
 
 std::wstring ResultXmlMisfit(const ResultXmlSize& size, const ResultXmlLimits& limits) {
-    if (size.trials > limits.trials)
-        return TooManyTrials(size.trials, limits);
+    // The size first: a run too large for the file has more trials than the file holds too.
+    if (size.bytes > limits.bytes) return ResultXmlTooLarge(size.bytes, limits);
+    if (size.trials > limits.trials) return TooManyTrials(size.trials, limits);
     if (size.restNodes > limits.restNodes || size.nodes > limits.nodes)
         return Format(L"XML节点过多：%llu个，超过上限%llu个", static_cast<unsigned long long>(size.nodes),
                       static_cast<unsigned long long>(limits.nodes));
-    if (size.bytes > limits.bytes) return ResultXmlTooLarge(size.bytes, limits);
     return {};
 }
 

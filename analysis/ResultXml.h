@@ -37,6 +37,11 @@ inline constexpr std::size_t kTrialXmlNodes = 12;
 // The most bytes one trial entry takes as written (its line, with the largest numbers), with
 // room for what earlier versions wrote ("%f" of a large value runs longer).
 inline constexpr std::uint64_t kTrialXmlBytes = 1024;
+// The fewest: every version writes all eleven attributes, each at least one character long
+// ("\t\t<Arc id="0" cx="0" … force="0"/>\n"). No entry of the container holds more trials than
+// its size over this, whatever the section's search makes, so that a list of empty elements
+// cannot make the reader allocate some 20 times the text.
+inline constexpr std::uint64_t kShortestTrialXmlBytes = 91;
 // The nodes outside the trial list that any run of a section may leave, before those that grow
 // with the section's slice boundaries and anchors: the Info values and the lists' own nodes, and
 // room for the slices that crossings with soil and water lines add to the divisions (some
@@ -62,7 +67,8 @@ struct ResultXmlLimits {
     std::uint64_t bytes = 0;      // bytes of the text; never more than the container's entry
 };
 
-// The bounds for the results of `section`: its MostTrials, kResultRestXmlNodes and the nodes of
+// The bounds for the results of `section`: its MostTrials (at most what `largestEntry` holds of
+// the shortest trial entries), kResultRestXmlNodes and the nodes of
 // its slice boundaries (SliceNum for a circular slip surface, the polyline's points for a
 // polyline one) and anchors, and the bytes those take, at most `largestEntry` (the container's
 // largest entry, xfio::kMaxEntrySize).

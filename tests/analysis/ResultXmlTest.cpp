@@ -383,10 +383,12 @@ TEST(ResultXml, SaysHowLargeTooLargeIs) {
     l.bytes = kEntry;
     EXPECT_EQ(Utf8FromWide(ResultXmlTooLarge(std::uint64_t{300} << 20, l)), "计算结果过大：300.0MB，本剖面的计算结果最多256.0MB");
     EXPECT_EQ(Utf8FromWide(ResultXmlTooLarge(kEntry + 1, l)), "计算结果过大：268435457字节，本剖面的计算结果最多268435456字节");
+    // A run too large for the file is said so, though it has more trials than the file holds too.
     ResultXmlSize size;
     size.bytes = kEntry + 1;
-    EXPECT_EQ(ResultXmlMisfit(size, l), ResultXmlTooLarge(kEntry + 1, l));
     size.trials = 3;
+    EXPECT_EQ(ResultXmlMisfit(size, l), ResultXmlTooLarge(kEntry + 1, l));
+    size.bytes = kEntry;
     EXPECT_EQ(Utf8FromWide(ResultXmlMisfit(size, l)), "试算滑面3个，多于本剖面的搜索设置可产生的0个");
 }
 
@@ -474,4 +476,17 @@ TEST(ResultXmlLimits, FollowTheSectionsSettings) {
     EXPECT_EQ(automatic.trials, 1500u * 1499 / 2);
     EXPECT_EQ(automatic.bytes, kEntry);  // the container's entry, not a gigabyte
     EXPECT_EQ(ResultXmlLimitsFor(s, 1000).bytes, 1000u);
+
+    // The shortest trial line: every value one character long.
+    CResultData shortest;
+    const std::uint64_t none = MeasureResultXml(shortest).bytes;
+    shortest.scanArcs.assign(1, CScanArcInfo());
+    shortest.scanArcs[0].Fs = 0.0;
+    EXPECT_EQ(MeasureResultXml(shortest).bytes - none - std::string(" num=\"1\">\n\t</ScanArcList>").size() +
+                  std::string(" num=\"0\"/>").size(),
+              kShortestTrialXmlBytes);
+    // 3,000 points make 4,498,500 trials, more than the entry holds of the shortest trial lines.
+    s.m_surface.AutoDivisionSet.assign(3000, CPntStr());
+    EXPECT_EQ(ResultXmlLimitsFor(s, kEntry).trials, kEntry / 91);
+    EXPECT_EQ(ResultXmlLimitsFor(s, 1000).trials, 10u);
 }
