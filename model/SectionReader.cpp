@@ -120,8 +120,15 @@ SectionReadResult ParseSectionText(std::istream& text, ptree& tree, XmlTextRead&
     case XmlTextRefusal::NotXml:
         return Refuse(SectionRefusal::NotXml,
                       "the section is not XML: " + read.message + " (line " + std::to_string(read.line) + ")");
+    case XmlTextRefusal::TooLarge:
+        return Refuse(SectionRefusal::TooLarge,
+                      "the section is too large: " + std::to_string(read.bytes) + " bytes of XML");
+    case XmlTextRefusal::OutOfMemory:
+        return Refuse(SectionRefusal::TooLarge, "the section is too large to read: out of memory");
     case XmlTextRefusal::Failed:
         return Refuse(SectionRefusal::NotXml, "the section cannot be read: " + read.message);
+    case XmlTextRefusal::Repeated:
+        return Refuse(SectionRefusal::NotXml, XmlRepeatedReason(read.place, read.times));
     }
     return {};
 }
@@ -221,6 +228,9 @@ std::wstring TextRefusalText(const XmlTextRead& t) {
     case XmlTextRefusal::DocType: return Format(L"文档含文档类型声明（<!DOCTYPE，第%lu行），不予读取", t.line);
     case XmlTextRefusal::TooDeep: return Format(L"文档不是有效的XML：元素嵌套超过%d层", t.nesting);
     case XmlTextRefusal::NotXml: return Format(L"文档不是有效的XML（第%lu行）", t.line);
+    case XmlTextRefusal::TooLarge: return Format(L"文档过大：XML共%zu字节", t.bytes);
+    case XmlTextRefusal::OutOfMemory: return L"文档过大：内存不足，无法读取";
+    case XmlTextRefusal::Repeated: return L"文档中的" + XmlRepeatedText(t.place, t.times);
     case XmlTextRefusal::None:  // not refused by the checks: nothing more to say
     case XmlTextRefusal::Failed: return L"文档无法读取";
     }
