@@ -603,6 +603,19 @@ bool ReadFileEntryUpTo(const std::string& path, const std::string& name, std::st
     }
 }
 
+bool EntrySize(const std::string& path, const std::string& name, std::uint64_t& size) noexcept {
+    try {
+        ContainerFile file;
+        Directory directory;
+        CentralEntry entry;
+        if (name.empty() || !file.Open(path) || !FindEntry(file, name, directory, entry)) return false;
+        size = entry.unpacked;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 namespace {
 
 // Adds (or replaces) one entry of an existing container, rewriting it as a whole.

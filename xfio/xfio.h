@@ -89,6 +89,13 @@ XFIO_API SaveResult SaveFileEntriesUpTo(const std::string& path, const std::vect
 XFIO_API bool ReadFileEntryUpTo(const std::string& path, const std::string& name, std::string& content,
                                 std::uint64_t limit) noexcept;
 
+// The unpacked size that entry `name` of the container at `path` declares, from the container's
+// directory, unpacking nothing: how a reader with a largest entry of its own below
+// kMaxEntrySize tells an entry too large for it from one that is missing or damaged. False when
+// the container cannot be read or holds no entry of that name. Only a claim: a read counts the
+// data against it.
+XFIO_API bool EntrySize(const std::string& path, const std::string& name, std::uint64_t& size) noexcept;
+
 }  // namespace xfio
 
 extern "C" {

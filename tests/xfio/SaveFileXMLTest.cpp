@@ -260,8 +260,9 @@ TEST(SaveFileEntries, FailedContainerCreatesNothing) {
 // calls run with 256 MiB. Saving: exactly the limit is saved, in one block or in pieces; one byte
 // more is refused, whether it comes in one block (refused before any of it is compressed) or as
 // the last piece, so no save writes a container that reading would refuse; the old file stays.
-// Reading: an entry one byte over the limit is refused from its header's size, and read whole
-// with a limit one byte larger; the same for a container of the zip tool.
+// Reading: an entry one byte over the limit is refused from its header's size (which EntrySize
+// gives from the directory), and read whole with a limit one byte larger; the same for a
+// container of the zip tool.
 TEST(SaveFileEntries, EntryLimitHoldsAtItsEdges) {
     constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
     TempFolder dir;
@@ -310,6 +311,12 @@ TEST(SaveFileEntries, EntryLimitHoldsAtItsEdges) {
         std::string content = "kept";
         EXPECT_FALSE(xfio::ReadFileEntryUpTo(path, entry, content, kLimit));
         EXPECT_EQ(content, "kept");
+        // What the reader refused it for, from the directory alone.
+        std::uint64_t declared = 0;
+        ASSERT_TRUE(xfio::EntrySize(path, entry, declared));
+        EXPECT_EQ(declared, kLimit + 1);
+        EXPECT_FALSE(xfio::EntrySize(path, "data.xml", declared));
+        EXPECT_FALSE(xfio::EntrySize((dir / "missing.kvan").string(), entry, declared));
         ASSERT_TRUE(xfio::ReadFileEntryUpTo(path, entry, content, kLimit + 1));
         EXPECT_EQ(content.size(), kLimit + 1);
     }
