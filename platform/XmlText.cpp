@@ -115,62 +115,81 @@ Tree* OnlyChild(Tree& tree, std::string_view path, char separator) {
     return node;
 }
 
-}  // namespace
-
-XmlTextRead ReadXmlText(std::string_view text, const XmlTextLimits& limits, ptree& tree) {
-    XmlTextRead r;
+// The checks that need no parser, in their order: false with the refusal in `r`.
+bool PassesScan(std::string_view text, const XmlTextLimits& limits, XmlTextRead& r) {
     r.bytes = text.size();
     if (text.size() > limits.bytes) {
         r.refusal = XmlTextRefusal::TooLarge;
-        return r;
+        return false;
     }
     const XmlScan scan = ScanXml(text);
     r.nodes = scan.nodes;
     if (scan.docType) {
         r.refusal = XmlTextRefusal::DocType;
         r.line = scan.docTypeLine;
-        return r;
+        return false;
     }
     if (r.nodes > limits.nodes) {
         r.refusal = XmlTextRefusal::TooManyNodes;
-        return r;
+        return false;
     }
     // The parser recurses once per level: a deep nest would overflow the stack.
     if (static_cast<long long>(scan.nesting) > limits.nesting) {
         r.refusal = XmlTextRefusal::TooDeep;
         r.nesting = limits.nesting;
-        return r;
+        return false;
     }
-    // The parser rewrites the text where it lies and ends it with a NUL: one copy, at the text's
-    // size (a copy grown step by step, as a stream's reading makes it, takes up to twice that).
-    std::unique_ptr<char[]> copy;
+    return true;
+}
+
+// Parses the text at `text`, which ends in a NUL and which the parser rewrites, into `tree`.
+void Parse(char* text, ptree& tree, XmlTextRead& r) {
     try {
-        copy.reset(new char[text.size() + 1]);
-        std::memcpy(copy.get(), text.data(), text.size());
-        copy[text.size()] = '\0';
         ptree local;
         {
             rx::xml_document<char> doc;
-            doc.parse<rx::parse_comment_nodes>(copy.get());
+            doc.parse<rx::parse_comment_nodes>(text);
             for (rx::xml_node<char>* child = doc.first_node(); child; child = child->next_sibling())
                 boost::property_tree::xml_parser::read_xml_node(child, local, 0);
         }
-        copy.reset();
         if (FindRepeatedAttribute(local, r.place, r.times)) {
             r.refusal = XmlTextRefusal::Repeated;
-            return r;
+            return;
         }
         tree.swap(local);
     } catch (const rx::parse_error& e) {
         r.refusal = XmlTextRefusal::NotXml;
         r.message = e.what();
-        r.line = static_cast<unsigned long>(std::count(copy.get(), e.where<char>(), '\n') + 1);
+        r.line = static_cast<unsigned long>(std::count(text, e.where<char>(), '\n') + 1);
     } catch (const std::bad_alloc&) {
         r.refusal = XmlTextRefusal::OutOfMemory;
     } catch (const std::exception& e) {
         r.refusal = XmlTextRefusal::Failed;
         r.message = e.what();
     }
+}
+
+}  // namespace
+
+XmlTextRead ReadXmlText(std::string_view text, const XmlTextLimits& limits, ptree& tree) {
+    XmlTextRead r;
+    if (!PassesScan(text, limits, r)) return r;
+    // The parser rewrites the text where it lies and ends it with a NUL: one copy, at the text's
+    // size (a copy grown step by step, as a stream's reading makes it, takes up to twice that).
+    std::unique_ptr<char[]> copy(new (std::nothrow) char[text.size() + 1]);
+    if (!copy) {
+        r.refusal = XmlTextRefusal::OutOfMemory;
+        return r;
+    }
+    std::memcpy(copy.get(), text.data(), text.size());
+    copy[text.size()] = '\0';
+    Parse(copy.get(), tree, r);
+    return r;
+}
+
+XmlTextRead ReadXmlTextInPlace(std::string& text, const XmlTextLimits& limits, ptree& tree) {
+    XmlTextRead r;
+    if (PassesScan(text, limits, r)) Parse(text.data(), tree, r);  // a string ends in a NUL
     return r;
 }
 

@@ -57,9 +57,12 @@ struct XmlTextRead {
 };
 
 // Parses `text` into `tree`, which it replaces, unless a limit or the parser refuses it; then
-// `tree` stays as it was. The parser works on one copy of the text, made at its exact size.
-// Never throws.
+// `tree` stays as it was. The parser works on one copy of the text, made at its exact size; a
+// text up to its first NUL, where the parser's copy ends. Never throws.
 XmlTextRead ReadXmlText(std::string_view text, const XmlTextLimits& limits, boost::property_tree::ptree& tree);
+// The same without the copy, for a reader that owns the text and needs it no more: the parser
+// rewrites `text` where it lies (its contents are then of no use; its size stays).
+XmlTextRead ReadXmlTextInPlace(std::string& text, const XmlTextLimits& limits, boost::property_tree::ptree& tree);
 
 // Why `read` was refused, in the program's own words for the lines of the window and the paste,
 // which name the text: "含文档类型声明（<!DOCTYPE，第2行），不予读取". `limits` are the ones
