@@ -14,6 +14,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <ostream>
 #include <system_error>
 #include <vector>
@@ -190,6 +191,11 @@ bool CKorvaneDoc::ReadWriteFile(const QString& path, bool bLoad) {
 bool CKorvaneDoc::GuardedReadWriteFile(const QString& path, bool bLoad, const QString& failure) {
     try {
         return ReadWriteFile(path, bLoad);
+    } catch (const std::bad_alloc& e) {
+        // What a read could not find memory for is too large to read; the reader refuses most
+        // such sections itself, with the same words.
+        ReportFileFailure(failure, path,
+                          bLoad ? QString::fromWCharArray(kSectionOutOfMemoryText) : QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         ReportFileFailure(failure, path, QString::fromUtf8(e.what()));
     } catch (...) {

@@ -2,9 +2,14 @@
 
 #include <QFile>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+
 #include "app/ReadableFile.h"
 #include "model/DocumentFormat.h"
 #include "model/PrevReaderCall.h"
+#include "model/SectionReader.h"
 #include "xfio/xfio.h"
 
 namespace {
@@ -14,17 +19,17 @@ const char16_t kReaderNotFound[] = u"错误！无法找到libpxfio.so文件";
 
 PrevReaderTexts PrevReaderTexts::ForOpen() {
     return {QString::fromUtf16(kReaderNotFound), QStringLiteral("打开文件失败！代码I11"),
-            QStringLiteral("打开文件失败！代码O02")};
+            QStringLiteral("打开文件失败！代码O02"), QStringLiteral("打开文档失败。")};
 }
 
 PrevReaderTexts PrevReaderTexts::ForImport() {
     return {QString::fromUtf16(kReaderNotFound), QStringLiteral("导入文件失败！代码I11"),
-            QStringLiteral("导入文件失败！代码O02")};
+            QStringLiteral("导入文件失败！代码O02"), QStringLiteral("导入文件失败！")};
 }
 
 PrevReaderTexts PrevReaderTexts::WithPath(const QString& path) const {
     const QString line = QLatin1Char('\n') + path;
-    return {notFound + line, noExport + line, failed + line};
+    return {notFound + line, noExport + line, failed + line, tooLarge + line};
 }
 
 bool ReadModelXml(const QString& path, std::stringstream& stream, const PrevReaderTexts& texts,
@@ -32,7 +37,17 @@ bool ReadModelXml(const QString& path, std::stringstream& stream, const PrevRead
     stream.str(std::string());
     stream.clear();
     const QByteArray nativePath = QFile::encodeName(path);
-    if (OpenFileXML(nativePath.constData(), kSectionDataEntry, &stream)) return true;
+    const std::string native = nativePath.toStdString();
+    // Moved into the stream, not copied: the text may be tens of megabytes.
+    if (std::string text; xfio::ReadFileEntryUpTo(native, kSectionDataEntry, text, kMaxSectionXmlBytes)) {
+        stream.str(std::move(text));
+        return true;
+    }
+    if (std::uint64_t declared = 0; xfio::EntrySize(native, kSectionDataEntry, declared) && declared > kMaxSectionXmlBytes) {
+        prompts.ShowMessage(texts.tooLarge + QLatin1Char('\n') +
+                            QString::fromStdWString(SectionTooLargeText(kSectionDataEntry, declared)));
+        return false;
+    }
     // Only a regular file goes to the previous-version reader, which opens a file as it comes (a
     // FIFO would block it for ever); anything else is no document, with the failure's text.
     if (!UnreadableFileReason(path).isEmpty()) {
