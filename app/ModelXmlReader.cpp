@@ -38,14 +38,19 @@ bool ReadModelXml(const QString& path, std::stringstream& stream, const PrevRead
     stream.clear();
     const QByteArray nativePath = QFile::encodeName(path);
     const std::string native = nativePath.toStdString();
+    xfio::EntryRefusal why = xfio::EntryRefusal::None;
+    std::uint64_t declared = 0;
     // Moved into the stream, not copied: the text may be tens of megabytes.
-    if (std::string text; xfio::ReadFileEntryUpTo(native, kSectionDataEntry, text, kMaxSectionXmlBytes)) {
+    if (std::string text; xfio::ReadFileEntryUpTo(native, kSectionDataEntry, text, kMaxSectionXmlBytes, why, declared)) {
         stream.str(std::move(text));
         return true;
     }
-    if (std::uint64_t declared = 0; xfio::EntrySize(native, kSectionDataEntry, declared) && declared > kMaxSectionXmlBytes) {
-        prompts.ShowMessage(texts.tooLarge + QLatin1Char('\n') +
-                            QString::fromStdWString(SectionTooLargeText(kSectionDataEntry, declared)));
+    // An entry too large to read is no earlier version's document either.
+    if (why == xfio::EntryRefusal::TooLarge || why == xfio::EntryRefusal::OutOfMemory) {
+        const std::wstring reason = why == xfio::EntryRefusal::TooLarge
+                                        ? SectionTooLargeText(kSectionDataEntry, declared)
+                                        : std::wstring(kSectionOutOfMemoryText);
+        prompts.ShowMessage(texts.tooLarge + QLatin1Char('\n') + QString::fromStdWString(reason));
         return false;
     }
     // Only a regular file goes to the previous-version reader, which opens a file as it comes (a

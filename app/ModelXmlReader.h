@@ -37,8 +37,9 @@ struct PrevReaderTexts {
 // Only a regular file goes to either reader (app/ReadableFile.h): anything else is refused with
 // `texts.failed`, the text of a file that is no document. A "data.xml" that is larger than
 // kMaxSectionXmlBytes (model/SectionReader.h) is refused by the size the container gives, before
-// any of it is unpacked, with `texts.tooLarge` and the line that says so (SectionTooLargeText);
-// it goes to no other reader.
+// any of it is unpacked, with `texts.tooLarge` and the line that says so (SectionTooLargeText),
+// and so is one that memory runs out on while it is unpacked (kSectionOutOfMemoryText); such a
+// file goes to no other reader.
 // True: the stream holds the complete XML text, to be parsed from its start. False: one of the
 // texts has been shown through `prompts` (none when the container read fails and the reader
 // succeeds) and the stream's content is not to be used. A reader that throws counts as one that

@@ -125,12 +125,16 @@ bool Load(const std::string& path, CMySlide& slide, std::string& error, bool& ea
     std::uint64_t size = 0;
     if (!OpenRegularFile(path, file, size, error)) return false;
     std::stringstream stream;
-    if (std::string entry; xfio::ReadFileEntryUpTo(path, kSectionDataEntry, entry, kMaxSectionText)) {
+    xfio::EntryRefusal why = xfio::EntryRefusal::None;
+    std::uint64_t declared = 0;
+    if (std::string entry; xfio::ReadFileEntryUpTo(path, kSectionDataEntry, entry, kMaxSectionText, why, declared)) {
         stream.str(std::move(entry));
-    } else if (std::uint64_t declared = 0;
-               xfio::EntrySize(path, kSectionDataEntry, declared) && declared > kMaxSectionText) {
+    } else if (why == xfio::EntryRefusal::TooLarge) {
         // Refused by the size the container gives, nothing unpacked; no earlier version either.
         error = SectionTooLargeReason(kSectionDataEntry, declared);
+        return false;
+    } else if (why == xfio::EntryRefusal::OutOfMemory) {
+        error = std::string(kSectionDataEntry) + " is too large to read: out of memory";
         return false;
     } else {
         std::string text;

@@ -13,7 +13,7 @@
 // is read, and opening it never blocks: a folder, a FIFO or a device (/dev/zero never ends) is
 // refused before anything is read. A container is read through xfio, its "data.xml" no larger
 // than kMaxSectionXmlBytes (model/SectionReader.h: a larger one is refused by the size the
-// container gives, unpacked); a file that is not a container holds at most as much (a larger one
+// container gives, nothing unpacked); a file that is not a container holds at most as much (a larger one
 // is refused by its size, unread), and is taken as the entry's XML text when it begins with '<'
 // (after blanks and a UTF-8 byte-order mark). Any other file goes to the previous-version
 // reader (libpxfio.so, loaded from the running program's own folder, as the desktop program

@@ -904,6 +904,14 @@ TEST(KorvaneCalc, NamesAndTextsTooLargeAreRefusedAtOnce) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "korvane-calc: " + path + ": " + c.why + "\n");
     }
+    // With less memory than the reading takes (the text and its tree, some 100 MB), the same file
+    // is refused as too large to read, not as an exception's name, whichever allocation fails.
+    const std::string path = (dir / "long name.kvan").string();
+    ASSERT_TRUE(found_sections::WriteLongSoilName(homogeneous, 50'000'000, path));
+    const Result r = RunCalc({path}, "ulimit -v 81920; exec timeout 20 ");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("korvane-calc: " + path + ": ") && r.err.ends_with(" is too large to read: out of memory\n"))
+        << r.err;
 }
 
 // A value given twice (tests/FoundSections.h), which ran with the first and dropped the second
