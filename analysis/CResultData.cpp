@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include <boost/property_tree/exceptions.hpp>
+
 #include "analysis/ResultXml.h"
 #include "model/CBaseFunc.h"
 #include "model/StoredDefaults.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
+#include "platform/XmlText.h"
 
 namespace {
 
@@ -64,6 +67,13 @@ private:
     bool m_load;
 };
 
+// The one list element at `path`: ptree_bad_path when it is missing, XmlRepeatedError when a
+// step of the path is given twice (a second list would be dropped without a word).
+ptree& ResultListNode(ptree& tree, const std::string& path) {
+    if (ptree* child = XmlOnlyChild(tree, path)) return *child;
+    throw boost::property_tree::ptree_bad_path("No such node", ptree::path_type(path, '.'));
+}
+
 // A list of records at `path`, one `entryName` child each, in both directions: writing puts the
 // count and the entries in vector order; reading empties `v` and appends one default-constructed
 // record per entry of that name, in document order (other children are skipped). `io(entry,
@@ -77,7 +87,7 @@ void XmlRecords(ptree& tree, bool bLoad, const std::string& path, const char* en
         return;
     }
     v.clear();
-    for (auto& [name, entry] : tree.get_child(ptree::path_type(path, '.'))) {
+    for (auto& [name, entry] : ResultListNode(tree, path)) {
         if (name != entryName) continue;
         T r{};
         io(entry, true, r);
@@ -237,7 +247,7 @@ void CResultData::ReadWriteLists(ptree& tree, bool bLoad, std::vector<CScanArcIn
     XmlScalar(tree, bLoad, "Result.Info.MostNum", DispMostNum, 1);
 
     if (bLoad && trials) {
-        (void)tree.get_child("Result.ScanArcList");  // required as ever, its entries read already
+        (void)ResultListNode(tree, "Result.ScanArcList");  // required as ever, its entries read already
         scanArcs = std::move(*trials);
     } else {
         XmlRecords(tree, bLoad, "Result.ScanArcList", "Arc", scanArcs, ScanArcXml);

@@ -560,7 +560,8 @@ bool ForEachTrial(std::string_view text, const ListPlace& list, std::vector<std:
         if (const std::string_view twice = Repeated(names); !twice.empty()) {
             std::string place = "Result/ScanArcList/" + std::string(w.name);
             if (isArc) place += "[" + std::to_string(arcs) + "]";
-            repeated = L"同一元素的属性重复：" + WideFromUtf8(place + "/@" + std::string(twice));
+            const auto times = static_cast<std::size_t>(std::count(names.begin(), names.end(), twice));
+            repeated = L"XML中的" + XmlRepeatedText(place + "/@" + std::string(twice), times);
             return false;
         }
         if (isArc && !entry(w)) return false;
@@ -598,14 +599,13 @@ bool ReadTrial(const Walker& w, std::string& scratch, CScanArcInfo& a) {
     return ok;
 }
 
-const wchar_t* const kTooLargeToRead = L"计算结果过大，内存不足，无法读取";
-
 ResultXmlRead Refused(std::wstring why) { return {false, std::move(why)}; }
 
 // The refusal of the tree's reading, with an allocation that failed said as too large.
 ResultXmlRead RefusedText(const XmlTextRead& read, const XmlTextLimits& limits) {
-    if (read.refusal == XmlTextRefusal::Failed && read.message == std::bad_alloc().what())
-        return Refused(kTooLargeToRead);
+    if (read.refusal == XmlTextRefusal::OutOfMemory ||
+        (read.refusal == XmlTextRefusal::Failed && read.message == std::bad_alloc().what()))
+        return Refused(kResultsTooLargeToRead);
     return Refused(XmlRefusalReason(read, limits));
 }
 
@@ -742,7 +742,9 @@ ResultXmlRead ReadResultXml(std::string_view text, const ResultXmlLimits& limits
     try {
         return ReadText(text, limits, r);
     } catch (const std::bad_alloc&) {
-        return Refused(kTooLargeToRead);
+        return Refused(kResultsTooLargeToRead);
+    } catch (const XmlRepeatedError& e) {
+        return Refused(L"XML中的" + XmlRepeatedText(e.Place(), e.Times()));
     } catch (const std::exception&) {
         return Refused({});  // a list missing, a value that does not read: a damaged document
     }

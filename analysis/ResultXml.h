@@ -74,6 +74,9 @@ struct ResultXmlLimits {
 // largest entry, xfio::kMaxEntrySize).
 ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t largestEntry);
 
+// The refusal of results whose reading ran out of memory: too large to read.
+inline constexpr const wchar_t* kResultsTooLargeToRead = L"计算结果过大，内存不足，无法读取";
+
 // "计算结果过大：" with the entry's size and the most the section's results may take, for an
 // entry refused by its bytes.
 std::wstring ResultXmlTooLarge(std::uint64_t bytes, const ResultXmlLimits& limits);

@@ -14,6 +14,7 @@
 #include <ctime>
 #include <exception>
 #include <filesystem>
+#include <new>
 #include <ostream>
 #include <system_error>
 #include <vector>
@@ -181,6 +182,11 @@ bool CKorvaneDoc::ReadWriteFile(const QString& path, bool bLoad) {
 bool CKorvaneDoc::GuardedReadWriteFile(const QString& path, bool bLoad, const QString& failure) {
     try {
         return ReadWriteFile(path, bLoad);
+    } catch (const std::bad_alloc& e) {
+        // What a read could not find memory for is too large to read; the reader refuses most
+        // such sections itself, with the same words.
+        ReportFileFailure(failure, path,
+                          bLoad ? QString::fromWCharArray(kSectionOutOfMemoryText) : QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
         ReportFileFailure(failure, path, QString::fromUtf8(e.what()));
     } catch (...) {
@@ -255,9 +261,11 @@ bool CKorvaneDoc::ReadResults(const QByteArray& nativePath, std::stringstream& s
     const ResultXmlLimits limits = ResultXmlLimitsFor(m_slide, xfio::kMaxEntrySize);
     const std::string file = nativePath.toStdString();
     std::string text;
-    if (!xfio::ReadFileEntryUpTo(file, kResultEntry, text, limits.bytes)) {
-        std::uint64_t size = 0;
-        if (xfio::FileEntrySize(file, kResultEntry, size) && size > limits.bytes) why = ResultXmlTooLarge(size, limits);
+    xfio::EntryRefusal refused = xfio::EntryRefusal::None;
+    std::uint64_t declared = 0;
+    if (!xfio::ReadFileEntryUpTo(file, kResultEntry, text, limits.bytes, refused, declared)) {
+        if (refused == xfio::EntryRefusal::TooLarge) why = ResultXmlTooLarge(declared, limits);
+        if (refused == xfio::EntryRefusal::OutOfMemory) why = kResultsTooLargeToRead;
         return false;
     }
     const ResultXmlRead read = ReadResultXml(text, limits, m_slide.m_result);

@@ -25,6 +25,7 @@
 #include "app/ListCtrlSupport.h"
 #include "model/CSoilData.h"
 #include "model/SectionLimits.h"
+#include "model/SectionReader.h"
 #include "platform/Text.h"
 
 namespace {
@@ -240,6 +241,11 @@ void CSoilInfoDlg::OnSoilEndEdit(int row, int column) {
     }
     if (column == kNameCol) {
         s.name = text.trimmed().toStdWString();
+        // Kept at the longest name a document may hold, so that the section saved reads back.
+        if (s.name.size() > kMaxXmlNameLength) {
+            s.name.resize(kMaxXmlNameLength);
+            if (QTableWidgetItem* cell = m_list->item(row, column)) cell->setText(QString::fromStdWString(s.name));
+        }
         return;
     }
     const ValueColumn* v = FindValueColumn(column);
@@ -279,7 +285,14 @@ void CSoilInfoDlg::OnImportSoils() {
     std::stringstream xml;
     if (!ReadModelXml(path, xml, PrevReaderTexts::ForImport(), prompts, m_prevReader)) return;
     std::vector<CSoilInfo> imported;
-    if (!CSoilData::ReadSoilList(xml, imported)) return;
+    SectionReadResult refused;
+    if (!CSoilData::ReadSoilList(xml, imported, &refused)) {
+        // A section too large to read is told; any other refusal takes nothing, without a word.
+        if (refused.refusal == SectionRefusal::TooLarge)
+            prompts.ShowMessage(PrevReaderTexts::ForImport().tooLarge + QLatin1Char('\n') +
+                                QString::fromStdWString(SectionRefusalText(refused)));
+        return;
+    }
 
     const int left = SoilTable::MergeSoils(m_soils, imported);
     Renumber();

@@ -83,7 +83,12 @@ bool ReadPaletteLayout(const std::filesystem::path& file, PaletteLayout& layout)
         }
     XmlElement harvil;
     if (!FindChildElement(root, kPaletteLayoutElement, harvil)) return false;
-    const auto set = harvil.content->get_child_optional("PaletteSet.<xmlattr>");
+    const pt::ptree* set = nullptr;
+    try {
+        set = XmlOnlyChild(*harvil.content, "PaletteSet.<xmlattr>");
+    } catch (const XmlRepeatedError&) {
+        return false;  // two layouts: neither is the one
+    }
     if (!set) return false;
     PaletteLayout read;
     read.dock = set->get<std::string>("dock", "");

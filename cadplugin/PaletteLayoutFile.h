@@ -40,9 +40,10 @@ struct PaletteLayout {
 std::filesystem::path PaletteLayoutPath(const std::filesystem::path& folder);
 
 // Reads the layout from the file's "HARVIL" element. False, with `layout` unchanged, for a
-// missing, oversized or unparsable file, one the XML scan refuses (platform/XmlText.h: a document
-// type, elements nested deeper than kMaxXmlNesting), a file without the element, or an element
-// without a readable <PaletteSet> (unknown dock side, a number that is not one).
+// missing, oversized or unparsable file, one the XML reading refuses (platform/XmlText.h: a
+// document type, elements nested deeper than kMaxXmlNesting, an attribute given twice), a file
+// without the element, or an element without one readable <PaletteSet> (given twice, an unknown
+// dock side, a number that is not one).
 bool ReadPaletteLayout(const std::filesystem::path& file, PaletteLayout& layout);
 
 // Replaces the file with a fresh document holding the layout. False when it cannot be written;

@@ -10,6 +10,7 @@
 #include <exception>
 #include <new>
 #include <sstream>
+#include <utility>
 
 #include "model/SectionReader.h"
 #include "model/PrevReaderCall.h"
@@ -17,9 +18,10 @@
 
 namespace {
 
-// A section's text on its own is read up to the size the container allows its entry: a larger
-// file is no section the program could have saved, and is refused before any of it is read.
-constexpr std::uint64_t kMaxSectionText = xfio::kMaxEntrySize;
+// A section's text, on its own or as the container's entry, is read up to the most a section may
+// hold: a larger one is no section the program could have saved, and is refused before any of it
+// is read.
+constexpr std::uint64_t kMaxSectionText = kMaxSectionXmlBytes;
 constexpr std::size_t kChunk = 64 * 1024;
 
 std::string SystemError(int err) { return std::strerror(err); }
@@ -64,10 +66,7 @@ bool OpenRegularFile(const std::string& path, Descriptor& file, std::uint64_t& s
     return true;
 }
 
-std::string TooLarge(std::uint64_t size) {
-    return "too large for a section text: " + std::to_string(size) + " bytes, more than " +
-           std::to_string(kMaxSectionText) + " (256 MiB)";
-}
+std::string TooLarge(std::uint64_t size) { return SectionTooLargeReason("the file", size); }
 
 // The whole of the open regular file, at most kMaxSectionText bytes (a file that grows while it
 // is read is cut off there and refused).
@@ -126,7 +125,18 @@ bool Load(const std::string& path, CMySlide& slide, std::string& error, bool& ea
     std::uint64_t size = 0;
     if (!OpenRegularFile(path, file, size, error)) return false;
     std::stringstream stream;
-    if (!OpenFileXML(path.c_str(), kSectionDataEntry, &stream)) {
+    xfio::EntryRefusal why = xfio::EntryRefusal::None;
+    std::uint64_t declared = 0;
+    if (std::string entry; xfio::ReadFileEntryUpTo(path, kSectionDataEntry, entry, kMaxSectionText, why, declared)) {
+        stream.str(std::move(entry));
+    } else if (why == xfio::EntryRefusal::TooLarge) {
+        // Refused by the size the container gives, nothing unpacked; no earlier version either.
+        error = SectionTooLargeReason(kSectionDataEntry, declared);
+        return false;
+    } else if (why == xfio::EntryRefusal::OutOfMemory) {
+        error = std::string(kSectionDataEntry) + " is too large to read: out of memory";
+        return false;
+    } else {
         std::string text;
         if (!ReadText(file, size, text, error)) return false;
         if (LooksLikeXml(text)) {
@@ -159,7 +169,7 @@ bool LoadSectionFile(const std::string& path, CMySlide& slide, std::string& erro
     try {
         ok = Load(path, slide, why, earlier);
     } catch (const std::bad_alloc&) {
-        why = "out of memory while reading it";
+        why = "too large to read: out of memory";
     } catch (const std::exception& e) {
         why = std::string("cannot be read: ") + e.what();
     } catch (...) {

@@ -136,9 +136,9 @@ Payload TakePayload(Clipboard& clipboard, CadEntities& entities, CadOrigins& ori
         XmlTextRead xml;
         const EntitiesTextStatus status = ReadEntitiesText(*text, entities, &refused, &xml);
         if (status == EntitiesTextStatus::NotXml && xml.refusal != XmlTextRefusal::NotXml) {
-            // Refused before the parser read it: the reason is the text's, not its form's.
+            // Refused for what it holds, not for its form: the reason says what.
             msgs.push_back(CCadData::kEntitiesRefused +
-                           XmlRefusalReason(xml, {kEntitiesTextMaxNodes, kEntitiesTextMaxDepth}));
+                           XmlRefusalReason(xml, kEntitiesTextLimits));
             return Payload::Unreadable;
         }
         if (status != EntitiesTextStatus::Ok) return Payload::Refused;

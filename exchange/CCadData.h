@@ -28,8 +28,10 @@
 //   kDxfUnreadable       DXF bytes that cannot be read, with the reason (the version, or the line
 //                        that could not be read, …)
 //   kDxfFileUnreadable   the same for a copied .dxf file (also one that is gone)
-//   kEntitiesRefused     an entities text refused before it is parsed, with the reason: a
-//                        document type declaration, elements nested too deep, too many nodes
+//   kEntitiesRefused     an entities text refused for what it holds rather than its form, with
+//                        the reason: too many bytes, a document type declaration, elements
+//                        nested too deep, too many nodes, an attribute or a one-value element
+//                        given twice (named), too large for the memory there is
 //   kEmptyCadData        the copy holds no entity at all
 //   kUnsupportedCad      an entities text that is not well-formed, whose root is not "entities"
 //                        or whose version is too new, or entities of which none is a polyline of

@@ -4,6 +4,7 @@
 #include <boost/property_tree/xml_parser.hpp>
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <sstream>
 
 #include "platform/Text.h"
@@ -60,27 +61,24 @@ CadSpline ReadSpline(const ptree& element, NumberReader& n) {
     return s;
 }
 
+// An arc's and a text's children are one value each: one given twice throws XmlRepeatedError.
 CadArc ReadArc(const ptree& element, bool circle, NumberReader& n) {
     CadArc a;
     a.circle = circle;
-    for (const auto& [name, child] : element) {
-        if (name == "Center") a.centre = n.PointAttributes(child, "x0", "y0");
-        else if (name == "Radius") a.radius = n.Number(child.data());
-        else if (name == "Start") a.start = n.PointAttributes(child, "x", "y");
-        else if (name == "End") a.end = n.PointAttributes(child, "x", "y");
-        else if (name == "Startangle") a.startAngle = n.Number(child.data());
-        else if (name == "Endangle") a.endAngle = n.Number(child.data());
-        else if (name == "Text") a.text = WideFromUtf8(child.data());
-    }
+    if (const ptree* c = XmlOnlyChild(element, "Center")) a.centre = n.PointAttributes(*c, "x0", "y0");
+    if (const ptree* c = XmlOnlyChild(element, "Radius")) a.radius = n.Number(c->data());
+    if (const ptree* c = XmlOnlyChild(element, "Start")) a.start = n.PointAttributes(*c, "x", "y");
+    if (const ptree* c = XmlOnlyChild(element, "End")) a.end = n.PointAttributes(*c, "x", "y");
+    if (const ptree* c = XmlOnlyChild(element, "Startangle")) a.startAngle = n.Number(c->data());
+    if (const ptree* c = XmlOnlyChild(element, "Endangle")) a.endAngle = n.Number(c->data());
+    if (const ptree* c = XmlOnlyChild(element, "Text")) a.text = WideFromUtf8(c->data());
     return a;
 }
 
 CadText ReadText(const ptree& element, NumberReader& n) {
     CadText t;
-    for (const auto& [name, child] : element) {
-        if (name == "Point") t.at = n.PointAttributes(child, "x", "y");
-        else if (name == "Text") t.text = WideFromUtf8(child.data());
-    }
+    if (const ptree* c = XmlOnlyChild(element, "Point")) t.at = n.PointAttributes(*c, "x", "y");
+    if (const ptree* c = XmlOnlyChild(element, "Text")) t.text = WideFromUtf8(c->data());
     return t;
 }
 
@@ -132,6 +130,68 @@ struct EntityWriter {
     }
 };
 
+// `name`, the name of `child` of `parent`, with the child's place among its like-named siblings,
+// from 1, where it has any: "circle[2]".
+std::string PlaceAmongLikeNamed(const ptree& parent, const std::string& name, const ptree& child) {
+    if (parent.count(name) < 2) return name;
+    std::size_t index = 0;
+    for (const auto& [key, sibling] : parent) {
+        if (key == name) ++index;
+        if (&sibling == &child) break;
+    }
+    return name + "[" + std::to_string(index) + "]";
+}
+
+// ReadEntitiesText without its guard against memory that runs out.
+EntitiesTextStatus ReadEntities(std::string_view text, CadEntities& out, std::vector<EntitiesTextRefusal>* refused,
+                                XmlTextRead* xml) {
+    ptree doc;
+    const XmlTextRead read = ReadXmlText(text, kEntitiesTextLimits, doc);
+    if (xml) *xml = read;
+    if (!read.Ok()) return EntitiesTextStatus::NotXml;
+    const ptree* root = nullptr;
+    for (const auto& [name, child] : doc)
+        if (name != "<xmlcomment>") {
+            if (name == kRoot) root = &child;
+            break;
+        }
+    if (!root) return EntitiesTextStatus::NoEntities;
+
+    double version = 1.0;  // an absent or unreadable version counts as the first one
+    if (const auto attrs = root->get_child_optional(kAttr))
+        if (const auto v = attrs->get_optional<std::string>("version")) ParseDouble(*v, version);
+    if (version > kEntitiesTextMaxVersion) return EntitiesTextStatus::VersionTooNew;
+
+    CadEntities records;
+    std::vector<EntitiesTextRefusal> refusals;
+    int index = 0;
+    for (const auto& [name, child] : *root) {
+        NumberReader n;
+        CadEntity e;
+        try {
+            if (name == "polyline" || name == "line") e = ReadPolyline(child, name == "line", n);
+            else if (name == "spline") e = ReadSpline(child, n);
+            else if (name == "arc" || name == "circle") e = ReadArc(child, name == "circle", n);
+            else if (name == "text") e = ReadText(child, n);
+            else continue;
+        } catch (XmlRepeatedError& repeated) {
+            if (xml) {
+                repeated.Within(std::string(kRoot) + "/" + PlaceAmongLikeNamed(*root, name, child));
+                xml->refusal = XmlTextRefusal::Repeated;
+                xml->place = repeated.Place();
+                xml->times = repeated.Times();
+            }
+            return EntitiesTextStatus::NotXml;
+        }
+        ++index;
+        if (n.bad) refusals.push_back({name, index, *n.bad});
+        else records.push_back(std::move(e));
+    }
+    out = std::move(records);
+    if (refused) *refused = std::move(refusals);
+    return EntitiesTextStatus::Ok;
+}
+
 }  // namespace
 
 std::size_t SplineSampleBound(const CadSpline& spline, double scale) {
@@ -159,41 +219,18 @@ EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out, std
                                     XmlTextRead* xml) {
     out.clear();
     if (refused) refused->clear();
-    ptree doc;
-    const XmlTextRead read = ReadXmlText(text, {kEntitiesTextMaxNodes, kEntitiesTextMaxDepth}, doc);
-    if (xml) *xml = read;
-    if (!read.Ok()) return EntitiesTextStatus::NotXml;
-    const ptree* root = nullptr;
-    for (const auto& [name, child] : doc)
-        if (name != "<xmlcomment>") {
-            if (name == kRoot) root = &child;
-            break;
+    try {
+        return ReadEntities(text, out, refused, xml);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        if (refused) refused->clear();
+        if (xml) {
+            *xml = XmlTextRead{};
+            xml->refusal = XmlTextRefusal::OutOfMemory;
+            xml->bytes = text.size();
         }
-    if (!root) return EntitiesTextStatus::NoEntities;
-
-    double version = 1.0;  // an absent or unreadable version counts as the first one
-    if (const auto attrs = root->get_child_optional(kAttr))
-        if (const auto v = attrs->get_optional<std::string>("version")) ParseDouble(*v, version);
-    if (version > kEntitiesTextMaxVersion) return EntitiesTextStatus::VersionTooNew;
-
-    CadEntities records;
-    std::vector<EntitiesTextRefusal> refusals;
-    int index = 0;
-    for (const auto& [name, child] : *root) {
-        NumberReader n;
-        CadEntity e;
-        if (name == "polyline" || name == "line") e = ReadPolyline(child, name == "line", n);
-        else if (name == "spline") e = ReadSpline(child, n);
-        else if (name == "arc" || name == "circle") e = ReadArc(child, name == "circle", n);
-        else if (name == "text") e = ReadText(child, n);
-        else continue;
-        ++index;
-        if (n.bad) refusals.push_back({name, index, *n.bad});
-        else records.push_back(std::move(e));
+        return EntitiesTextStatus::NotXml;
     }
-    out = std::move(records);
-    if (refused) *refused = std::move(refusals);
-    return EntitiesTextStatus::Ok;
 }
 
 std::string WriteEntitiesText(const CadEntities& entities) {

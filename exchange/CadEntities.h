@@ -32,9 +32,8 @@
 #include <variant>
 #include <vector>
 
+#include "platform/XmlText.h"
 #include "spline/Bezal.h"
-
-struct XmlTextRead;  // platform/XmlText.h
 
 struct CadPoint {
     double x = 0.0;
@@ -138,8 +137,10 @@ inline constexpr double kEntitiesTextMaxVersion = 1.01;
 
 enum class EntitiesTextStatus {
     Ok,
-    NotXml,          // not well-formed XML, nested deeper than kEntitiesTextMaxDepth, holding
-                     // more than kEntitiesTextMaxNodes nodes, or holding a document type (<!DOCTYPE)
+    NotXml,          // not well-formed XML, more than kEntitiesTextMaxBytes bytes, nested deeper
+                     // than kEntitiesTextMaxDepth, holding more than kEntitiesTextMaxNodes nodes,
+                     // holding a document type (<!DOCTYPE) or an attribute given twice in an
+                     // element, or too large for the memory there is to read it
     NoEntities,      // well-formed, but the root element is not "entities"
     VersionTooNew,   // "version" above kEntitiesTextMaxVersion
 };
@@ -162,6 +163,17 @@ inline constexpr int kEntitiesTextMaxDepth = 64;
 // some 15 nodes a picked circle) stays far below it.
 inline constexpr std::size_t kEntitiesTextMaxNodes = 1'000'000;
 
+// Texts of more bytes than this are refused before anything else is looked at: the node bound
+// does not see bytes, and a text of one attribute of hundreds of megabytes is a few nodes. The
+// plug-in writes a point in 57 bytes at the widest coordinates (two tabs, "%f" of -1e9 for x
+// and y): the points the node bound lets through, 333,332 in one polyline, take 19 MB, and a
+// copy with fewer points carries fewer bytes. 32 MiB leaves room for other indentation, line
+// ends and more decimals; reading takes at most some 100 MB for the text besides the nodes.
+inline constexpr std::size_t kEntitiesTextMaxBytes = std::size_t{32} * 1024 * 1024;
+
+// The limits an entities text is read with (platform/XmlText.h).
+inline constexpr XmlTextLimits kEntitiesTextLimits{kEntitiesTextMaxNodes, kEntitiesTextMaxDepth, kEntitiesTextMaxBytes};
+
 // True when the first element of `text` (after an optional byte-order mark, white space, the XML
 // declaration, processing instructions, comments and a document type), as the XML parser would
 // read it (FirstXmlElement, platform/XmlNesting.h), is named "entities". Says nothing of the rest
@@ -177,14 +189,17 @@ bool IsEntitiesText(std::string_view text);
 // - "polyline" and "line" keep all their "Point" children (none, one or many); a "spline" its
 //   "FitPoint", "CtrlPoint", "Knot", "StartTangent" and "EndTangent" children in any order (the
 //   last tangent element of a kind wins; "z" is ignored); "arc" and "circle" their "Center",
-//   "Radius", "Start", "End", "Startangle", "Endangle" and "Text"; "text" its "Point" and "Text";
+//   "Radius", "Start", "End", "Startangle", "Endangle" and "Text"; "text" its "Point" and "Text".
+//   Each of these last is one value: given twice it refuses the text (NotXml; `xml` Repeated,
+//   naming it: "entities/circle[2]/Radius");
 // - a number that is absent reads as 0;
 // - an element holding a number that is present but does not read as a finite number ("abc",
 //   "nan", "inf", "1e400", "") makes no record: a point moved to 0 would be a wrong drawing.
 //   Each such element is appended to `refused` (when given; emptied first), in document order.
 // `xml`, when given, takes the outcome of the XML reading (platform/XmlText.h): on NotXml, which
-// check refused the text, with its figures.
-// Never throws, except std::bad_alloc.
+// check refused the text, with its figures; memory that runs out while the records are made
+// refuses the text too (NotXml, OutOfMemory).
+// Never throws.
 struct EntitiesTextRefusal {
     std::string element;  // "polyline", "line", "spline", "arc", "circle" or "text"
     int index = 0;        // its place among the root's elements that make records, from 1

@@ -1,7 +1,8 @@
 // Any text through the scan every reader of outside XML runs before the parser (ScanXml,
 // platform/XmlNesting.h), judged by the parser itself: rapidxml with the flags read_xml parses
 // with (parse_comment_nodes alone, on a copy of the text ending in a NUL). Then the same text
-// through ReadXmlText with a reader's limits.
+// through ReadXmlText with a reader's limits, which refuses as well an element that gives an
+// attribute twice (the parser keeps both).
 //
 // The scan must read the text as the parser does: it reads to the end exactly when the parser
 // does, and otherwise stops where the parser refuses; on a text the parser reads, the nesting
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +35,7 @@ struct Built {
     std::size_t nodes = 0;  // elements, attributes, comments and CDATA sections
     std::size_t nesting = 0;
     std::string firstElement;
+    bool repeatedAttribute = false;  // an element gives an attribute twice
 };
 
 void Walk(const rx::xml_node<char>* node, std::size_t depth, Built& b) {
@@ -41,7 +44,11 @@ void Walk(const rx::xml_node<char>* node, std::size_t depth, Built& b) {
         if (child->type() != rx::node_element) continue;
         ++b.nodes;
         if (b.firstElement.empty()) b.firstElement = child->name();
-        for (const rx::xml_attribute<char>* a = child->first_attribute(); a; a = a->next_attribute()) ++b.nodes;
+        std::set<std::string_view> names;
+        for (const rx::xml_attribute<char>* a = child->first_attribute(); a; a = a->next_attribute()) {
+            ++b.nodes;
+            if (!names.insert(std::string_view(a->name(), a->name_size())).second) b.repeatedAttribute = true;
+        }
         b.nesting = std::max(b.nesting, depth + 1);
         Walk(child, depth + 1, b);
     }
@@ -60,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     copy.push_back('\0');
     rx::xml_document<char> doc;
     bool parsed = true;
+    Built built;
     try {
         doc.parse<rx::parse_comment_nodes>(copy.data());
     } catch (const rx::parse_error& e) {
@@ -73,19 +81,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (parsed) {
         if (!scan.complete) Finding("the parser reads a text the scan stops in");
-        Built built;
         Walk(&doc, 0, built);
         if (built.nesting != scan.nesting) Finding("the parser nests otherwise than the scan measured");
         if (built.firstElement != scan.firstElement) Finding("the parser's first element is another");
         if (built.nodes > scan.nodes) Finding("the parser builds more nodes than the scan counted");
     }
 
-    // A reader's limits: refused by the scan, or parsed exactly when the parser parses.
+    // A reader's limits: refused by the scan, or read exactly when the parser parses and finds no
+    // attribute given twice. Read in place, the same.
     boost::property_tree::ptree tree;
     const XmlTextLimits limits{1'000'000, kMaxXmlNesting};
     const XmlTextRead read = ReadXmlText(text, limits, tree);
     const bool scanRefuses = scan.docType || scan.nodes > limits.nodes || scan.nesting > std::size_t(kMaxXmlNesting);
-    if (read.Ok() != (!scanRefuses && parsed)) Finding("ReadXmlText disagrees with the scan and the parser");
+    if (read.Ok() != (!scanRefuses && parsed && !built.repeatedAttribute))
+        Finding("ReadXmlText disagrees with the scan and the parser");
+    if ((read.refusal == XmlTextRefusal::Repeated) != (!scanRefuses && parsed && built.repeatedAttribute))
+        Finding("ReadXmlText refuses a repeated attribute the parser did not build");
+    std::string owned(text);
+    boost::property_tree::ptree inPlace;
+    if (ReadXmlTextInPlace(owned, limits, inPlace).refusal != read.refusal) Finding("the reading in place differs");
+    if (read.Ok() && inPlace != tree) Finding("the tree read in place differs");
     if (!read.Ok() && XmlRefusalReason(read, limits).empty()) Finding("a refusal without its reason");
     return 0;
 }

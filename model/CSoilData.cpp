@@ -1,6 +1,7 @@
 #include "model/CSoilData.h"
 
 #include <algorithm>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -352,14 +353,23 @@ std::vector<CSoilInfo> CSoilData::OrderedSoils() const {
     return soils;
 }
 
-bool CSoilData::ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils) {
+bool CSoilData::ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils, SectionReadResult* refusal) {
     // Read as the open reads the section, so that a file the open refuses gives no soils either
     // and the soils are the ones the section holds.
-    CMySlide section;
-    if (!ReadSectionXml(xml, section).Ok()) return false;
-    std::vector<CSoilInfo> read;
-    read.reserve(section.m_soil.SoilList.size());
-    for (const auto& [key, soil] : section.m_soil.SoilList) read.push_back(soil);
-    soils = std::move(read);
-    return true;
+    SectionReadResult result;
+    try {
+        CMySlide section;
+        result = ReadSectionXml(xml, section);
+        if (result.Ok()) {
+            std::vector<CSoilInfo> read;
+            read.reserve(section.m_soil.SoilList.size());
+            for (const auto& [key, soil] : section.m_soil.SoilList) read.push_back(soil);
+            soils = std::move(read);
+            return true;
+        }
+    } catch (const std::bad_alloc&) {
+        result = SectionOutOfMemory();
+    }
+    if (refusal) *refusal = std::move(result);
+    return false;
 }

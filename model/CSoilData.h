@@ -22,6 +22,7 @@
 #include "model/PersistKit.h"
 
 class Graphics;
+struct SectionReadResult;
 
 class CSoilData {
 public:
@@ -68,9 +69,11 @@ public:
     // model/SectionReader.h) as an open reads them: the section's soil list in the order of its
     // keys, the order the program writes them in. `soils` is replaced. False, `soils` untouched,
     // when the section reader refuses the text (any SectionRefusal: not XML, a damaged section,
-    // a value that is no number, a code outside its set, …). The soils are as the reader leaves
-    // them: friction angles taken at the soil dialog's limit. Never throws for the text's sake.
-    static bool ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils);
+    // a value that is no number, a code outside its set, …), `refusal` (when given) then holding
+    // why; memory that runs out while the soils are taken refuses the text as too large. The soils
+    // are as the reader leaves them: friction angles taken at the soil dialog's limit. Never
+    // throws.
+    static bool ReadSoilList(std::istream& xml, std::vector<CSoilInfo>& soils, SectionReadResult* refusal = nullptr);
 
     // Undo record (the second half of UNDO_SOIL, after the soil regions): the soil table and
     // the lines with both point lists, in key order. Loading restores exactly what was stored;

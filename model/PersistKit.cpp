@@ -10,9 +10,10 @@
 
 namespace {
 
-// The text at `path`, or null when the path is missing.
+// The text at `path`, or null when the path is missing. A step given twice throws
+// XmlRepeatedError.
 const std::string* TextAt(const ptree& tree, const std::string& path) {
-    const auto node = tree.get_child_optional(ptree::path_type(path, '.'));
+    const ptree* node = XmlOnlyChild(tree, path);
     return node ? &node->data() : nullptr;
 }
 
@@ -128,6 +129,7 @@ std::string XmlRefusedValueReason(const XmlRefusedValue& v) {
     case XmlValueFault::NotInSet: why = "is not one of " + v.allowed; break;
     case XmlValueFault::OutOfRange: why = "is outside " + v.allowed; break;
     case XmlValueFault::BelowMinimum: why = "is below " + v.allowed; break;
+    case XmlValueFault::TooLong: why = "is longer than " + v.allowed + " characters"; break;
     }
     const std::string subject = v.field.empty() ? "value at " + v.place : v.field;
     return "the " + subject + " " + XmlQuoted(v.text) + " " + why;
@@ -143,6 +145,7 @@ std::wstring XmlRefusedValueText(const XmlRefusedValue& v) {
     case XmlValueFault::NotInSet: why = L"应为" + WideFromUtf8(v.allowed) + L"之一"; break;
     case XmlValueFault::OutOfRange: why = L"超出允许范围" + WideFromUtf8(v.allowed); break;
     case XmlValueFault::BelowMinimum: why = L"小于" + WideFromUtf8(v.allowed); break;
+    case XmlValueFault::TooLong: why = L"超过" + WideFromUtf8(v.allowed) + L"个字符"; break;
     }
     const std::wstring subject = v.name.empty() ? WideFromUtf8(v.place) : v.name;
     return L"文档中的" + subject + L"为" + WideFromUtf8(XmlQuoted(v.text)) + L"，" + why;
@@ -214,7 +217,14 @@ double XmlGetDouble(const ptree& tree, const std::string& path, double def, cons
 
 std::wstring XmlGetString(const ptree& tree, const std::string& path, const std::wstring& def) {
     const std::string* text = TextAt(tree, path);
-    return text ? WideFromUtf8(*text) : def;
+    if (!text) return def;
+    // No character takes more than four bytes: a longer text is refused unconverted.
+    std::wstring value;
+    if (text->size() <= 4 * kMaxXmlNameLength) value = WideFromUtf8(*text);
+    if (text->size() > 4 * kMaxXmlNameLength || value.size() > kMaxXmlNameLength)
+        throw XmlValueError({XmlValueFault::TooLong, {}, {}, XmlPlace(path), text->substr(0, 64),
+                             std::to_string(kMaxXmlNameLength)});  // enough for the quote, which is cut
+    return value;
 }
 
 void XmlScalar(ptree& tree, bool bLoad, const std::string& path, int& member, int def) {

@@ -10,7 +10,10 @@
 //   another form (XmlDoubleForm); wide strings as UTF-8.
 // - Reading a scalar: a missing path gives the key's read default (older documents rely on it);
 //   a text that is present but is no number of the key's type throws XmlValueError, which names
-//   the value and quotes the text, and the document is refused. An int is a whole number within
+//   the value and quotes the text, and the document is refused. Each step of the path must name
+//   one element or attribute: one given twice throws XmlRepeatedError (platform/XmlText.h),
+//   naming it, and the document is refused (the tree keeps both, and a reader would take one
+//   without a word). A text, a name, is at most kMaxXmlNameLength characters. An int is a whole number within
 //   int's range, a double a finite number ("1e3" too), a bool "1", "0", "true" or "false"; blanks
 //   around the text and a leading "+" are allowed (platform/Text.h, ParseInt and the others).
 //   What the program writes ("%d", "%f", "true"/"false") always reads back.
@@ -18,7 +21,8 @@
 //   entry, in container order (maps in ascending key order), each entry's values as attributes.
 // - Reading a list: the caller empties its container first; then the list element is looked
 //   up and, when it is missing, the tree's boost::property_tree::ptree_bad_path ("No such
-//   node") propagates and the document's open fails. Only children named exactly as the entry
+//   node") propagates and the document's open fails; a list element given twice throws
+//   XmlRepeatedError. Only children named exactly as the entry
 //   are read, in document order; any other child (the "<xmlattr>" node, foreign elements) is
 //   skipped. Missing entry attributes take their defaults; a value refused inside an entry is
 //   named by the entry's place and its own: "Korvane/Ground/OriginPoints/Point[3]/@x".
@@ -91,6 +95,7 @@
 #include "model/KorvaneCodes.h"
 #include "model/SectionLimits.h"
 #include "platform/Archive.h"
+#include "platform/XmlText.h"
 
 // Lines for the output pane; every line an operation appends begins with ">>".
 using MessageList = std::vector<std::wstring>;
@@ -125,6 +130,7 @@ enum class XmlValueFault {
     NotInSet,         // a code outside its set (model/KorvaneCodes.h)
     OutOfRange,       // a number outside the range its dialog allows (model/SectionLimits.h)
     BelowMinimum,     // a number below the least its dialog allows, where it sets no upper limit
+    TooLong,          // a name longer than kMaxXmlNameLength characters
 };
 
 // A value named in words in a refusal, where its place in the tree would tell the user little.
@@ -140,7 +146,8 @@ struct XmlRefusedValue {
     std::wstring name;    // the window's name in words; empty: by its place
     std::string place;    // where it stands: "Korvane/Setting/CMethod", "Korvane/Seismic/Info/@seismic"
     std::string text;     // the text found
-    std::string allowed;  // NotInSet: the codes "0, 1"; OutOfRange: the range "0.01-10"; BelowMinimum: "0"
+    std::string allowed;  // NotInSet: the codes "0, 1"; OutOfRange: the range "0.01-10"; BelowMinimum: "0";
+                          // TooLong: the most characters "500"
 };
 
 // The refusal's line for the runner, one line whatever the text holds:
@@ -175,8 +182,16 @@ std::string XmlPlace(const std::string& path);
 
 // ---- data.xml: reading and writing scalars ----------------------------------------------------
 
+// The longest name a section stores (the project's, each soil's), in characters: far beyond any
+// name a table cell or a title shows whole. The project name's field takes 259 UTF-16 units, and
+// the soil table keeps a name at this length. A longer one is no name the program wrote, and
+// may be megabytes that every drawing of a legend would measure.
+inline constexpr std::size_t kMaxXmlNameLength = 500;
+
 // The value at the path; `def` when the path is missing. A text that is no number of the type
-// throws XmlValueError, naming the value by its place, or by `named` when given.
+// throws XmlValueError, naming the value by its place, or by `named` when given; a step of the
+// path given twice throws XmlRepeatedError. XmlGetString refuses a text longer than
+// kMaxXmlNameLength characters (XmlValueError, TooLong), before it converts any of it.
 int XmlGetInt(const ptree& tree, const std::string& path, int def);
 int XmlGetInt(const ptree& tree, const std::string& path, int def, const XmlFieldName& named);
 std::int64_t XmlGetInt64(const ptree& tree, const std::string& path, std::int64_t def);
@@ -246,18 +261,23 @@ ptree& XmlAppendEntry(ptree& list, const std::string& entryName);
 
 // Calls read(entry) for each child of the list element named exactly `entryName`, in document
 // order; the entries are writable when `tree` is. Throws ptree_bad_path, before any call, when the
-// list element is missing; a value an entry's read refuses is named within the entry, counted from
-// 1 ("Korvane/Ground/OriginPoints/Point[3]/@x").
+// list element is missing, and XmlRepeatedError when it is given twice; a value an entry's read
+// refuses is named within the entry, counted from 1 ("Korvane/Ground/OriginPoints/Point[3]/@x").
 template <class Tree, class F>
     requires std::is_same_v<std::remove_const_t<Tree>, ptree>
 void XmlForEachEntry(Tree& tree, const std::string& path, const std::string& entryName, F&& read) {
+    auto* list = XmlOnlyChild(tree, path);
+    if (!list) throw boost::property_tree::ptree_bad_path("No such node", ptree::path_type(path, '.'));
     int n = 0;
-    for (auto& [name, entry] : tree.get_child(ptree::path_type(path, '.'))) {
+    for (auto& [name, entry] : *list) {
         if (name != entryName) continue;
         ++n;
         try {
             read(entry);
         } catch (XmlValueError& e) {
+            e.Within(XmlPlace(path) + "/" + entryName + "[" + std::to_string(n) + "]");
+            throw;
+        } catch (XmlRepeatedError& e) {
             e.Within(XmlPlace(path) + "/" + entryName + "[" + std::to_string(n) + "]");
             throw;
         }

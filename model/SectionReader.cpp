@@ -5,6 +5,7 @@
 #include <exception>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -30,8 +31,9 @@ SectionReadResult Refuse(SectionRefusal why, std::string reason) {
 
 // A header state: `def` when the attribute is missing, nothing when its text is no whole number
 // by the rule every whole number of the document follows (ParseInt; then `text` holds it).
+// Throws XmlRepeatedError for an element or attribute given twice on the way.
 std::optional<int> HeaderNumber(const ptree& tree, const char* path, int def, std::string& text) {
-    const auto node = tree.get_child_optional(path);
+    const ptree* node = XmlOnlyChild(tree, path);
     if (!node) return def;
     text = node->data();
     int v = 0;
@@ -74,7 +76,8 @@ SectionRefusal ValueRefusal(XmlValueFault fault) {
     case XmlValueFault::NotABool: return SectionRefusal::BadNumber;
     case XmlValueFault::NotInSet: return SectionRefusal::BadCode;
     case XmlValueFault::OutOfRange:
-    case XmlValueFault::BelowMinimum: return SectionRefusal::OutOfRange;
+    case XmlValueFault::BelowMinimum:
+    case XmlValueFault::TooLong: return SectionRefusal::OutOfRange;
     }
     return SectionRefusal::BadNumber;
 }
@@ -82,31 +85,60 @@ SectionRefusal ValueRefusal(XmlValueFault fault) {
 bool IsDisplayState(int v) { return v == DISP_CALC || v == DISP_QUERY; }
 bool IsCalculateState(int v) { return v == CALC_NONE || v == CALC_RUNNING || v == CALC_DONE; }
 
+// A refusal for a place given more than once.
+SectionReadResult RefuseRepeated(const std::string& place, std::size_t times) {
+    SectionReadResult r = Refuse(SectionRefusal::Repeated, XmlRepeatedReason(place, times));
+    r.place = place;
+    r.times = times;
+    return r;
+}
+
+// How the refusals name a section text whose bytes are counted.
+constexpr char kSectionText[] = "the section text";
+
+// Parses the text of `text`, from its read position, with a section's limits. The readers of
+// files hand over the text in a string stream, to be read from its start: its text is taken out
+// of it and parsed where it lies, which costs no copy. Any other stream is read no further than
+// a little past kMaxSectionXmlBytes, enough to tell a text too large.
+XmlTextRead ParseWithLimits(std::istream& text, ptree& tree) {
+    const XmlTextLimits limits{kMaxSectionXmlNodes, kMaxXmlNesting, kMaxSectionXmlBytes};
+    auto* buffer = dynamic_cast<std::stringbuf*>(text.rdbuf());
+    const std::streampos at = buffer ? text.tellg() : std::streampos(-1);
+    if (buffer && at == 0) {
+        std::string whole = std::move(*buffer).str();
+        return ReadXmlTextInPlace(whole, limits, tree);
+    }
+    if (buffer && at > 0 && static_cast<std::size_t>(at) <= buffer->view().size())
+        return ReadXmlText(buffer->view().substr(static_cast<std::size_t>(at)), limits, tree);
+    std::string copy;
+    char chunk[64 * 1024];
+    while (copy.size() <= kMaxSectionXmlBytes && text.read(chunk, sizeof chunk).gcount() > 0)
+        copy.append(chunk, static_cast<std::size_t>(text.gcount()));
+    XmlTextRead read = ReadXmlTextInPlace(copy, limits, tree);
+    if (read.refusal == XmlTextRefusal::TooLarge) read.bytes = 0;  // read only a little past the bound
+    return read;
+}
+
 // Parses `text` into `tree`; a refusal when the text checks or the parser refuse it, `read` then
 // holding the checks' outcome.
 SectionReadResult ParseSectionText(std::istream& text, ptree& tree, XmlTextRead& read) {
     try {
-        // The text is looked at in place when it is in memory already (the readers of files
-        // hand over a string stream): a copy of a 256 MiB text is 256 MiB more to read it.
-        std::string copy;
-        std::string_view whole;
-        const auto* buffer = dynamic_cast<const std::stringbuf*>(text.rdbuf());
-        const std::streampos at = buffer ? text.tellg() : std::streampos(-1);
-        if (buffer && at >= 0 && static_cast<std::size_t>(at) <= buffer->view().size()) {
-            whole = buffer->view().substr(static_cast<std::size_t>(at));
-        } else {
-            copy.assign(std::istreambuf_iterator<char>(text), std::istreambuf_iterator<char>());
-            whole = copy;
-        }
-        read = ReadXmlText(whole, {kMaxSectionXmlNodes, kMaxXmlNesting}, tree);
+        read = ParseWithLimits(text, tree);
+    } catch (const std::bad_alloc&) {
+        read.refusal = XmlTextRefusal::OutOfMemory;
     } catch (const std::exception& e) {
         read.refusal = XmlTextRefusal::Failed;
         read.message = e.what();
-        return Refuse(SectionRefusal::NotXml, std::string("the section cannot be read: ") + e.what());
     }
     switch (read.refusal) {
     case XmlTextRefusal::None:
         break;
+    case XmlTextRefusal::TooLarge:
+        return Refuse(SectionRefusal::TooLarge, SectionTooLargeReason(kSectionText, read.bytes));
+    case XmlTextRefusal::OutOfMemory:
+        return SectionOutOfMemory();
+    case XmlTextRefusal::Repeated:
+        return RefuseRepeated(read.place, read.times);
     case XmlTextRefusal::DocType:
         return Refuse(SectionRefusal::NotXml, "the section holds a document type declaration (<!DOCTYPE, line " +
                                                   std::to_string(read.line) + "), which no section has");
@@ -126,6 +158,10 @@ SectionReadResult ParseSectionText(std::istream& text, ptree& tree, XmlTextRead&
     return {};
 }
 
+// The header and the model's sections read from the parsed tree: ReadSectionTree without its
+// guard against what the reading throws.
+SectionReadResult ReadTree(ptree& tree, CMySlide& slide);
+
 }  // namespace
 
 SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
@@ -138,12 +174,26 @@ SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide) {
 }
 
 SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
-    if (!tree.get_child_optional("Korvane"))
+    try {
+        return ReadTree(tree, slide);
+    } catch (const XmlRepeatedError& e) {
+        return RefuseRepeated(e.Place(), e.Times());
+    } catch (const std::bad_alloc&) {
+        return SectionOutOfMemory();
+    } catch (const std::exception& e) {
+        return Refuse(SectionRefusal::Damaged, std::string("damaged section: ") + e.what());
+    }
+}
+
+namespace {
+
+SectionReadResult ReadTree(ptree& tree, CMySlide& slide) {
+    if (!XmlOnlyChild(tree, "Korvane"))
         return Refuse(SectionRefusal::NotASection, "not a Korvane section (no root element \"Korvane\")");
 
     std::string text;
     std::optional<unsigned> fileVer = kUnversionedSectionFile;
-    if (const auto node = tree.get_child_optional(kSectionFileVerPath)) {
+    if (const ptree* node = XmlOnlyChild(tree, kSectionFileVerPath)) {
         text = node->data();
         fileVer = VersionNumber(text);
     }
@@ -160,6 +210,10 @@ SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
 
     try {
         slide.ReadWriteXml(tree, true);  // missing values take their defaults; missing lists throw
+    } catch (const XmlRepeatedError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
     } catch (const XmlValueError& e) {
         SectionReadResult r = Refuse(ValueRefusal(e.Value().fault), e.what());
         r.value = e.Value();
@@ -211,17 +265,18 @@ SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide) {
     return r;
 }
 
-namespace {
-
 // A refusal of the text checks, as the window words it.
 std::wstring TextRefusalText(const XmlTextRead& t) {
     switch (t.refusal) {
+    case XmlTextRefusal::TooLarge: return SectionTooLargeText(kSectionText, t.bytes);
     case XmlTextRefusal::TooManyNodes:
         return Format(L"文档过大：共%zu个XML节点，剖面最多%zu个", t.nodes, kMaxSectionXmlNodes);
+    case XmlTextRefusal::OutOfMemory: return kSectionOutOfMemoryText;
     case XmlTextRefusal::DocType: return Format(L"文档含文档类型声明（<!DOCTYPE，第%lu行），不予读取", t.line);
     case XmlTextRefusal::TooDeep: return Format(L"文档不是有效的XML：元素嵌套超过%d层", t.nesting);
     case XmlTextRefusal::NotXml: return Format(L"文档不是有效的XML（第%lu行）", t.line);
     case XmlTextRefusal::None:  // not refused by the checks: nothing more to say
+    case XmlTextRefusal::Repeated:  // worded with the section's other repeats
     case XmlTextRefusal::Failed: return L"文档无法读取";
     }
     return L"文档无法读取";
@@ -253,6 +308,25 @@ std::wstring SectionRefusalText(const SectionReadResult& r) {
     case SectionRefusal::BadCode:
     case SectionRefusal::BadNumber:
     case SectionRefusal::OutOfRange: return XmlRefusedValueText(r.value);
+    case SectionRefusal::Repeated: return L"文档中的" + XmlRepeatedText(r.place, r.times);
     }
     return {};
+}
+
+SectionReadResult SectionOutOfMemory() {
+    SectionReadResult r = Refuse(SectionRefusal::TooLarge, "the section is too large to read: out of memory");
+    r.text.refusal = XmlTextRefusal::OutOfMemory;
+    return r;
+}
+
+std::string SectionTooLargeReason(const std::string& what, std::uint64_t bytes) {
+    const std::string size = bytes > 0 ? std::to_string(bytes) + " bytes, " : "";
+    return what + " is too large: " + size + "more than a section may hold (" + std::to_string(kMaxSectionXmlBytes) +
+           " bytes, 64 MiB)";
+}
+
+std::wstring SectionTooLargeText(const std::string& what, std::uint64_t bytes) {
+    const std::wstring size = bytes > 0 ? L"共" + std::to_wstring(bytes) + L"字节，" : L"";
+    return L"文档过大：" + WideFromUtf8(what) + size + L"剖面最多" + std::to_wstring(kMaxSectionXmlBytes) +
+           L"字节（64 MiB）";
 }

@@ -4,12 +4,13 @@
 // plain text file) is the caller's; so is reading the results of a calculated section.
 //
 // The rules, in order; the first that fails refuses the section:
-//  1. the text holds no document type declaration and no more than kMaxSectionXmlNodes nodes
-//     (elements, attributes and other markup, counted before the parser sees it: the parser and
-//     the tree spend some hundreds of bytes on each, so a few megabytes of empty elements would
-//     take gigabytes), parses as XML, its elements nest no deeper than kMaxXmlNesting levels
-//     (platform/XmlNesting.h; checked before the parser, which recurses once per level, sees it)
-//     and its root element is "Korvane";
+//  1. the text is no more than kMaxSectionXmlBytes bytes, holds no document type declaration and
+//     no more than kMaxSectionXmlNodes nodes (elements, attributes and other markup, counted
+//     before the parser sees it: the parser and the tree spend some hundreds of bytes on each, so
+//     a few megabytes of empty elements would take gigabytes), parses as XML, its elements nest
+//     no deeper than kMaxXmlNesting levels (platform/XmlNesting.h; checked before the parser,
+//     which recurses once per level, sees it), no element gives an attribute twice, and its root
+//     element is "Korvane"; memory that runs out while it is read refuses it as too large;
 //  2. "fileVer" (model/DocumentFormat.h) is a whole number, kUnversionedSectionFile when the
 //     root has none, and not above kSectionFileVersion;
 //  3. the display and the calculation state of the status header are whole numbers (ParseInt,
@@ -30,7 +31,10 @@
 //     of 0, 1; and a value outside the range its dialog or table allows (model/SectionLimits.h:
 //     Fst, SliceNum, the pull-out safety factor K, the seismic coefficients, a soil's values and
 //     an anchor's lengths, spacing, capacity and diameter; OutOfRange): the slice count "3" is
-//     outside 5-500, the cohesion of soil "粘土" "-1" is below 0;
+//     outside 5-500, the cohesion of soil "粘土" "-1" is below 0; so does a name longer than
+//     kMaxXmlNameLength characters (OutOfRange). An element or attribute that the header or the
+//     model reads as one value, given twice, refuses the section with its place (Repeated):
+//     Korvane/Setting/SliceNum is given twice;
 //  5. an older version opens in the input state, not calculated, and kLowVersionLine (with the
 //     version's two digits, 32 giving 3.2) is appended to the output lines;
 //  6. values beyond a dialog's clamp are taken at its limit, each with its line: friction angles
@@ -44,6 +48,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <istream>
 #include <string>
 
@@ -55,7 +60,7 @@
 // Why a section was refused.
 enum class SectionRefusal {
     None,          // read
-    TooLarge,      // more XML nodes than any section holds
+    TooLarge,      // more bytes or XML nodes than any section holds, or more than memory takes
     NotXml,        // the text does not parse as XML, nests too deep or holds a document type
     NotASection,   // no root element "Korvane"
     BadHeader,     // a version or state that is not a number
@@ -63,7 +68,8 @@ enum class SectionRefusal {
     Damaged,       // the model's sections cannot be read
     BadCode,       // a stored code outside its set
     BadNumber,     // a value present but no number of its type
-    OutOfRange,    // a value outside the range its dialog allows
+    OutOfRange,    // a value outside the range its dialog allows, a name too long
+    Repeated,      // an element or attribute read as one value is given more than once
 };
 
 // What made a section Damaged.
@@ -86,8 +92,10 @@ struct SectionReadResult {
     XmlTextRead text;         // TooLarge, NotXml: the text check's outcome
     XmlRefusedValue value;    // BadHeader, BadCode, BadNumber, OutOfRange: the value refused
     SectionDamage damage = SectionDamage::Other;  // Damaged
-    std::string place;        // Damaged by a missing element: where it belongs ("Korvane/SoilList")
+    std::string place;        // Damaged by a missing element: where it belongs ("Korvane/SoilList");
+                              // Repeated: what is repeated ("Korvane/Seismic/Info/@seismicFh")
     RegionOutlineFault outline;  // Damaged by a region's outline
+    std::size_t times = 0;    // Repeated: how often it is given
 
     bool Ok() const { return refusal == SectionRefusal::None; }
 };
@@ -99,7 +107,8 @@ std::wstring SectionRefusalText(const SectionReadResult& r);
 
 // Parses `text` and reads it into `slide`, which should be freshly built (the data sets are
 // filled, not emptied first). After a refusal `slide` may hold part of the text and must not be
-// used. Never throws.
+// used. A string stream read from its start gives its text up to the parser, which rewrites it
+// where it lies: the stream is empty afterwards. Never throws.
 SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide);
 // The same from a tree already parsed.
 SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide);
@@ -111,9 +120,33 @@ SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide);
 // relative to the data origin) and 5 more as a soil region's point, and the regions' outlines
 // hold at most 4,999 points each. 1,000,000 nodes leave room for some 75,000 points in all, ten
 // times and more what a slope section drawn from a survey holds. Reading costs some 400 bytes a
-// node besides about four times the text: the worst text accepted (256 MiB in a million nodes)
-// takes about a gigabyte, a million empty elements some 400 MB.
+// node besides about twice the text: the worst text accepted (64 MiB in a million nodes) takes
+// some 650 MB, a million empty elements some 400 MB.
 inline constexpr std::size_t kMaxSectionXmlNodes = 1'000'000;
+
+// The most bytes of XML a section text may hold, "data.xml" of a document or a text of its own:
+// checked before the text is unpacked or read (an entry that declares more is refused from the
+// container's directory, and one whose data runs past what it declares is refused at that point
+// while it is unpacked), so nothing larger is ever held. The program writes a point stored
+// (an element and three attributes, six decimals) in some 50 to 70 bytes, 13 to 17 bytes a
+// node: kMaxSectionXmlNodes nodes of points take under 20 MB, and a region's outline of 4,999
+// point ids some 30 KB more. 64 MiB leaves three times that for what else a section may hold.
+// Reading costs about twice the text besides the nodes (kMaxSectionXmlNodes). The soil table's
+// import reads the same texts and takes the same bound.
+inline constexpr std::size_t kMaxSectionXmlBytes = std::size_t{64} * 1024 * 1024;
+
+// The refusal of a section text of `bytes` bytes, more than kMaxSectionXmlBytes, `what` naming
+// the text: for the runner "data.xml is too large: 209715200 bytes, more than a section may hold
+// (67108864 bytes, 64 MiB)", for the window "文档过大：data.xml共209715200字节，剖面最多67108864
+// 字节（64 MiB）". `bytes` 0: a size not known, only that it is larger (the count is left out).
+std::string SectionTooLargeReason(const std::string& what, std::uint64_t bytes);
+std::wstring SectionTooLargeText(const std::string& what, std::uint64_t bytes);
+
+// The window's words for a section that memory ran out on while it was read.
+inline constexpr wchar_t kSectionOutOfMemoryText[] = L"文档过大：内存不足，无法读取";
+// That refusal (TooLarge, its text check OutOfMemory), for a reader that ran out of memory
+// around the section reader.
+SectionReadResult SectionOutOfMemory();
 
 // The refusal of a newer version, as the program has always worded it.
 inline constexpr char kNewerVersionText[] = "错误！较高版本文件";

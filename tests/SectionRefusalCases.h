@@ -253,6 +253,57 @@ inline std::vector<Case> Cases() {
          true, "文档已损坏：地层分区0的边界点号多于10个，超出剖面的点所能构成的"},
     };
     cases.insert(cases.end(), std::begin(outlines), std::end(outlines));
+
+    // Names longer than any the program keeps: the value named by its place, its text quoted
+    // short (cut at a character's start).
+    const std::string cjk501 = Repeated("土", 501);
+    const Case names[] = {
+        {"a soil name of 501 characters", SectionWithSoilList(("<Soil key=\"1\" name=\"" + cjk501 + "\"/>").c_str()),
+         SectionRefusal::OutOfRange,
+         "the value at Korvane/SoilList/Soil[1]/@name \"" + Repeated("土", 13) + "...\" is longer than 500 characters",
+         true, "文档中的Korvane/SoilList/Soil[1]/@name为\"" + Repeated("土", 13) + "...\"，超过500个字符"},
+        {"a project name of 501 characters",
+         SectionText("33", [](CMySlide& s) { s.m_setting.Name = std::wstring(501, L'x'); }), SectionRefusal::OutOfRange,
+         "the value at Korvane/Setting/Name \"" + std::string(40, 'x') + "...\" is longer than 500 characters", true,
+         "文档中的Korvane/Setting/Name为\"" + std::string(40, 'x') + "...\"，超过500个字符"},
+    };
+    cases.insert(cases.end(), std::begin(names), std::end(names));
+
+    // What the reader takes as one value, given twice: XML forbids an attribute twice in one
+    // element, and an element the reader takes one of would have the other dropped without a word.
+    // Named by its place, a list's entry by its number where its list holds several.
+    const std::string soilLine = SectionText("33", [](CMySlide& s) {
+        s.m_soil.SoilPntLists[1].id = 1;
+        s.m_soil.SoilPntLists[1].OriginPoints = {CPntStr(0, 5), CPntStr(12, 5)};
+    });
+    const Case repeats[] = {
+        {"an attribute given twice", WithCode("seismicFh=\"0.000000\"", "seismicFh=\"0.1\" seismicFh=\"45\""),
+         SectionRefusal::Repeated, "Korvane/Seismic/Info/@seismicFh is given twice", true,
+         "文档中的Korvane/Seismic/Info/@seismicFh出现了2次，只应有一个"},
+        {"a soil's attribute given twice, the second no number",
+         SectionWithSoilList("<Soil key=\"1\" name=\"土\" fi=\"18\" fi=\"abc\"/><Soil key=\"2\" name=\"砂\"/>"),
+         SectionRefusal::Repeated, "Korvane/SoilList/Soil[1]/@fi is given twice", true,
+         "文档中的Korvane/SoilList/Soil[1]/@fi出现了2次，只应有一个"},
+        {"a setting given twice", WithCode("<SliceNum>30</SliceNum>", "<SliceNum>30</SliceNum><SliceNum>999</SliceNum>"),
+         SectionRefusal::Repeated, "Korvane/Setting/SliceNum is given twice", true,
+         "文档中的Korvane/Setting/SliceNum出现了2次，只应有一个"},
+        {"a list given three times", SectionWithSoilList("<Soil key=\"1\" name=\"土\"/></SoilList><SoilList/><SoilList>"),
+         SectionRefusal::Repeated, "Korvane/SoilList is given 3 times", true,
+         "文档中的Korvane/SoilList出现了3次，只应有一个"},
+        {"a list inside a list's entry given twice",
+         Replaced(soilLine, "<SoilPntList key=\"1\" id=\"1\"><OriginPoints",
+                  "<SoilPntList key=\"1\" id=\"1\"><OriginPoints num=\"0\"/><OriginPoints"),
+         SectionRefusal::Repeated, "Korvane/SoilPntLists/SoilPntList[1]/OriginPoints is given twice", true,
+         "文档中的Korvane/SoilPntLists/SoilPntList[1]/OriginPoints出现了2次，只应有一个"},
+        {"the header's version given twice", Replaced(SectionText("33"), "fileVer=\"33\"", "fileVer=\"33\" fileVer=\"34\""),
+         SectionRefusal::Repeated, "Korvane/@fileVer is given twice", true, "文档中的Korvane/@fileVer出现了2次，只应有一个"},
+        {"the header's states given twice",
+         Replaced(SectionText("33"), "<Status ", "<Status displayStatus=\"2001\"/><Status "), SectionRefusal::Repeated,
+         "Korvane/Status is given twice", true, "文档中的Korvane/Status出现了2次，只应有一个"},
+        {"a second section after the first", SectionText("33") + "<Korvane fileVer=\"33\"/>", SectionRefusal::Repeated,
+         "Korvane is given twice", true, "文档中的Korvane出现了2次，只应有一个"},
+    };
+    cases.insert(cases.end(), std::begin(repeats), std::end(repeats));
     return cases;
 }
 

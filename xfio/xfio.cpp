@@ -12,6 +12,7 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <new>
 #include <set>
 #include <string>
 #include <system_error>
@@ -577,11 +578,25 @@ bool ReadFileEntry(const std::string& path, const std::string& name, std::string
 
 bool ReadFileEntryUpTo(const std::string& path, const std::string& name, std::string& content,
                        std::uint64_t limit) noexcept {
+    EntryRefusal why = EntryRefusal::None;
+    std::uint64_t declared = 0;
+    return ReadFileEntryUpTo(path, name, content, limit, why, declared);
+}
+
+bool ReadFileEntryUpTo(const std::string& path, const std::string& name, std::string& content,
+                       std::uint64_t limit, EntryRefusal& why, std::uint64_t& declared) noexcept {
+    why = EntryRefusal::Unreadable;
+    declared = 0;
     try {
         ContainerFile file;
         Directory directory;
         CentralEntry entry;
         if (name.empty() || !file.Open(path) || !FindEntry(file, name, directory, entry)) return false;
+        declared = entry.unpacked;
+        if (entry.unpacked > limit) {
+            why = EntryRefusal::TooLarge;
+            return false;
+        }
         std::string text;
         const bool ok = ReadEntry(
             file, directory, entry, limit,
@@ -589,28 +604,19 @@ bool ReadFileEntryUpTo(const std::string& path, const std::string& name, std::st
                 text.append(p, n);
                 return true;
             },
-            [&](std::uint64_t declared, std::uint64_t most) {
+            [&](std::uint64_t declaredSize, std::uint64_t most) {
                 // Room for the whole entry at once (a large entry grown step by step is copied
                 // over and over); a header that claims more than the packed data can give gets
                 // no more than that.
-                text.reserve(static_cast<std::size_t>(std::min(declared, most)));
+                text.reserve(static_cast<std::size_t>(std::min(declaredSize, most)));
             });
         if (!ok) return false;
         content = std::move(text);
+        why = EntryRefusal::None;
         return true;
-    } catch (...) {
+    } catch (const std::bad_alloc&) {
+        why = EntryRefusal::OutOfMemory;
         return false;
-    }
-}
-
-bool FileEntrySize(const std::string& path, const std::string& name, std::uint64_t& size) noexcept {
-    try {
-        ContainerFile file;
-        Directory directory;
-        CentralEntry entry;
-        if (name.empty() || !file.Open(path) || !FindEntry(file, name, directory, entry)) return false;
-        size = entry.unpacked;
-        return true;
     } catch (...) {
         return false;
     }

@@ -89,10 +89,18 @@ XFIO_API SaveResult SaveFileEntriesUpTo(const std::string& path, const std::vect
 XFIO_API bool ReadFileEntryUpTo(const std::string& path, const std::string& name, std::string& content,
                                 std::uint64_t limit) noexcept;
 
-// The unpacked size entry `name` of the container at `path` declares, read from the container's
-// directory without unpacking anything: for saying why an entry was refused as too large. False,
-// with `size` untouched, when the container or the entry cannot be found.
-XFIO_API bool FileEntrySize(const std::string& path, const std::string& name, std::uint64_t& size) noexcept;
+// Why ReadFileEntryUpTo refused an entry, for a reader that words its refusals apart.
+enum class EntryRefusal {
+    None,         // read
+    Unreadable,   // no container, no such entry, or an entry that fails a check (damaged)
+    TooLarge,     // the entry declares more than the limit: refused from the container's
+                  // directory, nothing unpacked
+    OutOfMemory,  // memory ran out while the entry was unpacked
+};
+// ReadFileEntryUpTo, saying why it refused: `why` takes the refusal, and `declared` the unpacked
+// size the container's directory gives for the entry (0 when there is none).
+XFIO_API bool ReadFileEntryUpTo(const std::string& path, const std::string& name, std::string& content,
+                                std::uint64_t limit, EntryRefusal& why, std::uint64_t& declared) noexcept;
 
 }  // namespace xfio
 

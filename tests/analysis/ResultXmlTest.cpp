@@ -279,14 +279,8 @@ TEST(ResultXml, ReadsWhatTheTreeReads) {
          "<Result><Info/><ScanArcList num=\"0\"/><SliceList/><AnchorList/><SliceLine/><UpWaterPolyList/>"
          "<DownWaterPolyList/></Result>",
          true},
-        {"a second list after the first: the first is read",
-         Results("<Arc id=\"1\"/></ScanArcList><ScanArcList><Arc id=\"2\"/><Arc id=\"3\"/>"), true},
         {"a list of the same name inside Info only", "<Result><Info><ScanArcList><Arc/></ScanArcList></Info></Result>",
          false},
-        {"another root first, a second Result after",
-         "<Other><ScanArcList><Arc id=\"7\"/></ScanArcList></Other>" + Results("<Arc id=\"1\"/>") +
-             Results("<Arc id=\"2\"/>"),
-         true},
         {"a byte-order mark and the declaration", "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n" + Results(two), true},
         {"what follows a NUL is not read",
          Results("<Arc id=\"1\"/>") + std::string(1, '\0') + "<Result><ScanArcList><Arc/></ScanArcList></Result>", true},
@@ -358,11 +352,24 @@ TEST(ResultXml, RefusesWhatGoesBeyondItsLimits) {
          Roomy(), "XML元素嵌套超过64层"},
         {"a text cut short", written.substr(0, written.size() / 2), Roomy(), "XML格式错误："},
         {"an attribute of a trial given twice", Results("<Arc id=\"0\"/><Arc Fs=\"1\" id=\"1\" Fs=\"2\"/>"), Roomy(),
-         "同一元素的属性重复：Result/ScanArcList/Arc[2]/@Fs"},
+         "XML中的Result/ScanArcList/Arc[2]/@Fs出现了2次，只应有一个"},
         {"an attribute given twice among many", Results("<Arc" + attributes40 + " a17=\"2\"/>"), Roomy(),
-         "同一元素的属性重复：Result/ScanArcList/Arc[1]/@a17"},
+         "XML中的Result/ScanArcList/Arc[1]/@a17出现了2次，只应有一个"},
         {"an attribute given twice in a foreign element of the list", Results("<Note x=\"1\" x=\"1\"/>"), Roomy(),
-         "同一元素的属性重复：Result/ScanArcList/Note/@x"},
+         "XML中的Result/ScanArcList/Note/@x出现了2次，只应有一个"},
+        // One value, or one list, where the text gives two: neither is taken for the other.
+        {"a second trial list after the first",
+         Results("<Arc id=\"1\"/></ScanArcList><ScanArcList><Arc id=\"2\"/><Arc id=\"3\"/>"), Roomy(),
+         "XML中的Result/ScanArcList出现了2次，只应有一个"},
+        {"another root first, a second Result after",
+         "<Other><ScanArcList><Arc id=\"7\"/></ScanArcList></Other>" + Results("<Arc id=\"1\"/>") +
+             Results("<Arc id=\"2\"/>"),
+         Roomy(), "XML中的Result出现了2次，只应有一个"},
+        {"a state given twice", Results("", "<Status>1013</Status><Status>1011</Status><MinFs>0</MinFs>"), Roomy(),
+         "XML中的Result/Info/Status出现了2次，只应有一个"},
+        {"an attribute outside the trial list given twice",
+         Replaced(Results(""), "<SliceList/>", "<SliceList num=\"0\" num=\"1\"/>"), Roomy(),
+         "XML中的Result/SliceList/@num出现了2次，只应有一个"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -412,7 +419,7 @@ TEST(ResultXml, HostileTrialListsStayWithinBounds) {
         for (int i = 0; i < 200'000; ++i) wide += " a" + std::to_string(i) + "=\"1\"";
         wide += " a0=\"2\"/>";
         const ResultXmlRead repeated = ReadResultXml(Results(wide), l, b);
-        EXPECT_EQ(Utf8FromWide(repeated.why), "同一元素的属性重复：Result/ScanArcList/Arc[1]/@a0");
+        EXPECT_EQ(Utf8FromWide(repeated.why), "XML中的Result/ScanArcList/Arc[1]/@a0出现了2次，只应有一个");
 
         std::string comments;
         for (int i = 0; i < 1'000'000; ++i) comments += "<!-- <Arc/> -->";

@@ -13,6 +13,8 @@
 #include <QTest>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -26,6 +28,7 @@
 #include "app/CommandLine.h"
 #include "platform/SettingsStore.h"
 #include "platform/Text.h"
+#include "tests/FoundSections.h"
 #include "tests/HiddenMarkupTexts.h"
 #include "xfio/xfio.h"
 
@@ -340,6 +343,78 @@ TEST_F(StartupTest, DocumentsHidingANestBehindADocumentTypeAreRefused) {
         EXPECT_EQ(lines.back(), L">>“result01.xml”未读取：含文档类型声明（<!DOCTYPE，第2行），不予读取");
     };
     EXPECT_EXIT(RunBounded(3ull << 30, 60, openTheResults), ::testing::ExitedWithCode(0), "");
+}
+
+namespace {
+
+// A figure of /proc/self/status in kB ("VmHWM", "VmRSS"); 0 when it is not there.
+long StatusKilobytes(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(key + ":", 0) == 0) return std::stol(line.substr(key.size() + 1));
+    return 0;
+}
+
+}  // namespace
+
+// Documents as users came upon them (tests/FoundSections.h), opened in the running window: a
+// soil name of 50 MB, which the window read and drew at some 900 MB, is refused for its length;
+// one of 200 MB, on which the window ran out of memory, is refused by the size the container
+// gives, unread; a value given twice is refused naming what is repeated. Each in the box under
+// the file's path, the start page staying. The opens run in a child under 3 GiB of address space
+// and a minute; each open's time and the memory it adds are held far below the reading's former
+// cost (about 1 s and 100 MB for the 50 MB name).
+TEST_F(StartupTest, FoundSectionsAreRefusedWithinBounds) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto openThem = [&] {
+        std::string homogeneous;
+        ASSERT_TRUE(xfio::ReadFileEntry(std::string(KORVANE_EXAMPLES_DIR) + "/homogeneous_slope.kvan", "data.xml",
+                                        homogeneous));
+        struct Case {
+            std::string label, path;
+            QString says;
+        };
+        std::vector<Case> cases;
+        const std::string name50 = (documents / "名称50M.kvan").string();
+        ASSERT_TRUE(found_sections::WriteLongSoilName(homogeneous, 50'000'000, name50));
+        cases.push_back({"a soil name of 50 MB", name50,
+                         QStringLiteral("文档中的Korvane/SoilList/Soil[1]/@name为\"") + QString(40, QLatin1Char('a')) +
+                             QStringLiteral("...\"，超过500个字符")});
+        const std::string name200 = (documents / "名称200M.kvan").string();
+        ASSERT_TRUE(found_sections::WriteLongSoilName(homogeneous, 200'000'000, name200));
+        cases.push_back({"a soil name of 200 MB", name200,
+                         QStringLiteral("文档过大：data.xml共%1字节，剖面最多67108864字节（64 MiB）")
+                             .arg(found_sections::LongSoilNameSize(homogeneous, 200'000'000))});
+        for (const found_sections::Repeat& r : found_sections::kRepeats) {
+            std::string sample;
+            ASSERT_TRUE(xfio::ReadFileEntry(std::string(KORVANE_EXAMPLES_DIR) + "/" + r.example + ".kvan", "data.xml",
+                                            sample));
+            const std::string text = found_sections::WithRepeat(sample, r);
+            ASSERT_FALSE(text.empty()) << r.label;
+            const std::string path = (documents / ("repeated " + std::to_string(cases.size()) + ".kvan")).string();
+            ASSERT_TRUE(xfio::SaveFileEntries(path, {xfio::SaveEntry::Text("data.xml", text)}).ok);
+            cases.push_back({r.label, path,
+                             QStringLiteral("文档中的") + QString::fromUtf8(r.place) + QStringLiteral("出现了2次，只应有一个")});
+        }
+        Start();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.label);
+            SeenBox box;
+            auto answer = AnswerBox(box);
+            std::ofstream("/proc/self/clear_refs") << "5";  // the high-water mark from here
+            const long before = StatusKilobytes("VmRSS");
+            const auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(app->OpenDocumentFile(QString::fromStdString(c.path)), nullptr);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            const long added = StatusKilobytes("VmHWM") - before;
+            EXPECT_TRUE(box.shown);
+            EXPECT_EQ(box.text, QStringLiteral("打开文档失败。\n") + QString::fromStdString(c.path) + "\n" + c.says);
+            EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+            EXPECT_LT(seconds, 10.0);
+            EXPECT_LT(added, 300'000) << "kB";
+        }
+    };
+    EXPECT_EXIT(RunBounded(3ull << 30, 60, openThem), ::testing::ExitedWithCode(0), "");
 }
 
 // A sample section with a value a document may not hold (a code that is no whole number, which

@@ -411,7 +411,7 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
         // XML forbids it; the first of the two is not taken for the trial's factor.
         {"done, an attribute of a trial given twice",
          {{"data.xml", calculated}, {"result01.xml", Replaced(results, "Fs=\"1.125\"", "Fs=\"1.125\" Fs=\"9\"")}},
-         true, {}, {unreadLine, refused + "同一元素的属性重复：Result/ScanArcList/Arc[2]/@Fs"}, 2001, 1011, false},
+         true, {}, {unreadLine, refused + "XML中的Result/ScanArcList/Arc[2]/@Fs出现了2次，只应有一个"}, 2001, 1011, false},
         {"done, result01.xml without its slices",
          {{"data.xml", calculated},
           {"result01.xml", Replaced(Replaced(results, "<SliceList", "<SliceLost"), "</SliceList>", "</SliceLost>")}}, true, {},

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "DialogTestSupport.h"
+#include "tests/FoundSections.h"
 #include "tests/SectionRefusalCases.h"
 #include "tests/TempFolder.h"
 #include "app/CListCellColor.h"
@@ -510,6 +511,33 @@ TEST(CSoilInfoDlg, ImportThatTakesNothingLeavesTheTable) {
         ExpectSameSoils(dlg->m_soils, given);
         ExpectNumbered(*dlg);
     }
+}
+
+// A document whose model is larger than any section may be is refused by the size its container
+// gives, before any of it is unpacked, and the box says what is too large; the table stays.
+TEST(CSoilInfoDlg, ImportOfAModelTooLargeSaysSo) {
+    TempFolder dir;
+    const std::string model = ModelXml("<Soil key=\"1\" name=\"粉质黏土\"/>");
+    const std::string path = (dir / "large.kvan").string();
+    const std::size_t letters = kMaxSectionXmlBytes;
+    ASSERT_TRUE(found_sections::WriteLongSoilName(model, letters, path));
+    const std::vector<CSoilInfo> given = Soils(3);
+    auto dlg = Open(given);
+    const std::vector<Box> boxes = Import(*dlg, QFile::decodeName(path.c_str()));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, QStringLiteral("导入文件失败！\n文档过大：data.xml共%1字节，剖面最多67108864字节（64 MiB）")
+                                 .arg(found_sections::LongSoilNameSize(model, letters)));
+    ExpectSameSoils(dlg->m_soils, given);
+}
+
+// A name is kept at the longest a document holds, so that the section saved reads back.
+TEST(CSoilInfoDlg, NameIsKeptAtTheLongestADocumentHolds) {
+    auto dlg = Open(Soils(2));
+    dlg->m_list->CommitCellText(0, Dlg::kNameCol, QString(600, QChar(0x571F)));
+    EXPECT_EQ(dlg->m_soils[0].name, std::wstring(kMaxXmlNameLength, L'土'));
+    EXPECT_EQ(Cell(*dlg->m_list, 0, Dlg::kNameCol), QString(int(kMaxXmlNameLength), QChar(0x571F)));
+    dlg->m_list->CommitCellText(1, Dlg::kNameCol, QString(int(kMaxXmlNameLength), QLatin1Char('a')));
+    EXPECT_EQ(dlg->m_soils[1].name, std::wstring(kMaxXmlNameLength, L'a'));
 }
 
 // A document of the previous version, translated by the reader, imports like a current one.

@@ -55,6 +55,9 @@ TEST(PaletteLayoutFile, WhereTheElementIsFound) {
         {"elements nested 64 deep", "<HARVIL>" + kSet + Repeated("<a>", 63) + Repeated("</a>", 63) + "</HARVIL>", true},
         {"an unknown dock side", R"(<HARVIL><PaletteSet dock="middle" floating="0" x="0" y="0" width="300" height="700"/></HARVIL>)", false},
         {"a size that is no number", R"(<HARVIL><PaletteSet dock="left" floating="0" x="0" y="0" width="wide" height="700"/></HARVIL>)", false},
+        // One layout, one value each: a second would be dropped without a word.
+        {"the layout given twice", "<HARVIL>" + kSet + kSet + "</HARVIL>", false},
+        {"a side given twice", R"(<HARVIL><PaletteSet dock="right" dock="left" floating="0" x="1" y="2" width="300" height="700"/></HARVIL>)", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

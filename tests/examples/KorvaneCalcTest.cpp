@@ -24,6 +24,7 @@
 #include "model/CMySlide.h"
 #include "platform/Text.h"
 #include "tests/BelowTheSectionCase.h"
+#include "tests/FoundSections.h"
 #include "tests/HiddenMarkupTexts.h"
 #include "tests/MethodRuleCases.h"
 #include "tests/OldDocumentText.h"
@@ -271,7 +272,7 @@ TEST(KorvaneCalc, FilesThatAreNoSectionGiveOneLineAndExitTwo) {
     std::ofstream(dir / "sparse.kvan").close();
     fs::resize_file(dir / "sparse.kvan", std::uintmax_t{8} << 30);
     std::ofstream(dir / "just-too-large.xml").close();
-    fs::resize_file(dir / "just-too-large.xml", (std::uintmax_t{256} << 20) + 1);
+    fs::resize_file(dir / "just-too-large.xml", kMaxSectionXmlBytes + 1);
 
     const std::string limits = "ulimit -v 2097152; exec timeout 20 ";
     // The superuser reads any file whatever its mode; without these two privileges it may not.
@@ -290,9 +291,9 @@ TEST(KorvaneCalc, FilesThatAreNoSectionGiveOneLineAndExitTwo) {
         {"a FIFO nobody writes to", (dir / "fifo.kvan").string(), "not a regular file (a FIFO)", ""},
         {"a device that never ends", "/dev/zero", "not a regular file (a device)", ""},
         {"8 GiB of holes", (dir / "sparse.kvan").string(),
-         "too large for a section text: 8589934592 bytes, more than 268435456 (256 MiB)", ""},
-        {"one byte over 256 MiB", (dir / "just-too-large.xml").string(),
-         "too large for a section text: 268435457 bytes, more than 268435456 (256 MiB)", ""},
+         "the file is too large: 8589934592 bytes, more than a section may hold (67108864 bytes, 64 MiB)", ""},
+        {"one byte over 64 MiB", (dir / "just-too-large.xml").string(),
+         "the file is too large: 67108865 bytes, more than a section may hold (67108864 bytes, 64 MiB)", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -789,9 +790,10 @@ void WriteFloodDocument(const std::string& path, const std::string& piece, std::
 
 // A few hundred kilobytes of "<J/>" elements once took the runner gigabytes and minutes. Counted
 // before the tree grows, they are refused at once with the count, within 1 GiB of address space
-// and a few seconds of the bound; a document with as many nodes as a section may hold, each with
-// its text, is read to the end (and refused for what it lacks, not for the memory it took)
-// within 2 GiB.
+// and a few seconds of the bound; 240 MB of them are refused by their bytes, before any is
+// unpacked. A document with as many nodes as a section may hold, each with its text, as many
+// bytes as a section may hold, is read to the end (and refused for what it lacks, not for the
+// memory it took) within 2 GiB.
 TEST(KorvaneCalc, DocumentsOfMillionsOfElementsAreRefusedBeforeTheyAreRead) {
     const TempFolder dir;
     struct Case {
@@ -805,9 +807,10 @@ TEST(KorvaneCalc, DocumentsOfMillionsOfElementsAreRefusedBeforeTheyAreRead) {
         {"5 million empty elements (20 MB of text)", "<J/>", 5'000'000, "ulimit -v 1048576; exec timeout 120 ",
          "too many XML nodes for a section: 5000002 elements and attributes, more than 1000000"},
         {"60 million empty elements (240 MB of text)", "<J/>", 60'000'000, "ulimit -v 1048576; exec timeout 120 ",
-         "too many XML nodes for a section: 60000002 elements and attributes, more than 1000000"},
-        // 499,999 elements with one attribute of 520 bytes: 1,000,000 nodes in all, 264 MB of text.
-        {"as many nodes as a section may hold, 264 MB", "<J a=\"" + std::string(520, 'x') + "\"/>", 499'999,
+         "data.xml is too large: 240000032 bytes, more than a section may hold (67108864 bytes, 64 MiB)"},
+        // 499,999 elements with one attribute of 125 bytes: 1,000,000 nodes in all, 67 MB of text, just
+        // below the bytes a section may hold.
+        {"as many nodes and bytes as a section may hold", "<J a=\"" + std::string(125, 'x') + "\"/>", 499'999,
          "ulimit -v 2097152; exec timeout 300 ", "damaged section: No such node (Korvane.SoilList)"},
     };
     for (const Case& c : cases) {
@@ -868,6 +871,64 @@ TEST(KorvaneCalc, MarkupHiddenFromTheScanIsRefused) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.rfind("korvane-calc: " + path + ": " + c.why, 0), 0u) << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+
+// Sizes the node count does not see (tests/FoundSections.h): a soil name of 50 MB, read and
+// calculated after 14.6 s at 863 MB, is refused for its length; one of 200 MB, which ran out of
+// memory, is refused by the size the container gives, nothing of it unpacked. Each with one line
+// saying what is too large, within 300 MiB of address space and 20 s (the reading takes about
+// 1 s and 100 MB, and 0.05 s).
+TEST(KorvaneCalc, NamesAndTextsTooLargeAreRefusedAtOnce) {
+    const TempFolder dir;
+    const std::string homogeneous = ReadAll(ExampleXmlPath("homogeneous_slope"));
+    const std::string limits = "ulimit -v 307200; exec timeout 20 ";
+    struct Case {
+        const char* label;
+        std::size_t bytes;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"a soil name of 50 MB", 50'000'000,
+         "the value at Korvane/SoilList/Soil[1]/@name \"" + std::string(40, 'a') + "...\" is longer than 500 characters"},
+        {"a soil name of 200 MB", 200'000'000,
+         "data.xml is too large: " + std::to_string(found_sections::LongSoilNameSize(homogeneous, 200'000'000)) +
+             " bytes, more than a section may hold (67108864 bytes, 64 MiB)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string path = (dir / "long name.kvan").string();
+        ASSERT_TRUE(found_sections::WriteLongSoilName(homogeneous, c.bytes, path));
+        const Result r = RunCalc({path}, limits);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "korvane-calc: " + path + ": " + c.why + "\n");
+    }
+    // With less memory than the reading takes (the text and its tree, some 100 MB), the same file
+    // is refused as too large to read, not as an exception's name, whichever allocation fails.
+    const std::string path = (dir / "long name.kvan").string();
+    ASSERT_TRUE(found_sections::WriteLongSoilName(homogeneous, 50'000'000, path));
+    const Result r = RunCalc({path}, "ulimit -v 81920; exec timeout 20 ");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.err.starts_with("korvane-calc: " + path + ": ") && r.err.ends_with(" is too large to read: out of memory\n"))
+        << r.err;
+}
+
+// A value given twice (tests/FoundSections.h), which ran with the first and dropped the second
+// without a word, is refused with one line naming what is repeated; the samples themselves run
+// (RunsEachExample).
+TEST(KorvaneCalc, ValuesGivenTwiceAreRefusedWithTheirPlace) {
+    const TempFolder dir;
+    for (const found_sections::Repeat& c : found_sections::kRepeats) {
+        SCOPED_TRACE(c.label);
+        const std::string text = found_sections::WithRepeat(ReadAll(ExampleXmlPath(c.example)), c);
+        ASSERT_FALSE(text.empty());
+        const std::string path = (dir / "repeated.xml").string();
+        std::ofstream(path, std::ios::binary) << text;
+        const Result r = RunCalc({path}, "ulimit -v 1048576; exec timeout 20 ");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "korvane-calc: " + path + ": " + c.place + " is given twice\n");
     }
 }
 

@@ -170,6 +170,73 @@ TEST(EntitiesText, TextOfMoreNodesThanTheBoundIsRefused) {
     EXPECT_TRUE(records.empty());
 }
 
+// The node bound does not see bytes: one attribute of 40 MB is a few nodes. A text of more than
+// kEntitiesTextMaxBytes is refused before it is scanned; the largest copy the node bound lets
+// through, in the plug-in's own layout at the widest coordinates, stays well below it.
+TEST(EntitiesText, TextOfMoreBytesThanTheBoundIsRefused) {
+    CadEntities records;
+    XmlTextRead xml;
+    const std::string head = Entities("<polyline><Point x=\"");
+    const std::string over = head + std::string(kEntitiesTextMaxBytes - head.size() + 1, '1');
+    EXPECT_EQ(ReadEntitiesText(over, records, nullptr, &xml), EntitiesTextStatus::NotXml);
+    EXPECT_EQ(xml.refusal, XmlTextRefusal::TooLarge);
+    EXPECT_EQ(xml.bytes, kEntitiesTextMaxBytes + 1);
+    EXPECT_EQ(XmlRefusalReason(xml, kEntitiesTextLimits), L"XML文本过大：33554433字节，超过上限33554432字节");
+
+    // The writer's line for a point at the widest coordinates, and the text of as many of them as
+    // the node bound lets through (the declaration, the root, its version and the polyline: 4
+    // nodes; 3 a point), made from that line.
+    CadPolyline two;
+    two.points = {{-1e9, -1e9}, {-999999999.5, -1e9}};
+    const std::string written = WriteEntitiesText({two});
+    const std::string point = "\t\t<Point x=\"-999999999.500000\" y=\"-1000000000.000000\"/>\n";
+    ASSERT_NE(written.find(point), std::string::npos) << written;
+    const std::size_t points = (kEntitiesTextMaxNodes - 4) / 3;
+    const std::string start = written.substr(0, written.find("\t\t<Point"));
+    const std::string end = written.substr(written.rfind("/>\n") + 3);
+    const std::size_t largest = start.size() + points * point.size() + end.size();
+    EXPECT_LT(largest, kEntitiesTextMaxBytes * 2 / 3) << largest;
+}
+
+// XML forbids an attribute twice in an element, and an arc's or a text's children are one value
+// each: either given twice refuses the text, naming what is repeated, rather than taking one and
+// dropping the other. A spline's tangents may come in any number, the last of a kind taken.
+TEST(EntitiesText, ValuesGivenTwiceRefuseTheText) {
+    struct Case {
+        const char* name;
+        std::string body;
+        const char* place;  // null: read
+    };
+    const Case cases[] = {
+        {"a point's y twice", R"(<line><Point x="0" y="0" y="5"/><Point x="10" y="0"/></line>)",
+         "entities/line/Point[1]/@y"},
+        {"a circle's radius twice", Circle("0", "0", "1") + R"(<circle><Center x0="1" y0="2"/><Radius>5</Radius>)"
+                                                            R"(<Radius>50</Radius></circle>)",
+         "entities/circle[2]/Radius"},
+        {"an arc's centre twice", R"(<arc><Center x0="1" y0="2"/><Center x0="3" y0="4"/></arc>)", "entities/arc/Center"},
+        {"a text's label twice", R"(<text><Point x="7" y="8"/><Text>a</Text><Text>b</Text></text>)",
+         "entities/text/Text"},
+        {"a spline's tangent twice", R"(<spline><StartTangent x="9" y="9"/><StartTangent x="1" y="0"/></spline>)",
+         nullptr},
+        {"points repeat", Polyline("0 0, 1 1, 2 2"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CadEntities records{CadText{}};
+        XmlTextRead xml;
+        const EntitiesTextStatus status = ReadEntitiesText(Entities(c.body), records, nullptr, &xml);
+        if (!c.place) {
+            EXPECT_EQ(status, EntitiesTextStatus::Ok);
+            continue;
+        }
+        EXPECT_EQ(status, EntitiesTextStatus::NotXml);
+        EXPECT_TRUE(records.empty());
+        EXPECT_EQ(xml.refusal, XmlTextRefusal::Repeated);
+        EXPECT_EQ(xml.place, c.place);
+        EXPECT_EQ(xml.times, 2u);
+    }
+}
+
 TEST(EntitiesText, RecognisedByItsFirstElement) {
     struct Case {
         const char* text;

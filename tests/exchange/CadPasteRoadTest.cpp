@@ -310,6 +310,38 @@ TEST(CadPasteRoad, CopiesBeyondTheReadsBoundAreRefusedWithinBounds) {
     EXPECT_EQ(r.lines, MessageList{Format(CCadData::kTooManySamples, int(kDxfMaxPoints))});
 }
 
+// An entities text is bounded in bytes as well as nodes: one of 40 MB in one attribute, which the
+// node bound let through to be copied and parsed, is refused before it is read, with the line
+// that says so. A value given twice refuses the text, naming what is repeated. All within the
+// paste's bounds.
+TEST(CadPasteRoad, EntitiesTextsAreBoundedInBytesAndRefuseRepeats) {
+    const std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?><entities version=\"1.0\"><line><Point x=\"";
+    const std::string huge = head + std::string(40'000'000, '1') + "\" y=\"0\"/></line></entities>";
+    struct Case {
+        const char* name;
+        const std::string& text;
+        int type;
+        std::wstring line;
+    };
+    const std::string twice = "<entities><line><Point x=\"0\" y=\"0\" y=\"5\"/><Point x=\"10\" y=\"0\"/></line></entities>";
+    const std::string radius = "<entities><circle><Center x0=\"1\" y0=\"2\"/><Radius>5</Radius><Radius>50</Radius></circle></entities>";
+    const Case cases[] = {
+        {"40 MB in one attribute", huge, CAD_PASTE_GROUND,
+         std::wstring(CCadData::kEntitiesRefused) + L"XML文本过大：" + std::to_wstring(huge.size()) +
+             L"字节，超过上限33554432字节"},
+        {"an attribute given twice", twice, CAD_PASTE_GROUND,
+         std::wstring(CCadData::kEntitiesRefused) + L"XML中的entities/line/Point[1]/@y出现了2次，只应有一个"},
+        {"a circle's radius given twice", radius, CAD_PASTE_ARC,
+         std::wstring(CCadData::kEntitiesRefused) + L"XML中的entities/circle/Radius出现了2次，只应有一个"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const BoundedPaste r = PasteBounded([&](MemoryClipboard& clipboard) { clipboard.SetText8(c.text); }, c.type);
+        EXPECT_EQ(r.why, "");
+        EXPECT_EQ(r.lines, MessageList{c.line});
+    }
+}
+
 // Copies of entities on many layers within the bound: the listing of what was taken and left
 // out takes time linear in what it lists (before: 17 s for 2000 layers, 31 s and 23 s for the
 // 100,000 layers, all on the window's thread). 20 lines of each listing, then the rest counted.

@@ -98,6 +98,12 @@ bool SameRecords(const std::map<int, Record>& a, const std::map<int, Record>& b)
     return true;
 }
 
+std::string Repeated(const std::string& piece, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += piece;
+    return out;
+}
+
 Sample Filled() {
     Sample s;
     s.count = -12;
@@ -300,6 +306,84 @@ TEST(PersistKit, RefusedValuesInListsAreNamedByTheirEntry) {
     } catch (const XmlValueError& e) {
         EXPECT_STREQ(e.what(),
                      "the value at Korvane/Sample/Records/Record[2]/Points/Point[2]/@y \"1..5\" is not a finite number");
+    }
+}
+
+// Where a value is read as one, each step of its path names one element or attribute: a second
+// would be dropped without a word, so the read is refused with the place, down into a list's
+// entries. The entries themselves repeat.
+TEST(PersistKit, ValuesGivenTwiceAreRefusedEntriesRepeat) {
+    const std::string records =
+        "<Records><Record key=\"1\"><Points/></Record><Record key=\"2\"><Points/><Points/></Record></Records>";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* place;  // null: read
+    };
+    const Case cases[] = {
+        {"entries repeat", "<Korvane><Sample><Line><Point/><Point/></Line><Records/></Sample></Korvane>", nullptr},
+        {"a scalar's element", "<Korvane><Sample><Name>a</Name><Name>b</Name><Line/><Records/></Sample></Korvane>",
+         "Korvane/Sample/Name"},
+        {"an element on a scalar's way", "<Korvane><Sample><Info count=\"1\"/><Info/><Line/><Records/></Sample></Korvane>",
+         "Korvane/Sample/Info"},
+        {"a list", "<Korvane><Sample><Line/><Line/><Records/></Sample></Korvane>", "Korvane/Sample/Line"},
+        {"a list inside an entry", "<Korvane><Sample><Line/>" + records + "</Sample></Korvane>",
+         "Korvane/Sample/Records/Record[2]/Points"},
+        {"the root", "<Korvane><Sample><Line/><Records/></Sample></Korvane><Korvane/>", "Korvane"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptree tree;
+        ASSERT_TRUE(ReadXmlText(c.text, {1000}, tree).Ok());
+        Sample s;
+        if (!c.place) {
+            EXPECT_NO_THROW(s.ReadWriteXml(tree, true));
+            continue;
+        }
+        try {
+            s.ReadWriteXml(tree, true);
+            ADD_FAILURE() << "read";
+        } catch (const XmlRepeatedError& e) {
+            EXPECT_EQ(e.Place(), c.place);
+            EXPECT_EQ(e.Times(), 2u);
+        }
+    }
+}
+
+// A name is at most kMaxXmlNameLength characters, whatever bytes they take; a longer one is
+// refused with its place, quoted short, and a text of megabytes is never converted.
+TEST(PersistKit, NamesLongerThanTheBoundAreRefused) {
+    struct Case {
+        const char* name;
+        std::string text;
+        bool read;
+    };
+    const Case cases[] = {
+        {"500 ASCII", std::string(500, 'a'), true},
+        {"501 ASCII", std::string(501, 'a'), false},
+        {"500 of three bytes", Repeated("土", 500), true},
+        {"501 of three bytes", Repeated("土", 501), false},
+        {"500 of four bytes, 2000 bytes", Repeated("\xF0\x9F\x8C\x8D", 500), true},
+        {"501 of four bytes", Repeated("\xF0\x9F\x8C\x8D", 501), false},
+        {"50 MB", std::string(50'000'000, 'a'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ptree tree;
+        tree.put("Korvane.Sample.Name", c.text);
+        if (c.read) {
+            EXPECT_EQ(XmlGetString(tree, "Korvane.Sample.Name", L""), WideFromUtf8(c.text));
+            continue;
+        }
+        try {
+            XmlGetString(tree, "Korvane.Sample.Name", L"");
+            ADD_FAILURE() << "read";
+        } catch (const XmlValueError& e) {
+            EXPECT_EQ(e.Value().fault, XmlValueFault::TooLong);
+            EXPECT_EQ(e.Value().place, "Korvane/Sample/Name");
+            EXPECT_LE(e.Value().text.size(), 64u);
+            EXPECT_TRUE(std::string(e.what()).ends_with("...\" is longer than 500 characters")) << e.what();
+        }
     }
 }
 

@@ -187,6 +187,12 @@ TEST(ScanXml, StopsWhereTheParserStops) {
         {"a reference without ';'", "<r>&#65</r>", false, 7},
         {"a hexadecimal reference with 'X'", "<r>&#X41;</r>", false, 5},
         {"references the parser takes", "<r a='&amp;&#x41;&#65;&#;&#x;&bogus;'>&lt;&#9;&</r>", true, 51},
+        // Each construct below is one the scan once read otherwise than the parser.
+        {"blanks between an attribute's name and '='", "<r a \t\n='1'/>", true, 13},
+        {"'<!--->' opens a comment it does not close", "<!---><r/>", false, 10},
+        {"']>' inside a CDATA section", "<r><![CDATA[a]><x>]]></r>", true, 25},
+        {"a NUL inside a comment ends the text", "<r><!-- \0 --></r>"s, false, 8},
+        {"the last code point, hexadecimal and decimal", "<r a='&#x10FFFF;'>&#1114111;</r>", true, 32},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -260,9 +264,9 @@ TEST(SaveFileEntries, FailedContainerCreatesNothing) {
 // calls run with 256 MiB. Saving: exactly the limit is saved, in one block or in pieces; one byte
 // more is refused, whether it comes in one block (refused before any of it is compressed) or as
 // the last piece, so no save writes a container that reading would refuse; the old file stays.
-// Reading: an entry one byte over the limit is refused from its header's size, and read whole
-// with a limit one byte larger; the same for a container of the zip tool. The size of the entry
-// refused can still be named, from the container's directory.
+// Reading: an entry one byte over the limit is refused from its header's size (and says so, with
+// the size), and read whole with a limit one byte larger; the same for a container of the zip
+// tool.
 TEST(SaveFileEntries, EntryLimitHoldsAtItsEdges) {
     constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
     TempFolder dir;
@@ -311,18 +315,53 @@ TEST(SaveFileEntries, EntryLimitHoldsAtItsEdges) {
         std::string content = "kept";
         EXPECT_FALSE(xfio::ReadFileEntryUpTo(path, entry, content, kLimit));
         EXPECT_EQ(content, "kept");
-        ASSERT_TRUE(xfio::ReadFileEntryUpTo(path, entry, content, kLimit + 1));
+        // Why, from the directory alone; and an entry or a container that is not there.
+        xfio::EntryRefusal why = xfio::EntryRefusal::None;
+        std::uint64_t declared = 0;
+        EXPECT_FALSE(xfio::ReadFileEntryUpTo(path, entry, content, kLimit, why, declared));
+        EXPECT_EQ(why, xfio::EntryRefusal::TooLarge);
+        EXPECT_EQ(declared, kLimit + 1);
+        EXPECT_FALSE(xfio::ReadFileEntryUpTo(path, "data.xml", content, kLimit, why, declared));
+        EXPECT_EQ(why, xfio::EntryRefusal::Unreadable);
+        EXPECT_EQ(declared, 0u);
+        EXPECT_FALSE(xfio::ReadFileEntryUpTo((dir / "missing.kvan").string(), entry, content, kLimit, why, declared));
+        EXPECT_EQ(why, xfio::EntryRefusal::Unreadable);
+        EXPECT_EQ(content, "kept");
+        ASSERT_TRUE(xfio::ReadFileEntryUpTo(path, entry, content, kLimit + 1, why, declared));
+        EXPECT_EQ(why, xfio::EntryRefusal::None);
         EXPECT_EQ(content.size(), kLimit + 1);
-        // The size a refusal can name, from the directory alone.
-        std::uint64_t size = 0;
-        EXPECT_TRUE(xfio::FileEntrySize(path, entry, size));
-        EXPECT_EQ(size, kLimit + 1);
     }
-    std::uint64_t size = 7;
-    EXPECT_FALSE(xfio::FileEntrySize(over, "data.xml", size));
-    EXPECT_FALSE(xfio::FileEntrySize(dir / "missing.kvan", "result01.xml", size));
-    EXPECT_FALSE(xfio::FileEntrySize(dir.Path(), "result01.xml", size));
-    EXPECT_EQ(size, 7u);
+    // A folder is no container: nothing declared.
+    std::string content = "kept";
+    xfio::EntryRefusal why = xfio::EntryRefusal::None;
+    std::uint64_t declared = 7;
+    EXPECT_FALSE(xfio::ReadFileEntryUpTo(dir.Path(), "result01.xml", content, kLimit, why, declared));
+    EXPECT_EQ(why, xfio::EntryRefusal::Unreadable);
+    EXPECT_EQ(declared, 0u);
+    EXPECT_EQ(content, "kept");
+}
+
+// Memory that runs out while an entry is unpacked is told apart from a damaged entry: a child
+// with 24 MiB of address space beyond what it holds reads an entry of 48 MiB of zeros.
+TEST(ReadFileEntry, MemoryThatRunsOutIsToldApart) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    TempFolder dir;
+    const fs::path file = dir / "zeros.kvan";
+    ASSERT_TRUE(xfio::SaveFileEntries(file, {Zeros("data.xml", 48u << 20, 1 << 20)}).ok);
+    const auto readUnderBound = [&] {
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t space = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + (24u << 20);
+        const rlimit bound{space, space};
+        if (::setrlimit(RLIMIT_AS, &bound) != 0) std::_Exit(3);
+        ::alarm(60);
+        std::string content = "kept";
+        xfio::EntryRefusal why = xfio::EntryRefusal::None;
+        std::uint64_t declared = 0;
+        const bool read = xfio::ReadFileEntryUpTo(file, "data.xml", content, xfio::kMaxEntrySize, why, declared);
+        std::_Exit(!read && why == xfio::EntryRefusal::OutOfMemory && declared == (48u << 20) && content == "kept" ? 0 : 1);
+    };
+    EXPECT_EXIT(readUnderBound(), ::testing::ExitedWithCode(0), "");
 }
 
 // The document calls take 256 MiB: an entry of exactly that size is saved and read back, one
