@@ -234,12 +234,12 @@ EntitiesTextStatus ReadEntitiesText(std::string_view text, CadEntities& out, std
 }
 
 std::string WriteEntitiesText(const CadEntities& entities) {
-    ptree root;
+    // Built in place under its root: a tree of a large copy is not copied again.
+    ptree doc;
+    ptree& root = doc.add_child(std::string(kRoot), ptree());
     root.put(std::string(kAttr) + ".version", "1.0");
     const EntityWriter writer{root};
     for (const CadEntity& e : entities) std::visit(writer, e);
-    ptree doc;
-    doc.add_child(std::string(kRoot), root);
     std::ostringstream out;
     boost::property_tree::write_xml(out, doc,
                                     boost::property_tree::xml_writer_make_settings<std::string>('\t', 1, "utf-8"));

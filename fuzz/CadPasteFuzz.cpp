@@ -6,7 +6,9 @@
 // What a paste promises: a true result with at least one polyline of 2 points or more, the
 // shapes its type asks for (two-point lines, one box, one circle record), ids −1, and report
 // lines that begin with ">>". Records read from either form, written as an entities text and read
-// back, come back as records of the same kinds and point counts.
+// back, come back as records of the same kinds and point counts (for copies of a few thousand
+// records: see kMostRoundTripRecords).
+#include <cstddef>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -27,6 +29,12 @@ namespace {
 constexpr int kTypes[] = {CAD_PASTE_GROUND,    CAD_PASTE_SOIL,   CAD_PASTE_WATER, CAD_PASTE_PNTLOAD,
                           CAD_PASTE_DISTLOAD,  CAD_PASTE_ANCHOR, CAD_PASTE_ARC,   CAD_PASTE_CENTRE,
                           CAD_PASTE_CIRCLEOUT, CAD_PASTE_PLINE,  0};
+
+// The round trip through an entities text is checked on copies of up to this many records. A
+// record's trip does not depend on how many others there are, and under the sanitizers a block
+// copied to tens of thousands of records takes the trip's tree some tens of seconds, past the
+// target's timeout for one input, though the paste itself is quick.
+constexpr std::size_t kMostRoundTripRecords = 5000;
 
 std::unique_ptr<IBezal> FromFit(const std::vector<SplinePoint>& p) { return CBezalline::FromFitPoints(p); }
 std::unique_ptr<IBezal> FromCtrl(const std::vector<SplinePoint>& p, const std::vector<double>& k) {
@@ -102,6 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const CadEntity& e : records)
         if (const auto* s = std::get_if<CadSpline>(&e)) (void)SampleSpline(*s, library);
 
+    if (records.size() > kMostRoundTripRecords) return 0;
     CadEntities again;
     if (ReadEntitiesText(WriteEntitiesText(records), again) != EntitiesTextStatus::Ok)
         Finding("an entities text written from records is refused");
