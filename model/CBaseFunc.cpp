@@ -119,6 +119,120 @@ struct SegmentBox {
     double size = 0.0;        // largest coordinate magnitude, for the rounding margin
 };
 
+// A box that may be empty (nothing in it: apart from every box).
+struct Extent {
+    double x0 = INFINITY, x1 = -INFINITY, y0 = INFINITY, y1 = -INFINITY;
+};
+bool Apart(const Extent& a, const Extent& b) { return a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0; }
+
+// A segment's box grown by its own share of SegmentBox::Apart's margin, its reach and the
+// rounding term: the shares of two segments add up to more than the margin of the pair, so
+// segments whose grown boxes do not overlap are Apart.
+struct GrownBox {
+    double x0, x1, y0, y1;
+    size_t index;  // the segment's index in its polyline
+};
+
+// The segment boxes of a polyline, for finding the segment pairs that can cross or touch without
+// trying every pair: a double loop costs the product of the sizes, minutes for soil lines of
+// thousands of points that meet nowhere. The grown boxes are kept sorted by their left side for a
+// sweep in x; a box with a coordinate or a reach that is not finite is never apart, and such
+// "wild" boxes are paired with every box.
+struct SegmentIndex {
+    template <class T>
+    void Build(const std::vector<T>& pl) {
+        boxes.clear();
+        grown.clear();
+        wild.clear();
+        bounds = Extent();
+        for (size_t i = 0; i + 1 < pl.size(); ++i) {
+            const SegmentBox& b = boxes.emplace_back(PointOf(pl[i]), PointOf(pl[i + 1]));
+            const double g = b.reach + 1e-9 * (1.0 + b.size);
+            const GrownBox e{b.x0 - g, b.x1 + g, b.y0 - g, b.y1 + g, i};
+            if (!(std::isfinite(e.x0) && std::isfinite(e.x1) && std::isfinite(e.y0) && std::isfinite(e.y1))) {
+                wild.push_back(e);
+                continue;
+            }
+            grown.push_back(e);
+            bounds.x0 = std::min(bounds.x0, e.x0);
+            bounds.x1 = std::max(bounds.x1, e.x1);
+            bounds.y0 = std::min(bounds.y0, e.y0);
+            bounds.y1 = std::max(bounds.y1, e.y1);
+        }
+        std::sort(grown.begin(), grown.end(), [](const GrownBox& a, const GrownBox& b) { return a.x0 < b.x0; });
+    }
+    // True when no segment of this polyline can meet one of `o`.
+    bool ApartFrom(const SegmentIndex& o) const { return wild.empty() && o.wild.empty() && Apart(bounds, o.bounds); }
+
+    static const CPntStr& PointOf(const CPntStr& p) { return p; }
+    static const CPntStr& PointOf(const ChainagePnt& p) { return p.point; }
+
+    std::vector<SegmentBox> boxes;  // by segment index
+    std::vector<GrownBox> grown;    // the finite ones, by ascending x0
+    std::vector<GrownBox> wild;     // the others
+    Extent bounds;                  // around every grown box
+};
+
+inline bool Overlap(const GrownBox& a, const GrownBox& b) {
+    return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+}
+
+// The segment pairs (i, j), i of `a` and j of `b`, that are not Apart, in ascending (i, j): the
+// order in which a double loop over all pairs meets them.
+void CrossPairs(const SegmentIndex& a, const SegmentIndex& b, std::vector<std::pair<size_t, size_t>>& out) {
+    out.clear();
+    if (a.ApartFrom(b)) return;
+    auto take = [&](const GrownBox& p, const GrownBox& q) {
+        if (!a.boxes[p.index].Apart(b.boxes[q.index])) out.emplace_back(p.index, q.index);
+    };
+    // Both lists in ascending x0: each pair whose x spans meet is found from the one of the two
+    // that begins first (a's on a tie), looking ahead in the other list.
+    const std::vector<GrownBox>& A = a.grown;
+    const std::vector<GrownBox>& B = b.grown;
+    size_t i = 0, j = 0;
+    while (i < A.size() && j < B.size()) {
+        if (A[i].x0 <= B[j].x0) {
+            for (size_t k = j; k < B.size() && B[k].x0 <= A[i].x1; ++k)
+                if (Overlap(A[i], B[k])) take(A[i], B[k]);
+            ++i;
+        } else {
+            for (size_t k = i; k < A.size() && A[k].x0 <= B[j].x1; ++k)
+                if (Overlap(A[k], B[j])) take(A[k], B[j]);
+            ++j;
+        }
+    }
+    for (const GrownBox& w : a.wild) {
+        for (const GrownBox& q : B) take(w, q);
+        for (const GrownBox& q : b.wild) take(w, q);
+    }
+    for (const GrownBox& w : b.wild)
+        for (const GrownBox& p : A) take(p, w);
+    std::sort(out.begin(), out.end());
+}
+
+// The pairs of two different segments of one polyline that are not Apart, each in both orders,
+// in ascending (i, j).
+void SelfPairs(const SegmentIndex& s, std::vector<std::pair<size_t, size_t>>& out) {
+    out.clear();
+    auto take = [&](const GrownBox& p, const GrownBox& q) {
+        if (s.boxes[p.index].Apart(s.boxes[q.index])) return;
+        out.emplace_back(p.index, q.index);
+        out.emplace_back(q.index, p.index);
+    };
+    const std::vector<GrownBox>& G = s.grown;
+    for (size_t p = 0; p < G.size(); ++p)
+        for (size_t q = p + 1; q < G.size() && G[q].x0 <= G[p].x1; ++q)
+            if (Overlap(G[p], G[q])) take(G[p], G[q]);
+    for (size_t w = 0; w < s.wild.size(); ++w) {
+        for (const GrownBox& q : G) take(s.wild[w], q);
+        for (size_t v = w + 1; v < s.wild.size(); ++v) take(s.wild[w], s.wild[v]);
+    }
+    std::sort(out.begin(), out.end());
+}
+
+// How far SplitAtCrossings lengthens each end of both lines before it looks for crossings.
+constexpr double kEndExtension = 9e-5;
+
 // The same segment, in either direction.
 inline bool SameSegment(const CPntStr& a1, const CPntStr& a2, const CPntStr& b1, const CPntStr& b2) {
     return (Same(a1, b1) && Same(a2, b2)) || (Same(a1, b2) && Same(a2, b1));
@@ -154,6 +268,57 @@ void MergeInsertions(std::vector<ChainagePnt>& list, const std::vector<ChainageP
         pl[i].id = list[i].point.id;
         pl[i].x = list[i].point.x;
         pl[i].y = list[i].point.y;
+    }
+}
+
+// A polyline as SplitAtCrossings looks at it: its chainage list with both ends lengthened by
+// kEndExtension, which lets a line that stops just short of another (within the lengthening,
+// along its end segment) still split it, and the index of the lengthened segments.
+struct CrossingLine {
+    void Build(const std::vector<CPntStr>& pl, const CBaseFunc& f) {
+        BuildChainage(pl, list, f);
+        ends[0] = list.front();
+        ends[1] = list.back();
+        f.ExtendEnds(list, kEndExtension);
+        index.Build(list);
+    }
+    // Writes the line with `inserts` merged into it to `pl`; the list is spent (Build again).
+    void Merge(const CBaseFunc& f, const std::vector<ChainagePnt>& inserts, std::vector<CPntStr>& pl) {
+        f.ExtendEnds(list, -kEndExtension);
+        // Shortening back may leave rounding in the last bits of the end points: restore them.
+        list.front() = ends[0];
+        list.back() = ends[1];
+        MergeInsertions(list, inserts, pl);
+    }
+
+    std::vector<ChainagePnt> list;
+    ChainagePnt ends[2];
+    SegmentIndex index;
+};
+
+// The points where two lines cross or touch, each as an insertion into the line it does not
+// already lie at a vertex of, at its chainage there; pairs in the order CrossPairs gives.
+void FindInsertions(const CBaseFunc& f, const CrossingLine& la, const CrossingLine& lb,
+                    const std::vector<std::pair<size_t, size_t>>& pairs, std::vector<ChainagePnt>& insA,
+                    std::vector<ChainagePnt>& insB) {
+    insA.clear();
+    insB.clear();
+    SegmentHits h;
+    const std::vector<ChainagePnt>& ca = la.list;
+    const std::vector<ChainagePnt>& cb = lb.list;
+    for (const auto& [i, j] : pairs) {
+        const CPntStr& a1 = ca[i].point;
+        const CPntStr& a2 = ca[i + 1].point;
+        const CPntStr& b1 = cb[j].point;
+        const CPntStr& b2 = cb[j + 1].point;
+        if (SameSegment(a1, a2, b1, b2)) continue;
+        IntersectInto(f, h, a1, a2, b1, b2);
+        h.RemoveDuplicates();
+        for (int k = 0; k < h.n; ++k) {
+            const CPntStr& p = h.p[k];
+            if (!Same(p, a1) && !Same(p, a2)) insA.push_back({p, ca[i].chainage + f.GetDistance(a1, p)});
+            if (!Same(p, b1) && !Same(p, b2)) insB.push_back({p, cb[j].chainage + f.GetDistance(b1, p)});
+        }
     }
 }
 
@@ -250,47 +415,47 @@ bool CBaseFunc::ExtendEnds(std::vector<ChainagePnt>& list, double d) const {
 
 bool CBaseFunc::SplitAtCrossings(std::vector<CPntStr>& a, std::vector<CPntStr>& b) const {
     if (a.size() < 2 || b.size() < 2) return false;
-    std::vector<ChainagePnt> ca, cb;
-    BuildChainage(a, ca, *this);
-    BuildChainage(b, cb, *this);
-    // Lengthening both lines a little lets a line that stops just short of the other (within the
-    // extension, along its end segment) still split it.
-    const double ext = 9e-5;
-    const ChainagePnt aEnds[2] = {ca.front(), ca.back()};
-    const ChainagePnt bEnds[2] = {cb.front(), cb.back()};
-    ExtendEnds(ca, ext);
-    ExtendEnds(cb, ext);
+    // Per thread, kept between calls: their buffers serve the next call.
+    thread_local CrossingLine la, lb;
+    thread_local std::vector<std::pair<size_t, size_t>> pairs;
+    thread_local std::vector<ChainagePnt> insA, insB;
+    la.Build(a, *this);
+    lb.Build(b, *this);
+    CrossPairs(la.index, lb.index, pairs);
+    FindInsertions(*this, la, lb, pairs, insA, insB);
+    if (!insA.empty()) la.Merge(*this, insA, a);
+    if (!insB.empty()) lb.Merge(*this, insB, b);
+    return true;
+}
 
+bool CBaseFunc::SplitAtMutualCrossings(const std::vector<std::vector<CPntStr>*>& lines, size_t maxPoints) const {
+    // Each line is looked at once and again only after it changed: for hundreds of lines the
+    // pairs are many, and most of them meet nowhere.
+    std::vector<CrossingLine> seen(lines.size());
+    size_t points = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        points += lines[i]->size();
+        if (lines[i]->size() >= 2) seen[i].Build(*lines[i], *this);
+    }
+    if (points > maxPoints) return false;
+    std::vector<std::pair<size_t, size_t>> pairs;
     std::vector<ChainagePnt> insA, insB;
-    SegmentHits h;
-    for (size_t i = 0; i + 1 < ca.size(); ++i) {
-        const CPntStr& a1 = ca[i].point;
-        const CPntStr& a2 = ca[i + 1].point;
-        for (size_t j = 0; j + 1 < cb.size(); ++j) {
-            const CPntStr& b1 = cb[j].point;
-            const CPntStr& b2 = cb[j + 1].point;
-            if (SameSegment(a1, a2, b1, b2)) continue;
-            IntersectInto(*this, h, a1, a2, b1, b2);
-            h.RemoveDuplicates();
-            for (int k = 0; k < h.n; ++k) {
-                const CPntStr& p = h.p[k];
-                if (!Same(p, a1) && !Same(p, a2))
-                    insA.push_back({p, ca[i].chainage + GetDistance(a1, p)});
-                if (!Same(p, b1) && !Same(p, b2))
-                    insB.push_back({p, cb[j].chainage + GetDistance(b1, p)});
+    for (size_t a = 0; a < lines.size(); ++a) {
+        if (lines[a]->size() < 2) continue;
+        for (size_t b = a + 1; b < lines.size(); ++b) {
+            if (lines[b]->size() < 2 || seen[a].index.ApartFrom(seen[b].index)) continue;
+            CrossPairs(seen[a].index, seen[b].index, pairs);
+            FindInsertions(*this, seen[a], seen[b], pairs, insA, insB);
+            for (auto [i, ins] : {std::pair{a, &insA}, std::pair{b, &insB}}) {
+                if (ins->empty()) continue;
+                const size_t before = lines[i]->size();
+                seen[i].Merge(*this, *ins, *lines[i]);
+                seen[i].Build(*lines[i], *this);
+                points += lines[i]->size() - before;
             }
+            if (points > maxPoints) return false;
         }
     }
-
-    ExtendEnds(ca, -ext);
-    ExtendEnds(cb, -ext);
-    // Shortening back may leave rounding in the last bits of the end points: restore them exactly.
-    ca.front() = aEnds[0];
-    ca.back() = aEnds[1];
-    cb.front() = bEnds[0];
-    cb.back() = bEnds[1];
-    if (!insA.empty()) MergeInsertions(ca, insA, a);
-    if (!insB.empty()) MergeInsertions(cb, insB, b);
     return true;
 }
 
@@ -299,22 +464,23 @@ bool CBaseFunc::SplitAtSelfCrossings(std::vector<CPntStr>& pl) const {
     std::vector<ChainagePnt> list, ins;
     BuildChainage(pl, list, *this);
     SegmentHits h;
-    const size_t nSeg = pl.size() - 1;
     // Both orders of every pair are visited, so a crossing lands on both of its segments.
-    for (size_t i = 0; i < nSeg; ++i) {
+    thread_local SegmentIndex index;
+    thread_local std::vector<std::pair<size_t, size_t>> pairs;
+    index.Build(pl);
+    SelfPairs(index, pairs);
+    for (const auto& [i, j] : pairs) {
         const CPntStr& a1 = pl[i];
         const CPntStr& a2 = pl[i + 1];
-        for (size_t j = 0; j < nSeg; ++j) {
-            const CPntStr& b1 = pl[j];
-            const CPntStr& b2 = pl[j + 1];
-            if (SameSegment(a1, a2, b1, b2)) continue;  // also i == j
-            IntersectInto(*this, h, a1, a2, b1, b2);
-            h.RemoveDuplicates();
-            for (int k = 0; k < h.n; ++k) {
-                const CPntStr& p = h.p[k];
-                if (Same(p, a1) || Same(p, a2) || Same(p, b1) || Same(p, b2)) continue;
-                ins.push_back({p, list[i].chainage + GetDistance(a1, p)});
-            }
+        const CPntStr& b1 = pl[j];
+        const CPntStr& b2 = pl[j + 1];
+        if (SameSegment(a1, a2, b1, b2)) continue;
+        IntersectInto(*this, h, a1, a2, b1, b2);
+        h.RemoveDuplicates();
+        for (int k = 0; k < h.n; ++k) {
+            const CPntStr& p = h.p[k];
+            if (Same(p, a1) || Same(p, a2) || Same(p, b1) || Same(p, b2)) continue;
+            ins.push_back({p, list[i].chainage + GetDistance(a1, p)});
         }
     }
     if (!ins.empty()) MergeInsertions(list, ins, pl);

@@ -3,6 +3,7 @@
 // the calculation's pool threads call them concurrently on their own copies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -57,6 +58,15 @@ public:
     // within 9e-5 of the other line), ordered by chainage. A line that gains nothing is left as
     // it was. False, both unchanged, when either has fewer than 2 points.
     bool SplitAtCrossings(std::vector<CPntStr>& a, std::vector<CPntStr>& b) const;
+    // SplitAtCrossings for every pair of the lines, each line with those after it in order (the
+    // first with the second, the first with the third, ..., the second with the third, ...),
+    // each pair seeing what the pairs before it inserted, with the same points as those calls
+    // would insert; the time grows with the points and the pairs of segments that come near
+    // each other rather than with their product. Stops, false, once the lines hold more than
+    // `maxPoints` points together (before it begins, or after the pair that took them past it):
+    // the lines keep what was inserted so far. Null entries are not allowed.
+    bool SplitAtMutualCrossings(const std::vector<std::vector<CPntStr>*>& lines,
+                                size_t maxPoints = SIZE_MAX) const;
     // Inserts the line's self-crossings into both crossing segments; points at segment ends add
     // nothing. False below 3 points.
     bool SplitAtSelfCrossings(std::vector<CPntStr>& pl) const;

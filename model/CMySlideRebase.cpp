@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "model/CMySlide.h"
 #include "model/Rebase.h"
@@ -247,9 +248,13 @@ void CMySlide::RebuildSoilPolygons(MessageList& msgs, int maxSplitPasses) {
     std::map<int, CSoilPntInfo>& lines = m_soil.SoilPntLists;
     // Every crossing of the soil lines becomes a vertex of both lines, so that the builder meets
     // them as shared points.
-    for (auto& [key, line] : lines) m_baseFunc.SplitAtSelfCrossings(line.Points);
-    for (auto a = lines.begin(); a != lines.end(); ++a)
-        for (auto b = std::next(a); b != lines.end(); ++b) m_baseFunc.SplitAtCrossings(a->second.Points, b->second.Points);
+    std::vector<std::vector<CPntStr>*> linePoints;
+    linePoints.reserve(lines.size());
+    for (auto& [key, line] : lines) {
+        m_baseFunc.SplitAtSelfCrossings(line.Points);
+        linePoints.push_back(&line.Points);
+    }
+    m_baseFunc.SplitAtMutualCrossings(linePoints);
 
     CSoilPolygon& sp = m_soilPolygon;
     // The regions being replaced hand their soils on to the new regions they overlap.

@@ -42,6 +42,79 @@ bool WithinMergeBox(const CPntStr& p, const CPntStr& q) {
     return std::fabs(p.x - q.x) < CSoilPolygon::kMergeTolerance && std::fabs(p.y - q.y) < CSoilPolygon::kMergeTolerance;
 }
 
+// A box in a sweep over x.
+struct Swept {
+    double lowX, hix, loy, hiy;
+    size_t index;  // in the list of boxes
+};
+
+// The pairs (i, j), i < j, of `swept` (in ascending lowX) whose boxes overlap, with keep(i, j)
+// true, appended to `pairs`: each box looks ahead at those beginning within its x span.
+template <class Keep>
+void SweepPairs(const std::vector<Swept>& swept, std::vector<std::pair<size_t, size_t>>& pairs, Keep&& keep) {
+    for (size_t p = 0; p < swept.size(); ++p) {
+        const Swept& e = swept[p];
+        for (size_t q = p + 1; q < swept.size(); ++q) {
+            const Swept& g = swept[q];
+            if (g.lowX > e.hix) break;
+            if (g.loy > e.hiy || e.loy > g.hiy) continue;
+            if (keep(e, g)) pairs.emplace_back(std::min(e.index, g.index), std::max(e.index, g.index));
+        }
+    }
+}
+
+// The pairs (i, j), i < j, of edge boxes that overlap, appended to `pairs` unsorted.
+// Hundreds of lines side by side would give each edge's x span thousands of boxes to pass over
+// (seconds for a section of many layers): where every coordinate is finite, the boxes are
+// first dealt into horizontal bands, each box into every band its y span meets, and swept band
+// by band; a pair is kept only in the band of the higher of its two lower sides, which both
+// boxes reach, so it is found once. The bands are made fewer while boxes tall enough to meet
+// many of them would be dealt out more than a few times each on average.
+void CandidatePairs(const std::vector<EdgeBox>& boxes, std::vector<std::pair<size_t, size_t>>& pairs) {
+    bool finite = true;
+    double y0 = std::numeric_limits<double>::infinity(), y1 = -y0;
+    for (const EdgeBox& b : boxes) {
+        finite = finite && std::isfinite(b.lox) && std::isfinite(b.hix) && std::isfinite(b.loy) && std::isfinite(b.hiy);
+        y0 = std::min(y0, b.loy);
+        y1 = std::max(y1, b.hiy);
+    }
+    size_t bands = finite && y1 > y0 ? size_t(std::sqrt(double(boxes.size()))) : 1;
+    constexpr size_t kDealsPerBox = 4;
+    auto bandOf = [&](double y) {
+        const double k = std::floor((y - y0) / (y1 - y0) * double(bands));
+        return size_t(std::clamp(k, 0.0, double(bands - 1)));
+    };
+    while (bands > 1) {
+        size_t deals = 0;
+        for (const EdgeBox& b : boxes) deals += bandOf(b.hiy) - bandOf(b.loy) + 1;
+        if (deals <= kDealsPerBox * boxes.size()) break;
+        bands /= 2;
+    }
+    if (bands <= 1) {
+        // One sweep over all. A box with a lower side that is not a number comes first, and one
+        // with other sides so fails no test: it is paired with every box it reaches.
+        auto lowX = [&](size_t i) { return std::isnan(boxes[i].lox) ? -std::numeric_limits<double>::infinity() : boxes[i].lox; };
+        std::vector<size_t> order(boxes.size());
+        for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+        std::sort(order.begin(), order.end(), [&](size_t i, size_t j) { return lowX(i) < lowX(j); });
+        std::vector<Swept> swept;
+        swept.reserve(order.size());
+        for (size_t i : order) swept.push_back({lowX(i), boxes[i].hix, boxes[i].loy, boxes[i].hiy, i});
+        SweepPairs(swept, pairs, [](const Swept&, const Swept&) { return true; });
+        return;
+    }
+    std::vector<std::vector<Swept>> dealt(bands);
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        const EdgeBox& b = boxes[i];
+        for (size_t k = bandOf(b.loy); k <= bandOf(b.hiy); ++k) dealt[k].push_back({b.lox, b.hix, b.loy, b.hiy, i});
+    }
+    for (size_t k = 0; k < bands; ++k) {
+        std::vector<Swept>& band = dealt[k];
+        std::sort(band.begin(), band.end(), [](const Swept& a, const Swept& b) { return a.lowX < b.lowX; });
+        SweepPairs(band, pairs, [&](const Swept& e, const Swept& g) { return bandOf(std::max(e.loy, g.loy)) == k; });
+    }
+}
+
 // The split records of SplitEdges, in its order: for each edge pair (e before f in key order),
 // for each shared point in the order IntersectSegments gives, first e's record, then f's.
 void FindSplits(const CBaseFunc& f, const std::map<int, CPntStr>& points,
@@ -56,21 +129,9 @@ void FindSplits(const CBaseFunc& f, const std::map<int, CPntStr>& points,
         boxes.push_back(MakeEdgeBox(key, a->second, b->second));
     }
 
-    // Sweep in x over the grown boxes to find the candidate pairs, then put them in key order.
-    std::vector<size_t> order(boxes.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    auto lowX = [&](size_t i) { return std::isnan(boxes[i].lox) ? -std::numeric_limits<double>::infinity() : boxes[i].lox; };
-    std::sort(order.begin(), order.end(), [&](size_t i, size_t j) { return lowX(i) < lowX(j); });
+    // The candidate pairs: boxes that overlap. Found by a sweep in x, then put in key order.
     std::vector<std::pair<size_t, size_t>> pairs;
-    for (size_t p = 0; p < order.size(); ++p) {
-        const EdgeBox& e = boxes[order[p]];
-        for (size_t q = p + 1; q < order.size(); ++q) {
-            const EdgeBox& g = boxes[order[q]];
-            if (lowX(order[q]) > e.hix) break;
-            if (g.loy > e.hiy || e.loy > g.hiy) continue;
-            pairs.emplace_back(std::min(order[p], order[q]), std::max(order[p], order[q]));
-        }
-    }
+    CandidatePairs(boxes, pairs);
     std::sort(pairs.begin(), pairs.end());
 
     std::vector<CPntStr> hits;
@@ -272,8 +333,10 @@ private:
 
     // Horizontal strips of equal height over the outline's y span, each listing the segments
     // (the closing one included, as the polygon test closes the ring) whose grown y span meets
-    // it. A segment spanning many strips is listed in each; an outline made mostly of such
-    // segments gets no strips and every question goes to the polygon test.
+    // it. A segment spanning many strips is listed in each; where that would list the segments
+    // more than some 32 times each, the strips are made fewer and taller until it does not (a
+    // rough surface of thousands of points would otherwise send every question to the polygon
+    // test, a pass over the whole outline each).
     void BuildStrips(const std::vector<CPntStr>& outline) {
         std::vector<StripSegment> segs;
         segs.reserve(outline.size());
@@ -290,26 +353,35 @@ private:
             m_lowY = std::min(m_lowY, p.y);
             m_highY = std::max(m_highY, p.y);
         }
-        const size_t count = std::max<size_t>(1, segs.size());
-        m_stripHeight = (m_highY - m_lowY) / double(count);
-        if (!(m_stripHeight > 0.0) || !std::isfinite(m_stripHeight)) {
-            m_stripHeight = 0.0;
-            m_strips.assign(1, segs);
-            return;
+        const size_t budget = 32 * segs.size() + 1024;
+        for (size_t count = std::max<size_t>(1, segs.size());; count = (count + 1) / 2) {
+            m_stripHeight = (m_highY - m_lowY) / double(count);
+            if (!(m_stripHeight > 0.0) || !std::isfinite(m_stripHeight)) {
+                m_stripHeight = 0.0;
+                m_strips.assign(1, segs);
+                return;
+            }
+            if (DealIntoStrips(segs, count, budget)) return;
+            if (count == 1) break;  // one strip lists each segment once: not reached
         }
+        m_strips.clear();
+    }
+    // Lists each segment in the `count` strips its span meets; false, the strips left empty, when
+    // that takes more than `budget` entries.
+    bool DealIntoStrips(const std::vector<StripSegment>& segs, size_t count, size_t budget) {
         m_strips.assign(count, {});
         size_t entries = 0;
-        const size_t budget = 32 * count + 1024;
         for (const StripSegment& s : segs) {
             const size_t first = StripOf(s.loy);
             const size_t last = StripOf(s.hiy);
             entries += last - first + 1;
             if (entries > budget) {
                 m_strips.clear();
-                return;
+                return false;
             }
             for (size_t k = first; k <= last; ++k) m_strips[k].push_back(s);
         }
+        return true;
     }
     size_t StripOf(double y) const {
         if (m_stripHeight <= 0.0) return 0;
@@ -682,14 +754,46 @@ void CSoilPolygon::TracePolygons() {
         boxes.push_back(b);
     }
     constexpr double boxSlack = 1e-9;  // box corners are exact copies of points; slack for safety
+    auto outside = [&](size_t s, size_t q) {
+        const Box& o = boxes[q];
+        const Box& i = boxes[s];
+        return i.lox < o.lox - boxSlack || i.hix > o.hix + boxSlack || i.loy < o.loy - boxSlack ||
+               i.hiy > o.hiy + boxSlack;
+    };
+    // Only the regions whose left side lies within another's x span can lie within it: with the
+    // regions by their left side each looks at the ones in its own span, not at all of them
+    // (tens of thousands of regions would otherwise cost billions of box tests). A box with a
+    // coordinate that is not a number fails no test and is looked at from every region.
+    // A region with a vertex outside another, clear of its outline (the point test's answer),
+    // has a point in its exterior and does not lie within it. Two such tests spare most of the
+    // polygon relations that the boxes leave, each of which costs far more: a region spanning
+    // the section (under the surface, above the bottom) has the boxes of all the others inside
+    // its own.
+    auto VertexOutside = [this](const std::vector<CPntStr>& inner, const std::vector<CPntStr>& outer) {
+        if (inner.empty()) return false;
+        return !m_geoFunc.IsPointInPolygon(outer, inner.front()) ||
+               !m_geoFunc.IsPointInPolygon(outer, inner[inner.size() / 2]);
+    };
+    auto hasNaN = [](const Box& b) { return std::isnan(b.lox) || std::isnan(b.hix) || std::isnan(b.loy) || std::isnan(b.hiy); };
+    std::vector<size_t> byLeft, wild;
+    for (size_t i = 0; i < boxes.size(); ++i) (hasNaN(boxes[i]) ? wild : byLeft).push_back(i);
+    std::sort(byLeft.begin(), byLeft.end(), [&](size_t a, size_t b) { return boxes[a].lox < boxes[b].lox; });
+    std::vector<size_t> candidates;
     for (size_t q = 0; q < m_polygons.size(); ++q) {
-        for (size_t s = 0; s < m_polygons.size(); ++s) {
-            if (s == q) continue;
-            const Box& o = boxes[q];
-            const Box& i = boxes[s];
-            if (i.lox < o.lox - boxSlack || i.hix > o.hix + boxSlack || i.loy < o.loy - boxSlack ||
-                i.hiy > o.hiy + boxSlack)
-                continue;
+        candidates.clear();
+        if (hasNaN(boxes[q])) {
+            for (size_t s = 0; s < m_polygons.size(); ++s) candidates.push_back(s);
+        } else {
+            const double from = boxes[q].lox - boxSlack, to = boxes[q].hix + boxSlack;
+            auto it = std::lower_bound(byLeft.begin(), byLeft.end(), from,
+                                       [&](size_t a, double x) { return boxes[a].lox < x; });
+            for (; it != byLeft.end() && boxes[*it].lox <= to; ++it) candidates.push_back(*it);
+            candidates.insert(candidates.end(), wild.begin(), wild.end());
+        }
+        // In ascending order, as the holes are listed.
+        std::sort(candidates.begin(), candidates.end());
+        for (size_t s : candidates) {
+            if (s == q || outside(s, q) || VertexOutside(m_polygons[s].points, m_polygons[q].points)) continue;
             if (m_geoFunc.Contains(m_polygons[q].points, m_polygons[s].points))
                 m_polygons[q].InnerPolygonId.push_back(m_polygons[s].id);
         }

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "model/CBaseFunc.h"
 #include "model/CPntStr.h"
+#include "platform/Text.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace {
@@ -220,6 +222,78 @@ TEST(CBaseFunc, SplitAtCrossingsKeepsIdsAndLeavesUntouchedLinesAlone) {
     EXPECT_FALSE(f.SplitAtCrossings(line, one));
     ExpectLine(one, Pts("5 5"));
     ExpectLine(line, Pts("0 0, 10 10"));
+}
+
+// Many lines split at each other's crossings in one call insert exactly what SplitAtCrossings
+// inserts pair by pair, in the same order (each pair seeing the points the pairs before it
+// inserted): random lines that cross, touch, overlap on a lattice and stop within the
+// lengthening of each other.
+TEST(CBaseFunc, MutualCrossingsAreThoseOfEveryPairInTurn) {
+    const CBaseFunc f;
+    std::mt19937 rng(20261216);
+    auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    size_t inserted = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const int kind = trial % 4;
+        std::vector<Line> lines(size_t(pick(2, 16)));
+        for (Line& l : lines) {
+            double x = uniform(-10, 10), y = uniform(-10, 10);
+            for (int i = pick(1, 20); i > 0; --i) {
+                l.emplace_back(x, y);
+                switch (kind) {
+                case 0: x += uniform(-3, 3), y += uniform(-3, 3); break;                   // crossing walks
+                case 1: x = std::round(uniform(-5, 5)), y = std::round(uniform(-5, 5)); break;  // overlaps
+                case 2: x += uniform(0, 2), y += 1e-4 * pick(-5, 5); break;                // near-flat layers
+                default: x += 9e-5 * pick(-2, 3), y += 9e-5 * pick(-2, 3); break;          // within the ends' reach
+                }
+            }
+        }
+        std::vector<Line> pairwise = lines, together = lines;
+        for (size_t a = 0; a < pairwise.size(); ++a)
+            for (size_t b = a + 1; b < pairwise.size(); ++b) f.SplitAtCrossings(pairwise[a], pairwise[b]);
+        std::vector<Line*> all;
+        for (Line& l : together) all.push_back(&l);
+        ASSERT_TRUE(f.SplitAtMutualCrossings(all));
+        for (size_t i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE("trial " + std::to_string(trial) + ", line " + std::to_string(i));
+            ASSERT_EQ(Show(together[i]), Show(pairwise[i]));
+            EXPECT_EQ(Ids(together[i]), Ids(pairwise[i]));
+            inserted += pairwise[i].size() - lines[i].size();
+        }
+    }
+    EXPECT_GT(inserted, 10000u) << "the lines met often enough to test something";
+}
+
+// Past the points allowed the splitting stops, false, with what the pairs so far inserted; at
+// the allowance itself it finishes.
+TEST(CBaseFunc, MutualCrossingsStopPastThePointsAllowed) {
+    const CBaseFunc f;
+    // Five rising and five falling lines across each other: 25 crossings, 50 points inserted.
+    std::vector<Line> lines;
+    for (int k = 0; k < 5; ++k) {
+        lines.push_back(Pts(FormatA("0 %d, 10 %d", k, k + 10)));
+        lines.push_back(Pts(FormatA("0 %d, 10 %d", k + 10, k)));
+    }
+    auto run = [&](size_t allowed, std::vector<Line>& out) {
+        out = lines;
+        std::vector<Line*> all;
+        for (Line& l : out) all.push_back(&l);
+        return f.SplitAtMutualCrossings(all, allowed);
+    };
+    auto points = [](const std::vector<Line>& ls) {
+        size_t n = 0;
+        for (const Line& l : ls) n += l.size();
+        return n;
+    };
+    std::vector<Line> whole, cut, none;
+    ASSERT_TRUE(run(70, whole));
+    EXPECT_EQ(points(whole), 70u);
+    // Each crossing puts one point on each line: past 40 at 42, and no pair after that one.
+    EXPECT_FALSE(run(40, cut));
+    EXPECT_EQ(points(cut), 42u);
+    EXPECT_FALSE(run(19, none)) << "already past before any pair";
+    EXPECT_EQ(points(none), 20u);
 }
 
 TEST(CBaseFunc, SplitAtSelfCrossings) {
