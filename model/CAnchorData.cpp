@@ -235,7 +235,8 @@ void CAnchorData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
 
 bool CAnchorData::ImportArchive(CArchive& ar, MessageList& msgs) {
     std::vector<FlaggedItem<4>> items;  // x, y (head), length, angle
-    if (!ReadFlaggedItems(ar, items, msgs) || items.empty()) return false;
+    int leftOut = 0;
+    if (!ReadFlaggedItems(ar, items, msgs, &leftOut) || items.empty()) return false;
     // A length the anchor table cannot hold would make a section that no open reads back.
     for (const auto& [key, v] : items) {
         if (SectionLimits::kAnchorLength.Has(v[2])) continue;
@@ -251,6 +252,7 @@ bool CAnchorData::ImportArchive(CArchive& ar, MessageList& msgs) {
         a.data = 0;
     }
     msgs.push_back(Format(L">>锚杆(索)导入%d根", int(items.size())));
+    ReportLeftOut(leftOut, L"根锚杆(索)", msgs);
     return true;
 }
 
@@ -259,11 +261,16 @@ bool CAnchorData::ImportPolyline(const std::vector<std::vector<CPntStr>>& polyli
     const CBaseFunc bf;
     int key = AnchorPointOrigin.empty() ? 0 : AnchorPointOrigin.rbegin()->first;
     int added = 0;
+    int leftOut = 0;
     for (const std::vector<CPntStr>& pl : polylines) {
         if (pl.size() != 2) continue;
         const double length = bf.GetDistance(pl[0], pl[1]);
         if (length < kMinPasteLength) continue;
-        if (++key >= kPasteKeyLimit) break;
+        if (key + 1 >= kPasteKeyLimit) {
+            ++leftOut;
+            continue;
+        }
+        ++key;
         const bool vertical = std::fabs(pl[0].x - pl[1].x) <= kVerticalTolerance;
         bool firstIsHead;
         if (vertical)
@@ -284,6 +291,7 @@ bool CAnchorData::ImportPolyline(const std::vector<std::vector<CPntStr>>& polyli
         ++added;
     }
     msgs.push_back(Format(L">>导入锚杆线段%d条", added));
+    ReportLeftOut(leftOut, L"条锚杆线段", msgs);
     return added > 0;
 }
 

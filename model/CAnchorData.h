@@ -90,9 +90,10 @@ public:
     // sets its `data` to 0; other keys stay. Reports ">>锚杆(索)导入%d根" and returns true when
     // at least one entry was read. False without reading when the archive is not loading, after
     // the count alone when it is below 1, and without a message when every flag is 0. Entries
-    // from key 1000 on are read and dropped, and a value that is not a valid coordinate refuses
-    // the section (ReadFlaggedItems, model/PersistKit.h): false, nothing changed; so does a
-    // length below 0, which the anchor table cannot hold (kBadAnchorLengthLine). The section is
+    // from key 1000 on are read and dropped, counted after the report line (kKeyLimitLeftOutLine,
+    // "根锚杆(索)"), and a value that is not a valid coordinate refuses the section
+    // (ReadFlaggedItems, model/PersistKit.h): false, nothing changed; so does a length below 0,
+    // which the anchor table cannot hold (kBadAnchorLengthLine). The section is
     // read whole before anything changes: a stream that ends inside it throws
     // CArchiveEofException and leaves the anchors as they were.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
@@ -104,7 +105,8 @@ public:
     // stays below 1000. Its head, on the slope face, is the end with the larger x for direction
     // 1 (sliding to the right), the smaller x otherwise, and the upper end of a vertical segment. Its length is the segment's, its angle the direction from head to tip
     // in [0, 360) (see kPasteDegreesPerRadian). Reports ">>导入锚杆线段%d条" with the number
-    // added, also 0; true when at least one anchor was added.
+    // added, also 0, and then, when segments that would make anchors found no key below 1000,
+    // how many (kKeyLimitLeftOutLine, "条锚杆线段"); true when at least one anchor was added.
     bool ImportPolyline(const std::vector<std::vector<CPntStr>>& polylines, int direction,
                         MessageList& msgs);
 

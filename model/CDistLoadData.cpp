@@ -196,7 +196,8 @@ void CDistLoadData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
 
 bool CDistLoadData::ImportArchive(CArchive& ar, MessageList& msgs) {
     std::vector<FlaggedItem<4>> items;  // x1, y1, x2, y2
-    if (!ReadFlaggedItems(ar, items, msgs) || items.empty()) return false;
+    int leftOut = 0;
+    if (!ReadFlaggedItems(ar, items, msgs, &leftOut) || items.empty()) return false;
     for (const auto& [key, v] : items) {
         CDistLoadInfo& load = DistLoadListOrigin[key];  // a new load takes the record's defaults
         load.x1 = v[0];
@@ -206,26 +207,32 @@ bool CDistLoadData::ImportArchive(CArchive& ar, MessageList& msgs) {
         load.data = 1;
     }
     msgs.push_back(Format(L">>线荷载导入%d个", int(items.size())));
+    ReportLeftOut(leftOut, L"个线荷载", msgs);
     return true;
 }
 
 bool CDistLoadData::ImportPolyline(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) {
-    const int added = AddPastedEntries(DistLoadListOrigin, polylines, [](const std::vector<CPntStr>& pl, CDistLoadInfo& load) {
-        if (pl.empty()) return false;  // no end to put a load at
-        // From the first point to the last; the points between do not matter.
-        load.i = 0;
-        load.x1 = pl.front().x;
-        load.y1 = pl.front().y;
-        load.x2 = pl.back().x;
-        load.y2 = pl.back().y;
-        load.load1 = kPastedLoad;
-        load.load2 = kPastedLoad;
-        load.angle = kPastedAngle;
-        load.color = kPastedColor;
-        load.data = 1;
-        return true;
-    });
+    int leftOut = 0;
+    const int added = AddPastedEntries(
+        DistLoadListOrigin, polylines,
+        [](const std::vector<CPntStr>& pl, CDistLoadInfo& load) {
+            if (pl.empty()) return false;  // no end to put a load at
+            // From the first point to the last; the points between do not matter.
+            load.i = 0;
+            load.x1 = pl.front().x;
+            load.y1 = pl.front().y;
+            load.x2 = pl.back().x;
+            load.y2 = pl.back().y;
+            load.load1 = kPastedLoad;
+            load.load2 = kPastedLoad;
+            load.angle = kPastedAngle;
+            load.color = kPastedColor;
+            load.data = 1;
+            return true;
+        },
+        &leftOut);
     msgs.push_back(Format(L">>导入线荷载%d个", added));
+    ReportLeftOut(leftOut, L"个线荷载", msgs);
     return added > 0;
 }
 

@@ -78,16 +78,18 @@ public:
     // (created with the record's defaults when missing; an existing load keeps its intensities,
     // angle and color), data 1. False when the archive is not loading or n < 1 (nothing read after
     // the count), or when no item carried ends. Otherwise reports ">>线荷载导入%d个" and returns
-    // true. Items from key 1000 on are read and dropped, and a value that is not a valid
-    // coordinate refuses the section (ReadFlaggedItems, model/PersistKit.h): false, nothing
-    // changed. The section is read whole before anything changes: a stream that ends inside it
-    // throws CArchiveEofException and leaves the loads as they were.
+    // true. Items from key 1000 on are read and dropped, counted after the report line
+    // (kKeyLimitLeftOutLine, "个线荷载"), and a value that is not a valid coordinate refuses the
+    // section (ReadFlaggedItems, model/PersistKit.h): false, nothing changed. The section is
+    // read whole before anything changes: a stream that ends inside it throws
+    // CArchiveEofException and leaves the loads as they were.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
 
     // Each pasted polyline becomes a new load under the keys after the largest one, from its first
     // to its last point (points between ignored), 20 kPa at both ends, 270°. Keys stop at 999:
     // later polylines are dropped; an empty polyline adds nothing. Reports ">>导入线荷载%d个" with
-    // the number added, also 0; true when at least one was added.
+    // the number added, also 0, then how many were dropped when any was (kKeyLimitLeftOutLine,
+    // "个线荷载"); true when at least one was added.
     bool ImportPolyline(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs);
 
     // DistLoadList := DistLoadListOrigin with both ends of each load made relative to (x0, y0)

@@ -167,7 +167,8 @@ void CPntLoadData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
 
 bool CPntLoadData::ImportArchive(CArchive& ar, MessageList& msgs) {
     std::vector<FlaggedItem<2>> items;  // x, y
-    if (!ReadFlaggedItems(ar, items, msgs) || items.empty()) return false;
+    int leftOut = 0;
+    if (!ReadFlaggedItems(ar, items, msgs, &leftOut) || items.empty()) return false;
     for (const auto& [key, v] : items) {
         CPntLoadInfo& load = PntLoadListOrigin[key];  // a new load takes the record's defaults
         load.x = v[0];
@@ -175,23 +176,29 @@ bool CPntLoadData::ImportArchive(CArchive& ar, MessageList& msgs) {
         load.data = 1;
     }
     msgs.push_back(Format(L">>点荷载导入%d个", int(items.size())));
+    ReportLeftOut(leftOut, L"个点荷载", msgs);
     return true;
 }
 
 bool CPntLoadData::ImportPolyline(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) {
-    const int added = AddPastedEntries(PntLoadListOrigin, polylines, [](const std::vector<CPntStr>& pl, CPntLoadInfo& load) {
-        if (pl.empty()) return false;  // no point to put a load at
-        // A load drawn as a segment acts at its lower end.
-        const CPntStr& at = pl.front().y > pl.back().y ? pl.back() : pl.front();
-        load.x = at.x;
-        load.y = at.y;
-        load.load1 = kPastedLoad;
-        load.angle = kPastedAngle;
-        load.color = kPastedColor;
-        load.data = 1;
-        return true;
-    });
+    int leftOut = 0;
+    const int added = AddPastedEntries(
+        PntLoadListOrigin, polylines,
+        [](const std::vector<CPntStr>& pl, CPntLoadInfo& load) {
+            if (pl.empty()) return false;  // no point to put a load at
+            // A load drawn as a segment acts at its lower end.
+            const CPntStr& at = pl.front().y > pl.back().y ? pl.back() : pl.front();
+            load.x = at.x;
+            load.y = at.y;
+            load.load1 = kPastedLoad;
+            load.angle = kPastedAngle;
+            load.color = kPastedColor;
+            load.data = 1;
+            return true;
+        },
+        &leftOut);
     msgs.push_back(Format(L">>导入点荷载%d个", added));
+    ReportLeftOut(leftOut, L"个点荷载", msgs);
     return added > 0;
 }
 

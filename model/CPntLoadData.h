@@ -68,7 +68,8 @@ public:
     // (created with the record's defaults when missing; an existing load keeps load1, angle and
     // color), data 1. False when the archive is not loading or n < 1 (nothing read after the
     // count), or when no item carried a point. Otherwise reports ">>点荷载导入%d个" and returns
-    // true. Items from key 1000 on are read and dropped, and a value that is not a valid
+    // true. Items from key 1000 on are read and dropped, counted after the report line
+    // (kKeyLimitLeftOutLine, "个点荷载"), and a value that is not a valid
     // coordinate refuses the section (ReadFlaggedItems, model/PersistKit.h): false, nothing
     // changed. The section is read whole before anything changes: a stream that ends inside it
     // throws CArchiveEofException and leaves the loads as they were.
@@ -77,7 +78,8 @@ public:
     // Each pasted polyline becomes a new load under the keys after the largest one, at its lower
     // end (its first point, or its last when the first lies higher), with 20 kN/m at 270°. Keys
     // stop at 999: later polylines are dropped; an empty polyline adds nothing. Reports
-    // ">>导入点荷载%d个" with the number added, also 0; true when at least one was added.
+    // ">>导入点荷载%d个" with the number added, also 0, then how many were dropped when any was
+    // (kKeyLimitLeftOutLine, "个点荷载"); true when at least one was added.
     bool ImportPolyline(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs);
 
     // PntLoadList := PntLoadListOrigin with each point made relative to (x0, y0) (RelativeCoord).

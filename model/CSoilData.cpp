@@ -29,6 +29,9 @@ constexpr double kReadFisat = 15.0;
 constexpr double kReadFrbk = 50.0;
 constexpr int kReadColor = 8454143;  // 0x0080FFFF, light yellow
 
+// What a paste or import that stopped at the last line number left out (kKeyLimitLeftOutLine).
+constexpr const wchar_t* kLeftOutSoilLines = L"条地层线段";
+
 // Read defaults of a "SoilPntList" element.
 constexpr int kReadLineKey = 0;
 constexpr int kReadLineId = 1;
@@ -220,6 +223,7 @@ bool CSoilData::ImportArchive(CArchive& ar, MessageList& msgs) {
     // The whole section is read before any line changes. Records from key kPasteKeyLimit on are
     // read (the sections after them follow) and dropped, as a paste drops such lines.
     std::vector<std::pair<int, std::vector<CPntStr>>> read;
+    int leftOut = 0;
     for (int32_t i = 1; i <= lineCount; ++i) {
         int32_t n = 0;
         ar >> n;
@@ -230,7 +234,10 @@ bool CSoilData::ImportArchive(CArchive& ar, MessageList& msgs) {
             ar >> p.x >> p.y;
             points.push_back(p);
         }
-        if (i < kPasteKeyLimit) read.emplace_back(int(i), std::move(points));
+        if (i < kPasteKeyLimit)
+            read.emplace_back(int(i), std::move(points));
+        else
+            ++leftOut;
     }
     for (const auto& [key, points] : read)
         if (!CheckImportCoordinates(points, msgs)) return false;
@@ -242,16 +249,22 @@ bool CSoilData::ImportArchive(CArchive& ar, MessageList& msgs) {
         it->second.OriginPoints = std::move(points);
         it->second.Points.clear();
     }
+    ReportLeftOut(leftOut, kLeftOutSoilLines, msgs);
     return !read.empty();
 }
 
 bool CSoilData::ImportPolyline(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) {
-    const int added = AddPastedEntries(SoilPntLists, polylines, [](const std::vector<CPntStr>& pl, CSoilPntInfo& line) {
-        line.id = -1;
-        line.OriginPoints = pl;
-        return true;
-    });
+    int leftOut = 0;
+    const int added = AddPastedEntries(
+        SoilPntLists, polylines,
+        [](const std::vector<CPntStr>& pl, CSoilPntInfo& line) {
+            line.id = -1;
+            line.OriginPoints = pl;
+            return true;
+        },
+        &leftOut);
     msgs.push_back(Format(L">>导入地层线段%d条", added));
+    ReportLeftOut(leftOut, kLeftOutSoilLines, msgs);
     return added > 0;
 }
 

@@ -86,7 +86,7 @@ public:
     // record with n >= 2 replaces the points of line i (created with id -1 when absent; Points
     // emptied, rebuilt by the next re-basing) and reports ">>地层线段%d导入%d个点"; other lines
     // stay as they were. Records from i = 1000 on are read and dropped (keys stop at 999, as for
-    // a paste). False when the archive is not loading, the count is below 1, or no line was
+    // a paste), and a line after the reports counts them (kKeyLimitLeftOutLine, "条地层线段"). False when the archive is not loading, the count is below 1, or no line was
     // imported. A point that is not a valid coordinate (model/PersistKit.h) refuses the whole
     // section: kBadCoordinateLine, false, no line changed. The section is read whole before any
     // line changes: a stream that ends early throws CArchiveEofException and changes nothing.
@@ -94,8 +94,9 @@ public:
 
     // Pasted CAD polylines become new lines under the keys after the highest one (1 when there
     // is none), with id -1, OriginPoints the polyline as given, Points empty. Keys stop at 999:
-    // polylines beyond are dropped. Reports ">>导入地层线段%d条" with the number added, also 0;
-    // true when at least one line was added.
+    // polylines beyond are dropped. Reports ">>导入地层线段%d条" with the number added, also 0,
+    // then how many were dropped when any was (kKeyLimitLeftOutLine, "条地层线段"); true when at
+    // least one line was added.
     bool ImportPolyline(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs);
 
     // For every line: removes consecutive duplicates (CPntStr::operator==) from OriginPoints

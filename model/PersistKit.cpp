@@ -427,3 +427,9 @@ bool CheckImportCoordinates(const std::vector<std::vector<CPntStr>>& polylines, 
             if (!IsValidCoordinate(p)) return Refuse(msgs);
     return true;
 }
+
+// ---- clipboard sections -------------------------------------------------------------------
+
+void ReportLeftOut(int leftOut, const wchar_t* what, MessageList& msgs) {
+    if (leftOut > 0) msgs.push_back(Format(kKeyLimitLeftOutLine, leftOut, what));
+}

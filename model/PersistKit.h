@@ -83,6 +83,7 @@
 
 #include <array>
 #include <boost/property_tree/ptree.hpp>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <stdexcept>
@@ -457,22 +458,34 @@ bool CheckImportCoordinates(const std::vector<std::vector<CPntStr>>& polylines, 
 // this key: the polylines that would need key 1000 or more are dropped.
 constexpr int kPasteKeyLimit = 1000;
 static_assert(kMaxKeptKey == kPasteKeyLimit - 1, "a document keeps every key a paste can give");
+// The line of a paste or import that stopped at the last number: how many it left out and what
+// ("条地层线段", "个点荷载").
+inline constexpr const wchar_t* kKeyLimitLeftOutLine = L">>注意：编号最多到999，其余%d%s未导入";
+// Appends kKeyLimitLeftOutLine for `leftOut` entries named `what`; nothing when none was left out.
+void ReportLeftOut(int leftOut, const wchar_t* what, MessageList& msgs);
 
 // Adds one entry per pasted polyline to `m`, in order, under the keys after its largest (from 1
 // when it is empty), replacing nothing below kPasteKeyLimit and stopping there. make(polyline,
 // entry) fills a default-constructed entry and returns false for a polyline it cannot take, which
-// then uses no key. Returns the number of entries added.
+// then uses no key. Returns the number of entries added; `leftOut`, when given, takes the number
+// of polylines make() would have taken that found no key.
 template <class V, class F>
-int AddPastedEntries(std::map<int, V>& m, const std::vector<std::vector<CPntStr>>& polylines, F&& make) {
+int AddPastedEntries(std::map<int, V>& m, const std::vector<std::vector<CPntStr>>& polylines, F&& make,
+                     int* leftOut = nullptr) {
     int key = m.empty() ? 0 : m.rbegin()->first;
     int added = 0;
+    int dropped = 0;
     for (const std::vector<CPntStr>& pl : polylines) {
         V entry{};
         if (!make(pl, entry)) continue;
-        if (++key >= kPasteKeyLimit) break;
-        m.insert_or_assign(key, std::move(entry));
+        if (key + 1 >= kPasteKeyLimit) {
+            ++dropped;
+            continue;
+        }
+        m.insert_or_assign(++key, std::move(entry));
         ++added;
     }
+    if (leftOut) *leftOut = dropped;
     return added;
 }
 
@@ -501,27 +514,36 @@ struct FlaggedItem {
 // Reads a keyed-items section: int32 n, then per item i = 1 … n an int32 flag and, when the flag
 // is not 0, N doubles; an item with flag 0 is the flag alone. `items` gets the flagged items in
 // stream order, up to key kPasteKeyLimit - 1: the items after it are read and dropped, as a paste
-// drops what would need such a key. False, with nothing read after the count and `items` empty,
-// when the archive is not loading or n < 1. False as well, with `items` empty and
+// drops what would need such a key, and `leftOut`, when given, takes how many flagged items were
+// so dropped (0 whenever the result is false). False, with nothing read after the count and
+// `items` empty, when the archive is not loading or n < 1. False as well, with `items` empty and
 // kBadCoordinateLine appended to `msgs`, when a kept item carries a value that is not a valid
 // coordinate (the N doubles are points and lengths). The whole section is read before the caller
 // changes anything, so a stream that ends inside it throws CArchiveEofException with the data set
 // untouched; nothing is allocated ahead by n, which may be corrupt.
 template <size_t N>
-bool ReadFlaggedItems(CArchive& ar, std::vector<FlaggedItem<N>>& items, MessageList& msgs) {
+bool ReadFlaggedItems(CArchive& ar, std::vector<FlaggedItem<N>>& items, MessageList& msgs, int* leftOut = nullptr) {
     items.clear();
+    if (leftOut) *leftOut = 0;
     int32_t n = 0;
     if (!ReadImportCount(ar, 1, n)) return false;
+    int dropped = 0;
     for (int32_t i = 1; i <= n; ++i) {
         if (ar.ReadInt32() == 0) continue;
         FlaggedItem<N> item;
         item.key = int(i);
         for (double& v : item.values) ar >> v;
-        if (item.key < kPasteKeyLimit) items.push_back(item);
+        if (item.key < kPasteKeyLimit)
+            items.push_back(item);
+        else
+            ++dropped;
     }
     std::vector<double> values;
     for (const FlaggedItem<N>& item : items) values.insert(values.end(), item.values.begin(), item.values.end());
-    if (CheckImportCoordinates(values, msgs)) return true;
+    if (CheckImportCoordinates(values, msgs)) {
+        if (leftOut) *leftOut = dropped;
+        return true;
+    }
     items.clear();
     return false;
 }

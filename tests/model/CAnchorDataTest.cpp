@@ -492,12 +492,14 @@ TEST(CAnchorDataImport, PasteSkipsShortSegmentsAndStopsBeforeKey1000) {
     msgs.clear();
     ASSERT_TRUE(full.ImportPolyline({Pts("0 0, 5 0"), Pts("0 0, 6 0")}, 1, msgs));
     EXPECT_EQ(Keys(full.AnchorPointOrigin), (std::vector<int>{998, 999}));
-    EXPECT_EQ(msgs, MessageList{L">>导入锚杆线段1条"});
+    EXPECT_EQ(msgs, (MessageList{L">>导入锚杆线段1条", L">>注意：编号最多到999，其余1条锚杆线段未导入"}));
 
     msgs.clear();
-    EXPECT_FALSE(full.ImportPolyline({Pts("0 0, 5 0")}, 1, msgs));  // 999 is the last key
+    // 999 is the last key; a segment too short for an anchor is no anchor left out.
+    EXPECT_FALSE(full.ImportPolyline({Pts("0 0, 5 0"), Pts("0 0, 0.5 0")}, 1, msgs));
     EXPECT_FALSE(d.ImportPolyline({Pts("0 0, 0.5 0")}, 1, msgs));
-    EXPECT_EQ(msgs, (MessageList{L">>导入锚杆线段0条", L">>导入锚杆线段0条"}));
+    EXPECT_EQ(msgs, (MessageList{L">>导入锚杆线段0条", L">>注意：编号最多到999，其余1条锚杆线段未导入",
+                                 L">>导入锚杆线段0条"}));
     EXPECT_EQ(Keys(d.AnchorPointOrigin), (std::vector<int>{4, 5, 6}));
 }
 

@@ -539,12 +539,12 @@ TEST(CDistLoadDataImport, PastedLinesBecomeLoadsBelowKey1000) {
     MessageList msgs;
     // An empty polyline has no end to put a load at and uses no key.
     EXPECT_TRUE(d.ImportPolyline({Pts("1 5, 2 3, 9 9, 4 1"), {}, Pts("7 2, 3 2"), Pts("0 0, 1 1")}, msgs));
-    EXPECT_EQ(msgs, MessageList{L">>导入线荷载2个"});
+    EXPECT_EQ(msgs, (MessageList{L">>导入线荷载2个", L">>注意：编号最多到999，其余1个线荷载未导入"}));
     ExpectSameLoads(d.DistLoadListOrigin,
                     {{997, Load(0, 0, 5, 1, 1, 5)}, {998, Load(1, 5, 20, 4, 1, 20)}, {999, Load(7, 2, 20, 3, 2, 20)}});
     msgs.clear();
     EXPECT_FALSE(d.ImportPolyline({Pts("0 0, 1 1")}, msgs));
-    EXPECT_EQ(msgs, MessageList{L">>导入线荷载0个"});
+    EXPECT_EQ(msgs, (MessageList{L">>导入线荷载0个", L">>注意：编号最多到999，其余1个线荷载未导入"}));
 }
 
 // ---- drawing -------------------------------------------------------------------------------

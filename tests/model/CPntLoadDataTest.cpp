@@ -537,7 +537,7 @@ TEST(CPntLoadDataImport, ArchiveRefusalsAndShortStreamsChangeNothing) {
 }
 
 // Pasted segments become loads at their lower ends under the keys after the largest; keys stop at
-// 999.
+// 999, and the loads left out are counted.
 TEST(CPntLoadDataImport, PastedSegmentsBecomeLoadsBelowKey1000) {
     CPntLoadData d;
     MessageList msgs;
@@ -550,13 +550,13 @@ TEST(CPntLoadDataImport, PastedSegmentsBecomeLoadsBelowKey1000) {
     nearLimit.PntLoadListOrigin[998] = Load(0, 0, 5.0);
     msgs.clear();
     EXPECT_TRUE(nearLimit.ImportPolyline({Pts("1 1, 1 2"), Pts("2 1, 2 2"), Pts("3 1, 3 2")}, msgs));
-    EXPECT_EQ(msgs, MessageList{L">>导入点荷载1个"});
+    EXPECT_EQ(msgs, (MessageList{L">>导入点荷载1个", L">>注意：编号最多到999，其余2个点荷载未导入"}));
     ExpectSameLoads(nearLimit.PntLoadListOrigin, {{998, Load(0, 0, 5.0)}, {999, Load(1, 1)}});
 
     msgs.clear();
     EXPECT_FALSE(nearLimit.ImportPolyline({Pts("5 5, 6 6")}, msgs));
     EXPECT_FALSE(d.ImportPolyline({}, msgs));
-    EXPECT_EQ(msgs, (MessageList{L">>导入点荷载0个", L">>导入点荷载0个"}));
+    EXPECT_EQ(msgs, (MessageList{L">>导入点荷载0个", L">>注意：编号最多到999，其余1个点荷载未导入", L">>导入点荷载0个"}));
     EXPECT_EQ(nearLimit.PntLoadListOrigin.size(), 2u);
 }
 

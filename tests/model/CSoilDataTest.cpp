@@ -559,7 +559,8 @@ TEST(CSoilData, ArchiveEndingEarlyChangesNoLine) {
 }
 
 // Keys stop at 999 as for a paste: of a 1002-record stream the last three records are read (the
-// next section stands right after them) and dropped; they used to become lines 1000 to 1002.
+// next section stands right after them) and dropped, with a line that counts them; they used to
+// become lines 1000 to 1002.
 // A point that is not a valid coordinate in any line refuses the whole section.
 TEST(CSoilData, ArchiveStopsAtKey999AndRefusesCoordinatesThatAreNotValid) {
     CArchive out;
@@ -574,7 +575,8 @@ TEST(CSoilData, ArchiveStopsAtKey999AndRefusesCoordinatesThatAreNotValid) {
     ASSERT_TRUE(d.ImportArchive(in, msgs));
     EXPECT_EQ(d.SoilPntLists.size(), 999u);
     EXPECT_EQ(d.SoilPntLists.rbegin()->first, 999);
-    EXPECT_EQ(msgs.size(), 999u);
+    ASSERT_EQ(msgs.size(), 1000u);
+    EXPECT_EQ(msgs.back(), L">>注意：编号最多到999，其余3条地层线段未导入");
     EXPECT_EQ(in.ReadInt32(), 77);
 
     CSoilData e;
@@ -587,7 +589,8 @@ TEST(CSoilData, ArchiveStopsAtKey999AndRefusesCoordinatesThatAreNotValid) {
     EXPECT_EQ(in.ReadInt32(), 78);
 }
 
-// Pasted polylines go under the keys after the highest one and never reach key 1000.
+// Pasted polylines go under the keys after the highest one and never reach key 1000; a line says
+// how many were left out.
 TEST(CSoilData, PolylinesBecomeNewLinesBelowKey1000) {
     const std::vector<CPntStr> a = Pts({Pt(7, 1, 2), Pt(8, 3, 4)});
     const std::vector<CPntStr> b = Pts({Pt(-1, 5, 6)});  // one point is taken as it is
@@ -596,15 +599,16 @@ TEST(CSoilData, PolylinesBecomeNewLinesBelowKey1000) {
         std::vector<int> existing;
         size_t pasted;
         std::vector<int> keysAfter;
-        const wchar_t* msg;
+        MessageList msgs;
         bool result;
     };
     const Case cases[] = {
-        {"empty data", {}, 2, {1, 2}, L">>导入地层线段2条", true},
-        {"after the highest key", {2, 6}, 2, {2, 6, 7, 8}, L">>导入地层线段2条", true},
-        {"997 + 4 keeps 998, 999", {997}, 4, {997, 998, 999}, L">>导入地层线段2条", true},
-        {"999 takes none", {999}, 1, {999}, L">>导入地层线段0条", false},
-        {"no polylines", {3}, 0, {3}, L">>导入地层线段0条", false},
+        {"empty data", {}, 2, {1, 2}, {L">>导入地层线段2条"}, true},
+        {"after the highest key", {2, 6}, 2, {2, 6, 7, 8}, {L">>导入地层线段2条"}, true},
+        {"997 + 4 keeps 998, 999", {997}, 4, {997, 998, 999},
+         {L">>导入地层线段2条", L">>注意：编号最多到999，其余2条地层线段未导入"}, true},
+        {"999 takes none", {999}, 1, {999}, {L">>导入地层线段0条", L">>注意：编号最多到999，其余1条地层线段未导入"}, false},
+        {"no polylines", {3}, 0, {3}, {L">>导入地层线段0条"}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -614,7 +618,7 @@ TEST(CSoilData, PolylinesBecomeNewLinesBelowKey1000) {
         for (size_t i = 0; i < c.pasted; ++i) polylines.push_back(i % 2 ? b : a);
         MessageList msgs;
         EXPECT_EQ(d.ImportPolyline(polylines, msgs), c.result);
-        EXPECT_EQ(msgs, MessageList{c.msg});
+        EXPECT_EQ(msgs, c.msgs);
         std::vector<int> keys;
         for (const auto& [key, line] : d.SoilPntLists) keys.push_back(key);
         EXPECT_EQ(keys, c.keysAfter);

@@ -666,7 +666,9 @@ TEST(PersistKit, FlaggedItemsKeyLimitAndCoordinates) {
     CArchive in(out.Bytes());
     std::vector<FlaggedItem<2>> items;
     MessageList msgs;
-    ASSERT_TRUE(ReadFlaggedItems(in, items, msgs));
+    int leftOut = -1;
+    ASSERT_TRUE(ReadFlaggedItems(in, items, msgs, &leftOut));
+    EXPECT_EQ(leftOut, 2) << "items 1000 and 1001";
     ASSERT_EQ(items.size(), 999u);
     EXPECT_EQ(items.back().key, 999);
     EXPECT_EQ(items.back().values, (std::array<double, 2>{999.0, -999.0}));
@@ -676,7 +678,8 @@ TEST(PersistKit, FlaggedItemsKeyLimitAndCoordinates) {
     for (int k = 0; k < 5; ++k) {
         SCOPED_TRACE(k);
         msgs.clear();
-        EXPECT_FALSE(ReadFlaggedItems(in, items, msgs));
+        EXPECT_FALSE(ReadFlaggedItems(in, items, msgs, &leftOut));
+        EXPECT_EQ(leftOut, 0);
         EXPECT_TRUE(items.empty());
         EXPECT_EQ(msgs, MessageList{kBadCoordinateLine});
         EXPECT_EQ(in.ReadInt32(), 78);
