@@ -88,7 +88,7 @@ bool CGroundData::ImportArchive(CArchive& ar, MessageList& msgs) {
         p.id = i;
         pts.push_back(p);
     }
-    if (!CheckImportCoordinates(pts, msgs)) return false;
+    if (!CheckImportCoordinates(pts, msgs) || !CheckImportLinePoints(pts.size(), L"坡面线段", msgs)) return false;
     Points.clear();
     OriginPoints = std::move(pts);
     CheckImported(L">>注意：导入的坡面线段存在“Z”型坡，已被修正", msgs);

@@ -30,8 +30,9 @@ public:
     // changed, when the archive is not loading or n < 2. Otherwise replaces OriginPoints (ids
     // 0 .. n-1), empties Points, reports the count and the width warnings, corrects backward
     // steps and returns true. A point that is not a valid coordinate (model/PersistKit.h) refuses
-    // the section: kBadCoordinateLine, false, nothing changed. A stream that ends inside the
-    // points throws CArchiveEofException and leaves the surface as it was.
+    // the section: kBadCoordinateLine, false, nothing changed; so does a surface of more than
+    // kMaxImportLinePoints points, with kTooManyLinePointsLine ("坡面线段"). A stream that ends
+    // inside the points throws CArchiveEofException and leaves the surface as it was.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
     // Takes the first pasted polyline as the surface (with the ids it carries), with the same
     // report, warnings and corrections as ImportArchive. An empty polyline is refused: false,

@@ -438,6 +438,13 @@ public:
     // data sets only once the whole stream has been read: a stream that ends early throws
     // CArchiveEofException (any archive failure its CArchiveException) and changes nothing at
     // all. Does nothing when `ar` is not loading. Can change what kRebaseAllMask names.
+    // A polyline of the stream (slope surface, soil line, water table, slip polyline) of more
+    // than kMaxImportLinePoints points refuses the stream like a coordinate: its line
+    // (kTooManyLinePointsLine) alone, nothing changed. So does a stream that would leave a section
+    // a document cannot hold (SectionXmlNodes above kMaxSectionXmlNodes, model/SectionSize.h),
+    // with kImportTooLargeAtLeastLine when its soil lines alone are too many points (before
+    // anything is re-based), else with kImportTooLargeLine once everything is re-based and the
+    // regions rebuilt: the data sets are then put back as they were.
     bool ImportArchive(CArchive& ar, VersionRefusal refusal = VersionRefusal::OutputLine);
 
     // One kind of item pasted from the CAD host's clipboard, `type` a CadPasteType, `polylines`
@@ -456,9 +463,15 @@ public:
     //   CAD_PASTE_CIRCLEOUT the same, but only with 2 polylines or more
     // Any other type, and a paste that delivers no polyline of 2 points, changes nothing; so does
     // a paste with a point that is not a valid coordinate (model/PersistKit.h), which appends
-    // kBadCoordinateLine. The import and fitting lines are appended to `msgs`, after what it
-    // holds; the caller appends the list to m_messages. Can change what the mask of the chain it
-    // runs names.
+    // kBadCoordinateLine, and one with a polyline of more than kMaxImportLinePoints points, which
+    // appends kTooManyPastedPointsLine. The import and fitting lines are appended to `msgs`, after
+    // what it holds; the caller appends the list to m_messages. Can change what the mask of the
+    // chain it runs names.
+    // A paste that would leave a section a document cannot hold (SectionXmlNodes above
+    // kMaxSectionXmlNodes, model/SectionSize.h) changes nothing: the data sets are put back as
+    // they were and, in place of the import and fitting lines, kImportTooLargeLine is appended;
+    // soil lines whose points alone are too many are refused so before anything is re-based,
+    // with kImportTooLargeAtLeastLine.
     void ImportPolyline(int type, std::vector<std::vector<CPntStr>> polylines, MessageList& msgs);
 
     // Everything relative again after the slope surface changed (the data origin may have
@@ -517,6 +530,10 @@ public:
     // that names no soil replaced by the smallest soil key. An empty outline leaves no region.
     // When the builder stops at its pass limit with crossings left, kUnsplitCrossingsWarning
     // goes to `msgs`. Sections use the builder's own limit; a lower one serves tests.
+    // Lines whose crossings would take them past SoilLinePointBudget (model/SectionSize.h) are
+    // split no further: the section is left without regions, the lines as far as they were
+    // split (past the budget, so the section counts as too large for a document), and
+    // kSoilLinesTooLargeLine goes to `msgs`.
     // Changes the soil lines' relative points and the regions (UNDO_SOIL).
     void RebuildSoilPolygons(MessageList& msgs, int maxSplitPasses = CSoilPolygon::kMaxSplitPasses);
     void RebuildSoilPolygons();
@@ -561,6 +578,21 @@ public:
     static constexpr const wchar_t* kVersionMismatch = L"错误！请核对数据版本";
     // A CAD import that leaves the section without a slope surface.
     static constexpr const wchar_t* kMissingSurface = L">>错误：缺失必须的坡面线段";
+    // A paste or import refused because the section would hold more XML nodes than a document
+    // may (the count the section would write, the most a section holds).
+    static constexpr const wchar_t* kImportTooLargeLine = L">>错误：导入后剖面数据过大（共%zu个XML节点，剖面最多%zu个），未导入";
+    // The same refused on its soil lines alone, before anything is re-based: the least the
+    // section would write.
+    static constexpr const wchar_t* kImportTooLargeAtLeastLine =
+        L">>错误：导入后剖面数据过大（至少%zu个XML节点，剖面最多%zu个），未导入";
+    // A pasted polyline of more points than kMaxImportLinePoints: its points, the most allowed
+    // (the words of the paste's reader, which refuses such a line before the model sees it).
+    static constexpr const wchar_t* kTooManyPastedPointsLine = L">>错误：复制的线有%d个点，超过%d个点的上限，未导入";
+    // The soil lines crossed each other and the outline so often that the section would hold
+    // more than a document may: the splitting stopped, and no region was built. Format: the most
+    // relative points the lines could hold (SoilLinePointBudget, model/SectionSize.h).
+    static constexpr const wchar_t* kSoilLinesTooLargeLine =
+        L">>错误：地层线交点过多（超过%zu个点），剖面数据过大，未生成地层分区";
     // The soil regions were traced from soil lines that still cross somewhere.
     static constexpr const wchar_t* kUnsplitCrossingsWarning =
         L">>注意：地层线存在未处理的交叉，地层分区可能有误，请检查";

@@ -6,6 +6,55 @@
 #include <utility>
 
 #include "model/CMySlide.h"
+#include "model/SectionReader.h"
+#include "model/SectionSize.h"
+#include "platform/Text.h"
+
+namespace {
+
+// The data sets an import and the chains after it can change (kRebaseAllMask), as they were
+// before it: an import whose section would be too large for a document puts them back.
+class ImportedDataSets {
+public:
+    explicit ImportedDataSets(const CMySlide& s)
+        : m_convert(s.m_convert), m_setting(s.m_setting), m_ground(s.m_ground), m_soil(s.m_soil),
+          m_soilPolygon(s.m_soilPolygon), m_water(s.m_water), m_distLoad(s.m_distLoad), m_pntLoad(s.m_pntLoad),
+          m_surface(s.m_surface), m_anchor(s.m_anchor) {}
+
+    void Restore(CMySlide& s) {
+        s.m_convert = std::move(m_convert);
+        s.m_setting = std::move(m_setting);
+        s.m_ground = std::move(m_ground);
+        s.m_soil = std::move(m_soil);
+        s.m_soilPolygon = std::move(m_soilPolygon);
+        s.m_water = std::move(m_water);
+        s.m_distLoad = std::move(m_distLoad);
+        s.m_pntLoad = std::move(m_pntLoad);
+        s.m_surface = std::move(m_surface);
+        s.m_anchor = std::move(m_anchor);
+    }
+
+private:
+    CConvert m_convert;
+    CSetting m_setting;
+    CGroundData m_ground;
+    CSoilData m_soil;
+    CSoilPolygon m_soilPolygon;
+    CWaterData m_water;
+    CDistLoadData m_distLoad;
+    CPntLoadData m_pntLoad;
+    CSurfaceData m_surface;
+    CAnchorData m_anchor;
+};
+
+// The refusal of an import that would leave a section of `nodes` XML nodes (SectionXmlNodes), or
+// one of at least that many when `atLeast`.
+std::wstring TooLargeLine(std::size_t nodes, bool atLeast) {
+    return Format(atLeast ? CMySlide::kImportTooLargeAtLeastLine : CMySlide::kImportTooLargeLine, nodes,
+                  kMaxSectionXmlNodes);
+}
+
+}  // namespace
 
 bool CMySlide::ImportArchive(CArchive& ar, VersionRefusal refusal) {
     if (!ar.IsLoading()) return true;
@@ -33,12 +82,18 @@ bool CMySlide::ImportArchive(CArchive& ar, VersionRefusal refusal) {
     const bool hasDistLoad = distLoad.ImportArchive(ar, msgs);
     const bool hasAnchor = anchor.ImportArchive(ar, msgs);
     const bool hasSurface = surface.ImportArchive(ar, msgs);
-    // The stream is one import: a section refused for a coordinate that is not valid refuses all
-    // of it, and the refusal is its only line.
-    if (std::find(msgs.begin(), msgs.end(), kBadCoordinateLine) != msgs.end()) {
-        m_messages.Append(kBadCoordinateLine);
+    // The stream is one import: a section refused (a coordinate that is not valid, a polyline of
+    // too many points) refuses all of it, and the refusal is its only line.
+    if (const auto refusal = std::find_if(msgs.begin(), msgs.end(), IsImportRefusal); refusal != msgs.end()) {
+        m_messages.Append(*refusal);
         return true;
     }
+    // So is a stream whose soil lines alone would make a section too large to open again.
+    if (const std::size_t atLeast = SoilLineXmlNodesAtLeast(soil.SoilPntLists); atLeast > kMaxSectionXmlNodes) {
+        m_messages.Append(TooLargeLine(atLeast, true));
+        return true;
+    }
+    ImportedDataSets before(*this);
     m_ground = std::move(ground);
     m_soil = std::move(soil);
     m_water = std::move(water);
@@ -46,14 +101,10 @@ bool CMySlide::ImportArchive(CArchive& ar, VersionRefusal refusal) {
     m_distLoad = std::move(distLoad);
     m_anchor = std::move(anchor);
     m_surface = std::move(surface);
-    m_messages.Append(msgs);
-    msgs.clear();
 
     if (m_ground.OriginPoints.empty()) {
-        m_messages.Append(kMissingSurface);
-        return true;
-    }
-    if (hasGround) {
+        msgs.push_back(kMissingSurface);
+    } else if (hasGround) {
         RebaseAll(msgs);
     } else {
         // The steps only ever lower the bottom, so both start from the surface's own outline: a
@@ -71,6 +122,12 @@ bool CMySlide::ImportArchive(CArchive& ar, VersionRefusal refusal) {
         if (hasSurface) RebaseSurface(msgs);
         if (hasSoil || hasWater) RebuildSoilPolygons(msgs);
     }
+    // What the section derives from the stream (crossings, regions, sub-loads) counts as well.
+    if (const std::size_t nodes = SectionXmlNodes(*this); nodes > kMaxSectionXmlNodes) {
+        before.Restore(*this);
+        m_messages.Append(TooLargeLine(nodes, false));
+        return true;
+    }
     m_messages.Append(msgs);
     return true;
 }
@@ -79,15 +136,38 @@ void CMySlide::ImportPolyline(int type, std::vector<std::vector<CPntStr>> polyli
     // A polyline of fewer than two points is no line of the section: taken as a water table it
     // would erase the old one, as a slope surface it would re-base nothing.
     std::erase_if(polylines, [](const std::vector<CPntStr>& p) { return p.size() < 2; });
-    // A paste is taken whole or not at all: one coordinate that is not valid refuses it.
+    // A paste is taken whole or not at all: one coordinate that is not valid refuses it, and so
+    // does one polyline longer than any the paste's reader lets through.
     if (!CheckImportCoordinates(polylines, msgs)) polylines.clear();
+    for (const std::vector<CPntStr>& p : polylines) {
+        if (p.size() <= kMaxImportLinePoints) continue;
+        msgs.push_back(Format(kTooManyPastedPointsLine, int(std::min<size_t>(p.size(), INT32_MAX)),
+                              int(kMaxImportLinePoints)));
+        polylines.clear();
+        break;
+    }
+    if (polylines.empty()) return;
+
+    const size_t linesBefore = msgs.size();
+    ImportedDataSets before(*this);
+    // The paste's own lines and the chain's, or in their place the refusal alone.
+    auto refuse = [&](std::size_t nodes, bool atLeast) {
+        before.Restore(*this);
+        msgs.resize(linesBefore);
+        msgs.push_back(TooLargeLine(nodes, atLeast));
+    };
     const size_t n = polylines.size();
     switch (type) {
     case CAD_PASTE_GROUND:
         if (n >= 1 && m_ground.ImportPolyline(polylines.front(), msgs)) RebaseAll(msgs);
         break;
     case CAD_PASTE_SOIL:
-        if (n >= 1 && m_soil.ImportPolyline(polylines, msgs)) RebaseSoilLineChain(msgs);
+        if (n >= 1 && m_soil.ImportPolyline(polylines, msgs)) {
+            // Lines far beyond what a section holds are refused before their crossings are sought.
+            if (const std::size_t atLeast = SoilLineXmlNodesAtLeast(m_soil.SoilPntLists); atLeast > kMaxSectionXmlNodes)
+                return refuse(atLeast, true);
+            RebaseSoilLineChain(msgs);
+        }
         break;
     case CAD_PASTE_WATER:
         if (n >= 1 && m_water.ImportPolyline(polylines.front(), msgs)) RebaseWaterChain(msgs);
@@ -112,4 +192,5 @@ void CMySlide::ImportPolyline(int type, std::vector<std::vector<CPntStr>> polyli
     default:
         break;
     }
+    if (const std::size_t nodes = SectionXmlNodes(*this); nodes > kMaxSectionXmlNodes) refuse(nodes, false);
 }

@@ -7,6 +7,8 @@
 
 #include "model/CMySlide.h"
 #include "model/Rebase.h"
+#include "model/SectionSize.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -248,23 +250,48 @@ void CMySlide::RebuildSoilPolygons(MessageList& msgs, int maxSplitPasses) {
     std::map<int, CSoilPntInfo>& lines = m_soil.SoilPntLists;
     // Every crossing of the soil lines becomes a vertex of both lines, so that the builder meets
     // them as shared points.
+    // Lines crossing each other thousands of times (a hatch pasted as soil lines) would take
+    // minutes and make a section no document can hold: past that size the splitting stops, and
+    // the section is left with no regions and with lines that say how large it grew
+    // (SectionXmlNodes), for the paste that brought them to refuse.
+    const size_t budget = SoilLinePointBudget(lines);
+    size_t points = 0;
     std::vector<std::vector<CPntStr>*> linePoints;
     linePoints.reserve(lines.size());
     for (auto& [key, line] : lines) {
         m_baseFunc.SplitAtSelfCrossings(line.Points);
+        points += line.Points.size();
         linePoints.push_back(&line.Points);
     }
-    m_baseFunc.SplitAtMutualCrossings(linePoints);
+    bool withinBudget = points <= budget && m_baseFunc.SplitAtMutualCrossings(linePoints, budget);
 
     CSoilPolygon& sp = m_soilPolygon;
     // The regions being replaced hand their soils on to the new regions they overlap.
     if (!sp.m_polygons.empty()) sp.m_oldPolygons = sp.m_polygons;
     sp.Clear();
     sp.m_outline = m_ground.OutlinePoints;
+    std::vector<CPntStr> outline = m_ground.OutlinePoints;
+    if (withinBudget && !outline.empty()) {
+        points = 0;
+        for (const auto& [key, line] : lines) points += line.Points.size();
+        for (auto& [key, line] : lines) {
+            const size_t before = line.Points.size();
+            m_baseFunc.SplitAtCrossings(line.Points, outline);
+            points += line.Points.size() - before;
+            if (points > budget) {
+                withinBudget = false;
+                break;
+            }
+        }
+    }
+    if (!withinBudget) {
+        sp.m_oldPolygons.clear();
+        sp.m_outline.clear();
+        msgs.push_back(Format(kSoilLinesTooLargeLine, budget));
+        return;
+    }
     if (sp.m_outline.empty()) return;
 
-    std::vector<CPntStr> outline = m_ground.OutlinePoints;
-    for (auto& [key, line] : lines) m_baseFunc.SplitAtCrossings(line.Points, outline);
     sp.AddPolyline(outline);
     for (const auto& [key, line] : lines) sp.AddPolyline(line.Points);
     sp.Build(maxSplitPasses);

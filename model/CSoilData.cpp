@@ -241,6 +241,8 @@ bool CSoilData::ImportArchive(CArchive& ar, MessageList& msgs) {
     }
     for (const auto& [key, points] : read)
         if (!CheckImportCoordinates(points, msgs)) return false;
+    for (const auto& [key, points] : read)
+        if (!CheckImportLinePoints(points.size(), Format(L"地层线段%d", key), msgs)) return false;
     for (auto& [key, points] : read) {
         // An existing line keeps its id.
         auto [it, added] = SoilPntLists.try_emplace(key);

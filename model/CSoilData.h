@@ -86,7 +86,9 @@ public:
     // record with n >= 2 replaces the points of line i (created with id -1 when absent; Points
     // emptied, rebuilt by the next re-basing) and reports ">>地层线段%d导入%d个点"; other lines
     // stay as they were. Records from i = 1000 on are read and dropped (keys stop at 999, as for
-    // a paste), and a line after the reports counts them (kKeyLimitLeftOutLine, "条地层线段"). False when the archive is not loading, the count is below 1, or no line was
+    // a paste), and a line after the reports counts them (kKeyLimitLeftOutLine, "条地层线段"). A
+    // line of more than kMaxImportLinePoints points refuses the section like a coordinate, with
+    // kTooManyLinePointsLine ("地层线段3"). False when the archive is not loading, the count is below 1, or no line was
     // imported. A point that is not a valid coordinate (model/PersistKit.h) refuses the whole
     // section: kBadCoordinateLine, false, no line changed. The section is read whole before any
     // line changes: a stream that ends early throws CArchiveEofException and changes nothing.

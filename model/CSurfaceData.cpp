@@ -339,7 +339,9 @@ bool CSurfaceData::ImportArchive(CArchive& ar, MessageList& msgs) {
     }
     for (const TwoPoints* t : {&grid, &left, &right})
         if (t->flag != 0) points.insert(points.end(), {t->a, t->b});
-    if (!CheckImportCoordinates(points, msgs) || !CheckImportCoordinates(sizes, msgs)) return false;
+    if (!CheckImportCoordinates(points, msgs) || !CheckImportCoordinates(sizes, msgs) ||
+        !CheckImportLinePoints(pline.size(), L"指定的滑面线段", msgs))
+        return false;
 
     bool imported = false;
     if (!pline.empty()) {

@@ -105,8 +105,9 @@ public:
     // True when at least one part brought data. Nothing changes before all five parts are read:
     // a stream that ends inside the section throws CArchiveEofException and changes nothing, and
     // a point or radius that is not a valid coordinate (model/PersistKit.h) refuses the whole
-    // section with kBadCoordinateLine: false, nothing changed. A circle kind that is no
-    // GivenCircleState leaves the rest unreadable: CArchiveException, nothing changed.
+    // section with kBadCoordinateLine: false, nothing changed; so does a polyline of more than
+    // kMaxImportLinePoints points, with kTooManyLinePointsLine ("指定的滑面线段"). A circle kind
+    // that is no GivenCircleState leaves the rest unreadable: CArchiveException, nothing changed.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
 
     // Polylines pasted from the CAD host, by paste type:

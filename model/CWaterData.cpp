@@ -67,7 +67,7 @@ bool CWaterData::ImportArchive(CArchive& ar, MessageList& msgs) {
         ar >> p.x >> p.y;
         line.push_back(p);
     }
-    if (!CheckImportCoordinates(line, msgs)) return false;
+    if (!CheckImportCoordinates(line, msgs) || !CheckImportLinePoints(line.size(), L"水位线段", msgs)) return false;
     OriginPoints = std::move(line);
     Points.clear();
     msgs.push_back(Format(L">>水位线段导入%d个点", int(OriginPoints.size())));

@@ -57,7 +57,8 @@ public:
     // (ids 0 to n-1, x made increasing by CorrectZShape (model/PersistKit.h) with a 0.001
     // step), Points is emptied, ">>水位线段导入%d个点" and any Z-shape warnings are appended, and
     // the result is true. A point that is not a valid coordinate (model/PersistKit.h) refuses
-    // the section: kBadCoordinateLine, false, nothing changed.
+    // the section: kBadCoordinateLine, false, nothing changed; so does a line of more than
+    // kMaxImportLinePoints points, with kTooManyLinePointsLine ("水位线段").
     // A stream that ends inside the section throws CArchiveEofException and changes nothing.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
     // The first polyline of a CAD paste of the water table: OriginPoints becomes a copy of it

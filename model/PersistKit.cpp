@@ -428,6 +428,24 @@ bool CheckImportCoordinates(const std::vector<std::vector<CPntStr>>& polylines, 
     return true;
 }
 
+// ---- points of a line from outside --------------------------------------------------------
+
+bool CheckImportLinePoints(std::size_t points, const std::wstring& name, MessageList& msgs) {
+    if (points <= kMaxImportLinePoints) return true;
+    msgs.push_back(Format(kTooManyLinePointsLine, name.c_str(), int(std::min<std::size_t>(points, INT32_MAX)),
+                          int(kMaxImportLinePoints)));
+    return false;
+}
+
+bool IsImportRefusal(const std::wstring& line) {
+    if (line == kBadCoordinateLine) return true;
+    // The too-many-points line: its text before the name and after the figures.
+    const std::wstring format = kTooManyLinePointsLine;
+    const std::wstring head = format.substr(0, format.find(L"%s"));
+    const std::wstring tail = format.substr(format.rfind(L"%d") + 2);
+    return line.size() > head.size() + tail.size() && line.starts_with(head) && line.ends_with(tail);
+}
+
 // ---- clipboard sections -------------------------------------------------------------------
 
 void ReportLeftOut(int leftOut, const wchar_t* what, MessageList& msgs) {

@@ -452,6 +452,24 @@ bool CheckImportCoordinates(const std::vector<double>& values, MessageList& msgs
 bool CheckImportCoordinates(const std::vector<CPntStr>& points, MessageList& msgs);
 bool CheckImportCoordinates(const std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs);
 
+// ---- points of a line from outside --------------------------------------------------------
+
+// The most points one line from the CAD side may bring: a pasted polyline (the paste's reader
+// refuses longer ones, exchange/CCadData.h) and each polyline of the plug-in's stream (the slope
+// surface, a soil line, the water table, the slip polyline). Far more than a section's lines
+// need; the section as a whole is bounded by its size (model/SectionSize.h).
+constexpr std::size_t kMaxImportLinePoints = 2000;
+// The line of a stream refused for a polyline beyond it: the polyline's name as the stream's
+// report lines give it ("坡面线段", "地层线段3"), its points, the most allowed.
+inline constexpr const wchar_t* kTooManyLinePointsLine = L">>错误：%s有%d个点，超过%d个点的上限，导入失败";
+// The check each polyline section of the stream makes on what it read, before it changes
+// anything: true when `points` is at most kMaxImportLinePoints; otherwise appends
+// kTooManyLinePointsLine to `msgs` and returns false, and the import changes nothing.
+bool CheckImportLinePoints(std::size_t points, const std::wstring& name, MessageList& msgs);
+// True for a line by which a data set refused its section of the stream (kBadCoordinateLine,
+// kTooManyLinePointsLine): the stream is one import, refused whole.
+bool IsImportRefusal(const std::wstring& line);
+
 // ---- clipboard sections (ImportArchive) ---------------------------------------------------
 
 // A paste of CAD polylines adds its entries under the keys after the largest one, and only below

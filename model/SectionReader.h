@@ -113,15 +113,26 @@ SectionReadResult ReadSectionXml(std::istream& text, CMySlide& slide);
 // The same from a tree already parsed.
 SectionReadResult ReadSectionTree(ptree& tree, CMySlide& slide);
 
-// The most XML nodes (ScanXml) a section text may hold. What a section can hold: up to 100
-// soils (the soil dialog's limit), each with its soil line; the slope surface, the water table
-// and the slip-surface input; up to 1,000 anchors from one paste and loads alike. Its size is set
-// by its points: one point stored costs 8 nodes (an element and three attributes, as entered and
-// relative to the data origin) and 5 more as a soil region's point, and the regions' outlines
-// hold at most 4,999 points each. 1,000,000 nodes leave room for some 75,000 points in all, ten
-// times and more what a slope section drawn from a survey holds. Reading costs some 400 bytes a
-// node besides about twice the text: the worst text accepted (64 MiB in a million nodes) takes
-// some 650 MB, a million empty elements some 400 MB.
+// The most XML nodes (ScanXml) a section text may hold. Reading costs some 400 bytes a node
+// besides about twice the text: the worst text accepted (64 MiB in a million nodes) takes some
+// 650 MB, a million empty elements some 400 MB, and a section of soil lines at the bound some
+// 460 MB and one to three seconds.
+// The program keeps to it where data comes in: the pastes and the plug-in's stream
+// (CMySlide::ImportPolyline, ImportArchive) count the nodes the section will write
+// (SectionXmlNodes, model/SectionSize.h) and refuse, changing nothing, what would go past it, so
+// that every section they build opens again. The count goes by the points a section holds,
+// derived ones included: a point of a list is 4 nodes (an element with its id, x and y); a soil
+// line's point 8 (entered, and relative to the data origin) and, as a point of the soil regions
+// built from the lines, 5 more and about 0.1 for its places in the regions' outlines (30 ids to
+// an element): 13 in all, so some 75,000 soil-line points fit, 37 pasted lines of 2,000 points,
+// ten times and more what a slope section drawn from a survey holds. The lines' crossings count
+// too: a hatch pasted as soil lines, whose crossings alone would pass the bound, is refused
+// before its regions are built (SoilLinePointBudget). Loads and anchors take 6 to 12 nodes an
+// entry, a line load one entry for each surface segment under it.
+// Bytes: the largest section of national-grid coordinates the paste lets in takes 14 bytes a node
+// (13.7 MB); a node of the program's writing takes at most some 26 (a point with ten-digit
+// coordinates: 77 bytes for 4 nodes; a region's point with its places in the outlines), so at
+// the bound data.xml stays near 26 MB besides the texts of names, far below kMaxSectionXmlBytes.
 inline constexpr std::size_t kMaxSectionXmlNodes = 1'000'000;
 
 // The most bytes of XML a section text may hold, "data.xml" of a document or a text of its own:

@@ -4,15 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
+#include <fstream>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "model/SectionReader.h"
+#include "model/SectionSize.h"
 #include "platform/Archive.h"
+#include "platform/Text.h"
 
 #include "tests/model/ClipStreamTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
@@ -522,5 +532,289 @@ TEST(CMySlideImportPolyline, LoadAndAnchorPastesArePlaced) {
         EXPECT_EQ(got.y, c.want.y);
         EXPECT_EQ(got.data, c.want.data);
         EXPECT_EQ(s.m_messages.Copy(), MessageList{c.line});
+    }
+}
+
+// ---- sections a document could not hold ---------------------------------------------------------
+
+namespace {
+
+// `count` nearly level soil lines of `points` points across the section of BuildSection (x 1200 to
+// 1230), 0.1 m apart from y 496 up, each with a wiggle of 2 cm: layers as a survey draws them.
+std::vector<Line> Layers(int count, int points) {
+    std::vector<Line> lines;
+    for (int k = 0; k < count; ++k) {
+        Line l;
+        for (int i = 0; i < points; ++i)
+            l.emplace_back(1200.0 + 30.0 * i / (points - 1), 496.0 + 0.1 * k + 0.02 * std::sin(0.7 * i + k));
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+// A polyline of `n` points from x 1200 to 1230 at height y.
+Line Level(int n, double y) {
+    Line l;
+    for (int i = 0; i < n; ++i) l.emplace_back(1200.0 + 30.0 * i / (n - 1), y);
+    return l;
+}
+
+// The refusal of an import whose soil lines alone would make the section too large.
+std::wstring TooLargeAtLeast(size_t nodes) {
+    return Format(CMySlide::kImportTooLargeAtLeastLine, nodes, kMaxSectionXmlNodes);
+}
+
+// True for the refusal of an import that made the section too large once re-based.
+bool IsTooLargeLine(const std::wstring& line) {
+    return line.starts_with(L">>错误：导入后剖面数据过大（共") &&
+           line.ends_with(Format(L"个XML节点，剖面最多%zu个），未导入", kMaxSectionXmlNodes));
+}
+
+// The soil-line nodes of `lines` pasted into BuildSection's section, which holds one line of two
+// points: each line 7 nodes and 8 a point, entered and relative.
+size_t LayerNodes(int count, int points) { return size_t(count) * (7 + 8 * size_t(points)) + (7 + 8 * 2); }
+
+}  // namespace
+
+// A polyline of the stream with more points than a paste may bring refuses the whole stream, in
+// whichever section it stands: nothing changes and its line, naming it, is the one line added.
+// At the limit each is taken.
+TEST(CMySlideImportArchive, APolylineOfTooManyPointsRefusesTheStream) {
+    struct Case {
+        const char* name;
+        std::function<void(ClipStream&, int)> write;  // the stream with a polyline of n points
+        const wchar_t* refusal;                        // the line for 2,001 points
+    };
+    auto slip = [](ClipStream& cs, const Line& pline) {
+        cs.Polyline(pline);
+        for (int k = 0; k < 4; ++k) cs.Flagged(0, {});
+    };
+    const Case cases[] = {
+        {"slope surface",
+         [&](ClipStream& cs, int n) { cs.Polyline(Level(n, 520)).SoilLines({}).Polyline({}).Items({}).Items({}).Items({}).NoSlipSurface(); },
+         L">>错误：坡面线段有2001个点，超过2000个点的上限，导入失败"},
+        {"second soil line",
+         [&](ClipStream& cs, int n) {
+             cs.Polyline({}).SoilLines({Pts("1200 505, 1230 497"), Level(n, 498)}).Polyline({}).Items({}).Items({}).Items({});
+             cs.NoSlipSurface();
+         },
+         L">>错误：地层线段2有2001个点，超过2000个点的上限，导入失败"},
+        {"water table",
+         [&](ClipStream& cs, int n) { cs.Polyline({}).SoilLines({}).Polyline(Level(n, 511)).Items({}).Items({}).Items({}).NoSlipSurface(); },
+         L">>错误：水位线段有2001个点，超过2000个点的上限，导入失败"},
+        {"slip polyline",
+         [&](ClipStream& cs, int n) {
+             cs.Polyline({}).SoilLines({}).Polyline({}).Items({}).Items({}).Items({});
+             slip(cs, Level(n, 505));
+         },
+         L">>错误：指定的滑面线段有2001个点，超过2000个点的上限，导入失败"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        BuildSection(s);
+        s.m_messages.Clear();
+        s.m_messages.Append(L">>before");
+        const std::string before = SectionXml(s);
+        ClipStream over;
+        c.write(over, 2001);
+        CArchive ar(over.Bytes());
+        EXPECT_TRUE(s.ImportArchive(ar));
+        EXPECT_EQ(SectionXml(s), before);
+        EXPECT_EQ(s.m_messages.Copy(), (MessageList{L">>before", c.refusal}));
+
+        ClipStream at;
+        c.write(at, 2000);
+        CArchive in(at.Bytes());
+        EXPECT_TRUE(s.ImportArchive(in));
+        EXPECT_NE(SectionXml(s), before);
+        const MessageList lines = s.m_messages.Copy();
+        EXPECT_EQ(std::count_if(lines.begin(), lines.end(), IsImportRefusal), 1) << "only the first stream's";
+    }
+}
+
+// A stream that would leave a section larger than a document may hold is refused where it comes
+// in, with nothing changed: at once when its soil lines alone are too many points (no crossing is
+// sought), else once the section is re-based and its regions built, which here add more than the
+// lines themselves. The refusal is the one line added.
+TEST(CMySlideImportArchive, AStreamTheSectionCannotHoldIsRefused) {
+    struct Case {
+        const char* name;
+        int layers;
+        std::function<bool(const std::wstring&)> refusal;
+    };
+    const Case cases[] = {
+        {"64 lines of 2,000 points", 64, [](const std::wstring& l) { return l == TooLargeAtLeast(LayerNodes(64, 2000)); }},
+        {"40 lines of 2,000 points and their regions", 40, IsTooLargeLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        BuildSection(s);
+        s.m_messages.Clear();
+        const std::string before = SectionXml(s);
+        std::vector<Line> records{Line{}};  // record 1 empty: line 1 stays
+        for (Line& l : Layers(c.layers, 2000)) records.push_back(std::move(l));
+        ClipStream cs;
+        cs.Polyline({}).SoilLines(records).Polyline({}).Items({}).Items({}).Items({}).NoSlipSurface();
+        CArchive ar(cs.Bytes());
+        EXPECT_TRUE(s.ImportArchive(ar));
+        EXPECT_EQ(SectionXml(s), before);
+        const MessageList lines = s.m_messages.Copy();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_TRUE(c.refusal(lines.front())) << Utf8FromWide(lines.front());
+    }
+    // Fewer lines and the stream is taken.
+    CMySlide s;
+    BuildSection(s);
+    std::vector<Line> records{Line{}};
+    for (Line& l : Layers(36, 2000)) records.push_back(std::move(l));
+    ClipStream cs;
+    cs.Polyline({}).SoilLines(records).Polyline({}).Items({}).Items({}).Items({}).NoSlipSurface();
+    CArchive ar(cs.Bytes());
+    EXPECT_TRUE(s.ImportArchive(ar));
+    EXPECT_EQ(s.m_soil.SoilPntLists.size(), 37u);
+    EXPECT_LE(SectionXmlNodes(s), kMaxSectionXmlNodes);
+}
+
+// A paste that would leave a section larger than a document may hold changes nothing: soil lines
+// too many points in themselves (refused before their crossings are sought), soil lines whose
+// regions add the rest, line loads cut into a sub-load at every vertex of a long surface; and a
+// polyline longer than any the reader lets through. The refusal follows the reader's own lines in
+// place of the paste's.
+TEST(CMySlideImportPolyline, APasteTheSectionCannotHoldIsRefused) {
+    struct Case {
+        const char* name;
+        int type;
+        std::vector<Line> paste;
+        std::function<bool(const std::wstring&)> refusal;
+    };
+    Line zigzag;  // a slope surface of 2,000 points, a line load's path along it
+    for (int i = 0; i < 2000; ++i) zigzag.emplace_back(1200.0 + 30.0 * i / 1999, 515.0 - 15.0 * i / 1999 + (i % 2) * 0.01);
+    std::vector<Line> loads(100, Pts("1200 515, 1230 500"));
+    const Case cases[] = {
+        {"64 soil lines of 2,000 points", CAD_PASTE_SOIL, Layers(64, 2000),
+         [](const std::wstring& l) { return l == TooLargeAtLeast(LayerNodes(64, 2000)); }},
+        {"40 soil lines of 2,000 points and their regions", CAD_PASTE_SOIL, Layers(40, 2000), IsTooLargeLine},
+        {"100 line loads along 2,000 vertices", CAD_PASTE_DISTLOAD, loads, IsTooLargeLine},
+        {"a line of 2,001 points", CAD_PASTE_WATER, {Level(2001, 511)},
+         [](const std::wstring& l) { return l == L">>错误：复制的线有2001个点，超过2000个点的上限，未导入"; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        BuildSection(s);
+        if (c.type == CAD_PASTE_DISTLOAD) Paste(s, CAD_PASTE_GROUND, {zigzag});
+        s.m_messages.Clear();
+        const std::string before = SectionXml(s);
+        Paste(s, c.type, c.paste, {L">>reader"});
+        EXPECT_EQ(SectionXml(s), before);
+        const MessageList lines = s.m_messages.Copy();
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines.front(), L">>reader");
+        EXPECT_TRUE(c.refusal(lines.back())) << Utf8FromWide(lines.back());
+    }
+}
+
+namespace {
+
+// What a paste left in the output, run in a child process under a bound on its processor time
+// (which a loaded machine does not stretch) and on its memory beyond what the process holds:
+// `why` says which bound it met, empty when it finished within them.
+struct BoundedRun {
+    std::string why;
+    MessageList lines;
+};
+
+constexpr rlim_t kBoundedSeconds = 15;       // a few seconds' work, with room for a slow machine
+constexpr rlim_t kBoundedMemory = rlim_t(1) << 30;
+
+rlim_t AddressSpace() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return rlim_t(std::stoull(line.substr(7))) << 10;
+    return 0;
+}
+
+BoundedRun PasteBounded(int type, const std::function<std::vector<Line>()>& make) {
+    int fds[2];
+    if (::pipe(fds) != 0) return {"no pipe", {}};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const rlim_t space = AddressSpace() + kBoundedMemory;
+        const rlimit memory{space, space}, seconds{kBoundedSeconds, kBoundedSeconds + 1};
+        if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CPU, &seconds) != 0) ::_exit(4);
+        ::alarm(120);
+        std::string out;
+        try {
+            CMySlide s;
+            BuildSection(s);
+            s.m_messages.Clear();
+            Paste(s, type, make());
+            for (const std::wstring& line : s.m_messages.Copy()) out += Utf8FromWide(line) + "\n";
+        } catch (const std::bad_alloc&) {
+            ::_exit(3);
+        }
+        for (size_t done = 0; done < out.size();) {
+            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0) ::_exit(5);
+            done += size_t(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, size_t(n));
+    ::close(fds[0]);
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return {"no child", {}};
+    BoundedRun r;
+    if (WIFSIGNALED(status) && (WTERMSIG(status) == SIGXCPU || WTERMSIG(status) == SIGKILL))
+        r.why = "more than " + std::to_string(kBoundedSeconds) + " s of processor time";
+    else if (WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM)
+        r.why = "not done after 120 s";
+    else if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+        r.why = "more than " + std::to_string(kBoundedMemory >> 20) + " MB";
+    else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        r.why = "the child failed (status " + std::to_string(status) + ")";
+    size_t start = 0;
+    for (size_t lf; (lf = out.find('\n', start)) != std::string::npos; start = lf + 1)
+        r.lines.push_back(WideFromUtf8(out.substr(start, lf - start)));
+    return r;
+}
+
+}  // namespace
+
+// The soil pastes the reader lets through that no section can hold end within seconds, refused:
+// 999 lines of 2,000 points, two million, before any crossing is sought (they took minutes and
+// gigabytes); and 999 two-point lines across each other, a hatch, whose quarter of a million
+// crossings would each become a point of two lines and corners of four regions: the splitting
+// stops once the lines can no longer be written, instead of going on for minutes.
+TEST(CMySlideImportPolyline, SoilPastesFarBeyondTheBoundEndInSeconds) {
+    {
+        SCOPED_TRACE("999 lines of 2,000 points");
+        const BoundedRun r = PasteBounded(CAD_PASTE_SOIL, [] { return Layers(999, 2000); });
+        EXPECT_EQ(r.why, "");
+        // The section's line 1 leaves keys for 998 of them.
+        EXPECT_EQ(r.lines, MessageList{TooLargeAtLeast(LayerNodes(998, 2000))});
+    }
+    {
+        SCOPED_TRACE("a hatch of 999 lines");
+        const BoundedRun r = PasteBounded(CAD_PASTE_SOIL, [] {
+            // Rising lines from y 496.xxx to 499.xxx, falling ones the other way: each rising line
+            // crosses every falling one.
+            std::vector<Line> lines;
+            for (int k = 0; k < 999; ++k) {
+                const double d = 0.001 * (k / 2);
+                lines.push_back(k % 2 ? Pts(FormatA("1200 %f, 1230 %f", 499 + d, 496 + d))
+                                      : Pts(FormatA("1200 %f, 1230 %f", 496 + d, 499 + d)));
+            }
+            return lines;
+        });
+        EXPECT_EQ(r.why, "");
+        ASSERT_EQ(r.lines.size(), 1u);
+        EXPECT_TRUE(IsTooLargeLine(r.lines.front())) << Utf8FromWide(r.lines.front());
     }
 }
