@@ -4,7 +4,8 @@
 // already holds data; a paint follows each import.
 //
 // Expected refusals: the archive's exceptions (a stream that ends inside a section); they, and a
-// stream refused for its coordinates, must change nothing. After an accepted stream the section
+// stream refused (its coordinates, a polyline of too many points, a section too large for a
+// document), must change nothing. After an accepted stream the section
 // keeps what the imports promise (CheckImportedSection).
 #include <algorithm>
 #include <cstdint>
@@ -34,8 +35,8 @@ size_t Import(CMySlide& s, const uint8_t* data, size_t size) {
         return size;
     }
     const MessageList added = s.m_messages.Since(lines);
-    const bool refused = std::find(added.begin(), added.end(), kBadCoordinateLine) != added.end();
-    if (refused && SectionRecords(s) != before) Finding("a stream refused for its coordinates changed the section");
+    const bool refused = std::any_of(added.begin(), added.end(), IsRefusalLine);
+    if (refused && SectionRecords(s) != before) Finding("a refused stream changed the section");
     CheckImportedSection(s);
     DrawSection(s);
     // The bytes the import left: the archive tells no position, so they are counted off one by one.

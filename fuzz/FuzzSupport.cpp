@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "model/CMySlide.h"
+#include "model/SectionReader.h"
+#include "model/SectionSize.h"
 #include "platform/RecordingGraphics.h"
 #include "platform/SettingsStore.h"
 
@@ -137,4 +139,14 @@ void CheckImportedSection(const CMySlide& s) {
             Finding("a soil region is not a closed ring of three points or more");
         if (!(SignedArea2(r.points) > 0.0)) Finding("a soil region does not run counter-clockwise");
     }
+    if (SectionXmlNodes(s) > kMaxSectionXmlNodes) Finding("an import left a section too large for a document");
+}
+
+bool IsRefusalLine(const std::wstring& line) {
+    auto startsAs = [&line](const wchar_t* format) {
+        const std::wstring f(format);
+        return line.starts_with(f.substr(0, f.find(L'%')));
+    };
+    return IsImportRefusal(line) || startsAs(CMySlide::kTooManyPastedPointsLine) ||
+           startsAs(CMySlide::kImportTooLargeLine) || startsAs(CMySlide::kImportTooLargeAtLeastLine);
 }

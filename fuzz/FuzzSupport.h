@@ -43,5 +43,11 @@ void CheckSection(const CMySlide& s);
 
 // What an import or a paste promises on top, once the re-basing has run: every coordinate of the
 // section is a valid one (model/PersistKit.h), the entered slope surface never runs backwards in
-// x, and every soil region runs counter-clockwise and encloses an area.
+// x, every soil region runs counter-clockwise and encloses an area, and the section is one a
+// document can hold (SectionXmlNodes within kMaxSectionXmlNodes).
 void CheckImportedSection(const CMySlide& s);
+
+// True for a line by which an import or a paste refused everything it brought: a coordinate that
+// is not valid, a polyline of too many points, a section too large for a document. Such an
+// import must change nothing.
+bool IsRefusalLine(const std::wstring& line);

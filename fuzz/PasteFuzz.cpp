@@ -2,7 +2,8 @@
 // polylines the fuzzer chose as the clipboard's reader would deliver them, into one section, with
 // a paint after each.
 //
-// A paste refused for its coordinates must change nothing; after every paste the section keeps
+// A refused paste (its coordinates, a line of too many points, a section too large for a
+// document) must change nothing; after every paste the section keeps
 // what the imports promise (CheckImportedSection).
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -45,8 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s.ImportPolyline(type, std::move(clipboard), msgs);
         s.m_messages.Append(msgs);
         const MessageList added = s.m_messages.Since(lines);
-        const bool refused = std::find(added.begin(), added.end(), kBadCoordinateLine) != added.end();
-        if (refused && SectionRecords(s) != before) Finding("a paste refused for its coordinates changed the section");
+        const bool refused = std::any_of(added.begin(), added.end(), IsRefusalLine);
+        if (refused && SectionRecords(s) != before) Finding("a refused paste changed the section");
         CheckImportedSection(s);
         DrawSection(s);
     }
