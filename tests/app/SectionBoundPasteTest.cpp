@@ -20,12 +20,17 @@
 #include "app/CMainFrame.h"
 #include "app/CSectionFrameDoc.h"
 #include "app/CommandTable.h"
+#include "exchange/CCadData.h"
 #include "model/SectionReader.h"
 #include "model/SectionSize.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/QtClipboard.h"
 #include "platform/Text.h"
 #include "tests/TempFolder.h"
+
+// The paste's reader refuses a line longer than the model takes from the plug-in's stream, and
+// the model's own paste refuses it too: one limit.
+static_assert(CCadData::kMaxPolylinePoints == kMaxImportLinePoints);
 
 namespace {
 
