@@ -124,8 +124,8 @@ TEST(SectionSize, SoilLinesBeforeTheRebuildAreALowerBound) {
 // The largest section the soil paste lets in: a surface and soil lines of 2,000 points each at
 // the coordinates of a national grid (eight and seven digits before the point, six after), pasted
 // until a paste is refused. Written as the document writes it, the section holds no more nodes
-// than the reader takes, and far fewer bytes than the 64 MiB a document's data.xml may hold; and
-// it reads back whole: written again, the same text.
+// than the reader takes, and far fewer bytes than a document's data.xml may hold (64 MiB); and it
+// reads back whole: written again, the same text.
 TEST(SectionSize, TheLargestSectionThePastesLetInReadsBackWhole) {
     constexpr int kPoints = 2000;
     constexpr double kLeft = 39'512'345.123456, kWidth = 70.0, kBase = 3'512'345.123456;
@@ -159,7 +159,7 @@ TEST(SectionSize, TheLargestSectionThePastesLetInReadsBackWhole) {
     const size_t nodes = ScanXml(text).nodes;
     EXPECT_LE(nodes, kMaxSectionXmlNodes);
     EXPECT_GT(nodes, kMaxSectionXmlNodes - 30'000) << "within a line of the bound";
-    EXPECT_LT(text.size(), size_t(64) << 20);
+    EXPECT_LT(text.size(), kMaxSectionXmlBytes / 4);
     RecordProperty("bytes", std::to_string(text.size()));
     RecordProperty("nodes", std::to_string(nodes));
 
