@@ -4,8 +4,9 @@
 // Nothing may escape the reader but running out of memory, and a damaged count must not make it
 // run long or allocate much (-timeout and -malloc_limit_mb of scripts/fuzz catch that). A text
 // the reader accepts gives XML that the program either refuses in the open's expected ways (the
-// tree's errors, std::out_of_range of a region naming an unknown point, a code outside its set,
-// which the open refuses with its field and value) or accepts as a section
+// tree's errors, std::out_of_range of a region naming an unknown point, a region outline that
+// visits a point twice or names more points than the section has, a value given twice, a code
+// outside its set, which the open refuses with its field and value) or accepts as a section
 // that keeps the container's promises.
 #include <boost/property_tree/exceptions.hpp>
 #include <boost/property_tree/xml_parser.hpp>
@@ -15,6 +16,8 @@
 
 #include "fuzz/FuzzSupport.h"
 #include "model/CMySlide.h"
+#include "model/CSoilPolygon.h"
+#include "platform/XmlText.h"
 #include "prevreader/CMySlide.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -41,6 +44,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const std::out_of_range&) {
         return 0;
     } catch (const XmlValueError&) {
+        return 0;
+    } catch (const XmlRepeatedError&) {
+        return 0;
+    } catch (const RegionOutlineError&) {
         return 0;
     }
     CheckSection(s);

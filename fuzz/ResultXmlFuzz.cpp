@@ -2,10 +2,9 @@
 // list with a parse of its own and the rest through the tree (analysis/ResultXml.h), held against
 // the results tree's reader on the whole text, with the same limits.
 //
-// The text reader never throws. What it reads, the tree's reader reads the same: the results
-// written again are the same text. Where the tree's reader takes a text the text reader refuses,
-// the refusal is the one the tree does not make, an attribute given twice in the trial list. What
-// the text reader read, written and read again, gives the same text.
+// The text reader never throws. It reads what the tree's reader reads, and reads it the same:
+// the results written again are the same text. What the text reader read, written and read
+// again, gives the same text.
 #include <exception>
 #include <sstream>
 #include <string>
@@ -45,6 +44,8 @@ bool TreeReads(const std::string& text, CResultData& r) {
         return false;  // a list missing
     } catch (const XmlValueError&) {
         return false;  // a value that does not read
+    } catch (const XmlRepeatedError&) {
+        return false;  // a list or a value given twice
     }
 }
 
@@ -62,8 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CResultData viaTree;
     const bool tree = TreeReads(text, viaTree);
     if (read.ok && !tree) Finding("the text reader took what the tree's reader refuses");
-    if (!read.ok && tree && Utf8FromWide(read.why).rfind("同一元素的属性重复：", 0) != 0)
-        Finding("the text reader refused what the tree's reader takes: " + Utf8FromWide(read.why));
+    if (!read.ok && tree) Finding("the text reader refused what the tree's reader takes: " + Utf8FromWide(read.why));
     if (!read.ok) return 0;
 
     const std::string once = Written(viaText);
