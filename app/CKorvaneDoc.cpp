@@ -24,6 +24,8 @@
 #include "app/CCadImportHost.h"
 #include "app/CDialogPrompts.h"
 #include "app/ReadableFile.h"
+#include "model/SectionReader.h"
+#include "model/SectionSize.h"
 #include "platform/Text.h"
 #include "xfio/xfio.h"
 
@@ -278,6 +280,14 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
     int calculateState = m_slide.m_result.Status.load();
     if (calculateState == CALC_RUNNING) calculateState = CALC_NONE;
     const int displayState = m_slide.m_displayState;
+
+    // What the reader would refuse is not written. The pastes and imports refuse what would grow a
+    // section past the bound; this holds whatever road a section took, and the document stays
+    // open to be made smaller.
+    if (const std::size_t nodes = SectionXmlNodes(m_slide); nodes > kMaxSectionXmlNodes) {
+        m_prompts->ShowMessage(QString::fromStdWString(Format(kSectionTooLargeToSave, nodes, kMaxSectionXmlNodes)));
+        return false;
+    }
 
     // Results are kept only when they reopen whole: within what the section's settings can
     // produce and what the container holds. Otherwise the section is saved without them.

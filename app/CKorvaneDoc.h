@@ -125,9 +125,13 @@ public:
     // false after "保存文件失败！代码I12" (the model entry or the container failed). Results that
     // cannot be kept (more than the section's settings produce, more than the container holds, or
     // an entry that failed to write) do not fail the save: the section is saved as not
-    // calculated, and "保存计算结果失败！" says why, with kResultsNotSaved, on three lines.
+    // calculated, and "保存计算结果失败！" says why, with kResultsNotSaved, on three lines. A
+    // section the reader would refuse for its size (SectionXmlNodes above kMaxSectionXmlNodes) is
+    // not written at all: false after kSectionTooLargeToSave, the file on disk as it was.
     virtual bool ReadWriteFile(const QString& path, bool bLoad);
     static constexpr const char* kResultsNotSaved = "剖面数据已保存（不含计算结果），重新打开后请重新计算。";
+    static constexpr const wchar_t* kSectionTooLargeToSave =
+        L"保存文件失败！剖面数据过大（共%zu个XML节点，剖面最多%zu个），保存后将无法重新打开，请简化剖面后再保存。";
 
     // ---- path, title, modified flag ---------------------------------------------------------
 

@@ -35,6 +35,8 @@
 #include "analysis/CCalcRun.h"
 #include "analysis/ResultXml.h"
 #include "app/ModelXmlReader.h"
+#include "model/SectionReader.h"
+#include "model/SectionSize.h"
 #include "platform/Text.h"
 #include "tests/FileTestSupport.h"
 #include "tests/OldDocumentText.h"
@@ -239,11 +241,24 @@ TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
     fs::create_directory(dir_ / "a folder");
     ASSERT_EQ(::mkfifo((dir_ / "pipe.kvan").c_str(), 0600), 0);
 
+    // A section past what the reader takes, whatever road it took: a soil line of 260,000 points
+    // (an element and three attributes each as entered) is past the million nodes.
+    CMySlide oversize;
+    FillSmallSection(oversize);
+    CSoilPntInfo& line = oversize.m_soil.SoilPntLists[90];
+    line.id = 90;
+    for (int i = 0; i < 260'000; ++i) line.OriginPoints.emplace_back(i * 0.01, 1.0);
+    const std::size_t oversizeNodes = SectionXmlNodes(oversize);
+    ASSERT_GT(oversizeNodes, kMaxSectionXmlNodes);
+    const QString tooLarge =
+        QString::fromStdWString(Format(CKorvaneDoc::kSectionTooLargeToSave, oversizeNodes, kMaxSectionXmlNodes));
+
     struct Case {
         const char* name;
         fs::path target;
         bool throwInModel, throwInResults, throwInSave;
         QString message;
+        bool tooLarge = false;
     };
     const Case cases[] = {
         {"missing folder", dir_ / "missing" / "new.kvan", false, false, false,
@@ -258,6 +273,8 @@ TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
         {"model writer throws, new path", dir_ / "new.kvan", true, false, false,
          QStringLiteral("保存文件失败！代码I12")},
         {"save core throws", old, false, false, true, Report("保存文档失败。", old, "save core fault")},
+        {"a section the reader would refuse, old file", old, false, false, false, tooLarge, true},
+        {"a section the reader would refuse, new path", dir_ / "new.kvan", false, false, false, tooLarge, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -265,6 +282,7 @@ TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
         RecordingPrompts prompts;
         ThrowingDoc doc(&prompts);
         FillSmallSection(doc.m_slide);
+        if (c.tooLarge) doc.m_slide.m_soil.SoilPntLists = oversize.m_soil.SoilPntLists;
         FillFinishedRun(doc.m_slide.m_result);
         doc.throwInModel = c.throwInModel;
         doc.throwInResults = c.throwInResults;
