@@ -3,6 +3,7 @@
 // whole, and the paste that would go past it is refused where it comes in.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPrinter>
