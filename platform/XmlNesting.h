@@ -4,11 +4,11 @@
 // hundred kilobytes of open tags would overflow the stack; and it and the property tree spend
 // some hundreds of bytes on each node, so a few megabytes of empty elements would take gigabytes.
 //
-// The scan reads the text by the parser's own rules (Boost.PropertyTree's rapidxml, with the
-// flags read_xml uses), character class for character class: where markup ends, what a name, an
-// attribute or a reference takes, and where the parser refuses the text or stops reading it.
-// A scan that found its own ends (the first '>' of a document type, a quote inside an element's
-// name) would let a text hide markup from the count that the parser then builds.
+// The scan reads the text by the parser's own rules, through the one reading of them
+// (platform/XmlPieces.h): where markup ends, what a name, an attribute or a reference takes, and
+// where the parser refuses the text or stops reading it. A scan that found its own ends (the
+// first '>' of a document type, a quote inside an element's name) would let a text hide markup
+// from the count that the parser then builds.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,8 @@
 // The scan the readers of outside XML run before the parser: its node count, its nesting, and
 // that it reads the text as the parser does, so that no markup the parser builds can hide from
-// it. The parser itself is the judge: rapidxml with the flags read_xml parses with.
+// it; and the reading of markup piece by piece that the scan and the readers of long lists share,
+// which must find the elements and attribute values the parser finds, in a whole text and in a
+// part of one. The parser itself is the judge: rapidxml with the flags read_xml parses with.
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/detail/rapidxml.hpp>
@@ -8,9 +10,11 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/XmlNesting.h"
+#include "platform/XmlPieces.h"
 
 namespace {
 
@@ -80,16 +84,17 @@ void ExpectScanAgreesWithParser(std::string_view text) {
     }
 }
 
-}  // namespace
+// ---- the table of constructs: every reader of the parser's rules is held to it ----------
 
-TEST(ScanXml, CountsElementsAttributesAndOtherMarkup) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::size_t nodes, nesting;
-        bool complete;
-    };
-    const Case cases[] = {
+struct CountCase {
+    const char* name;
+    std::string text;
+    std::size_t nodes, nesting;
+    bool complete;
+};
+
+std::vector<CountCase> CountCases() {
+    return {
         {"empty", "", 0, 0, true},
         {"blanks only", " \r\n\t", 0, 0, true},
         {"no markup", "just text", 0, 0, false},
@@ -105,27 +110,17 @@ TEST(ScanXml, CountsElementsAttributesAndOtherMarkup) {
         {"cut short inside a tag", "<a x=\"1\"><b y=", 4, 2, false},
         {"100,000 empty elements", "<K>" + Copies("<J/>", 100000) + "</K>", 100001, 2, true},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const XmlScan scan = ScanXml(c.text);
-        EXPECT_EQ(scan.nodes, c.nodes);
-        EXPECT_EQ(scan.nesting, c.nesting);
-        EXPECT_EQ(scan.complete, c.complete);
-        ExpectScanAgreesWithParser(c.text);
-    }
 }
 
-// Markup whose end a scan of its own could place elsewhere than the parser does, each before a
-// nest of 300 levels that such a scan would not see: the parser would build it, so the scan
-// must count it.
-TEST(ScanXml, NoMarkupHidesANestFromIt) {
+struct HiddenNestCase {
+    const char* name;
+    std::string text;
+    bool docType;
+};
+
+std::vector<HiddenNestCase> HiddenNestCases() {
     const std::string nest = Nest(300);
-    struct Case {
-        const char* name;
-        std::string text;
-        bool docType;
-    };
-    const Case cases[] = {
+    return {
         // The parser runs a document type to the ']' closing its '[': the first '>' lies inside,
         // and a comment opened there would run to the end of the text.
         {"document type whose subset holds '>' and a comment opener",
@@ -144,26 +139,18 @@ TEST(ScanXml, NoMarkupHidesANestFromIt) {
         {"'>' in a processing instruction", "<?pi a > b?><r>" + nest + "</r>", false},
         {"'<' in text and a name", "<r>a > b<x<y>" + nest + "</x<y></r>", false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const XmlScan scan = ScanXml(c.text);
-        EXPECT_GE(scan.nesting, 300u);
-        EXPECT_EQ(scan.docType, c.docType);
-        ExpectScanAgreesWithParser(c.text);
-    }
 }
 
-// The parser stops at the first NUL (its copy of the text ends there) and at the first place it
-// refuses; the scan stops at the same place, having counted no further.
-TEST(ScanXml, StopsWhereTheParserStops) {
+struct StopCase {
+    const char* name;
+    std::string text;
+    bool complete;
+    std::size_t end;
+};
+
+std::vector<StopCase> StopCases() {
     using namespace std::string_literals;
-    struct Case {
-        const char* name;
-        std::string text;
-        bool complete;
-        std::size_t end;
-    };
-    const Case cases[] = {
+    return {
         {"a NUL after the root", "<r/>\0<a><a><a>"s, true, 4},
         {"a NUL inside the root", "<r>\0</r>"s, false, 3},
         {"a byte-order mark", "\xEF\xBB\xBF<r/>", true, 7},
@@ -194,7 +181,151 @@ TEST(ScanXml, StopsWhereTheParserStops) {
         {"a NUL inside a comment ends the text", "<r><!-- \0 --></r>"s, false, 8},
         {"the last code point, hexadecimal and decimal", "<r a='&#x10FFFF;'>&#1114111;</r>", true, 32},
     };
-    for (const Case& c : cases) {
+}
+
+struct FirstElementCase {
+    const char* name;
+    std::string text;
+    const char* first;
+};
+
+std::vector<FirstElementCase> FirstElementCases() {
+    return {
+        {"after declaration, comment, document type", "\xEF\xBB\xBF <?xml version='1.0'?><!-- <x/> --><!DOCTYPE y [ > <z/> ]><e a='1'/>", "e"},
+        {"a name with a quote", "<e\"x>", "e\"x"},
+        {"a name up to '/'", "<e/>", "e"},
+        {"cut short after the name", "<entities", "entities"},
+        {"text first", "e <e/>", ""},
+        {"refused before any element", "<!-- <e/>", ""},
+        {"no element", "<?pi?>", ""},
+    };
+}
+
+// Every text of the table.
+std::vector<std::string> ConstructTexts() {
+    std::vector<std::string> texts;
+    for (const CountCase& c : CountCases()) texts.push_back(c.text);
+    for (const HiddenNestCase& c : HiddenNestCases()) texts.push_back(c.text);
+    for (const StopCase& c : StopCases()) texts.push_back(c.text);
+    for (const FirstElementCase& c : FirstElementCases()) texts.push_back(c.text);
+    return texts;
+}
+
+// An element as it is read: its level (1 at the top), its name, and its attributes with their
+// values as the parser gives them.
+struct ElementRead {
+    std::size_t level = 0;
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    bool operator==(const ElementRead&) const = default;
+};
+
+void ParsedElements(const rx::xml_node<char>* node, std::size_t level, std::vector<ElementRead>& out) {
+    for (const rx::xml_node<char>* child = node->first_node(); child; child = child->next_sibling()) {
+        if (child->type() != rx::node_element) continue;
+        ElementRead e{level + 1, std::string(child->name(), child->name_size()), {}};
+        for (const rx::xml_attribute<char>* a = child->first_attribute(); a; a = a->next_attribute())
+            e.attributes.emplace_back(std::string(a->name(), a->name_size()), std::string(a->value(), a->value_size()));
+        out.push_back(std::move(e));
+        ParsedElements(child, level + 1, out);
+    }
+}
+
+// The elements `pieces` reads to its end, in document order; `contents` gets, for each element at
+// `level` that holds any, where its contents lie.
+std::vector<ElementRead> PiecesElements(XmlPieces pieces, std::size_t level = 0,
+                                        std::vector<std::pair<std::size_t, std::size_t>>* contents = nullptr) {
+    std::vector<ElementRead> out;
+    std::string scratch;
+    std::size_t from = 0;
+    for (;;) {
+        const XmlPieces::Piece piece = pieces.Next();
+        if (piece == XmlPieces::Piece::End) return out;
+        if (piece == XmlPieces::Piece::Refused) {
+            ADD_FAILURE() << "refused at " << pieces.Position();
+            return out;
+        }
+        if (piece == XmlPieces::Piece::EndTag && contents && pieces.Depth() == level) {
+            contents->emplace_back(from, pieces.Start());
+        }
+        if (piece != XmlPieces::Piece::StartTag) continue;
+        ElementRead e{pieces.Level(), std::string(pieces.Name()), {}};
+        pieces.ForEachAttribute([&](std::string_view name, std::string_view raw) {
+            e.attributes.emplace_back(std::string(name), std::string(XmlAttributeValue(raw, scratch)));
+        });
+        out.push_back(std::move(e));
+        if (pieces.Level() == level + 1 && !pieces.SelfClosed()) from = pieces.Position();
+    }
+}
+
+}  // namespace
+
+// The pieces are read where the parser reads them: in every text of the table that the parser
+// reads, the elements found, their levels, names and attribute values (references expanded) are
+// the parser's; and the contents of each top-level element, read as a part of the text one level
+// in, hold that element's descendants, as the readers of long lists take them.
+TEST(XmlPieces, FindTheParsersElementsInEveryConstruct) {
+    std::vector<std::string> texts = ConstructTexts();
+    // Attribute values holding every reference form, in a list of entries.
+    texts.push_back("<Result><List num='2'><E a='&lt;&amp;&gt;&apos;&quot;' b=\"&#x4E2D;&#25991;&#65;&#x1F600;\"/>"
+                    "<!-- <E/> --><E c=' 1.5 ' d='&bogus; &amp' e=\"'\" f='\"'><G/></E></List><X/></Result>");
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 80));
+        std::vector<char> copy(text.begin(), text.end());
+        copy.push_back('\0');
+        rx::xml_document<char> doc;
+        try {
+            doc.parse<rx::parse_comment_nodes>(copy.data());
+        } catch (const rx::parse_error&) {
+            continue;  // where the pieces refuse it is the scan's test
+        }
+        std::vector<ElementRead> parsed;
+        ParsedElements(&doc, 0, parsed);
+        std::vector<std::pair<std::size_t, std::size_t>> contents;
+        const std::vector<ElementRead> read = PiecesElements(XmlPieces(text), 0, &contents);
+        EXPECT_EQ(read, parsed);
+
+        // One level in: each top-level element's contents alone.
+        std::vector<ElementRead> inner;
+        for (const ElementRead& e : parsed)
+            if (e.level > 1) inner.push_back(e);
+        std::vector<ElementRead> readInside;
+        for (const auto& [from, to] : contents) {
+            const std::vector<ElementRead> part = PiecesElements(XmlPieces(text, from, to, 1));
+            readInside.insert(readInside.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(readInside, inner);
+    }
+}
+
+TEST(ScanXml, CountsElementsAttributesAndOtherMarkup) {
+    for (const CountCase& c : CountCases()) {
+        SCOPED_TRACE(c.name);
+        const XmlScan scan = ScanXml(c.text);
+        EXPECT_EQ(scan.nodes, c.nodes);
+        EXPECT_EQ(scan.nesting, c.nesting);
+        EXPECT_EQ(scan.complete, c.complete);
+        ExpectScanAgreesWithParser(c.text);
+    }
+}
+
+// Markup whose end a scan of its own could place elsewhere than the parser does, each before a
+// nest of 300 levels that such a scan would not see: the parser would build it, so the scan
+// must count it.
+TEST(ScanXml, NoMarkupHidesANestFromIt) {
+    for (const HiddenNestCase& c : HiddenNestCases()) {
+        SCOPED_TRACE(c.name);
+        const XmlScan scan = ScanXml(c.text);
+        EXPECT_GE(scan.nesting, 300u);
+        EXPECT_EQ(scan.docType, c.docType);
+        ExpectScanAgreesWithParser(c.text);
+    }
+}
+
+// The parser stops at the first NUL (its copy of the text ends there) and at the first place it
+// refuses; the scan stops at the same place, having counted no further.
+TEST(ScanXml, StopsWhereTheParserStops) {
+    for (const StopCase& c : StopCases()) {
         SCOPED_TRACE(c.name);
         const XmlScan scan = ScanXml(c.text);
         EXPECT_EQ(scan.complete, c.complete);
@@ -225,21 +356,7 @@ TEST(ScanXml, MeasuresAMillionLevelsAndFindsTheDocumentType) {
 }
 
 TEST(FirstXmlElement, IsTheParsersFirstElement) {
-    struct Case {
-        const char* name;
-        std::string text;
-        const char* first;
-    };
-    const Case cases[] = {
-        {"after declaration, comment, document type", "\xEF\xBB\xBF <?xml version='1.0'?><!-- <x/> --><!DOCTYPE y [ > <z/> ]><e a='1'/>", "e"},
-        {"a name with a quote", "<e\"x>", "e\"x"},
-        {"a name up to '/'", "<e/>", "e"},
-        {"cut short after the name", "<entities", "entities"},
-        {"text first", "e <e/>", ""},
-        {"refused before any element", "<!-- <e/>", ""},
-        {"no element", "<?pi?>", ""},
-    };
-    for (const Case& c : cases) {
+    for (const FirstElementCase& c : FirstElementCases()) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(FirstXmlElement(c.text), c.first);
     }
