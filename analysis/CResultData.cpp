@@ -222,9 +222,9 @@ void CResultData::ReadWriteXml(ptree& tree, bool bLoad) {
     ReadWriteLists(tree, bLoad, nullptr);
 }
 
-void CResultData::ReadXml(ptree& tree, std::vector<CScanArcInfo>* trials) { ReadWriteLists(tree, true, trials); }
+void CResultData::ReadXml(ptree& tree, ResultLists* lists) { ReadWriteLists(tree, true, lists); }
 
-void CResultData::ReadWriteLists(ptree& tree, bool bLoad, std::vector<CScanArcInfo>* trials) {
+void CResultData::ReadWriteLists(ptree& tree, bool bLoad, ResultLists* lists) {
     int critical = kNoCritical;
     if (bLoad) {
         XmlScalar(tree, true, "Result.Info.Time", runTime, 0);
@@ -246,21 +246,31 @@ void CResultData::ReadWriteLists(ptree& tree, bool bLoad, std::vector<CScanArcIn
     XmlScalar(tree, bLoad, "Result.Info.CalPurpose", CalPurpose, 0);
     XmlScalar(tree, bLoad, "Result.Info.MostNum", DispMostNum, 1);
 
-    if (bLoad && trials) {
-        (void)ResultListNode(tree, "Result.ScanArcList");  // required as ever, its entries read already
-        scanArcs = std::move(*trials);
-    } else {
+    // A list read already is taken; its node is required as ever.
+    ResultLists none;
+    ResultLists& read = lists ? *lists : none;
+    const auto take = [&](auto& list, const std::string& path, auto& member) {
+        if (!bLoad || !list) return false;
+        (void)ResultListNode(tree, path);
+        member = std::move(*list);
+        return true;
+    };
+    if (!take(read.trials, "Result.ScanArcList", scanArcs))
         XmlRecords(tree, bLoad, "Result.ScanArcList", "Arc", scanArcs, ScanArcXml);
-    }
     if (bLoad) {
         if (critical >= static_cast<int>(scanArcs.size())) critical = kNoCritical;
         SetCritical(critical, critical >= 0 ? scanArcs[critical] : CScanArcInfo());
     }
-    XmlRecords(tree, bLoad, "Result.SliceList", "Slice", slices, SliceXml);
-    XmlRecords(tree, bLoad, "Result.AnchorList", "Anchor", anchorResults, AnchorXml);
-    XmlRecords(tree, bLoad, "Result.SliceLine", "Line", sliceLines, SliceLineXml);
-    PolygonsXml(tree, bLoad, "Result.UpWaterPolyList", upWaterPolys);
-    PolygonsXml(tree, bLoad, "Result.DownWaterPolyList", downWaterPolys);
+    if (!take(read.slices, "Result.SliceList", slices))
+        XmlRecords(tree, bLoad, "Result.SliceList", "Slice", slices, SliceXml);
+    if (!take(read.anchors, "Result.AnchorList", anchorResults))
+        XmlRecords(tree, bLoad, "Result.AnchorList", "Anchor", anchorResults, AnchorXml);
+    if (!take(read.sliceLines, "Result.SliceLine", sliceLines))
+        XmlRecords(tree, bLoad, "Result.SliceLine", "Line", sliceLines, SliceLineXml);
+    if (!take(read.upWaterPolys, "Result.UpWaterPolyList", upWaterPolys))
+        PolygonsXml(tree, bLoad, "Result.UpWaterPolyList", upWaterPolys);
+    if (!take(read.downWaterPolys, "Result.DownWaterPolyList", downWaterPolys))
+        PolygonsXml(tree, bLoad, "Result.DownWaterPolyList", downWaterPolys);
     if (bLoad) UpdateLegend();
 }
 

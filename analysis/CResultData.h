@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,6 +40,17 @@
 #include "model/KorvaneCodes.h"
 #include "model/PersistKit.h"
 #include "platform/Graphics.h"
+
+// The lists of a results text read straight from the text (analysis/ResultXml.h); a list given
+// is taken in place of the tree's reading of it.
+struct ResultLists {
+    std::optional<std::vector<CScanArcInfo>> trials;
+    std::optional<std::vector<CSliceForceInfo>> slices;
+    std::optional<std::vector<CAnchorResultInfo>> anchors;
+    std::optional<std::vector<CTwoPntInfo>> sliceLines;
+    std::optional<std::multimap<int, std::vector<CPntStr>>> upWaterPolys;
+    std::optional<std::multimap<int, std::vector<CPntStr>>> downWaterPolys;
+};
 
 class CResultData {
 public:
@@ -94,10 +106,10 @@ public:
     // Not stored: picked circles, selection, slip line, centre markers, chart ranges, DispMinNum
     // and DispMaxNum.
     void ReadWriteXml(ptree& tree, bool bLoad);
-    // Reading as ReadWriteXml reads, with the trial list given: `trials`, when not null, is taken
-    // (moved) for the entries of ScanArcList, whose node must still be present; the text reader
-    // (analysis/ResultXml.h) reads the entries itself and the rest of the text into `tree`.
-    void ReadXml(ptree& tree, std::vector<CScanArcInfo>* trials);
+    // Reading as ReadWriteXml reads, with lists given: each list `lists` holds (when not null) is
+    // taken (moved) for the entries of its node, which must still be present; the text reader
+    // (analysis/ResultXml.h) reads the entries itself and the frame around them into `tree`.
+    void ReadXml(ptree& tree, ResultLists* lists);
 
     // The legend's range from the trials, when there is a critical trial. Purpose 0: over the
     // factors of safety within [0, 999], ascending; purpose 1: over the thrusts of at least 1e-4,
@@ -222,7 +234,7 @@ public:
     ChartRange chart;
 
 private:
-    void ReadWriteLists(ptree& tree, bool bLoad, std::vector<CScanArcInfo>* trials);
+    void ReadWriteLists(ptree& tree, bool bLoad, ResultLists* lists);
     void DrawCriticalArc(Graphics& g, const CConvert& conv, const RunState& state) const;
 
     mutable std::mutex m_runMutex;  // guards the three members below

@@ -1,22 +1,25 @@
 #include "analysis/ResultXml.h"
 
-#include <boost/property_tree/detail/rapidxml.hpp>
-
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <ctime>
 #include <exception>
 #include <limits>
+#include <map>
 #include <new>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "analysis/CResultData.h"
 #include "model/CMySlide.h"
+#include "model/PersistKit.h"
 #include "platform/Text.h"
 #include "platform/XmlNesting.h"
+#include "platform/XmlPieces.h"
 #include "platform/XmlText.h"
 
 namespace {
@@ -32,11 +35,8 @@ std::uint64_t SaturatingAdd(std::uint64_t a, std::uint64_t b) {
     return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
 }
 
-// More trials than the section's search makes.
-std::wstring TooManyTrials(std::uint64_t trials, const ResultXmlLimits& limits) {
-    return Format(L"试算滑面%llu个，多于本剖面的搜索设置可产生的%llu个", static_cast<unsigned long long>(trials),
-                  static_cast<unsigned long long>(limits.trials));
-}
+// The critical index of results that name none.
+constexpr int kNoCritical = -2;
 
 // Bytes as the lines about sizes show them: "45.2MB".
 std::wstring Megabytes(std::uint64_t bytes) { return Format(L"%.1fMB", static_cast<double>(bytes) / (1024.0 * 1024.0)); }
@@ -143,9 +143,142 @@ private:
     std::uint64_t m_bytes = 0;
 };
 
-// A list element with its count: "<name num="n">" and its entries, or "<name num="0"/>".
+// ---- the entries' values ------------------------------------------------------------------------
+
+// One value of a list entry: an attribute, with the value it reads as when missing. A double is a
+// member of the record, or a coordinate of one of its points; an int a member.
+template <class T>
+struct Field {
+    constexpr Field(const char* n, double T::*m, double d) : name(n), real(m), def(d) {}
+    constexpr Field(const char* n, CPntStr T::*p, double CPntStr::*c, double d) : name(n), point(p), coord(c), def(d) {}
+    constexpr Field(const char* n, int T::*m, int d) : name(n), whole(m), def(d) {}
+
+    double* Real(T& r) const { return real ? &(r.*real) : point ? &((r.*point).*coord) : nullptr; }
+    double Real(const T& r) const { return real ? r.*real : (r.*point).*coord; }
+
+    const char* name;
+    double T::*real = nullptr;
+    CPntStr T::*point = nullptr;
+    double CPntStr::*coord = nullptr;
+    int T::*whole = nullptr;
+    double def;
+};
+
+// A child element of an entry holding values of its own ("Base", "Force", …).
+template <class T>
+struct Group {
+    const char* name;
+    std::span<const Field<T>> fields;
+};
+
+// What an entry holds: its own attributes and its groups, in the order they are written. Reading
+// follows the tree's: the entry's own attributes and those of a group present take their read
+// defaults when missing; a group missing (only the first of a name is read) leaves its values as
+// the record's constructor made them.
+template <class T>
+struct Record {
+    const char* name;
+    std::span<const Field<T>> own;
+    std::span<const Group<T>> groups;
+};
+
+using Arc = CScanArcInfo;
+constexpr Field<Arc> kTrialFields[] = {
+    {"id", &Arc::id, -1},
+    {"cx", &Arc::centre, &CPntStr::x, -1.0}, {"cy", &Arc::centre, &CPntStr::y, -1.0},
+    {"r", &Arc::r, -1.0}, {"Fs", &Arc::Fs, -1.0},
+    {"sx", &Arc::start, &CPntStr::x, -1.0}, {"sy", &Arc::start, &CPntStr::y, -1.0},
+    {"ex", &Arc::end, &CPntStr::x, -1.0}, {"ey", &Arc::end, &CPntStr::y, -1.0},
+    {"order", &Arc::order, -1}, {"force", &Arc::force, -1.0},
+};
+constexpr Record<Arc> kTrial{"Arc", kTrialFields, {}};
+
+using Slice = CSliceForceInfo;
+constexpr Field<Slice> kSliceId[] = {{"id", &Slice::id, 0}};
+constexpr Field<Slice> kSliceBase[] = {{"w", &Slice::w, 0}, {"b", &Slice::b, 0}, {"dl", &Slice::dl, 0},
+                                       {"c", &Slice::c, 0}, {"fi", &Slice::fi, 0}, {"alf", &Slice::alf, 0},
+                                       {"dalf", &Slice::dalf, 0}, {"psi", &Slice::psi, 1}, {"m", &Slice::m, 0}};
+constexpr Field<Slice> kSliceForce[] = {{"U", &Slice::U, 0},   {"dT", &Slice::dT, 0}, {"dR", &Slice::dR, 0},
+                                        {"T", &Slice::T, 0},   {"R", &Slice::R, 0},   {"dF", &Slice::dF, 0},
+                                        {"dP", &Slice::dP, 0}, {"dFs", &Slice::dFs, 0}};
+constexpr Field<Slice> kSliceSeismic[] = {{"Qv", &Slice::Qv, 1},     {"Qh", &Slice::Qh, 0},
+                                          {"MQhc", &Slice::MQhc, 0}, {"LQhc", &Slice::LQhc, 0},
+                                          {"MQhn", &Slice::MQhn, 0}, {"LQhn", &Slice::LQhn, 0}};
+constexpr Field<Slice> kSliceLoad[] = {{"Pv", &Slice::Pv, 0},     {"Ph", &Slice::Ph, 0},
+                                       {"MPhc", &Slice::MPhc, 1}, {"LPhc", &Slice::LPhc, 0},
+                                       {"MPhn", &Slice::MPhn, 0}, {"LPhn", &Slice::LPhn, 0}};
+constexpr Field<Slice> kSliceAnchor[] = {{"AFv", &Slice::AFv, 0},   {"AFh", &Slice::AFh, 0},
+                                         {"AFnr", &Slice::AFnr, 0}, {"AFtr", &Slice::AFtr, 0},
+                                         {"AMnc", &Slice::AMnc, 0}, {"AMnn", &Slice::AMnn, 0}};
+constexpr Group<Slice> kSliceGroups[] = {{"Base", kSliceBase},     {"Force", kSliceForce}, {"Seismic", kSliceSeismic},
+                                         {"Load", kSliceLoad},     {"Anchor", kSliceAnchor}};
+constexpr Record<Slice> kSlice{"Slice", kSliceId, kSliceGroups};
+
+using Anchor = CAnchorResultInfo;
+constexpr Field<Anchor> kAnchorId[] = {{"id", &Anchor::id, 0}};
+constexpr Field<Anchor> kAnchorBase[] = {{"slice", &Anchor::slice, 0}, {"EBL", &Anchor::EBL, 0}, {"D", &Anchor::D, 0},
+                                         {"Kn", &Anchor::Kn, 0},       {"BC", &Anchor::BC, 0},   {"TC", &Anchor::TC, 0},
+                                         {"Angle", &Anchor::Angle, 0}, {"BA", &Anchor::BA, 0},   {"PS", &Anchor::PS, 0}};
+constexpr Field<Anchor> kAnchorForce[] = {{"F", &Anchor::F, 0},     {"Fv", &Anchor::Fv, 0},   {"Fh", &Anchor::Fh, 0},
+                                          {"Fn", &Anchor::Fn, 0},   {"Fnr", &Anchor::Fnr, 0}, {"Ftr", &Anchor::Ftr, 0},
+                                          {"Mnc", &Anchor::Mnc, 0}, {"Mnn", &Anchor::Mnn, 0}};
+constexpr Field<Anchor> kAnchorPoint[] = {
+    {"cx", &Anchor::c, &CPntStr::x, 0}, {"cy", &Anchor::c, &CPntStr::y, 0}, {"sx", &Anchor::s, &CPntStr::x, 0},
+    {"sy", &Anchor::s, &CPntStr::y, 0}, {"mx", &Anchor::m, &CPntStr::x, 0}, {"my", &Anchor::m, &CPntStr::y, 0},
+    {"ex", &Anchor::e, &CPntStr::x, 0}, {"ey", &Anchor::e, &CPntStr::y, 0}};
+constexpr Group<Anchor> kAnchorGroups[] = {{"Base", kAnchorBase}, {"Force", kAnchorForce}, {"Point", kAnchorPoint}};
+constexpr Record<Anchor> kAnchor{"Anchor", kAnchorId, kAnchorGroups};
+
+using Line = CTwoPntInfo;
+constexpr Field<Line> kLineFields[] = {
+    {"id", &Line::id, 0},
+    {"gx", &Line::groundPoint, &CPntStr::x, 0}, {"gy", &Line::groundPoint, &CPntStr::y, 0},
+    {"sx", &Line::slipPoint, &CPntStr::x, 0},   {"sy", &Line::slipPoint, &CPntStr::y, 0},
+};
+constexpr Record<Line> kLine{"Line", kLineFields, {}};
+
+// ---- writing the lists ----------------------------------------------------------------------
+
+template <class T>
+void WriteFields(XmlOut& out, std::span<const Field<T>> fields, const T& r) {
+    for (const Field<T>& f : fields) {
+        if (f.whole)
+            out.Attr(f.name, std::int64_t{r.*f.whole});
+        else
+            out.Attr(f.name, f.Real(r), f.def);
+    }
+}
+
+// An entry one level inside its list: "<name …/>", or with its groups one level further in.
+template <class T>
+void WriteEntry(XmlOut& out, const Record<T>& record, const T& r) {
+    out.Open(2, record.name);
+    WriteFields(out, record.own, r);
+    if (record.groups.empty()) {
+        out.EndEmpty();
+        return;
+    }
+    out.EndOpen();
+    for (const Group<T>& g : record.groups) {
+        out.Open(3, g.name);
+        WriteFields(out, g.fields, r);
+        out.EndEmpty();
+    }
+    out.Close(2, record.name);
+}
+
+// The lists' contents, between each list's start and end tags: what the reader takes out of
+// the frame.
+struct Contents {
+    std::size_t nodes = 0;
+    std::uint64_t bytes = 0;
+};
+
+// A list element with its count: "<name num="n">" and its entries, or "<name num="0"/>". Its
+// contents are added to `contents`: the entries, the line end after the start tag and the tab
+// before the end tag.
 template <class Entries>
-void List(XmlOut& out, std::string_view name, std::size_t count, Entries&& entries) {
+void List(XmlOut& out, std::string_view name, std::size_t count, Contents& contents, Entries&& entries) {
     out.Open(1, name);
     out.Attr("num", static_cast<std::int64_t>(count));
     if (count == 0) {
@@ -153,85 +286,25 @@ void List(XmlOut& out, std::string_view name, std::size_t count, Entries&& entri
         return;
     }
     out.EndOpen();
+    const std::size_t nodes = out.Nodes();
+    const std::uint64_t bytes = out.Bytes() - 1;
     entries();
+    contents.nodes += out.Nodes() - nodes;
+    contents.bytes += out.Bytes() + 1 - bytes;
     out.Close(1, name);
 }
 
-// The attributes and read defaults of the tree's ScanArcXml, in its order.
-void WriteTrial(XmlOut& out, const CScanArcInfo& a) {
-    out.Open(2, "Arc");
-    out.Attr("id", std::int64_t{a.id});
-    out.Attr("cx", a.centre.x, -1.0);
-    out.Attr("cy", a.centre.y, -1.0);
-    out.Attr("r", a.r, -1.0);
-    out.Attr("Fs", a.Fs, -1.0);
-    out.Attr("sx", a.start.x, -1.0);
-    out.Attr("sy", a.start.y, -1.0);
-    out.Attr("ex", a.end.x, -1.0);
-    out.Attr("ey", a.end.y, -1.0);
-    out.Attr("order", std::int64_t{a.order});
-    out.Attr("force", a.force, -1.0);
-    out.EndEmpty();
+template <class T>
+void WriteList(XmlOut& out, std::string_view name, const Record<T>& record, const std::vector<T>& v,
+               Contents& contents) {
+    List(out, name, v.size(), contents, [&] {
+        for (const T& r : v) WriteEntry(out, record, r);
+    });
 }
 
-struct Field {
-    const char* name;
-    double value;
-    double def;  // the read default
-};
-
-void Group(XmlOut& out, std::string_view name, std::initializer_list<Field> fields) {
-    out.Open(3, name);
-    for (const Field& f : fields) out.Attr(f.name, f.value, f.def);
-    out.EndEmpty();
-}
-
-void WriteSlice(XmlOut& out, const CSliceForceInfo& s) {
-    out.Open(2, "Slice");
-    out.Attr("id", std::int64_t{s.id});
-    out.EndOpen();
-    Group(out, "Base", {{"w", s.w, 0}, {"b", s.b, 0}, {"dl", s.dl, 0}, {"c", s.c, 0}, {"fi", s.fi, 0},
-                        {"alf", s.alf, 0}, {"dalf", s.dalf, 0}, {"psi", s.psi, 1}, {"m", s.m, 0}});
-    Group(out, "Force", {{"U", s.U, 0}, {"dT", s.dT, 0}, {"dR", s.dR, 0}, {"T", s.T, 0}, {"R", s.R, 0},
-                         {"dF", s.dF, 0}, {"dP", s.dP, 0}, {"dFs", s.dFs, 0}});
-    Group(out, "Seismic", {{"Qv", s.Qv, 1}, {"Qh", s.Qh, 0}, {"MQhc", s.MQhc, 0}, {"LQhc", s.LQhc, 0},
-                           {"MQhn", s.MQhn, 0}, {"LQhn", s.LQhn, 0}});
-    Group(out, "Load", {{"Pv", s.Pv, 0}, {"Ph", s.Ph, 0}, {"MPhc", s.MPhc, 1}, {"LPhc", s.LPhc, 0},
-                        {"MPhn", s.MPhn, 0}, {"LPhn", s.LPhn, 0}});
-    Group(out, "Anchor", {{"AFv", s.AFv, 0}, {"AFh", s.AFh, 0}, {"AFnr", s.AFnr, 0}, {"AFtr", s.AFtr, 0},
-                          {"AMnc", s.AMnc, 0}, {"AMnn", s.AMnn, 0}});
-    out.Close(2, "Slice");
-}
-
-void WriteAnchor(XmlOut& out, const CAnchorResultInfo& a) {
-    out.Open(2, "Anchor");
-    out.Attr("id", std::int64_t{a.id});
-    out.EndOpen();
-    out.Open(3, "Base");
-    out.Attr("slice", std::int64_t{a.slice});
-    for (const Field& f : {Field{"EBL", a.EBL, 0}, Field{"D", a.D, 0}, Field{"Kn", a.Kn, 0}, Field{"BC", a.BC, 0},
-                           Field{"TC", a.TC, 0}, Field{"Angle", a.Angle, 0}, Field{"BA", a.BA, 0}, Field{"PS", a.PS, 0}})
-        out.Attr(f.name, f.value, f.def);
-    out.EndEmpty();
-    Group(out, "Force", {{"F", a.F, 0}, {"Fv", a.Fv, 0}, {"Fh", a.Fh, 0}, {"Fn", a.Fn, 0}, {"Fnr", a.Fnr, 0},
-                         {"Ftr", a.Ftr, 0}, {"Mnc", a.Mnc, 0}, {"Mnn", a.Mnn, 0}});
-    Group(out, "Point", {{"cx", a.c.x, 0}, {"cy", a.c.y, 0}, {"sx", a.s.x, 0}, {"sy", a.s.y, 0}, {"mx", a.m.x, 0},
-                         {"my", a.m.y, 0}, {"ex", a.e.x, 0}, {"ey", a.e.y, 0}});
-    out.Close(2, "Anchor");
-}
-
-void WriteLine(XmlOut& out, const CTwoPntInfo& l) {
-    out.Open(2, "Line");
-    out.Attr("id", std::int64_t{l.id});
-    out.Attr("gx", l.groundPoint.x, 0.0);
-    out.Attr("gy", l.groundPoint.y, 0.0);
-    out.Attr("sx", l.slipPoint.x, 0.0);
-    out.Attr("sy", l.slipPoint.y, 0.0);
-    out.EndEmpty();
-}
-
-void WritePolygons(XmlOut& out, std::string_view name, const std::multimap<int, std::vector<CPntStr>>& polys) {
-    List(out, name, polys.size(), [&] {
+void WritePolygons(XmlOut& out, std::string_view name, const std::multimap<int, std::vector<CPntStr>>& polys,
+                   Contents& contents) {
+    List(out, name, polys.size(), contents, [&] {
         for (const auto& [key, points] : polys) {
             out.Open(2, "Poly");
             out.Attr("key", std::int64_t{key});
@@ -252,8 +325,8 @@ void WritePolygons(XmlOut& out, std::string_view name, const std::multimap<int, 
     });
 }
 
-// The whole text; `trialNodes` gets the nodes of the trial list's entries.
-bool WriteText(XmlOut& out, const CResultData& r, std::size_t& trialNodes) {
+// The whole text; `contents` gets what the lists' contents take of it.
+bool WriteText(XmlOut& out, const CResultData& r, Contents& contents) {
     out.Declaration();
     out.Open(0, "Result");
     out.EndOpen();
@@ -272,255 +345,57 @@ bool WriteText(XmlOut& out, const CResultData& r, std::size_t& trialNodes) {
     out.Leaf(2, "MostNum", std::int64_t{r.DispMostNum});
     out.Close(1, "Info");
 
-    List(out, "ScanArcList", r.scanArcs.size(), [&] {
-        for (const CScanArcInfo& a : r.scanArcs) WriteTrial(out, a);
-    });
-    trialNodes = kTrialXmlNodes * r.scanArcs.size();
-    List(out, "SliceList", r.slices.size(), [&] {
-        for (const CSliceForceInfo& s : r.slices) WriteSlice(out, s);
-    });
-    List(out, "AnchorList", r.anchorResults.size(), [&] {
-        for (const CAnchorResultInfo& a : r.anchorResults) WriteAnchor(out, a);
-    });
-    List(out, "SliceLine", r.sliceLines.size(), [&] {
-        for (const CTwoPntInfo& l : r.sliceLines) WriteLine(out, l);
-    });
-    WritePolygons(out, "UpWaterPolyList", r.upWaterPolys);
-    WritePolygons(out, "DownWaterPolyList", r.downWaterPolys);
+    WriteList(out, "ScanArcList", kTrial, r.scanArcs, contents);
+    WriteList(out, "SliceList", kSlice, r.slices, contents);
+    WriteList(out, "AnchorList", kAnchor, r.anchorResults, contents);
+    WriteList(out, "SliceLine", kLine, r.sliceLines, contents);
+    WritePolygons(out, "UpWaterPolyList", r.upWaterPolys, contents);
+    WritePolygons(out, "DownWaterPolyList", r.downWaterPolys, contents);
     out.Close(0, "Result");
     return out.Flush();
 }
 
 // ---- reading ----------------------------------------------------------------------------------
 
-// The parser's own character classes (as the scan uses them), so that a name, a blank or a
-// reference ends where the parser ends it.
-using ParserTables = boost::property_tree::detail::rapidxml::internal::lookup_tables<0>;
+// The lists, in the order they are written, with the name of their entries.
+enum ListIndex { kTrials, kSlices, kAnchors, kSliceLines, kUpPolygons, kDownPolygons, kListCount };
+constexpr const char* kListNames[kListCount] = {"ScanArcList", "SliceList",       "AnchorList",
+                                                "SliceLine",   "UpWaterPolyList", "DownWaterPolyList"};
+constexpr const char* kEntryNames[kListCount] = {"Arc", "Slice", "Anchor", "Line", "Poly", "Poly"};
 
-bool IsBlank(char c) { return ParserTables::lookup_whitespace[static_cast<unsigned char>(c)] != 0; }
-bool IsNameChar(char c) { return ParserTables::lookup_node_name[static_cast<unsigned char>(c)] != 0; }
-bool IsAttributeNameChar(char c) { return ParserTables::lookup_attribute_name[static_cast<unsigned char>(c)] != 0; }
-constexpr unsigned char kNoDigit = 0xFF;
-unsigned char DigitValue(char c) { return ParserTables::lookup_digits[static_cast<unsigned char>(c)]; }
+// Levels of elements in the text: the root, a list, an entry and what an entry holds.
+constexpr std::size_t kRootLevel = 1, kListLevel = 2, kEntryLevel = 3, kGroupLevel = 4;
 
-// The markup of a text that ScanXml found the parser reads to its end, piece by piece, as the
-// parser reads it, between two places of the text that lie outside markup. Every step moves on,
-// whatever the text: a text the scan did not pass ends the walk early, never loops or reads past
-// the end.
-class Walker {
-public:
-    enum class Piece { End, StartTag, EndTag, Other };
-
-    Walker(std::string_view text, std::size_t from, std::size_t to) : m_text(text), m_pos(from), m_to(to) {}
-
-    Piece Next() {
-        while (m_pos < m_to) {
-            if (Here() != '<') {
-                const std::size_t lt = m_text.find('<', m_pos);
-                m_pos = lt == std::string_view::npos || lt > m_to ? m_to : lt;
-                continue;
-            }
-            tagStart = m_pos++;
-            if (Here() == '?') return PastClose("?>");
-            if (Here() == '!') {
-                if (At(m_pos + 1) == '-' && At(m_pos + 2) == '-') {
-                    m_pos += 3;
-                    return PastClose("-->");
-                }
-                if (m_text.substr(m_pos + 1).starts_with("[CDATA[")) {
-                    m_pos += 8;
-                    return PastClose("]]>");
-                }
-                ++m_pos;  // any other "<!…" runs to its first '>' (a document type was refused)
-                return PastClose(">");
-            }
-            if (Here() == '/') {
-                // An end tag closes the element open, whatever name it gives.
-                ++m_pos;
-                while (IsNameChar(Here())) ++m_pos;
-                SkipBlanks();
-                if (Here() == '>') ++m_pos;
-                return Piece::EndTag;
-            }
-            return StartTag();
-        }
-        return Piece::End;
-    }
-
-    // Calls f(name, raw value) for each attribute of the start tag just read, in its order.
-    template <class F>
-    void Attributes(F&& f) const {
-        std::size_t p = attrsFrom;
-        while (p < attrsTo && IsAttributeNameChar(At(p))) {
-            const std::size_t from = p;
-            while (IsAttributeNameChar(At(p))) ++p;
-            const std::string_view attr = m_text.substr(from, p - from);
-            while (IsBlank(At(p))) ++p;
-            if (At(p) != '=') return;
-            ++p;
-            while (IsBlank(At(p))) ++p;
-            const char quote = At(p);
-            if (quote != '"' && quote != '\'') return;
-            const std::size_t value = ++p;
-            p = std::min(m_text.find(quote, p), attrsTo);
-            f(attr, m_text.substr(value, p - value));
-            ++p;
-            while (IsBlank(At(p))) ++p;
-        }
-    }
-
-    // The start tag just read.
-    std::string_view name;
-    bool empty = false;             // closed by "/>"
-    std::size_t attrsFrom = 0, attrsTo = 0;
-    std::size_t tagStart = 0;       // the '<' of the piece just read
-    std::size_t Position() const { return m_pos; }
-
-private:
-    char At(std::size_t i) const { return i < m_text.size() ? m_text[i] : '\0'; }
-    char Here() const { return At(m_pos); }
-    void SkipBlanks() {
-        while (IsBlank(Here())) ++m_pos;
-    }
-    Piece PastClose(std::string_view close) {
-        const std::size_t at = m_text.find(close, m_pos);
-        m_pos = at == std::string_view::npos ? m_to : at + close.size();
-        return Piece::Other;
-    }
-    Piece StartTag() {
-        const std::size_t from = m_pos;
-        while (IsNameChar(Here())) ++m_pos;
-        name = m_text.substr(from, m_pos - from);
-        SkipBlanks();
-        attrsFrom = m_pos;
-        while (IsAttributeNameChar(Here())) {
-            while (IsAttributeNameChar(Here())) ++m_pos;
-            SkipBlanks();
-            if (Here() != '=') break;
-            ++m_pos;
-            SkipBlanks();
-            const char quote = Here();
-            if (quote != '"' && quote != '\'') break;
-            const std::size_t close = m_text.find(quote, m_pos + 1);
-            m_pos = close == std::string_view::npos ? m_to : close + 1;
-            SkipBlanks();
-        }
-        attrsTo = m_pos;
-        empty = Here() == '/';
-        m_pos += empty ? 2 : 1;
-        if (name.empty()) return Piece::Other;  // not an element the parser reads (the scan refuses it)
-        return Piece::StartTag;
-    }
-
-    std::string_view m_text;
-    std::size_t m_pos;
-    std::size_t m_to;
-};
-
-// Where the first element named Result at the top level holds its first child named ScanArcList,
-// as the tree's path "Result.ScanArcList" finds it: the list's contents, [from, to).
+// A list of the first element named Result at the top level, as the tree's path
+// "Result.<list>" finds it when the text gives each once: the first child of that name.
 struct ListPlace {
     bool found = false;
-    std::size_t from = 0, to = 0;
+    std::size_t from = 0, to = 0;  // its contents
+    std::size_t nodes = 0;         // the nodes of its contents
+    std::uint64_t entries = 0;     // its children named as its entries
+    std::uint64_t points = 0;      // a polygon list: the children named Point of its entries
 };
 
-ListPlace FindTrialList(std::string_view text, std::size_t start) {
-    Walker w(text, start, text.size());
-    std::size_t depth = 0;
-    bool inResult = false;
-    for (;;) {
-        switch (w.Next()) {
-        case Walker::Piece::End: return {};
-        case Walker::Piece::Other: break;
-        case Walker::Piece::EndTag:
-            if (depth == 0) return {};
-            if (--depth == 0 && inResult) return {};  // the first Result ended without the list
-            break;
-        case Walker::Piece::StartTag:
-            if (depth == 0 && w.name == "Result") {
-                if (w.empty) return {};
-                inResult = true;
-            } else if (depth == 1 && inResult && w.name == "ScanArcList") {
-                ListPlace place{true, w.Position(), w.Position()};
-                if (w.empty) return place;
-                // Its contents run to the end tag that brings the walk back to this depth.
-                std::size_t inner = 0;
-                for (;;) {
-                    const Walker::Piece p = w.Next();
-                    if (p == Walker::Piece::End) return {};
-                    if (p == Walker::Piece::StartTag && !w.empty) ++inner;
-                    if (p != Walker::Piece::EndTag) continue;
-                    if (inner == 0) {
-                        place.to = w.tagStart;
-                        return place;
-                    }
-                    --inner;
-                }
-            }
-            if (!w.empty) ++depth;
-            break;
-        }
-    }
-}
+// What a list's contents may hold: entries, and the nodes of those entries with room for what is
+// not an entry.
+struct ListBound {
+    std::uint64_t entries = 0;
+    std::size_t nodes = 0;
+};
 
-// An attribute's value as the parser gives it: its references expanded (the five named ones,
-// and numeric ones as UTF-8; any other '&' stands for itself), whitespace kept. Only a value
-// holding '&' is copied, into `scratch`.
-std::string_view AttributeValue(std::string_view raw, std::string& scratch) {
-    if (raw.find('&') == std::string_view::npos) return raw;
-    scratch.clear();
-    std::size_t i = 0;
-    const auto at = [&](std::size_t k) { return k < raw.size() ? raw[k] : '\0'; };
-    while (i < raw.size()) {
-        if (raw[i] != '&') {
-            scratch += raw[i++];
-            continue;
-        }
-        const std::string_view rest = raw.substr(i + 1);
-        if (rest.starts_with("amp;")) {
-            scratch += '&';
-            i += 5;
-        } else if (rest.starts_with("apos;")) {
-            scratch += '\'';
-            i += 6;
-        } else if (rest.starts_with("quot;")) {
-            scratch += '"';
-            i += 6;
-        } else if (rest.starts_with("gt;")) {
-            scratch += '>';
-            i += 4;
-        } else if (rest.starts_with("lt;")) {
-            scratch += '<';
-            i += 4;
-        } else if (at(i + 1) == '#') {
-            const bool hex = at(i + 2) == 'x';
-            i += hex ? 3 : 2;
-            unsigned long code = 0;  // the parser's own type, so that both wrap alike
-            for (unsigned char d = DigitValue(at(i)); d != kNoDigit; d = DigitValue(at(i))) {
-                code = code * (hex ? 16 : 10) + d;
-                ++i;
-            }
-            if (code < 0x80) {
-                scratch += static_cast<char>(code);
-            } else if (code < 0x800) {
-                scratch += static_cast<char>(0xC0 | (code >> 6));
-                scratch += static_cast<char>(0x80 | (code & 0x3F));
-            } else if (code < 0x10000) {
-                scratch += static_cast<char>(0xE0 | (code >> 12));
-                scratch += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                scratch += static_cast<char>(0x80 | (code & 0x3F));
-            } else {  // below 0x110000: the scan refuses any other
-                scratch += static_cast<char>(0xF0 | (code >> 18));
-                scratch += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-                scratch += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-                scratch += static_cast<char>(0x80 | (code & 0x3F));
-            }
-            if (at(i) == ';') ++i;
-        } else {
-            scratch += raw[i++];
-        }
-    }
-    return scratch;
+std::array<ListBound, kListCount> ListBounds(const ResultXmlLimits& l) {
+    const auto nodes = [](std::uint64_t entries, std::size_t each) {
+        return static_cast<std::size_t>(SaturatingAdd(SaturatingMul(entries, each), kListSlackXmlNodes));
+    };
+    // A polygon list's entries and points together are held to the polygon points; each polygon
+    // and each point take their element and two attributes.
+    const std::size_t polygonNodes = nodes(l.polygonPoints, 2 * kPolygonPointXmlNodes);
+    return {{{l.trials, nodes(l.trials, kTrialXmlNodes)},
+             {l.boundaries, nodes(l.boundaries, kSliceXmlNodes)},
+             {l.anchors, nodes(l.anchors, kAnchorXmlNodes)},
+             {l.boundaries, nodes(l.boundaries, kSliceLineXmlNodes)},
+             {l.polygonPoints, polygonNodes},
+             {l.polygonPoints, polygonNodes}}};
 }
 
 // The first attribute name given twice among `names`; empty when each is given once. A tag of
@@ -538,65 +413,167 @@ std::string_view Repeated(std::vector<std::string_view>& names) {
     return twice == names.end() ? std::string_view() : *twice;
 }
 
-// The entries of the trial list's contents, each start tag checked for a repeated attribute:
-// calls entry(walker) for each element named Arc directly in the list. False, with `repeated`
-// naming the element and attribute, at the first tag that repeats an attribute.
-template <class Entry>
-bool ForEachTrial(std::string_view text, const ListPlace& list, std::vector<std::string_view>& names,
-                  std::wstring& repeated, Entry&& entry) {
-    Walker w(text, list.from, list.to);
-    std::size_t depth = 0;
-    std::size_t arcs = 0;
-    for (Walker::Piece p = w.Next(); p != Walker::Piece::End; p = w.Next()) {
-        if (p == Walker::Piece::EndTag) {
-            if (depth > 0) --depth;
+// Finds the lists in one walk of a text the scan found the parser reads to its end, and measures
+// their contents, each start tag in them checked for a repeated attribute (the frame is checked
+// by the tree's reading). False, with `repeated` naming the element and attribute, at the first
+// tag that repeats one. The walk ends with the first Result.
+bool FindLists(std::string_view text, std::array<ListPlace, kListCount>& lists, std::wstring& repeated) {
+    XmlPieces pieces(text);
+    std::vector<std::string_view> names;
+    bool inResult = false;
+    int list = -1;            // the list whose contents the walk is in
+    bool inEntry = false;     // … within one of its entries
+    for (;;) {
+        const XmlPieces::Piece piece = pieces.Next();
+        if (piece == XmlPieces::Piece::End || piece == XmlPieces::Piece::Refused) return true;
+        if (list >= 0) {
+            ListPlace& l = lists[static_cast<std::size_t>(list)];
+            if (piece == XmlPieces::Piece::EndTag && pieces.Depth() < kListLevel) {
+                l.to = pieces.Start();
+                list = -1;
+                continue;
+            }
+            l.nodes += pieces.Nodes();
+            if (piece != XmlPieces::Piece::StartTag) continue;
+            const std::string_view entry = kEntryNames[list];
+            if (pieces.Level() == kEntryLevel) {
+                inEntry = pieces.Name() == entry;
+                if (inEntry) ++l.entries;
+            } else if (inEntry && list >= kUpPolygons && pieces.Level() == kGroupLevel && pieces.Name() == "Point") {
+                ++l.points;
+            }
+            names.clear();
+            pieces.ForEachAttribute([&](std::string_view n, std::string_view) { names.push_back(n); });
+            if (const std::string_view twice = Repeated(names); !twice.empty()) {
+                std::string place = std::string("Result/") + kListNames[list] + "/";
+                if (inEntry) {
+                    place += std::string(entry) + "[" + std::to_string(l.entries) + "]";
+                    if (pieces.Level() > kEntryLevel) place += "/" + std::string(pieces.Name());
+                } else {
+                    place += std::string(pieces.Name());
+                }
+                const auto times = static_cast<std::size_t>(std::count(names.begin(), names.end(), twice));
+                repeated = L"XML中的" + XmlRepeatedText(place + "/@" + std::string(twice), times);
+                return false;
+            }
             continue;
         }
-        if (p != Walker::Piece::StartTag) continue;
-        const bool isArc = depth == 0 && w.name == "Arc";
-        if (isArc) ++arcs;
-        names.clear();
-        w.Attributes([&](std::string_view n, std::string_view) { names.push_back(n); });
-        if (const std::string_view twice = Repeated(names); !twice.empty()) {
-            std::string place = "Result/ScanArcList/" + std::string(w.name);
-            if (isArc) place += "[" + std::to_string(arcs) + "]";
-            const auto times = static_cast<std::size_t>(std::count(names.begin(), names.end(), twice));
-            repeated = L"XML中的" + XmlRepeatedText(place + "/@" + std::string(twice), times);
-            return false;
+        if (piece == XmlPieces::Piece::EndTag && inResult && pieces.Depth() == 0) return true;
+        if (piece != XmlPieces::Piece::StartTag) continue;
+        if (!inResult) {
+            if (pieces.Level() != kRootLevel || pieces.Name() != "Result") continue;
+            if (pieces.SelfClosed()) return true;
+            inResult = true;
+            continue;
         }
-        if (isArc && !entry(w)) return false;
-        if (!w.empty) ++depth;
+        if (pieces.Level() != kListLevel) continue;
+        for (std::size_t i = 0; i < kListCount; ++i) {
+            if (lists[i].found || pieces.Name() != kListNames[i]) continue;
+            lists[i].found = true;
+            lists[i].from = lists[i].to = pieces.Position();
+            if (!pieces.SelfClosed()) {
+                list = static_cast<int>(i);
+                inEntry = false;
+            }
+            break;
+        }
     }
-    return true;
 }
 
-// The attributes of a trial entry and their read defaults, as the tree's ScanArcXml reads them.
-bool ReadTrial(const Walker& w, std::string& scratch, CScanArcInfo& a) {
-    a = CScanArcInfo();
-    a.id = -1;
-    a.centre.x = a.centre.y = a.r = a.Fs = a.start.x = a.start.y = a.end.x = a.end.y = a.force = -1.0;
-    a.order = -1;
+// Reads the values of the tag `pieces` stands on into `r` by `fields`: each takes its read default,
+// then the value of its attribute. False for a value that does not read.
+template <class T>
+bool ReadFields(const XmlPieces& pieces, std::span<const Field<T>> fields, std::string& scratch, T& r) {
+    for (const Field<T>& f : fields) {
+        if (f.whole)
+            r.*f.whole = static_cast<int>(f.def);
+        else
+            *f.Real(r) = f.def;
+    }
     bool ok = true;
-    w.Attributes([&](std::string_view name, std::string_view raw) {
+    pieces.ForEachAttribute([&](std::string_view name, std::string_view raw) {
         if (!ok) return;
-        double* d = nullptr;
-        int* i = nullptr;
-        if (name == "id") i = &a.id;
-        else if (name == "cx") d = &a.centre.x;
-        else if (name == "cy") d = &a.centre.y;
-        else if (name == "r") d = &a.r;
-        else if (name == "Fs") d = &a.Fs;
-        else if (name == "sx") d = &a.start.x;
-        else if (name == "sy") d = &a.start.y;
-        else if (name == "ex") d = &a.end.x;
-        else if (name == "ey") d = &a.end.y;
-        else if (name == "order") i = &a.order;
-        else if (name == "force") d = &a.force;
-        else return;  // an attribute the results do not have
-        const std::string_view value = AttributeValue(raw, scratch);
-        ok = d ? ParseDouble(value, *d) : ParseInt(value, *i);
+        for (const Field<T>& f : fields) {
+            if (name != f.name) continue;
+            const std::string_view value = XmlAttributeValue(raw, scratch);
+            ok = f.whole ? ParseInt(value, r.*f.whole) : ParseDouble(value, *f.Real(r));
+            return;
+        }
     });
     return ok;
+}
+
+// The entries of a list's contents, each read by `entry(pieces, record)` when the walk stands on
+// its start tag; the walk then goes on from where `entry` left it, inside the entry or past it.
+// False when `entry` is.
+template <class Entry>
+bool ForEachEntry(std::string_view text, const ListPlace& list, std::string_view entryName, Entry&& entry) {
+    XmlPieces pieces(text, list.from, list.to, kListLevel);
+    for (;;) {
+        const XmlPieces::Piece piece = pieces.Next();
+        if (piece == XmlPieces::Piece::End || piece == XmlPieces::Piece::Refused) return true;
+        if (piece == XmlPieces::Piece::StartTag && pieces.Level() == kEntryLevel && pieces.Name() == entryName &&
+            !entry(pieces))
+            return false;
+    }
+}
+
+// An entry with its groups: the first child of each group's name, as the tree's lookup finds it.
+template <class T>
+bool ReadRecord(XmlPieces& pieces, const Record<T>& record, std::string& scratch, T& r) {
+    r = T{};
+    if (!ReadFields(pieces, record.own, scratch, r)) return false;
+    if (pieces.SelfClosed() || record.groups.empty()) return true;
+    std::array<bool, 8> seen{};
+    for (;;) {
+        const XmlPieces::Piece piece = pieces.Next();
+        if (piece == XmlPieces::Piece::End || piece == XmlPieces::Piece::Refused) return true;
+        if (piece == XmlPieces::Piece::EndTag && pieces.Depth() < kEntryLevel) return true;
+        if (piece != XmlPieces::Piece::StartTag || pieces.Level() != kGroupLevel) continue;
+        for (std::size_t g = 0; g < record.groups.size(); ++g) {
+            if (seen[g] || pieces.Name() != record.groups[g].name) continue;
+            seen[g] = true;
+            if (!ReadFields(pieces, record.groups[g].fields, scratch, r)) return false;
+            break;
+        }
+    }
+}
+
+template <class T>
+bool ReadList(std::string_view text, const ListPlace& list, const Record<T>& record, std::vector<T>& v) {
+    v.reserve(static_cast<std::size_t>(list.entries));
+    std::string scratch;
+    return ForEachEntry(text, list, record.name,
+                        [&](XmlPieces& pieces) { return ReadRecord(pieces, record, scratch, v.emplace_back()); });
+}
+
+// A polygon: its key (0 when missing), and each child named Point with x and y (0 when missing);
+// the point count written beside the key is not read.
+constexpr Field<CPntStr> kPolygonPoint[] = {{"x", &CPntStr::x, 0.0}, {"y", &CPntStr::y, 0.0}};
+
+bool ReadPolygons(std::string_view text, const ListPlace& list, std::multimap<int, std::vector<CPntStr>>& polys) {
+    std::string scratch;
+    return ForEachEntry(text, list, "Poly", [&](XmlPieces& pieces) {
+        int key = 0;
+        bool ok = true;
+        pieces.ForEachAttribute([&](std::string_view name, std::string_view raw) {
+            if (ok && name == "key") ok = ParseInt(XmlAttributeValue(raw, scratch), key);
+        });
+        if (!ok) return false;
+        std::vector<CPntStr> points;
+        for (bool open = !pieces.SelfClosed(); open;) {
+            const XmlPieces::Piece piece = pieces.Next();
+            if (piece == XmlPieces::Piece::End || piece == XmlPieces::Piece::Refused ||
+                (piece == XmlPieces::Piece::EndTag && pieces.Depth() < kEntryLevel))
+                break;
+            if (piece != XmlPieces::Piece::StartTag || pieces.Level() != kGroupLevel || pieces.Name() != "Point")
+                continue;
+            if (!ReadFields(pieces, std::span<const Field<CPntStr>>(kPolygonPoint), scratch, points.emplace_back()))
+                return false;
+        }
+        polys.emplace(key, std::move(points));  // after equal keys
+        return true;
+    });
 }
 
 ResultXmlRead Refused(std::wstring why) { return {false, std::move(why)}; }
@@ -607,6 +584,40 @@ ResultXmlRead RefusedText(const XmlTextRead& read, const XmlTextLimits& limits) 
         (read.refusal == XmlTextRefusal::Failed && read.message == std::bad_alloc().what()))
         return Refused(kResultsTooLargeToRead);
     return Refused(XmlRefusalReason(read, limits));
+}
+
+// The part of the text outside the lists, as the lines about its size name it.
+constexpr std::string_view kFramePart = "计算结果的列表之外的部分";
+
+std::wstring TooManyNodes(std::string_view part, std::size_t nodes, std::size_t most) {
+    return WideFromUtf8(std::string(part)) + Format(L"中的XML节点过多：%llu个，超过上限%llu个",
+                                                    static_cast<unsigned long long>(nodes),
+                                                    static_cast<unsigned long long>(most));
+}
+
+// More entries in a list than the section's run makes.
+std::wstring TooManyEntries(std::size_t list, std::uint64_t entries, std::uint64_t most) {
+    const auto n = static_cast<unsigned long long>(entries), m = static_cast<unsigned long long>(most);
+    switch (list) {
+    case kTrials: return Format(L"试算滑面%llu个，多于本剖面的搜索设置可产生的%llu个", n, m);
+    case kSlices: return Format(L"滑面条块%llu个，多于本剖面的滑面可分的%llu个", n, m);
+    case kAnchors: return Format(L"锚杆计算结果%llu个，多于本剖面的锚杆%llu根", n, m);
+    case kSliceLines: return Format(L"条块分界线%llu条，多于本剖面的滑面可分的%llu条", n, m);
+    default: return Format(L"条块多边形及其顶点共%llu个，多于本剖面的条块可有的%llu个", n, m);
+    }
+}
+
+// The frame too large to be what the program writes around the lists.
+std::wstring FrameTooLarge(std::uint64_t bytes, std::uint64_t most) {
+    return Format(L"计算结果的列表之外的部分过大：%llu字节，最多%llu字节", static_cast<unsigned long long>(bytes),
+                  static_cast<unsigned long long>(most));
+}
+
+// A critical index that names no trial read.
+std::wstring NoSuchCritical(int critical, std::size_t trials) {
+    if (trials == 0) return Format(L"最危险滑面的序号为%d，而计算结果中没有试算滑面", critical);
+    return Format(L"最危险滑面的序号为%d，超出试算滑面的序号范围0-%llu", critical,
+                  static_cast<unsigned long long>(trials - 1));
 }
 
 ResultXmlRead ReadText(std::string_view text, const ResultXmlLimits& limits, CResultData& r) {
@@ -634,43 +645,59 @@ ResultXmlRead ReadText(std::string_view text, const ResultXmlLimits& limits, CRe
         return read.Ok() ? Refused({}) : RefusedText(read, whole);
     }
 
-    // The parser reads no further than the first NUL.
-    const std::string_view t = text.substr(0, std::min(text.find('\0'), text.size()));
-    const std::size_t start = t.starts_with("\xEF\xBB\xBF") ? 3 : 0;  // a UTF-8 byte-order mark
-    const ListPlace list = FindTrialList(t, start);
-
-    std::vector<CScanArcInfo> trials;
-    std::string rest;
-    std::string_view restText = t;
-    if (list.found) {
-        std::vector<std::string_view> names;
-        std::wstring repeated;
-        std::uint64_t count = 0;
-        const auto counted = [&](const Walker&) {
-            ++count;
-            return true;
-        };
-        if (!ForEachTrial(t, list, names, repeated, counted)) return Refused(repeated);
-        if (count > limits.trials) return Refused(TooManyTrials(count, limits));
-        trials.reserve(static_cast<std::size_t>(count));
-        std::string scratch;
-        bool values = true;
-        ForEachTrial(t, list, names, repeated, [&](const Walker& w) {
-            values = ReadTrial(w, scratch, trials.emplace_back());
-            return values;
-        });
-        if (!values) return Refused({});  // a value that does not read: a damaged document
-        // The rest of the text without the list's contents, for the tree.
-        rest.reserve(t.size() - (list.to - list.from));
-        rest.append(t.substr(0, list.from));
-        rest.append(t.substr(list.to));
-        restText = rest;
+    // Each part within its bound before anything is allocated for it: the count of each list,
+    // the nodes of each list and of the frame, the bytes of the frame.
+    const std::string_view t = text.substr(0, std::min(text.find('\0'), text.size()));  // the parser's end
+    std::array<ListPlace, kListCount> lists;
+    if (std::wstring repeated; !FindLists(t, lists, repeated)) return Refused(repeated);
+    const std::array<ListBound, kListCount> bounds = ListBounds(limits);
+    for (std::size_t i = 0; i < kListCount; ++i) {
+        const std::uint64_t entries = lists[i].entries + lists[i].points;
+        if (entries > bounds[i].entries) return Refused(TooManyEntries(i, entries, bounds[i].entries));
     }
-    const XmlTextLimits restLimits{limits.restNodes, kMaxXmlNesting};
-    if (const XmlTextRead read = ReadXmlText(restText, restLimits, tree); !read.Ok())
-        return RefusedText(read, restLimits);
-    rest = std::string();
-    r.ReadXml(tree, list.found ? &trials : nullptr);
+    std::size_t listNodes = 0;
+    std::uint64_t listBytes = 0;
+    for (std::size_t i = 0; i < kListCount; ++i) {
+        if (lists[i].nodes > bounds[i].nodes)
+            return Refused(TooManyNodes(std::string("Result/") + kListNames[i], lists[i].nodes, bounds[i].nodes));
+        listNodes += lists[i].nodes;
+        listBytes += lists[i].to - lists[i].from;
+    }
+    if (t.size() - listBytes > limits.frameBytes) return Refused(FrameTooLarge(t.size() - listBytes, limits.frameBytes));
+    if (scan.nodes - listNodes > limits.frameNodes)
+        return Refused(TooManyNodes(kFramePart, scan.nodes - listNodes, limits.frameNodes));
+
+    // The lists' entries, straight from the text.
+    ResultLists read;
+    if (lists[kTrials].found && !ReadList(t, lists[kTrials], kTrial, read.trials.emplace())) return Refused({});
+    if (lists[kSlices].found && !ReadList(t, lists[kSlices], kSlice, read.slices.emplace())) return Refused({});
+    if (lists[kAnchors].found && !ReadList(t, lists[kAnchors], kAnchor, read.anchors.emplace())) return Refused({});
+    if (lists[kSliceLines].found && !ReadList(t, lists[kSliceLines], kLine, read.sliceLines.emplace()))
+        return Refused({});
+    if (lists[kUpPolygons].found && !ReadPolygons(t, lists[kUpPolygons], read.upWaterPolys.emplace())) return Refused({});
+    if (lists[kDownPolygons].found && !ReadPolygons(t, lists[kDownPolygons], read.downWaterPolys.emplace()))
+        return Refused({});
+
+    // The frame, without the lists' contents, through the tree. A list not found where the tree
+    // finds it stays in the frame, for the tree to read or refuse.
+    std::string frame;
+    frame.reserve(t.size() - listBytes);
+    std::size_t at = 0;
+    for (const ListPlace& l : lists) {
+        if (!l.found) continue;
+        frame.append(t.substr(at, l.from - at));
+        at = l.to;
+    }
+    frame.append(t.substr(at));
+    const XmlTextLimits frameLimits{limits.frameNodes, kMaxXmlNesting};
+    if (const XmlTextRead parsed = ReadXmlTextInPlace(frame, frameLimits, tree); !parsed.Ok())
+        return RefusedText(parsed, frameLimits);
+
+    const int critical = XmlGetInt(tree, "Result.Info.MinFs", kNoCritical);
+    r.ReadXml(tree, &read);
+    const std::size_t trials = r.scanArcs.size();
+    if (critical < limits.leastCritical || (critical >= 0 && static_cast<std::size_t>(critical) >= trials))
+        return Refused(NoSuchCritical(critical, trials));
     return {true, {}};
 }
 
@@ -688,36 +715,61 @@ std::string ResultTimeText(std::int64_t seconds) {
 ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t largestEntry) {
     ResultXmlLimits l;
     l.trials = std::min(section.MostTrials(), largestEntry / kShortestTrialXmlBytes);
-    // Slice boundaries: the divisions of a circle, or the points of a polyline, and one more.
-    const std::uint64_t boundaries =
-        (section.m_setting.SurfaceType == SURFACE_POLYLINE ? section.m_surface.SurfacePoint.size()
-                                                           : static_cast<std::uint64_t>(std::max(section.m_setting.SliceNum, 0))) + 1;
-    const std::uint64_t anchors = std::max(section.m_anchor.AnchorPoint.size(), section.m_anchor.AnchorPointOrigin.size());
-    const std::uint64_t rest = SaturatingAdd(SaturatingAdd(kResultRestXmlNodes, SaturatingMul(kBoundaryXmlNodes, boundaries)),
-                                             SaturatingMul(kAnchorXmlNodes, anchors));
-    l.restNodes = static_cast<std::size_t>(rest);
-    l.nodes = static_cast<std::size_t>(SaturatingAdd(rest, SaturatingMul(kTrialXmlNodes, l.trials)));
-    l.bytes = std::min(largestEntry, SaturatingAdd(SaturatingMul(kRestXmlNodeBytes, rest), SaturatingMul(kTrialXmlBytes, l.trials)));
+    l.boundaries = section.MostSliceBoundaries();
+    l.anchors = std::max(section.m_anchor.AnchorPoint.size(), section.m_anchor.AnchorPointOrigin.size());
+    const std::uint64_t outline = section.m_ground.OutlinePoints.size() + section.m_water.Points.size();
+    l.polygonPoints = SaturatingAdd(SaturatingMul(kPolygonPointsPerSlice, l.boundaries),
+                                    SaturatingMul(kPolygonPointsPerOutlinePoint, outline));
+    l.leastCritical = section.m_setting.SurfaceType == SURFACE_POLYLINE ? -1 : 0;
+
+    std::uint64_t nodes = l.frameNodes;
+    for (const ListBound& b : ListBounds(l)) nodes = SaturatingAdd(nodes, b.nodes);
+    l.nodes = static_cast<std::size_t>(std::min<std::uint64_t>(nodes, std::numeric_limits<std::size_t>::max()));
+
+    std::uint64_t bytes = l.frameBytes;
+    for (const auto& [count, each] : {std::pair{l.trials, kTrialXmlBytes}, std::pair{l.boundaries, kSliceXmlBytes},
+                                     std::pair{l.boundaries, kSliceLineXmlBytes}, std::pair{l.anchors, kAnchorXmlBytes},
+                                     std::pair{l.polygonPoints, 2 * kPolygonPointXmlBytes}})
+        bytes = SaturatingAdd(bytes, SaturatingMul(count, each));
+    l.bytes = std::min(largestEntry, bytes);
     return l;
 }
 
 ResultXmlSize MeasureResultXml(const CResultData& r) {
     XmlOut out(nullptr);
-    std::size_t trialNodes = 0;
-    WriteText(out, r, trialNodes);
+    Contents contents;
+    WriteText(out, r, contents);
     ResultXmlSize size;
     size.trials = r.scanArcs.size();
+    size.slices = r.slices.size();
+    size.sliceLines = r.sliceLines.size();
+    size.anchors = r.anchorResults.size();
+    for (const auto* polys : {&r.upWaterPolys, &r.downWaterPolys}) {
+        size.polygons += polys->size();
+        for (const auto& [key, points] : *polys) size.polygonPoints += points.size();
+    }
     size.nodes = out.Nodes();
-    size.restNodes = out.Nodes() - trialNodes;
     size.bytes = out.Bytes();
+    size.frameNodes = out.Nodes() - contents.nodes;
+    size.frameBytes = out.Bytes() - contents.bytes;
     return size;
 }
 
 std::wstring ResultXmlMisfit(const ResultXmlSize& size, const ResultXmlLimits& limits) {
     // The size first: a run too large for the file has more trials than the file holds too.
     if (size.bytes > limits.bytes) return ResultXmlTooLarge(size.bytes, limits);
-    if (size.trials > limits.trials) return TooManyTrials(size.trials, limits);
-    if (size.restNodes > limits.restNodes || size.nodes > limits.nodes)
+    const std::array<ListBound, kListCount> bounds = ListBounds(limits);
+    // Each polygon list is held to the polygon points on its own; written, both together are.
+    const std::pair<std::uint64_t, std::size_t> counts[] = {{size.trials, kTrials},
+                                                            {size.slices, kSlices},
+                                                            {size.anchors, kAnchors},
+                                                            {size.sliceLines, kSliceLines},
+                                                            {size.polygons + size.polygonPoints, kUpPolygons}};
+    for (const auto& [count, list] : counts)
+        if (count > bounds[list].entries) return TooManyEntries(list, count, bounds[list].entries);
+    if (size.frameBytes > limits.frameBytes) return FrameTooLarge(size.frameBytes, limits.frameBytes);
+    if (size.frameNodes > limits.frameNodes) return TooManyNodes(kFramePart, size.frameNodes, limits.frameNodes);
+    if (size.nodes > limits.nodes)
         return Format(L"XML节点过多：%llu个，超过上限%llu个", static_cast<unsigned long long>(size.nodes),
                       static_cast<unsigned long long>(limits.nodes));
     return {};
@@ -734,8 +786,8 @@ std::wstring ResultXmlTooLarge(std::uint64_t bytes, const ResultXmlLimits& limit
 
 bool WriteResultXml(std::ostream& os, const CResultData& r) {
     XmlOut out(&os);
-    std::size_t trialNodes = 0;
-    return WriteText(out, r, trialNodes);
+    Contents contents;
+    return WriteText(out, r, contents);
 }
 
 ResultXmlRead ReadResultXml(std::string_view text, const ResultXmlLimits& limits, CResultData& r) {

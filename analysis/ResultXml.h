@@ -5,21 +5,26 @@
 // reads as it always did.
 //
 // Its trial list may hold hundreds of thousands of entries (an automatic search at the smallest
-// step along a long slope), far too many for a property tree, which spends some 400 bytes on
-// each of an entry's twelve nodes. So the writer puts the text straight into the stream that
-// packs it, and the reader takes the trial list with a linear parse of its own, allocating only
-// the list itself; the rest of the text, small whatever the search, goes through the tree.
+// step along a long slope), and its slice lists tens of thousands (a polyline slip surface of
+// many points, soil lines crossing the slip surface at every few centimetres): far too many for
+// a property tree, which spends some 400 bytes on each node. So the writer puts the text straight
+// into the stream that packs it, and the reader takes every list entry by entry straight from
+// the text, allocating only the lists themselves; only the frame around the lists' entries (the
+// Info values and the lists' own elements), small whatever the run, goes through the tree.
 // Before either reading the whole text passes the scan every XML text from outside passes
 // (platform/XmlNesting.h): no document type, elements nested at most kMaxXmlNesting deep, and a
-// text the parser reads to its end; the trial parse follows the parser's reading of markup,
-// references and attribute values, so that it finds the list, its entries and their values where
-// the tree would.
+// text the parser reads to its end; the lists are read through the parser's own rules
+// (platform/XmlPieces.h), so that their entries and values are found where the tree would find
+// them.
 //
-// A document's results are bounded by its section, as read from "data.xml": no run of the section
-// leaves more trials than its search settings make (CMySlide::MostTrials), and the rest of the
-// results grows with its slices and anchors, not with the search. ResultXmlLimitsFor gives those
-// bounds; the reader refuses a text beyond them and the save keeps no results that would not fit
-// them, so that whatever is saved reopens whole.
+// A document's results are bounded by its section, as read from "data.xml": no run of the
+// section leaves more trials than its search settings make (CMySlide::MostTrials), more slice
+// boundaries than its slicing can make (CMySlide::MostSliceBoundaries), more anchor results
+// than it has anchors, more points of slice polygons than its slices and its outline and water
+// points can give, and the frame holds the same few values whatever the run. ResultXmlLimitsFor
+// gives those bounds, part by part; the reader refuses a text beyond any of them before it
+// allocates for it, and the save keeps no results that would not fit them, so that whatever is
+// saved reopens whole, and what a document costs to read is what its own run could have written.
 #pragma once
 
 #include <cstddef>
@@ -31,29 +36,40 @@
 class CMySlide;
 class CResultData;
 
-// XML nodes (ScanXml's count: each element and attribute, and the XML declaration) of one trial
-// list entry: the element and its eleven attributes.
-inline constexpr std::size_t kTrialXmlNodes = 12;
-// The most bytes one trial entry takes as written (its line, with the largest numbers), with
-// room for what earlier versions wrote ("%f" of a large value runs longer).
+// What one entry of each list takes as written: its XML nodes (ScanXml's count: each element and
+// attribute) and, with room for what earlier versions wrote ("%f" of a large value runs longer),
+// its bytes.
+inline constexpr std::size_t kTrialXmlNodes = 12;      // the element and its eleven attributes
 inline constexpr std::uint64_t kTrialXmlBytes = 1024;
-// The fewest: every version writes all eleven attributes, each at least one character long
-// ("\t\t<Arc id="0" cx="0" … force="0"/>\n"). No entry of the container holds more trials than
-// its size over this, whatever the section's search makes, so that a list of empty elements
-// cannot make the reader allocate some 20 times the text.
+inline constexpr std::size_t kSliceXmlNodes = 42;      // the element, its id, five groups of 35 values
+inline constexpr std::uint64_t kSliceXmlBytes = 4096;
+inline constexpr std::size_t kAnchorXmlNodes = 30;     // the element, its id, three groups of 25 values
+inline constexpr std::uint64_t kAnchorXmlBytes = 3072;
+inline constexpr std::size_t kSliceLineXmlNodes = 6;   // the element and its five attributes
+inline constexpr std::uint64_t kSliceLineXmlBytes = 512;
+// A polygon takes its element with the key and the point count, and each point its element with
+// x and y; both are counted against the polygon points a section allows.
+inline constexpr std::size_t kPolygonPointXmlNodes = 3;
+inline constexpr std::uint64_t kPolygonPointXmlBytes = 256;
+// The fewest bytes a trial entry takes: every version writes all eleven attributes, each at least
+// one character long ("\t\t<Arc id="0" cx="0" … force="0"/>\n"). No entry of the container holds
+// more trials than its size over this, whatever the section's search makes.
 inline constexpr std::uint64_t kShortestTrialXmlBytes = 91;
-// The nodes outside the trial list that any run of a section may leave, before those that grow
-// with the section's slice boundaries and anchors: the Info values and the lists' own nodes, and
-// room for the slices that crossings with soil and water lines add to the divisions (some
-// thousand of them).
-inline constexpr std::size_t kResultRestXmlNodes = 200'000;
-// Nodes a slice boundary may bring: its slice (42 nodes), its slice line (6) and its parts above
-// and below the water table (a polygon of 3 nodes and 3 a point), with room to spare.
-inline constexpr std::size_t kBoundaryXmlNodes = 200;
-// Nodes an anchor's result takes (30), with room to spare.
-inline constexpr std::size_t kAnchorXmlNodes = 64;
-// Bytes a node outside the trial list may take as written, on average.
-inline constexpr std::uint64_t kRestXmlNodeBytes = 64;
+// Room in each list for what is not an entry (a comment, text, a foreign element): nothing the
+// program writes.
+inline constexpr std::size_t kListSlackXmlNodes = 64;
+// The frame of the text, outside the lists' entries: the declaration, the root, the Info values
+// and the six list elements, some forty nodes and a kilobyte as written, whatever the run.
+inline constexpr std::size_t kResultFrameXmlNodes = 1000;
+inline constexpr std::uint64_t kResultFrameXmlBytes = 64 * 1024;
+// The slice polygons of a run: the parts of each slice's column inside the slope body above and
+// below the water table. A part's corners are the column's own, the outline and water points
+// within the slice's x range and the crossings of the column's sides with the outline and water
+// edges there, and each ring closes with its first point again; a point lies within the range
+// of at most two slices. So a run's polygons have at most this many points for each slice and
+// for each point of the section's outline and water table, with room to spare.
+inline constexpr std::uint64_t kPolygonPointsPerSlice = 64;
+inline constexpr std::uint64_t kPolygonPointsPerOutlinePoint = 32;
 
 // The run time as the results' sTime shows it: local calendar text "%Y-%m-%d/%H:%M:%S"; empty when
 // the time cannot be converted.
@@ -61,17 +77,25 @@ std::string ResultTimeText(std::int64_t seconds);
 
 // What a document's "result01.xml" may hold.
 struct ResultXmlLimits {
-    std::uint64_t trials = 0;     // entries of the trial list
-    std::size_t restNodes = 0;    // nodes outside the trial list
-    std::size_t nodes = 0;        // nodes of the whole text: restNodes and the trial entries'
-    std::uint64_t bytes = 0;      // bytes of the text; never more than the container's entry
+    std::uint64_t trials = 0;         // entries of the trial list
+    std::uint64_t boundaries = 0;     // slice lines; the slices are fewer
+    std::uint64_t anchors = 0;        // anchor results
+    std::uint64_t polygonPoints = 0;  // points of the slice polygons above and below the water
+                                      // table together; the polygons are fewer
+    std::size_t frameNodes = kResultFrameXmlNodes;      // nodes and bytes outside the lists'
+    std::uint64_t frameBytes = kResultFrameXmlBytes;    // contents
+    std::size_t nodes = 0;            // nodes of the whole text: the frame's and each list's
+    std::uint64_t bytes = 0;          // bytes of the text; never more than the container's entry
+    // The least critical index the results may name; above it, the index must name a trial read.
+    // 0 for a circle search; -1 for a polyline, whose run names its one surface so.
+    int leastCritical = 0;
 };
 
 // The bounds for the results of `section`: its MostTrials (at most what `largestEntry` holds of
-// the shortest trial entries), kResultRestXmlNodes and the nodes of
-// its slice boundaries (SliceNum for a circular slip surface, the polyline's points for a
-// polyline one) and anchors, and the bytes those take, at most `largestEntry` (the container's
-// largest entry, xfio::kMaxEntrySize).
+// the shortest trial entries), its MostSliceBoundaries, its anchors, the polygon points of its
+// slices and of its outline and water points, the nodes of the frame and of each list's
+// entries, and the bytes those take, at most `largestEntry` (the container's largest entry,
+// xfio::kMaxEntrySize).
 ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t largestEntry);
 
 // The refusal of results whose reading ran out of memory: too large to read.
@@ -84,7 +108,13 @@ std::wstring ResultXmlTooLarge(std::uint64_t bytes, const ResultXmlLimits& limit
 // What WriteResultXml writes for `r`, counted by writing it into nothing.
 struct ResultXmlSize {
     std::uint64_t trials = 0;
-    std::size_t restNodes = 0;
+    std::uint64_t slices = 0;
+    std::uint64_t sliceLines = 0;
+    std::uint64_t anchors = 0;
+    std::uint64_t polygons = 0;       // above and below the water table together
+    std::uint64_t polygonPoints = 0;
+    std::size_t frameNodes = 0;       // nodes outside the lists' entries
+    std::uint64_t frameBytes = 0;
     std::size_t nodes = 0;
     std::uint64_t bytes = 0;
 };
@@ -109,9 +139,11 @@ struct ResultXmlRead {
 };
 
 // Reads `text` into `r` as ReadWriteXml reads the tree of it, within `limits`: refused, with
-// `why`, for a document type, nesting beyond kMaxXmlNesting, a text the parser does not read,
-// more nodes, trials, or nodes outside the trial list than the limits allow, an attribute given
-// twice in a trial entry, and an allocation that fails ("too large"); refused without a reason
-// for a value that does not read or a list that is missing. On a refusal `r` holds whatever had
-// been read; the caller resets it. Never throws.
+// `why`, for more bytes than the limits allow, a document type, nesting beyond kMaxXmlNesting, a
+// text the parser does not read, more nodes than the whole text, a list or the frame may hold,
+// more entries in a list than the limits allow, an attribute given twice, a value or a list
+// given twice where one is read, a critical index that names no trial read, and an allocation
+// that fails ("too large"); refused without a reason for a value that does not read or a list
+// that is missing. On a refusal `r` holds whatever had been read; the caller resets it. Never
+// throws.
 ResultXmlRead ReadResultXml(std::string_view text, const ResultXmlLimits& limits, CResultData& r);

@@ -4,6 +4,7 @@
 // so that a trial allocates nothing once a thread has warmed up.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -18,6 +19,9 @@ constexpr double kClearanceShare = 0.2;    // share of the slice width a divisio
                                            // from a crossing, so that no sliver slice forms
 constexpr double kMergeDistance = 0.05;    // boundary points closer than this in x and y merge
 constexpr size_t kMinWaterCrossingPoints = 3;  // a 2-point water table adds no boundaries
+// Boundaries beyond a polyline's own count: a crossing that the document's rounding moves onto a
+// vertex may be found twice.
+constexpr std::uint64_t kBoundarySlack = 16;
 
 }  // namespace
 
@@ -103,4 +107,27 @@ CalReturnCode CMySlide::CutSlices(std::vector<CPntStr>* points, bool withDivisio
     points->assign(collected.begin(), collected.end());
     for (size_t i = 0; i < points->size(); ++i) (*points)[i].id = static_cast<int>(i);
     return RET_OK;
+}
+
+std::uint64_t CMySlide::MostSliceBoundaries() const {
+    const bool withWater = m_water.Points.size() >= kMinWaterCrossingPoints;
+    switch (m_setting.SurfaceType) {
+    case SURFACE_CIRCULAR: {
+        std::uint64_t segments = withWater ? m_water.Points.size() - 1 : 0;
+        for (const CPolygonInfo& region : m_soilPolygon.m_polygons) segments += region.points.size();
+        return static_cast<std::uint64_t>(std::max(m_setting.SliceNum, 0)) + 1 + 2 * segments;
+    }
+    case SURFACE_POLYLINE: {
+        const std::vector<CPntStr>& surface = m_surface.SurfacePoint;
+        std::uint64_t crossings = 0;
+        std::vector<CPntStr> found;
+        const auto count = [&](const std::vector<CPntStr>& line) {
+            if (m_baseFunc.IntersectPolylines(surface, line, found)) crossings += found.size();
+        };
+        for (const CPolygonInfo& region : m_soilPolygon.m_polygons) count(region.points);
+        if (withWater) count(m_water.Points);
+        return surface.size() + 2 * crossings + kBoundarySlack;
+    }
+    default: return 0;
+    }
 }

@@ -1,29 +1,38 @@
-// The document's "result01.xml" entry as the open reads it: the text reader, which takes the trial
-// list with a parse of its own and the rest through the tree (analysis/ResultXml.h), held against
-// the results tree's reader on the whole text, with the same limits.
+// The document's "result01.xml" entry as the open reads it: the text reader, which takes the lists
+// entry by entry straight from the text and the frame around them through the tree
+// (analysis/ResultXml.h), held against the results tree's reader on the whole text, with the same
+// limits.
 //
 // The text reader never throws. It reads what the tree's reader reads, and reads it the same:
 // the results written again are the same text. What the text reader read, written and read
 // again, gives the same text.
+#include <cstddef>
 #include <exception>
 #include <sstream>
 #include <string>
 
 #include "analysis/CResultData.h"
 #include "analysis/ResultXml.h"
+#include "model/PersistKit.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/Text.h"
 #include "platform/XmlText.h"
 
 namespace {
 
-// Room for anything an input of the fuzzer's length can hold.
+// Room for anything an input of the fuzzer's length can hold, in every part; a critical index
+// from -1 up (as a polyline's results name theirs).
 ResultXmlLimits Limits() {
     ResultXmlLimits l;
     l.trials = 1'000'000;
-    l.restNodes = 1'000'000;
+    l.boundaries = 1'000'000;
+    l.anchors = 1'000'000;
+    l.polygonPoints = 1'000'000;
+    l.frameNodes = 1'000'000;
+    l.frameBytes = std::uint64_t{1} << 20;
     l.nodes = 1'000'000;
     l.bytes = std::uint64_t{1} << 20;
+    l.leastCritical = -1;
     return l;
 }
 
@@ -33,13 +42,15 @@ std::string Written(const CResultData& r) {
     return os.str();
 }
 
-// The tree's road: the text through ReadXmlText with the same limits, then ReadWriteXml.
+// The tree's road: the text through ReadXmlText with the same limits, then ReadWriteXml, and the
+// critical index held to the trials read.
 bool TreeReads(const std::string& text, CResultData& r) {
     boost::property_tree::ptree tree;
     if (!ReadXmlText(text, XmlTextLimits{Limits().nodes, kMaxXmlNesting}, tree).Ok()) return false;
     try {
+        const int critical = XmlGetInt(tree, "Result.Info.MinFs", -2);
         r.ReadWriteXml(tree, true);
-        return true;
+        return critical >= Limits().leastCritical && (critical < 0 || std::size_t(critical) < r.scanArcs.size());
     } catch (const boost::property_tree::ptree_error&) {
         return false;  // a list missing
     } catch (const XmlValueError&) {

@@ -144,6 +144,15 @@ public:
     // RET_SURFACE_TOO_SMALL (112), *points unchanged, when fewer than 2 points remain;
     // RET_FAILED with a null pointer. Otherwise RET_OK.
     [[nodiscard]] CalReturnCode CutSlices(std::vector<CPntStr>* points, bool withDivisions) const;
+    // The most slice boundaries a run of this section can leave (one slice line each; the slices
+    // are one fewer), by its surface type, so that what a document's results may hold is bounded
+    // by what its own run writes (analysis/ResultXml.h). A circle: its SliceNum divisions with
+    // the entry and exit, and two crossings for each segment of the soil-region outlines and of
+    // a water table of 3 points or more, as many as a straight segment can have with the
+    // convex line of a circle's slice boundaries. A polyline: its points and the crossings its
+    // slicing finds with the same lines, each counted twice for the rounding between the run and
+    // the document's six decimals. 0 for any other type.
+    std::uint64_t MostSliceBoundaries() const;
 
     // Rebuilds *slices with one record per slice between the boundary points and fills them in
     // this order: CalcSliceSoilAreas; on a polyline surface (SurfaceType 1) the own strength of

@@ -103,19 +103,23 @@ std::string TextWritten(const CResultData& b) {
 
 constexpr std::uint64_t kEntry = std::uint64_t{256} << 20;  // the container's largest entry
 
-// Limits no text of these tests comes near, unless a test says otherwise.
+// Limits no text of these tests comes near, unless a test says otherwise; any critical index
+// below the trials read.
 ResultXmlLimits Roomy() {
     ResultXmlLimits l;
     l.trials = 1'000'000;
-    l.restNodes = 10'000'000;
-    l.nodes = 20'000'000;
+    l.boundaries = 1'000'000;
+    l.anchors = 1'000'000;
+    l.polygonPoints = 10'000'000;
+    l.nodes = 200'000'000;
     l.bytes = std::uint64_t{1} << 30;
+    l.leastCritical = std::numeric_limits<int>::min();
     return l;
 }
 
 // A results text of a run with the given trial list contents (and Info values), the other lists
 // empty.
-std::string Results(const std::string& trials, const std::string& info = "<Status>1013</Status><MinFs>0</MinFs>") {
+std::string Results(const std::string& trials, const std::string& info = "<Status>1013</Status><MinFs>-2</MinFs>") {
     return "<Result><Info>" + info + "</Info><ScanArcList>" + trials +
            "</ScanArcList><SliceList/><AnchorList/><SliceLine/><UpWaterPolyList/><DownWaterPolyList/></Result>";
 }
@@ -200,7 +204,28 @@ TEST(ResultXml, WritesTheTreesText) {
         EXPECT_TRUE(scan.complete);
         EXPECT_LE(scan.nodes, size.nodes);
         EXPECT_GE(scan.nodes + 20, size.nodes);  // the Info texts are counted on top
-        EXPECT_EQ(size.nodes - size.restNodes, kTrialXmlNodes * b.scanArcs.size());
+        // Each part as the reader will hold it to its bounds: the entries of each list at their
+        // nodes each, and the frame, the text without the lists' contents.
+        std::size_t points = 0;
+        for (const auto* polys : {&b.upWaterPolys, &b.downWaterPolys})
+            for (const auto& [key, p] : *polys) points += p.size();
+        EXPECT_EQ(size.polygons, b.upWaterPolys.size() + b.downWaterPolys.size());
+        EXPECT_EQ(size.polygonPoints, points);
+        EXPECT_EQ(size.nodes - size.frameNodes,
+                  kTrialXmlNodes * b.scanArcs.size() + kSliceXmlNodes * b.slices.size() +
+                      kAnchorXmlNodes * b.anchorResults.size() + kSliceLineXmlNodes * b.sliceLines.size() +
+                      kPolygonPointXmlNodes * (size.polygons + points));
+        std::uint64_t contents = 0;
+        for (const std::string list : {"ScanArcList", "SliceList", "AnchorList", "SliceLine", "UpWaterPolyList",
+                                       "DownWaterPolyList"}) {
+            const size_t tag = text.find("<" + list + " ");
+            ASSERT_NE(tag, std::string::npos) << list;
+            const size_t from = text.find('>', tag) + 1;
+            if (text[from - 2] == '/') continue;
+            contents += text.find("</" + list + ">", from) - from;
+        }
+        EXPECT_EQ(size.frameBytes, text.size() - contents);
+        EXPECT_LT(size.frameBytes, 1000u);
     }
     CResultData b;
     FillOddRun(b);
@@ -331,15 +356,46 @@ TEST(ResultXml, RefusesWhatGoesBeyondItsLimits) {
         {"trials: as many as the search makes", written, limited([](ResultXmlLimits& l) { l.trials = 5; }), ""},
         {"nodes of the whole text", written, limited([&](ResultXmlLimits& l) { l.nodes = size.nodes - 20; }),
          "XML节点过多：" + std::to_string(ScanXml(written).nodes) + "个，超过上限" + std::to_string(size.nodes - 20) + "个"},
-        {"nodes outside the trial list", written, limited([](ResultXmlLimits& l) { l.restNodes = 100; }),
-         "XML节点过多：" + std::to_string(ScanXml(written).nodes - 60) + "个，超过上限100个"},
-        {"nodes outside the trial list: as many as written", written,
-         limited([&](ResultXmlLimits& l) { l.restNodes = size.restNodes; }), ""},
+        // Each list's entries within what the section's run makes of them, and its nodes within
+        // what those entries take.
+        {"slices: one more than the boundaries", written, limited([](ResultXmlLimits& l) { l.boundaries = 2; }),
+         "滑面条块3个，多于本剖面的滑面可分的2个"},
+        {"slice lines: one more than the boundaries", written, limited([](ResultXmlLimits& l) { l.boundaries = 3; }),
+         "条块分界线4条，多于本剖面的滑面可分的3条"},
+        {"anchors: one more than the section has", written, limited([](ResultXmlLimits& l) { l.anchors = 0; }),
+         "锚杆计算结果1个，多于本剖面的锚杆0根"},
+        {"polygons: their points beyond the section's", written,
+         limited([](ResultXmlLimits& l) { l.polygonPoints = 11; }), "条块多边形及其顶点共12个，多于本剖面的条块可有的11个"},
+        {"every list: as many as written", written,
+         limited([](ResultXmlLimits& l) {
+             l.boundaries = 4;
+             l.anchors = 1;
+             l.polygonPoints = 12;
+         }),
+         ""},
+        {"foreign elements in a list beyond its nodes",
+         Replaced(written, "</SliceList>", [] {
+             std::string s;
+             for (int i = 0; i < 200; ++i) s += "<a/>";
+             return s;
+         }() + "</SliceList>"),
+         limited([](ResultXmlLimits& l) { l.boundaries = 4; }),
+         "Result/SliceList中的XML节点过多：326个，超过上限232个"},
+        // The frame is the same few values whatever the run: padding there is nothing a run
+        // wrote, in nodes or in bytes, and never reaches the tree.
+        {"nodes in the frame", Replaced(written, "</Info>", [] {
+             std::string s;
+             for (int i = 0; i < 1000; ++i) s += "<Pad/>";
+             return s;
+         }() + "</Info>"),
+         Roomy(), "计算结果的列表之外的部分中的XML节点过多："},
+        {"bytes in the frame", Replaced(written, "<sTime>", "<sTime>" + std::string(70'000, '1')), Roomy(),
+         "计算结果的列表之外的部分过大："},
         // The trial list is taken from the first Result at the top, never from one nested
         // elsewhere, and only the rest goes into the tree.
         {"another root holding a Result first",
          Replaced(written, "<Result>", "<Other><Result><ScanArcList><Arc/></ScanArcList></Result></Other><Result>"),
-         limited([&](ResultXmlLimits& l) { l.restNodes = size.restNodes + 4; }), ""},
+         Roomy(), ""},
         {"bytes", written, limited([&](ResultXmlLimits& l) { l.bytes = written.size() - 1; }), "计算结果过大："},
         {"a document type", "<!DOCTYPE r [ ]>" + Results(""), Roomy(), "含文档类型声明（<!DOCTYPE，第1行），不予读取"},
         {"elements nested 100 deep in the list",
@@ -421,25 +477,31 @@ TEST(ResultXml, HostileTrialListsStayWithinBounds) {
         const ResultXmlRead repeated = ReadResultXml(Results(wide), l, b);
         EXPECT_EQ(Utf8FromWide(repeated.why), "XML中的Result/ScanArcList/Arc[1]/@a0出现了2次，只应有一个");
 
+        // A million comments are more than a list of ten trials holds, and are refused by their
+        // count; where the list may hold them, they are read past.
         std::string comments;
         for (int i = 0; i < 1'000'000; ++i) comments += "<!-- <Arc/> -->";
+        EXPECT_EQ(Utf8FromWide(ReadResultXml(Results(comments + "<Arc/>"), l, b).why),
+                  "Result/ScanArcList中的XML节点过多：1000001个，超过上限184个");
+        l.trials = 100'000;
         EXPECT_TRUE(ReadResultXml(Results(comments + "<Arc/>"), l, b).ok);
         EXPECT_EQ(b.scanArcs.size(), 1u);
     }));
 }
 
-// Memory that runs out while the text is read, for its trial list or for the tree of the rest, is
-// said as results too large, never as the allocator's "std::bad_alloc".
+// Memory that runs out while the text is read, for its trials or its slices, is said as results
+// too large, never as the allocator's "std::bad_alloc".
 TEST(ResultXml, AnAllocationThatFailsIsRefusedAsTooLarge) {
     EXPECT_TRUE(RunBounded(std::uint64_t{160} << 20, 20, [] {
         std::string trials;
         for (int i = 0; i < 2'000'000; ++i) trials += "<Arc/>";  // 12 MB of text, 270 MB of trials
-        std::string elements;
-        for (int i = 0; i < 2'000'000; ++i) elements += "<a/>";  // 8 MB of text, far more as a tree
+        std::string slices;
+        for (int i = 0; i < 2'000'000; ++i) slices += "<Slice/>";  // 16 MB of text, 600 MB of slices
         ResultXmlLimits l = Roomy();
-        l.nodes = 30'000'000;
+        l.nodes = 300'000'000;
         l.trials = 3'000'000;
-        for (const std::string& text : {Results(trials), Replaced(Results(""), "<SliceList/>", "<SliceList>" + elements + "</SliceList>")}) {
+        l.boundaries = 3'000'000;
+        for (const std::string& text : {Results(trials), Replaced(Results(""), "<SliceList/>", "<SliceList>" + slices + "</SliceList>")}) {
             CResultData b;
             const ResultXmlRead read = ReadResultXml(text, l, b);
             EXPECT_FALSE(read.ok);
@@ -448,9 +510,11 @@ TEST(ResultXml, AnAllocationThatFailsIsRefusedAsTooLarge) {
     }));
 }
 
-// The limits grow with what the section's settings make: its trials, its slice boundaries
-// (the divisions of a circle, the points of a polyline), its anchors; the bytes stay within the
-// container's entry.
+// The limits grow with what the section's settings make: its trials; its slice boundaries (the
+// divisions of a circle with two crossings for each segment of the soil-region outlines and the
+// water table, the points of a polyline with the crossings its slicing finds); its anchors; its
+// slice polygons' points, by slice and by outline and water point; the nodes and bytes of those
+// and of the frame. The bytes stay within the container's entry.
 TEST(ResultXmlLimits, FollowTheSectionsSettings) {
     CMySlide s;
     s.m_setting.SurfaceType = SURFACE_CIRCULAR;
@@ -459,22 +523,46 @@ TEST(ResultXmlLimits, FollowTheSectionsSettings) {
     s.m_setting.SliceNum = 30;
     s.m_anchor.AnchorPoint.clear();
     s.m_anchor.AnchorPointOrigin.clear();
+    s.m_ground.OutlinePoints.clear();
+    s.m_water.Points.clear();
+    s.m_soilPolygon.m_polygons.clear();
     const ResultXmlLimits grid = ResultXmlLimitsFor(s, kEntry);
     EXPECT_EQ(grid.trials, 121u);
-    EXPECT_EQ(grid.restNodes, kResultRestXmlNodes + kBoundaryXmlNodes * 31);
-    EXPECT_EQ(grid.nodes, grid.restNodes + kTrialXmlNodes * 121);
-    EXPECT_EQ(grid.bytes, kRestXmlNodeBytes * grid.restNodes + kTrialXmlBytes * 121);
+    EXPECT_EQ(grid.boundaries, 31u);
+    EXPECT_EQ(grid.anchors, 0u);
+    EXPECT_EQ(grid.polygonPoints, kPolygonPointsPerSlice * 31);
+    EXPECT_EQ(grid.leastCritical, 0);
+    const std::size_t polygonNodes = 2 * kPolygonPointXmlNodes * grid.polygonPoints + kListSlackXmlNodes;
+    EXPECT_EQ(grid.nodes, kResultFrameXmlNodes + kTrialXmlNodes * 121 + kSliceXmlNodes * 31 + kSliceLineXmlNodes * 31 +
+                              2 * polygonNodes + 4 * kListSlackXmlNodes);
+    EXPECT_EQ(grid.bytes, kResultFrameXmlBytes + kTrialXmlBytes * 121 + (kSliceXmlBytes + kSliceLineXmlBytes) * 31 +
+                              2 * kPolygonPointXmlBytes * grid.polygonPoints);
 
+    // Two regions of 5 and 4 outline points (closed), a water table of 3 points, 3 anchors, an
+    // outline of 6 points.
     s.m_setting.SliceNum = 500;
     for (int k = 1; k <= 3; ++k) s.m_anchor.AnchorPointOrigin[k] = CAnchorInfo();
-    EXPECT_EQ(ResultXmlLimitsFor(s, kEntry).restNodes,
-              kResultRestXmlNodes + kBoundaryXmlNodes * 501 + kAnchorXmlNodes * 3);
+    s.m_soilPolygon.m_polygons.resize(2);
+    s.m_soilPolygon.m_polygons[0].points = Pts("0 0, 10 0, 10 10, 0 10, 0 0");
+    s.m_soilPolygon.m_polygons[1].points = Pts("10 0, 20 0, 10 10, 10 0");
+    s.m_water.Points = Pts("-1 5, 9 6, 21 4");
+    s.m_ground.OutlinePoints = Pts("0 0, 20 0, 20 1, 10 10, 0 10, 0 0");
+    const ResultXmlLimits sectioned = ResultXmlLimitsFor(s, kEntry);
+    EXPECT_EQ(sectioned.boundaries, 501u + 2 * (5 + 4 + 2));
+    EXPECT_EQ(sectioned.anchors, 3u);
+    EXPECT_EQ(sectioned.polygonPoints, kPolygonPointsPerSlice * 523 + kPolygonPointsPerOutlinePoint * (6 + 3));
 
+    // A polyline crossing each region's outline twice, one crossing shared: its points and twice
+    // the four crossings found, with room for the document's rounding.
     s.m_setting.SurfaceType = SURFACE_POLYLINE;
-    s.m_surface.SurfacePoint.assign(2000, CPntStr());
+    s.m_surface.SurfacePoint = Pts("-5 7, 5 7, 25 7");
     const ResultXmlLimits polyline = ResultXmlLimitsFor(s, kEntry);
     EXPECT_EQ(polyline.trials, 1u);
-    EXPECT_EQ(polyline.restNodes, kResultRestXmlNodes + kBoundaryXmlNodes * 2001 + kAnchorXmlNodes * 3);
+    EXPECT_EQ(polyline.leastCritical, -1);
+    std::vector<CPntStr> cut = s.m_surface.SurfacePoint;
+    ASSERT_EQ(s.CutSlices(&cut, false), RET_OK);
+    EXPECT_EQ(cut.size(), 6u);
+    EXPECT_EQ(polyline.boundaries, 3u + 2 * 4 + 16);
 
     s.m_setting.SurfaceType = SURFACE_CIRCULAR;
     s.m_setting.GetSurface = SEARCH_AUTOMATIC;

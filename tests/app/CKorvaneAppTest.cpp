@@ -322,9 +322,11 @@ TEST_F(StartupTest, DocumentsHidingANestBehindADocumentTypeAreRefused) {
         std::string calculated = data.str();
         calculated.replace(calculated.find("displayStatus=\"2001\""), 21, "displayStatus=\"2002\"");
         calculated.replace(calculated.find("calculateStatus=\"1011\""), 23, "calculateStatus=\"1013\"");
-        ASSERT_TRUE(xfio::SaveFileEntries(results.toStdString(),
-                                          {xfio::SaveEntry::Text("data.xml", calculated),
-                                           xfio::SaveEntry::Text("result01.xml", hidden_markup::DeepBehindDocType("<Result>"))})
+        // A nest of 100,000 levels, far beyond the parser's stack, within the bytes the section's
+        // results may take.
+        const std::string deepResults = hidden_markup::DeepBehindDocType("<Result>", 100'000);
+        ASSERT_TRUE(xfio::SaveFileEntries(results.toStdString(), {xfio::SaveEntry::Text("data.xml", calculated),
+                                                                   xfio::SaveEntry::Text("result01.xml", deepResults)})
                         .ok);
         SeenBox box;
         auto answer = AnswerBox(box);
