@@ -20,6 +20,7 @@
 #include "platform/RecordingCalcHost.h"
 #include "platform/Text.h"
 #include "tests/analysis/SectionTestSupport.h"
+#include "tests/analysis/ExampleSections.h"
 
 using namespace section_test;
 using Kind = RecordingCalcHost::Kind;
@@ -950,16 +951,6 @@ TEST(CCalcRun, PolylineRun) {
 }
 
 // ---- input nobody means to give --------------------------------------------------------------
-
-namespace {
-
-// A sample section as its document holds it, read by the program's reader.
-bool ReadExample(const std::string& name, CMySlide& s) {
-    std::ifstream in(std::string(KORVANE_EXAMPLES_SOURCE_DIR) + "/" + name + ".xml", std::ios::binary);
-    return in && ReadSectionXml(in, s).Ok();
-}
-
-}  // namespace
 
 // The polyline sample with two of its vertices' x swapped: the slices, taken in x order, zigzag
 // and the implicit solve ends RET_OK with a factor below 0. That is no result: the run fails

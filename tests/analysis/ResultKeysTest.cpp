@@ -21,13 +21,9 @@
 #include "model/SectionReader.h"
 #include "platform/Text.h"
 #include "tests/TempFolder.h"
+#include "tests/analysis/ExampleSections.h"
 
 namespace {
-
-bool ReadExample(const std::string& name, CMySlide& s) {
-    std::ifstream in(std::string(KORVANE_EXAMPLES_SOURCE_DIR) + "/" + name + ".xml", std::ios::binary);
-    return in && ReadSectionXml(in, s).Ok();
-}
 
 // homogeneous_slope with `count` anchors pasted along its slope face, keys 1 … count.
 void PasteAnchors(CMySlide& s, int count) {

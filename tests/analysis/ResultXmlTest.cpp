@@ -20,10 +20,13 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CCalcRun.h"
 #include "analysis/CResultData.h"
 #include "model/CMySlide.h"
+#include "model/SectionReader.h"
 #include "platform/XmlNesting.h"
 #include "tests/model/ModelTestSupport.h"
+#include "tests/analysis/ExampleSections.h"
 
 namespace {
 
@@ -122,6 +125,15 @@ ResultXmlLimits Roomy() {
 std::string Results(const std::string& trials, const std::string& info = "<Status>1013</Status><MinFs>-2</MinFs>") {
     return "<Result><Info>" + info + "</Info><ScanArcList>" + trials +
            "</ScanArcList><SliceList/><AnchorList/><SliceLine/><UpWaterPolyList/><DownWaterPolyList/></Result>";
+}
+
+// A results text of a run with no trials and one other list holding `contents`.
+std::string InList(const std::string& list, const std::string& contents) {
+    const std::string text = Results("");
+    const std::string empty = "<" + list + "/>";
+    const size_t at = text.find(empty);
+    EXPECT_NE(at, std::string::npos) << list;
+    return text.substr(0, at) + "<" + list + ">" + contents + "</" + list + ">" + text.substr(at + empty.size());
 }
 
 // `text` with its first `from` replaced.
@@ -312,6 +324,30 @@ TEST(ResultXml, ReadsWhatTheTreeReads) {
         {"a factor that is no number", Results("<Arc Fs=\"1.5x\"/>"), false},
         {"a reference to NUL inside a number", Results("<Arc Fs=\"1&#0;5\"/>"), false},
         {"an order beyond an int", Results("<Arc order=\"2147483648\"/>"), false},
+        // The other lists, read entry by entry as the trials are: groups in any order, the first
+        // of a name taken, one missing keeping the record's own values, one present without a
+        // value giving that value's read default (psi, Qv and MPhc read as 1).
+        {"slices: groups in another order, twice, missing, empty",
+         InList("SliceList", "<Slice id='4'><Force dF='2.5'/><Base w='3' psi='0.5'/><Base w='9'/><Seismic/></Slice>"
+                             "<Slice><Load Pv='1'/>text<!-- <Base w='7'/> --><Other><Base w='8'/></Other></Slice>"),
+         true},
+        {"slices: an entry inside an entry, a foreign element, an end tag of another name",
+         InList("SliceList", "<Slice id='1'><Slice id='2'/></Slice><Note/><Slice id='3'></Wrong>"), true},
+        {"anchors: the slice an int, its Point group no polygon's",
+         InList("AnchorList", "<Anchor id='3'><Point cx='1' ey='2'/><Base slice='2' EBL='1.5' Kn='&#48;.5'/></Anchor><Anchor/>"),
+         true},
+        {"slice lines: references, blanks, a plus", InList("SliceLine", "<Line id='&#49;' gx=' 1.5 ' sy='+2'/><Line/>"), true},
+        {"polygons: a key missing, points nested deeper or in comments, a point without values",
+         InList("UpWaterPolyList", "<Poly num='9'><Point x='1' y='2'/><Point/><Other><Point x='7'/></Other>text"
+                                   "<!-- <Point x='8'/> --></Poly><Poly key='-3'/><Poly key='-3'><Point y='4'/></Poly>"),
+         true},
+        {"polygons below water, a key given as a reference", InList("DownWaterPolyList", "<Poly key='&#x32;'><Point/></Poly>"),
+         true},
+        {"a slice value that does not read", InList("SliceList", "<Slice><Force dF='2,5'/></Slice>"), false},
+        {"an anchor's slice beyond an int", InList("AnchorList", "<Anchor><Base slice='3000000000'/></Anchor>"), false},
+        {"a slice line's value that does not read", InList("SliceLine", "<Line sy='1e-400'/>"), false},
+        {"a polygon key that does not read", InList("UpWaterPolyList", "<Poly key='1.5'/>"), false},
+        {"a polygon point that does not read", InList("DownWaterPolyList", "<Poly><Point x='nan'/></Poly>"), false},
         {"the list missing", "<Result><Info/><SliceList/><AnchorList/><SliceLine/><UpWaterPolyList/>"
                              "<DownWaterPolyList/></Result>",
          false},
@@ -436,6 +472,46 @@ TEST(ResultXml, RefusesWhatGoesBeyondItsLimits) {
         if (c.why.empty()) {
             EXPECT_EQ(TextWritten(b), written);
         }
+    }
+}
+
+// The critical surface is a trial the results hold: an index past the trials read, or below the
+// least a run writes (none for a circle search; -1, the surface itself, for a polyline), names
+// none, and the results are set aside with the index and the trials there are, as a value that
+// does not read is. The tree alone would take such results as calculated without a critical
+// surface.
+TEST(ResultXml, ACriticalIndexThatNamesNoTrialIsRefused) {
+    const std::string two = "<Arc id='0' Fs='1.5'/><Arc id='1' Fs='1.25'/>";
+    const auto minFs = [](const std::string& index) {
+        return index.empty() ? "<Status>1013</Status>" : "<Status>1013</Status><MinFs>" + index + "</MinFs>";
+    };
+    struct Case {
+        const char* name;
+        std::string trials, index;
+        int least;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"circle: the last trial", two, "1", 0, ""},
+        {"circle: one past the last", two, "2", 0, "最危险滑面的序号为2，超出试算滑面的序号范围0-1"},
+        {"circle: far past the last", two, "500", 0, "最危险滑面的序号为500，超出试算滑面的序号范围0-1"},
+        {"circle: -1", two, "-1", 0, "最危险滑面的序号为-1，超出试算滑面的序号范围0-1"},
+        {"circle: -2, a run's none", two, "-2", 0, "最危险滑面的序号为-2，超出试算滑面的序号范围0-1"},
+        {"circle: missing", two, "", 0, "最危险滑面的序号为-2，超出试算滑面的序号范围0-1"},
+        {"circle: no trials at all", "", "0", 0, "最危险滑面的序号为0，而计算结果中没有试算滑面"},
+        {"polyline: its surface", "<Arc Fs='1.5'/>", "-1", -1, ""},
+        {"polyline: its one trial", "<Arc Fs='1.5'/>", "0", -1, ""},
+        {"polyline: -5", "<Arc Fs='1.5'/>", "-5", -1, "最危险滑面的序号为-5，超出试算滑面的序号范围0-0"},
+        {"polyline: past its trial", "<Arc Fs='1.5'/>", "1", -1, "最危险滑面的序号为1，超出试算滑面的序号范围0-0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResultXmlLimits l = Roomy();
+        l.leastCritical = c.least;
+        CResultData b;
+        const ResultXmlRead read = ReadResultXml(Results(c.trials, minFs(c.index)), l, b);
+        EXPECT_EQ(read.ok, c.why.empty());
+        EXPECT_EQ(Utf8FromWide(read.why), c.why);
     }
 }
 
@@ -584,4 +660,45 @@ TEST(ResultXmlLimits, FollowTheSectionsSettings) {
     s.m_surface.AutoDivisionSet.assign(3000, CPntStr());
     EXPECT_EQ(ResultXmlLimitsFor(s, kEntry).trials, kEntry / 91);
     EXPECT_EQ(ResultXmlLimitsFor(s, 1000).trials, 10u);
+}
+
+// What each sample section's run leaves lies within every bound its section gives, part by part,
+// and reads back whole: the limits are what the run can write, not a guess beside it.
+TEST(ResultXmlLimits, HoldTheRunOfEverySample) {
+    for (const char* name : {"homogeneous_slope", "two_layer_slope", "three_layer_water", "loads_anchor_seismic",
+                             "weak_layer_polyline"}) {
+        SCOPED_TRACE(name);
+        CMySlide s;
+        ASSERT_TRUE(ReadExample(name, s));
+        if (std::string(name) == "two_layer_slope") {  // it has no search yet: the grid of the others
+            s.m_setting.GetSurface = SEARCH_CENTRE_GRID;
+            s.m_surface.ScanCentreData = true;
+            s.m_surface.LBPoint = CPntStr(s.m_ground.Points.front().x + 10, s.m_ground.Points.back().y + 2);
+            s.m_surface.RTPoint = CPntStr(s.m_ground.Points.back().x - 5, s.m_ground.Points.back().y + 20);
+            s.m_surface.numX = s.m_surface.numY = 6;
+        }
+        {
+            CCalcRun run(&s, nullptr, ParallelMode::Tbb);
+            run.OnAnalyseCalc();
+            run.WaitForWorker();
+        }
+        const CResultData& r = s.m_result;
+        ASSERT_EQ(r.Status.load(), CALC_DONE);
+        const ResultXmlLimits limits = ResultXmlLimitsFor(s, kEntry);
+        const ResultXmlSize size = MeasureResultXml(r);
+        EXPECT_EQ(ResultXmlMisfit(size, limits), L"");
+        EXPECT_LE(size.trials, limits.trials);
+        EXPECT_LT(size.slices, limits.boundaries);
+        EXPECT_LE(size.sliceLines, limits.boundaries);
+        EXPECT_LE(size.anchors, limits.anchors);
+        EXPECT_LE(size.polygons + size.polygonPoints, limits.polygonPoints);
+        EXPECT_LE(size.frameNodes, limits.frameNodes);
+        EXPECT_LE(size.frameBytes, limits.frameBytes);
+
+        const std::string text = TextWritten(r);
+        CResultData back;
+        const ResultXmlRead read = ReadResultXml(text, limits, back);
+        ASSERT_TRUE(read.ok) << Utf8FromWide(read.why);
+        EXPECT_EQ(TextWritten(back), text);
+    }
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <boost/geometry.hpp>
+#include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -309,6 +311,49 @@ TEST(PrepareSlopeGeo, RebuildsThePiecesFromScratch) {
         EXPECT_DOUBLE_EQ(s.m_frameTop, kShift + 10.5);
         EXPECT_DOUBLE_EQ(s.m_frameBottom, kShift - 0.5);
     }
+}
+
+// The most boundaries a run of the section can make holds every slicing of its search: circles of
+// many centres and radii through a soil line that zigzags about one of them (crossing it at every
+// segment, as a pasted line can) and a water table of many points zigzagging across them all, and a
+// polyline slip surface that zigzags across the same lines. A bound below any of them would drop a
+// run's results at the save.
+TEST(MostSliceBoundaries, HoldsEverySlicingOfTheSection) {
+    // Its points 0.064 apart in x, beyond the distance at which boundaries merge.
+    Line zigzag{CPntStr(0, -2)};
+    for (int i = 0; i < 70; ++i) {
+        const double x = kCx - 2.2 + 4.4 * i / 69;
+        zigzag.emplace_back(x, LowerCircleY(x - kCx) + (i % 2 ? 0.05 : -0.05));
+    }
+    zigzag.emplace_back(20, -2);
+    Line water;
+    for (int i = 0; i < 300; ++i) water.emplace_back(20.0 * i / 299, -0.5 + (i % 2 ? 0.3 : -0.3));
+    CMySlide s;
+    ASSERT_TRUE(EnterSection(s, Pts("0 0, 20 0"), {zigzag}, water));
+    s.m_setting.SliceNum = 30;
+    const std::uint64_t circles = s.MostSliceBoundaries();
+    std::size_t most = 0;
+    std::vector<CPntStr> points;
+    for (double dx = -1.0; dx <= 1.0; dx += 0.25) {
+        for (double dy = -0.5; dy <= 2.0; dy += 0.25) {
+            for (double dr = -0.5; dr <= 1.0; dr += 0.25) {
+                if (s.IntersectArcGround(TestCircle(kCx + dx, kCy + dy, kR + dr), &points, 0) != RET_OK) continue;
+                ASSERT_EQ(s.CutSlices(&points, true), RET_OK);
+                most = std::max(most, points.size());
+                ASSERT_LE(points.size(), circles) << dx << " " << dy << " " << dr;
+            }
+        }
+    }
+    EXPECT_GT(most, 60u);  // the premise: the crossings, far beyond the 30 divisions
+
+    Line polyline{CPntStr(kCx - 2.5, 1)};
+    for (int i = 0; i < 200; ++i) polyline.emplace_back(kCx - 2.0 + 4.0 * i / 199, -0.75 + (i % 2 ? 0.6 : -0.6));
+    polyline.emplace_back(kCx + 2.5, 1);
+    EnterPolylineSurface(s, polyline);
+    points = s.m_surface.SurfacePoint;
+    ASSERT_EQ(s.CutSlices(&points, false), RET_OK);
+    EXPECT_GT(points.size(), 300u);
+    EXPECT_LE(points.size(), s.MostSliceBoundaries());
 }
 
 }  // namespace
