@@ -24,6 +24,7 @@
 #include "app/CCadImportHost.h"
 #include "app/CDialogPrompts.h"
 #include "app/ReadableFile.h"
+#include "app/WriteFailureText.h"
 #include "model/SectionReader.h"
 #include "model/SectionSize.h"
 #include "platform/Text.h"
@@ -319,7 +320,7 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
     xfio::SaveResult saved = save(withResults);
     if (withResults && !saved.ok && saved.failedEntry == 1) {
         // The results entry alone failed: the section is not lost for its sake.
-        unkept = L"写入失败：" + WideFromUtf8(saved.reason);
+        unkept = WriteFailureText(saved.errorNumber, QString::fromUtf8(saved.reason)).toStdWString();
         saved = save(false);
     }
     if (!saved.ok) {

@@ -125,7 +125,8 @@ public:
     // false after "保存文件失败！代码I12" (the model entry or the container failed). Results that
     // cannot be kept (more than the section's settings produce, more than the container holds, or
     // an entry that failed to write) do not fail the save: the section is saved as not
-    // calculated, and "保存计算结果失败！" says why, with kResultsNotSaved, on three lines. A
+    // calculated, and "保存计算结果失败！" says why, with kResultsNotSaved, on three lines (a
+    // failed write in Chinese, the container's English reason in brackets: WriteFailureText). A
     // section the reader would refuse for its size (SectionXmlNodes above kMaxSectionXmlNodes) is
     // not written at all: false after kSectionTooLargeToSave, the file on disk as it was.
     virtual bool ReadWriteFile(const QString& path, bool bLoad);

@@ -1273,9 +1273,9 @@ TEST_F(DocTest, ResultsThatCannotBeKeptLeaveTheSectionSaved) {
         {"two trials of a search that makes none (a given circle never fitted)", old, false, false,
          lost + "试算滑面2个，多于本剖面的搜索设置可产生的0个" + notSaved},
         {"results writer throws, old file", old, true, true,
-         lost + "写入失败：entry result01.xml: its writer failed: results writer fault" + notSaved},
+         lost + "写入失败（entry result01.xml: its writer failed: results writer fault）" + notSaved},
         {"results writer throws, new path", dir_ / "new.kvan", true, true,
-         lost + "写入失败：entry result01.xml: its writer failed: results writer fault" + notSaved},
+         lost + "写入失败（entry result01.xml: its writer failed: results writer fault）" + notSaved},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
