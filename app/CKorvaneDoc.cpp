@@ -119,9 +119,13 @@ bool CKorvaneDoc::OnSaveDocument(const QString& path) {
         ReportFileFailure(QStringLiteral("文件名无效。"), path, reason);
         return false;
     }
+    m_resultsNotKept = false;
     if (!GuardedReadWriteFile(path, false, QStringLiteral("保存文档失败。"))) return false;
+    // The section on disk is the section in memory: the history ends at it as after any save.
+    // Results the file does not hold live only in memory, so the document stays changed: the
+    // tab shows it and closing asks, until a save keeps them too.
     EndUndoHistory();
-    SetModifiedFlag(false);
+    SetModifiedFlag(m_resultsNotKept);
     return true;
 }
 
@@ -327,9 +331,11 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
         m_prompts->ShowMessage(QStringLiteral("保存文件失败！代码I12"));
         return false;
     }
-    if (!unkept.empty())
+    if (!unkept.empty()) {
+        m_resultsNotKept = true;
         m_prompts->ShowMessage(QStringLiteral("保存计算结果失败！\n") + QString::fromStdWString(unkept) + "\n" +
                                QString::fromUtf8(kResultsNotSaved));
+    }
     return true;
 }
 
