@@ -24,6 +24,7 @@
 #include "app/CCadImportHost.h"
 #include "app/CDialogPrompts.h"
 #include "app/ReadableFile.h"
+#include "app/WriteFailureText.h"
 #include "model/SectionReader.h"
 #include "model/SectionSize.h"
 #include "platform/Text.h"
@@ -118,9 +119,13 @@ bool CKorvaneDoc::OnSaveDocument(const QString& path) {
         ReportFileFailure(QStringLiteral("文件名无效。"), path, reason);
         return false;
     }
+    m_resultsNotKept = false;
     if (!GuardedReadWriteFile(path, false, QStringLiteral("保存文档失败。"))) return false;
+    // The section on disk is the section in memory: the history ends at it as after any save.
+    // Results the file does not hold live only in memory, so the document stays changed: the
+    // tab shows it and closing asks, until a save keeps them too.
     EndUndoHistory();
-    SetModifiedFlag(false);
+    SetModifiedFlag(m_resultsNotKept);
     return true;
 }
 
@@ -319,16 +324,18 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
     xfio::SaveResult saved = save(withResults);
     if (withResults && !saved.ok && saved.failedEntry == 1) {
         // The results entry alone failed: the section is not lost for its sake.
-        unkept = L"写入失败：" + WideFromUtf8(saved.reason);
+        unkept = WriteFailureText(saved.errorNumber, QString::fromUtf8(saved.reason)).toStdWString();
         saved = save(false);
     }
     if (!saved.ok) {
         m_prompts->ShowMessage(QStringLiteral("保存文件失败！代码I12"));
         return false;
     }
-    if (!unkept.empty())
+    if (!unkept.empty()) {
+        m_resultsNotKept = true;
         m_prompts->ShowMessage(QStringLiteral("保存计算结果失败！\n") + QString::fromStdWString(unkept) + "\n" +
                                QString::fromUtf8(kResultsNotSaved));
+    }
     return true;
 }
 

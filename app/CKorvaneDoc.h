@@ -80,7 +80,9 @@ public:
     // existing target must be a regular file that can be written ("文件名无效。" with the path
     // and the reason when not; nothing is created by the check). Then the save core; an
     // exception outside it shows "保存文档失败。" with the path and the reason. On success the
-    // undo history ends and the document is not modified; on failure both stay as they were.
+    // undo history ends and the document is not modified, unless the calculation's results could
+    // not be kept (the save core's "保存计算结果失败！"): they are still only in memory, so the
+    // document stays modified. On failure both stay as they were.
     bool OnSaveDocument(const QString& path);
 
     // The save command: to the document's path, or, without one, where the person chooses.
@@ -125,7 +127,8 @@ public:
     // false after "保存文件失败！代码I12" (the model entry or the container failed). Results that
     // cannot be kept (more than the section's settings produce, more than the container holds, or
     // an entry that failed to write) do not fail the save: the section is saved as not
-    // calculated, and "保存计算结果失败！" says why, with kResultsNotSaved, on three lines. A
+    // calculated, and "保存计算结果失败！" says why, with kResultsNotSaved, on three lines (a
+    // failed write in Chinese, the container's English reason in brackets: WriteFailureText). A
     // section the reader would refuse for its size (SectionXmlNodes above kMaxSectionXmlNodes) is
     // not written at all: false after kSectionTooLargeToSave, the file on disk as it was.
     virtual bool ReadWriteFile(const QString& path, bool bLoad);
@@ -332,4 +335,5 @@ private:
     QString m_pathName;  // absolute; empty until opened from or saved to a file
     QString m_title;
     bool m_modified = false;
+    bool m_resultsNotKept = false;  // the last save core kept the section without its results
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 
 #include "model/CBaseFunc.h"
@@ -82,24 +83,14 @@ void InfoXml(ptree& e, bool bLoad, CAnchorInfo& a) {
 // Refuses an anchor whose values lie outside what the anchor table takes (model/SectionLimits.h),
 // naming the value and the anchor: "the length of anchor 5 "-3" is below 0".
 void CheckAnchorRanges(const ptree& e, int key, const CAnchorInfo& a) {
-    struct Value {
-        const char* path;
-        double v;
-        const ValueRange<double>& range;
-    };
-    const Value values[] = {
+    const XmlRangedValue values[] = {
         {"<xmlattr>.length", a.length, SectionLimits::kAnchorLength},
         {"<xmlattr>.planeSpace", a.planeSpace, SectionLimits::kAnchorSpacing},
         {"<xmlattr>.tensileCapacity", a.tensileCapacity, SectionLimits::kAnchorTensileCapacity},
         {"<xmlattr>.bondLength", a.bondLength, SectionLimits::kAnchorBondLength},
         {"<xmlattr>.diameter", a.diameter, SectionLimits::kAnchorDiameter},
     };
-    for (const Value& value : values) {
-        if (value.range.Has(value.v)) continue;
-        const std::string field = std::string(value.range.field) + " of anchor " + std::to_string(key);
-        const std::wstring name = Format(L"锚杆%d的", key) + value.range.name;
-        XmlCheckRange(e, value.path, value.v, value.range, {field.c_str(), name.c_str()});
-    }
+    XmlCheckRanges(e, values, " of anchor " + std::to_string(key), Format(L"锚杆%d的", key));
 }
 
 void PutPoints(ptree& tree, const char* path, std::map<int, CAnchorInfo>& anchors) {

@@ -99,12 +99,7 @@ void SoilXml(ptree& e, bool bLoad, CSoilInfo& s) {
 // Refuses a soil whose values lie outside what the soil table takes (model/SectionLimits.h),
 // naming the value and the soil: "the cohesion of soil "粘土" "-1" is below 0".
 void CheckSoilRanges(const ptree& e, const CSoilInfo& s) {
-    struct Value {
-        const char* path;
-        double v;
-        const ValueRange<double>& range;
-    };
-    const Value values[] = {
+    const XmlRangedValue values[] = {
         {"<xmlattr>.r", s.r, SectionLimits::kSoilUnitWeight},
         {"<xmlattr>.c", s.c, SectionLimits::kSoilCohesion},
         {"<xmlattr>.fi", s.fi, SectionLimits::kSoilFrictionAngle},
@@ -114,12 +109,7 @@ void CheckSoilRanges(const ptree& e, const CSoilInfo& s) {
         {"<xmlattr>.frbk", s.frbk, SectionLimits::kSoilBondStrength},
     };
     const std::string soil = XmlQuoted(Utf8FromWide(s.name));  // one short line whatever the name
-    for (const Value& value : values) {
-        if (value.range.Has(value.v)) continue;
-        const std::string field = std::string(value.range.field) + " of soil " + soil;
-        const std::wstring name = L"岩土层" + WideFromUtf8(soil) + L"的" + value.range.name;
-        XmlCheckRange(e, value.path, value.v, value.range, {field.c_str(), name.c_str()});
-    }
+    XmlCheckRanges(e, values, " of soil " + soil, L"岩土层" + WideFromUtf8(soil) + L"的");
 }
 
 // One "Soil" element as ReadWriteXml reads it: every attribute present in the element, the read

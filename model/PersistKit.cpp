@@ -285,6 +285,16 @@ void XmlCheckRange(const ptree& tree, const std::string& path, double v, const V
     if (!range.Has(v)) RefuseOutOfRange(tree, path, v, range, named);
 }
 
+void XmlCheckRanges(const ptree& entry, std::span<const XmlRangedValue> values, const std::string& fieldOfEntry,
+                    const std::wstring& nameOfEntry) {
+    for (const XmlRangedValue& value : values) {
+        if (value.range.Has(value.v)) continue;
+        const std::string field = value.range.field + fieldOfEntry;
+        const std::wstring name = nameOfEntry + value.range.name;
+        RefuseOutOfRange(entry, value.path, value.v, value.range, {field.c_str(), name.c_str()});
+    }
+}
+
 void XmlPutPoint(ptree& tree, const std::string& path, const CPntStr& p) {
     const std::string base = path.empty() ? std::string() : path + ".";
     XmlPutInt(tree, base + "<xmlattr>.id", p.id);

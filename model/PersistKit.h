@@ -86,6 +86,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <type_traits>
@@ -224,6 +225,19 @@ void XmlScalar(ptree& tree, bool bLoad, const std::string& path, double& member,
 // (a value of a list entry: "unit weight of soil "粘土"", L"岩土层"粘土"的容重").
 void XmlCheckRange(const ptree& tree, const std::string& path, double v, const ValueRange<double>& range,
                    const XmlFieldName& named);
+
+// One value of a list entry for XmlCheckRanges: where it was read, what was read, its range.
+struct XmlRangedValue {
+    const char* path;  // within the entry: "<xmlattr>.c"
+    double v;
+    const ValueRange<double>& range;
+};
+// XmlCheckRange for each value of one list entry, in order, each named by its range and the
+// entry: the field is the range's field followed by `fieldOfEntry` (" of soil "粘土""), the
+// name `nameOfEntry` followed by the range's name (L"岩土层"粘土"的" L"容重"). The first value
+// outside its range throws.
+void XmlCheckRanges(const ptree& entry, std::span<const XmlRangedValue> values, const std::string& fieldOfEntry,
+                    const std::wstring& nameOfEntry);
 
 // A coded member in both directions. Reading: a missing path takes `def`; a text that is no whole
 // number, or a number outside `set`, throws XmlValueError naming the code's set and leaves the

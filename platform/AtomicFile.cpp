@@ -37,12 +37,14 @@ AtomicFile::~AtomicFile() { Discard(); }
 
 bool AtomicFile::Fail(const std::string& what, int err) {
     error_ = what + ": " + ErrorText(err);
+    errorNumber_ = err;
     return false;
 }
 
 bool AtomicFile::Open() {
     Discard();
     error_.clear();
+    errorNumber_ = 0;
     struct stat st {};
     if (::lstat(target_.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
         std::error_code ec;
@@ -80,6 +82,7 @@ bool AtomicFile::Open() {
 bool AtomicFile::Write(const void* data, std::size_t n) {
     if (fd_ < 0) {
         error_ = "write to a file that is not open";
+        errorNumber_ = 0;
         return false;
     }
     const char* p = static_cast<const char*>(data);
@@ -98,6 +101,7 @@ bool AtomicFile::Write(const void* data, std::size_t n) {
 bool AtomicFile::Commit() {
     if (fd_ < 0) {
         error_ = "commit of a file that is not open";
+        errorNumber_ = 0;
         return false;
     }
     int err = 0;

@@ -49,6 +49,9 @@ public:
 
     const std::filesystem::path& Target() const { return target_; }
     const std::string& Error() const { return error_; }
+    // The system's error number (errno) behind Error(); 0 when the failure had none (a target
+    // that is not a regular file, a file not open) or nothing failed.
+    int ErrorNumber() const { return errorNumber_; }
 
 private:
     bool Fail(const std::string& what, int err);
@@ -58,4 +61,5 @@ private:
     mode_t newFileMode_;
     int fd_ = -1;
     std::string error_;
+    int errorNumber_ = 0;
 };

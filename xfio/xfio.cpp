@@ -475,7 +475,7 @@ bool AsciiOnly(const std::string& s) {
     return true;
 }
 
-SaveResult Failure(int entry, std::string reason) { return {false, entry, std::move(reason)}; }
+SaveResult Failure(int entry, std::string reason, int err = 0) { return {false, entry, std::move(reason), err}; }
 
 // A size limit as the refusal names it: whole mebibytes as such, any other in bytes.
 std::string LimitText(std::uint64_t limit) {
@@ -483,8 +483,10 @@ std::string LimitText(std::uint64_t limit) {
     return limit % kMiB == 0 && limit > 0 ? std::to_string(limit / kMiB) + " MiB" : std::to_string(limit) + " bytes";
 }
 
-// Writes one entry into the open container; an empty text on success, else what failed.
-std::string WriteEntry(zipFile zip, const SaveEntry& entry, std::uint64_t limit, const FdIo& io) {
+// Writes one entry into the open container; an empty text on success, else what failed, with
+// the system's error number in `err` when the failure has one.
+std::string WriteEntry(zipFile zip, const SaveEntry& entry, std::uint64_t limit, const FdIo& io, int& err) {
+    err = 0;
     zip_fileinfo zi = NowInfo();
     // Made on Unix, as a plain file readable by all: other tools then take the name's bytes as
     // they stand (an MS-DOS origin would make them convert it from an OEM code page) and
@@ -493,15 +495,21 @@ std::string WriteEntry(zipFile zip, const SaveEntry& entry, std::uint64_t limit,
     const uLong flags = AsciiOnly(entry.name) ? 0 : kFlagUtf8Name;
     if (zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &zi, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                 Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
-                                0, kVersionMadeByUnix, flags, 0) != ZIP_OK)
+                                0, kVersionMadeByUnix, flags, 0) != ZIP_OK) {
+        err = io.err;
         return "cannot start the entry" + (io.err ? ": " + ErrorText(io.err) : std::string());
+    }
 
     EntryBuffer buffer(zip, limit);
     std::ostream os(&buffer);
     bool wrote = false;
     std::string thrown;
+    int thrownErr = 0;
     try {
         wrote = entry.write(os);
+    } catch (const std::bad_alloc& e) {
+        thrown = e.what();
+        thrownErr = ENOMEM;
     } catch (const std::exception& e) {
         thrown = e.what();
     } catch (...) {
@@ -510,18 +518,23 @@ std::string WriteEntry(zipFile zip, const SaveEntry& entry, std::uint64_t limit,
     // What the buffer refused comes first: the writer's failure is then only its consequence.
     buffer.Flush();
     std::string failure;
-    if (buffer.TooLarge())
+    if (buffer.TooLarge()) {
         failure = "it is larger than " + LimitText(limit);
-    else if (buffer.Failed())
+    } else if (buffer.Failed()) {
         failure = "cannot write it" + (io.err ? ": " + ErrorText(io.err) : std::string());
-    else if (!thrown.empty())
+        err = io.err;
+    } else if (!thrown.empty()) {
         failure = "its writer failed: " + thrown;
-    else if (!wrote)
+        err = thrownErr;
+    } else if (!wrote) {
         failure = "its writer failed";
-    else if (!os)
+    } else if (!os) {
         failure = "its writer left the stream failed";
-    if (failure.empty() && zipCloseFileInZip(zip) != ZIP_OK)
+    }
+    if (failure.empty() && zipCloseFileInZip(zip) != ZIP_OK) {
         failure = "cannot finish it" + (io.err ? ": " + ErrorText(io.err) : std::string());
+        err = io.err;
+    }
     return failure;
 }
 
@@ -547,7 +560,7 @@ SaveResult SaveFileEntriesUpTo(const std::string& path, const std::vector<SaveEn
         if (path.empty()) return Failure(-1, "no file name");
 
         AtomicFile file(path);
-        if (!file.Open()) return Failure(-1, file.Error());
+        if (!file.Open()) return Failure(-1, file.Error(), file.ErrorNumber());
         FdIo io;
         io.fd = file.Descriptor();
         zlib_filefunc64_def functions = FdFunctions(&io);
@@ -555,16 +568,20 @@ SaveResult SaveFileEntriesUpTo(const std::string& path, const std::vector<SaveEn
         if (!zip) return Failure(-1, "cannot start the container " + path);
 
         for (std::size_t i = 0; i < entries.size(); ++i) {
-            std::string failure = WriteEntry(zip, entries[i], limit, io);
+            int err = 0;
+            std::string failure = WriteEntry(zip, entries[i], limit, io, err);
             if (!failure.empty()) {
                 zipClose(zip, nullptr);  // frees minizip's state; the temporary file is dropped
-                return Failure(static_cast<int>(i), "entry " + entries[i].name + ": " + failure);
+                return Failure(static_cast<int>(i), "entry " + entries[i].name + ": " + failure, err);
             }
         }
         if (zipClose(zip, nullptr) != ZIP_OK || io.err)
-            return Failure(-1, "cannot finish the container " + path + (io.err ? ": " + ErrorText(io.err) : ""));
-        if (!file.Commit()) return Failure(-1, file.Error());
-        return {true, -1, {}};
+            return Failure(-1, "cannot finish the container " + path + (io.err ? ": " + ErrorText(io.err) : ""),
+                           io.err);
+        if (!file.Commit()) return Failure(-1, file.Error(), file.ErrorNumber());
+        return {true, -1, {}, 0};
+    } catch (const std::bad_alloc& e) {
+        return Failure(-1, e.what(), ENOMEM);
     } catch (const std::exception& e) {
         return Failure(-1, e.what());
     } catch (...) {

@@ -71,6 +71,12 @@ struct SaveResult {
     // itself failed (folder missing, target not a regular file, disk full at closing, rename).
     int failedEntry = -1;
     std::string reason;  // what failed, with the system's error text; empty on success
+    // The system's error number (errno) of the failure, for a caller that words it in its own
+    // language: ENOSPC for a full disk, EFBIG for a file over the size allowed, ENOMEM for a
+    // writer that ran out of memory, and so on. 0 on success and for failures without one (a
+    // refused name, an entry over the entry limit, a writer that returned false or threw
+    // anything but std::bad_alloc).
+    int errorNumber = 0;
 };
 
 // Writes a new container at `path` holding exactly `entries`, in that order, replacing any file

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <cmath>
@@ -40,6 +41,7 @@
 #include "platform/Text.h"
 #include "tests/FileTestSupport.h"
 #include "tests/OldDocumentText.h"
+#include "tests/ScopedFileSizeLimit.h"
 #include "tests/SectionRefusalCases.h"
 #include "tests/TempFolder.h"
 #include "tests/app/AppTestSupport.h"
@@ -1232,7 +1234,7 @@ TEST_F(DocTest, ResultsTooLargeForTheFileLeaveTheSectionSaved) {
                     lines[1].endsWith(QStringLiteral("MB，本剖面的计算结果最多256.0MB")))
             << lines[1].toStdString();
         EXPECT_EQ(lines[2], QString::fromUtf8(CKorvaneDoc::kResultsNotSaved));
-        EXPECT_FALSE(doc.IsModified());
+        EXPECT_TRUE(doc.IsModified());                      // the results are not on the disk
         EXPECT_EQ(doc.m_slide.m_result.Status, CALC_DONE);  // still shown until the document closes
         EXPECT_EQ(UnzipNames(file), "data.xml\n");
         EXPECT_NE(UnzipEntry(file, "data.xml").find("<Status displayStatus=\"2001\" calculateStatus=\"1011\""),
@@ -1253,7 +1255,8 @@ TEST_F(DocTest, ResultsTooLargeForTheFileLeaveTheSectionSaved) {
 // Results that cannot be kept cost the results, never the section: more trials than the
 // section's search makes (no run of it left them, and no open would take them), or an entry whose
 // writing fails. The section is saved, over the old file or at a new path, as not calculated, and
-// the message says why; the history ends as after any save.
+// the message says why; the history ends as after any save. The results are still only in memory:
+// the document stays modified.
 TEST_F(DocTest, ResultsThatCannotBeKeptLeaveTheSectionSaved) {
     const fs::path old = dir_ / "old.kvan";
     {
@@ -1273,9 +1276,9 @@ TEST_F(DocTest, ResultsThatCannotBeKeptLeaveTheSectionSaved) {
         {"two trials of a search that makes none (a given circle never fitted)", old, false, false,
          lost + "试算滑面2个，多于本剖面的搜索设置可产生的0个" + notSaved},
         {"results writer throws, old file", old, true, true,
-         lost + "写入失败：entry result01.xml: its writer failed: results writer fault" + notSaved},
+         lost + "写入失败（entry result01.xml: its writer failed: results writer fault）" + notSaved},
         {"results writer throws, new path", dir_ / "new.kvan", true, true,
-         lost + "写入失败：entry result01.xml: its writer failed: results writer fault" + notSaved},
+         lost + "写入失败（entry result01.xml: its writer failed: results writer fault）" + notSaved},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1292,7 +1295,7 @@ TEST_F(DocTest, ResultsThatCannotBeKeptLeaveTheSectionSaved) {
 
         EXPECT_TRUE(doc.OnSaveDocument(QPath(c.target)));
         EXPECT_EQ(prompts.messages, QStringList{c.message});
-        EXPECT_FALSE(doc.IsModified());
+        EXPECT_TRUE(doc.IsModified());
         EXPECT_FALSE(doc.m_slide.m_undoRedo.CanUndo());
         EXPECT_EQ(UnzipTest(c.target), 0);
         EXPECT_EQ(UnzipNames(c.target), "data.xml\n");
@@ -1308,4 +1311,64 @@ TEST_F(DocTest, ResultsThatCannotBeKeptLeaveTheSectionSaved) {
         EXPECT_EQ(back->m_slide.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
         EXPECT_TRUE(prompts_.messages.isEmpty());
     }
+}
+
+// A results entry the disk will not take costs the results, not the section. A full disk cannot
+// be made in a test; a file grown past the size the system allows fails the same write, with
+// EFBIG. The message says why in Chinese, the container's words after it, and the document stays
+// modified, so that closing asks. Once the disk takes the whole file, the next save keeps the
+// results and the document is saved.
+TEST_F(DocTest, ResultsTheDiskWillNotTakeLeaveTheDocumentModified) {
+    // 1,770 trials: some 45 KB packed, where the section alone packs into 2 KB.
+    constexpr int kPoints = 60;
+    const auto savedSize = [this](bool withResults, const fs::path& file) {
+        CKorvaneDoc probe(&prompts_);
+        FillAutomaticRun(probe.m_slide, kPoints);
+        if (!withResults) probe.m_slide.m_result.Status = CALC_NONE;
+        return probe.OnSaveDocument(QPath(file)) ? fs::file_size(file) : 0;
+    };
+    const std::uintmax_t sectionOnly = savedSize(false, dir_ / "section only.kvan");
+    const std::uintmax_t whole = savedSize(true, dir_ / "whole.kvan");
+    ASSERT_GT(sectionOnly, 0u);
+    ASSERT_GT(whole, sectionOnly + 16384) << "the results must reach the disk well past the section";
+    ASSERT_TRUE(prompts_.messages.isEmpty()) << prompts_.messages.join("|").toStdString();
+
+    CKorvaneDoc doc(&prompts_);
+    FillAutomaticRun(doc.m_slide, kPoints);
+    doc.SetModifiedFlag();
+    doc.m_slide.m_undoRedo.PushEdit({UNDO_GROUND, 0, 40}, {UNDO_GROUND, 40, 80});
+    const fs::path file = dir_ / "slope.kvan";
+    {
+        ScopedFileSizeLimit limit((sectionOnly + whole) / 2);
+        ASSERT_TRUE(limit.Set());
+        EXPECT_TRUE(doc.DoSave(QPath(file)));
+    }
+    EXPECT_EQ(doc.GetTitle(), QStringLiteral("slope.kvan"));
+    // The container fails the entry while it writes or when it finishes it, as its buffers fall.
+    ASSERT_EQ(prompts_.messages.size(), 1);
+    const QStringList lines = prompts_.messages.front().split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("保存计算结果失败！"));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("写入失败：文件过大（entry result01.xml: cannot ")) &&
+                lines[1].endsWith(": " + QString::fromStdString(SystemText(EFBIG)) + QStringLiteral("）")))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QString::fromUtf8(CKorvaneDoc::kResultsNotSaved));
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_FALSE(doc.m_slide.m_undoRedo.CanUndo());  // the section on disk is the one in memory
+    EXPECT_EQ(doc.m_slide.m_result.Status, CALC_DONE);
+    EXPECT_EQ(UnzipNames(file), "data.xml\n");
+
+    // Closing asks; Cancel keeps the document and its results.
+    prompts_.answers = {CUserPrompts::Cancel};
+    EXPECT_FALSE(doc.SaveModified());
+    EXPECT_EQ(prompts_.questions, QStringList{"是否保存对“" + QPath(file) + "”的更改？"});
+
+    prompts_.messages.clear();
+    prompts_.questions.clear();
+    ASSERT_TRUE(doc.DoFileSave());
+    EXPECT_TRUE(prompts_.messages.isEmpty()) << prompts_.messages.join("|").toStdString();
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(UnzipNames(file), "data.xml\nresult01.xml\n");
+    EXPECT_TRUE(doc.SaveModified());
+    EXPECT_TRUE(prompts_.questions.isEmpty());
 }

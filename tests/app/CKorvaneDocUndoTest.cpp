@@ -5,9 +5,7 @@
 // undo, an edit that keeps the results; and the refusal while a calculation runs.
 #include "app/CKorvaneDoc.h"
 
-#include <signal.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +20,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "tests/ScopedFileSizeLimit.h"
 #include "tests/TempFolder.h"
 #include "tests/app/DocTestSupport.h"
 
@@ -50,29 +49,6 @@ public:
 
 private:
     std::optional<std::string> saved_;
-};
-
-// Limits the size of files this process writes, with the signal that would end the process
-// ignored so that the write fails instead; both restored when the object goes.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(uint64_t bytes) {
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lim = old_;
-        lim.rlim_cur = static_cast<rlim_t>(bytes);
-        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_ = SIG_DFL;
 };
 
 // One edit as the view makes it: the change and the chain it needs, through the document's edit.
@@ -723,6 +699,7 @@ TEST_F(CKorvaneDocUndo, FailedWriteEndsTheHistoryWithALine) {
         CKorvaneDoc::EditResult r;
         {
             ScopedFileSizeLimit limit(2 * pair + c.room);
+            EXPECT_TRUE(limit.Set());
             r = Edit(doc, UNDO_SEISMIC, [&c](CMySlide& s) { SetSeismic(s, c.code, c.code / 100.0); });
         }
         EXPECT_EQ(r.outcome, Outcome::Edited);

@@ -18,13 +18,16 @@
 #include <sys/wait.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include <boost/property_tree/xml_parser.hpp>
@@ -50,6 +53,7 @@
 #include "tests/BelowTheSectionCase.h"
 #include "tests/FileTestSupport.h"
 #include "tests/OldDocumentText.h"
+#include "tests/ScopedFileSizeLimit.h"
 #include "tests/TempFolder.h"
 #include "tests/xfio/XfioTestSupport.h"
 #include "xfio/xfio.h"
@@ -217,6 +221,69 @@ TEST_F(CalcViewTest, RunToTheEndThenQuery) {
     EXPECT_FALSE(s.m_result.showSliceInfo);
     now = OutputLines();
     EXPECT_EQ(now[now.size() - 2], QStringLiteral(">>切换至“计算”状态"));
+}
+
+// A run's results that the disk will not take (a file grown past the size the system allows, as a
+// full disk would refuse it): "保存" keeps the section and says in Chinese why the results were not
+// kept. They live only in memory, so the tab keeps its "*" and closing asks. Once the disk takes
+// the whole file, "保存" keeps them too, the "*" goes, and closing asks nothing.
+TEST_F(CalcViewTest, ResultsTheDiskWillNotTakeKeepTheTabMarked) {
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    if (HasFatalFailure()) return;
+    const std::filesystem::path file = QFile::encodeName(doc->GetPathName()).toStdString();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));  // the section alone: its size on the disk
+    const std::uintmax_t sectionOnly = std::filesystem::file_size(file);
+    const std::uintmax_t room = sectionOnly + 4096;    // for the section, not for its results too
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return doc->IsModified(); }, 5000));
+    ASSERT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+    EXPECT_EQ(TabTexts().value(1), QStringLiteral("homogeneous_slope.kvan*"));
+
+    SeenBox seen;
+    {
+        ScopedFileSizeLimit limit(room);
+        ASSERT_TRUE(limit.Set());
+        auto answer = AnswerBox(seen);
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+        Settle();
+    }
+    ASSERT_TRUE(seen.shown);
+    const QStringList lines = seen.text.split('\n');
+    ASSERT_EQ(lines.size(), 3) << seen.text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("保存计算结果失败！"));
+    const QString tooLarge = QString::fromStdString(std::generic_category().message(EFBIG));
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("写入失败：文件过大（entry result01.xml: ")) &&
+                lines[1].endsWith(tooLarge + QStringLiteral("）")))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QString::fromUtf8(CKorvaneDoc::kResultsNotSaved));
+    EXPECT_EQ(UnzipNames(file), "data.xml\n");
+    EXPECT_TRUE(doc->IsModified());
+    EXPECT_EQ(TabTexts().value(1), QStringLiteral("homogeneous_slope.kvan*"));
+
+    QStringList asked;
+    {
+        auto cancel = AnswerBoxes({QMessageBox::Cancel}, asked);
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_CLOSE));
+        Settle();
+    }
+    EXPECT_EQ(asked, QStringList{QStringLiteral("是否保存对“%1”的更改？").arg(doc->GetPathName())});
+    ASSERT_FALSE(child.isNull());
+    EXPECT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+    Settle();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(TabTexts().value(1), QStringLiteral("homogeneous_slope.kvan"));
+    EXPECT_EQ(UnzipNames(file), "data.xml\nresult01.xml\n");
+    EXPECT_GT(std::filesystem::file_size(file), room) << "the limit let the whole file through";
+    {
+        auto nothingAsked = AnswerBoxesBy({});  // a box now fails the test
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_CLOSE));
+        Settle();
+    }
+    EXPECT_FALSE(TabTexts().contains(QStringLiteral("homogeneous_slope.kvan"))) << TabTexts().join('|').toStdString();
 }
 
 // The command bar shows the category that serves the active document: after a tab switch and

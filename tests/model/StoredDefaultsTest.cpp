@@ -2,10 +2,7 @@
 // reset results block find it, and what the dialogs' built-in values are.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
 #include <clocale>
-#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,6 +13,7 @@
 #include "model/CSetting.h"
 #include "model/StoredDefaults.h"
 #include "platform/Text.h"
+#include "tests/ScopedFileSizeLimit.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace sd = StoredDefaults;
@@ -177,31 +175,6 @@ std::string FileBytes(const std::filesystem::path& p) {
     ss << in.rdbuf();
     return ss.str();
 }
-
-// Files this process writes may not grow beyond `bytes` while the object lives: a write past it
-// fails (EFBIG; SIGXFSZ is ignored meanwhile). Unlike permissions this holds for root as well.
-class ScopedFileSizeLimit {
-public:
-    explicit ScopedFileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit r = saved_;
-        r.rlim_cur = bytes;
-        set_ = setrlimit(RLIMIT_FSIZE, &r) == 0;
-    }
-    ~ScopedFileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-    ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-    bool Set() const { return set_; }
-
-private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = nullptr;
-    bool set_ = false;
-};
 
 }  // namespace
 

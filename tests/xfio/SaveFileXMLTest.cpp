@@ -5,19 +5,24 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <new>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include "tests/FileTestSupport.h"
+#include "tests/ScopedFileSizeLimit.h"
 #include "tests/xfio/XfioTestSupport.h"
 #include "tests/xfio/ZipFixture.h"
 #include "xfio/xfio.h"
@@ -258,6 +263,59 @@ TEST(SaveFileEntries, FailedContainerCreatesNothing) {
     stream << kDataXml;
     EXPECT_FALSE(SaveFileXML((dir / "missing" / "a.kvan").c_str(), "data.xml", &stream, true));
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// A failure the system reports carries its error number beside the English reason, so that a
+// caller can word it in its own language: a file grown past the size the system allows (EFBIG,
+// the one full medium a test can make, for root too), a folder that is not there, a writer that
+// ran out of memory. A failure of a writer or a name has no error number.
+TEST(SaveFileEntries, SystemFailuresCarryTheirErrorNumber) {
+    TempFolder dir;
+    const SaveEntry data = SaveEntry::Text("data.xml", kDataXml);
+    // Deflate cannot squeeze varied text much: 1 MiB of it goes far past a file of 64 KiB.
+    const SaveEntry large = SaveEntry::Text("result01.xml", VariedText(1 << 20));
+    const SaveEntry outOfMemory{"result01.xml", [](std::ostream& os) -> bool {
+                                    os << kResultXml;
+                                    throw std::bad_alloc();
+                                }};
+    const SaveEntry givesUp{"result01.xml", [](std::ostream&) { return false; }};
+    struct Case {
+        const char* label;
+        fs::path target;
+        std::vector<SaveEntry> entries;
+        std::uint64_t fileSizeLimit;  // 0: none
+        int failedEntry;
+        int errorNumber;
+    };
+    const Case cases[] = {
+        {"second entry past the file size allowed", dir / "a.kvan", {data, large}, 64 << 10, 1, EFBIG},
+        {"no such folder", dir / "missing" / "a.kvan", {data}, 0, -1, ENOENT},
+        {"writer out of memory", dir / "a.kvan", {data, outOfMemory}, 0, 1, ENOMEM},
+        {"writer gives up", dir / "a.kvan", {data, givesUp}, 0, 1, 0},
+        {"name given twice", dir / "a.kvan", {data, data}, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        SaveResult result;
+        {
+            std::optional<ScopedFileSizeLimit> limit;
+            if (c.fileSizeLimit) {
+                ASSERT_TRUE(limit.emplace(c.fileSizeLimit).Set());
+            }
+            result = SaveFileEntries(c.target, c.entries);
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.failedEntry, c.failedEntry);
+        EXPECT_EQ(result.errorNumber, c.errorNumber);
+        if (c.errorNumber != ENOMEM && c.errorNumber != 0) {
+            const std::string systemText = std::generic_category().message(c.errorNumber);
+            EXPECT_NE(result.reason.find(systemText), std::string::npos) << result.reason;
+        }
+        EXPECT_TRUE(FolderNames(dir.Path()).empty());
+    }
+    const SaveResult saved = SaveFileEntries(dir / "a.kvan", {data, SaveEntry::Text("result01.xml", kResultXml)});
+    ASSERT_TRUE(saved.ok) << saved.reason;
+    EXPECT_EQ(saved.errorNumber, 0);
 }
 
 // The entry limit at its edges, shown with a limit of 1 MiB through the same code the document
