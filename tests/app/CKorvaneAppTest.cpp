@@ -1,19 +1,23 @@
 // Start-up of the desktop program, its command line and its recent documents.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -578,6 +582,52 @@ TEST_F(StartupTest, ExitAsksEveryModifiedDocument) {
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Korvane1")));
     EXPECT_TRUE(texts[1].contains(QStringLiteral("Korvane2")));
     EXPECT_FALSE(Frame().isVisible());
+}
+
+// The program's close, both documents answered 是, the second one's save failing (a folder now
+// stands where its file was): the first stays saved, the program stays open with the second
+// document modified as it was, and the folder stays. Closed anyway, the work would be lost. The
+// next close asks again, about the document still modified only.
+TEST_F(StartupTest, ASaveThatFailsKeepsTheProgramOpen) {
+    const QString saved = SectionCopy(QStringLiteral("saved.kvan"));
+    const QString blocked = SectionCopy(QStringLiteral("blocked.kvan"));
+    Start();
+    QPointer<CChildFrame> first = app->OpenDocumentFile(saved);
+    QPointer<CChildFrame> second = app->OpenDocumentFile(blocked);
+    ASSERT_TRUE(first && second);
+    QPointer<CKorvaneDoc> savedDoc = qobject_cast<CKorvaneDoc*>(first->GetDocument()->Notifier());
+    QPointer<CKorvaneDoc> blockedDoc = qobject_cast<CKorvaneDoc*>(second->GetDocument()->Notifier());
+    ASSERT_TRUE(savedDoc && blockedDoc);
+    savedDoc->SetModifiedFlag(true);
+    blockedDoc->SetModifiedFlag(true);
+    ASSERT_TRUE(QFile::remove(blocked));
+    ASSERT_TRUE(QDir().mkdir(blocked));
+    const std::filesystem::path savedFile = saved.toStdString();
+    const std::filesystem::file_time_type savedBefore = std::filesystem::last_write_time(savedFile);
+    Settle();
+    ASSERT_EQ(TabTexts(), QStringList({"起始页", "saved.kvan*", "blocked.kvan*"}));
+
+    QStringList texts;
+    auto yes = AnswerBoxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}, texts);
+    Quit();
+    ASSERT_EQ(texts.size(), 3);
+    EXPECT_TRUE(texts[0].contains(saved)) << texts[0].toStdString();
+    EXPECT_TRUE(texts[1].contains(blocked)) << texts[1].toStdString();
+    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("文件名无效。\n") + blocked)) << texts[2].toStdString();
+    ASSERT_TRUE(app->GetMainWnd() && Frame().isVisible()) << "the program closed with a document it could not save";
+    ASSERT_TRUE(savedDoc && blockedDoc) << "a document was closed";
+    EXPECT_FALSE(savedDoc->IsModified());
+    EXPECT_NE(std::filesystem::last_write_time(savedFile), savedBefore);
+    EXPECT_TRUE(blockedDoc->IsModified());
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "saved.kvan", "blocked.kvan*"}));
+    EXPECT_TRUE(QFileInfo(blocked).isDir());
+
+    texts.clear();
+    auto no = AnswerBoxes({QMessageBox::No}, texts);
+    Quit();
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(blocked)) << texts[0].toStdString();
+    EXPECT_FALSE(app->GetMainWnd() && Frame().isVisible());
 }
 
 // "保存" writes the document where it came from; "另存为" moves it to the chosen name, which the

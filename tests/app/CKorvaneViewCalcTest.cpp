@@ -994,22 +994,33 @@ TEST_F(CloseDuringRunTest, NoStopsTheRunAndCloses) {
 // first was answered 是 (nothing saved, nothing stopped) or 否. Then 是 stops that document's run
 // before its save, so the file holds the run's final state, and 否 for the other ends the
 // program.
+// A close that goes wrong may close windows the test still looks at: the documents and views are
+// held by guarded pointers and looked at only while they live, so that such a fault fails the
+// test with what it closed instead of taking the test program down.
 TEST_F(CloseDuringRunTest, ProgramCloseWithSeveralRuns) {
     HeldRun firstRun, secondRun;
     StartHeldRun(firstRun, QStringLiteral("first.kvan"));
     if (HasFatalFailure()) return;
-    QPointer<CChildFrame> firstChild = child;
-    CKorvaneDoc* first = doc;
-    CKorvaneView* firstView = view;
+    const QPointer<CChildFrame> firstChild = child;
+    const QPointer<CKorvaneDoc> first = doc;
+    const QPointer<CKorvaneView> firstView = view;
     StartHeldRun(secondRun, QStringLiteral("second.kvan"));
     if (HasFatalFailure()) return;
-    QPointer<CChildFrame> secondChild = child;
-    CKorvaneDoc* second = doc;
-    CKorvaneView* secondView = view;
+    const QPointer<CChildFrame> secondChild = child;
+    const QPointer<CKorvaneDoc> second = doc;
+    const QPointer<CKorvaneView> secondView = view;
     const QStringList tabs = TabTexts();
+    const QStringList prompts = {RunningPrompt(first), RunningPrompt(second)};
     const std::filesystem::path firstFile = first->GetPathName().toStdString();
     const std::string firstBytes = ReadBytes(firstFile);
     ASSERT_FALSE(firstBytes.empty());
+    // Whether both documents, their views and the program are still there.
+    auto allOpen = [&]() -> ::testing::AssertionResult {
+        if (!ProgramOpen()) return ::testing::AssertionFailure() << "the program closed";
+        if (!firstChild || !first || !firstView) return ::testing::AssertionFailure() << "first.kvan was closed";
+        if (!secondChild || !second || !secondView) return ::testing::AssertionFailure() << "second.kvan was closed";
+        return ::testing::AssertionSuccess();
+    };
 
     for (const QMessageBox::StandardButton firstAnswer : {QMessageBox::Yes, QMessageBox::No}) {
         SCOPED_TRACE(firstAnswer == QMessageBox::Yes ? "是, then 取消" : "否, then 取消");
@@ -1028,9 +1039,9 @@ TEST_F(CloseDuringRunTest, ProgramCloseWithSeveralRuns) {
                                          box->button(QMessageBox::Cancel)->click();
                                      }});
         Quit();
-        EXPECT_EQ(asked, QStringList({RunningPrompt(first), RunningPrompt(second)}));
+        EXPECT_EQ(asked, prompts);
+        ASSERT_TRUE(allOpen()) << "after 取消";
         EXPECT_EQ(activeWhenAsked, QList<CChildFrame*>({firstChild.data(), secondChild.data()}));
-        EXPECT_TRUE(ProgramOpen());
         EXPECT_EQ(TabTexts(), tabs);
         EXPECT_TRUE(firstView->IsWorkerActive());
         EXPECT_TRUE(secondView->IsWorkerActive());
@@ -1048,7 +1059,8 @@ TEST_F(CloseDuringRunTest, ProgramCloseWithSeveralRuns) {
     QObject::connect(first, &CKorvaneDoc::modifiedChanged, first, [&](bool modified) {
         if (modified) return;
         statusWhenSaved = first->m_slide.m_result.Status.load();
-        activeWhenSaved = firstView->IsWorkerActive();
+        if (firstView) activeWhenSaved = firstView->IsWorkerActive();
+        else ADD_FAILURE() << "first.kvan's view was closed before its save";
     });
     auto round2 = AnswerBoxesBy({[&](QMessageBox* box) {
                                      firstRun.Release();

@@ -297,6 +297,49 @@ TEST(CSoilPolygon, NestedClosedLinesAreHolesOfTheDirectOuterRegionOnly) {
     EXPECT_TRUE(sp.m_polygons[size_t(inner)].InnerPolygonId.empty());
 }
 
+// A closed line touching, with its leftmost point, the left side of the region around it: the
+// region's walk leaves it out (the one shared point pinches it off), so it is still a hole of
+// that region. Both start at the same x, the edge case of the search for the regions that can lie
+// within another. The lens's inside then belongs to the lens alone, and the regions less their
+// holes tile the section.
+TEST(CSoilPolygon, LensTouchingTheLeftSideOfItsRegionIsAHole) {
+    struct Case {
+        const char* name;
+        const char* outline;
+        std::vector<Line> lines;
+        double lensX, lensY;    // a point inside the lens
+        double outerX, outerY;  // a point of the region around it, outside the lens
+        double lensArea;        // diagonals / 2
+    };
+    const Case cases[] = {
+        {"the section's left side, inside an edge", kSquare, {Pts("0 5, 3 3, 6 5, 3 7, 0 5", true)}, 2, 5, 8, 5, 12},
+        {"the section's left side, at an outline vertex", "0 0, 10 0, 10 10, 0 10, 0 5, 0 0",
+         {Pts("3 3, 6 5, 3 7, 0 5, 3 3", true)}, 2, 5, 8, 5, 12},
+        {"the left side of the bottom layer", kSquare,
+         {Pts("0 5, 10 5", true), Pts("0 2, 4 1, 8 2, 4 3, 0 2", true)}, 3, 2, 9, 4, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSoilPolygon sp;
+        BuildSection(sp, Pts(c.outline, true), c.lines);
+        ExpectWellFormed(sp);
+        double tiled = 0.0;
+        for (const CPolygonInfo& r : sp.m_polygons) {
+            tiled += SignedArea(r.points);
+            for (int h : r.InnerPolygonId) tiled -= SignedArea(sp.m_polygons[size_t(h)].points);
+        }
+        EXPECT_DOUBLE_EQ(tiled, 100.0);
+        const int lens = RegionAt(sp, c.lensX, c.lensY);
+        const int outer = RegionAt(sp, c.outerX, c.outerY);
+        EXPECT_GE(lens, 0) << "-2: the lens's inside belongs to two regions";
+        EXPECT_GE(outer, 0);
+        if (lens < 0 || outer < 0) continue;
+        ASSERT_NE(lens, outer);
+        EXPECT_DOUBLE_EQ(SignedArea(sp.m_polygons[size_t(lens)].points), c.lensArea);
+        EXPECT_EQ(sp.m_polygons[size_t(outer)].InnerPolygonId, Ints({lens}));
+    }
+}
+
 // A CAD surface of 6,000 vertices closed by two base corners: the section's one region holds
 // every vertex. A walk is limited by the number of points, not by a fixed 5000 steps.
 TEST(CSoilPolygon, SurfaceOf6000PointsFormsOneRegion) {

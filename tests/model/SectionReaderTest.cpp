@@ -305,3 +305,60 @@ TEST(SectionReader, ValuesBeyondADialogsClampAreTakenAtTheLimit) {
     EXPECT_EQ(lines, MessageList{L">>注意：文档中的半径步长=nan超出0.5-5，已按1计算"});
     EXPECT_FALSE(f.ClampToDialogLimits(lines));
 }
+
+// A load taken at 0 is placed anew, as its dialog places an entered load: the placed loads and
+// their arrows carry the 0, and the section written back holds it. The reference is the same
+// section entered with loads of 0 and placed by the re-basing chain; the document holds the
+// negative loads as a section entered with them was saved, placed and with their arrows.
+TEST(SectionReader, ALoadTakenAtZeroIsPlacedAnew) {
+    const ScopedSettingsFolder settings;
+    auto enter = [](CMySlide& s, double load) {
+        s.m_ground.OriginPoints = Pts("1000 520, 1010 520, 1030 500", true);
+        CPntLoadInfo& p = s.m_pntLoad.PntLoadListOrigin[1];
+        p.x = 1005, p.y = 520, p.load1 = load;
+        CDistLoadInfo& d = s.m_distLoad.DistLoadListOrigin[1];
+        d.x1 = 1001, d.y1 = 520, d.x2 = 1020, d.y2 = 510, d.load1 = load, d.load2 = load / 2;
+        MessageList lines;
+        s.RebaseAll(lines);
+    };
+    auto written = [](CMySlide& s) {
+        ptree tree;
+        tree.put("Korvane.<xmlattr>.fileVer", "33");
+        s.ReadWriteXml(tree, false);
+        return tree;
+    };
+    CMySlide saved;
+    enter(saved, -60);
+    ASSERT_EQ(saved.m_pntLoad.PntLoadList.at(1).load1, -60.0);
+    ASSERT_EQ(saved.m_pntLoad.DrawArrow.size(), 1u);
+    ASSERT_EQ(saved.m_pntLoad.DrawArrow[0].load1, -60.0);
+    CMySlide zero;
+    enter(zero, 0);
+    ASSERT_EQ(zero.m_pntLoad.DrawArrow.size(), 1u);
+    ASSERT_GE(zero.m_distLoad.DistLoadList.size(), 2u);  // placed over both surface segments
+
+    std::istringstream text(XmlText(written(saved)));
+    CMySlide s;
+    const SectionReadResult r = ReadSectionXml(text, s);
+    ASSERT_TRUE(r.Ok()) << r.reason;
+
+    EXPECT_EQ(s.m_pntLoad.PntLoadListOrigin.at(1).load1, 0.0);
+    ASSERT_EQ(s.m_pntLoad.PntLoadList.size(), 1u);
+    EXPECT_EQ(s.m_pntLoad.PntLoadList.at(1).load1, 0.0) << "the placed load keeps the document's";
+    ASSERT_EQ(s.m_pntLoad.DrawArrow.size(), 1u);
+    EXPECT_EQ(s.m_pntLoad.DrawArrow[0].load1, 0.0) << "the arrow keeps the document's";
+    EXPECT_EQ(s.m_distLoad.DistLoadList.size(), zero.m_distLoad.DistLoadList.size());
+    for (const auto& [key, sub] : s.m_distLoad.DistLoadList) {
+        SCOPED_TRACE(key);
+        EXPECT_EQ(sub.load1, 0.0);
+        EXPECT_EQ(sub.load2, 0.0);
+    }
+    // Written back: the loads as the section entered with 0 writes them, no -60 left anywhere.
+    const ptree back = written(s);
+    const ptree want = written(zero);
+    for (const char* set : {"Korvane.PntLoad", "Korvane.DistLoad"}) {
+        SCOPED_TRACE(set);
+        EXPECT_EQ(XmlText(back.get_child(set)), XmlText(want.get_child(set)));
+    }
+    EXPECT_EQ(XmlText(back).find("-60"), std::string::npos);
+}

@@ -57,6 +57,11 @@ TEST(Text, AZeroPrintsWithoutAMinusSign) {
                 L'字', -1.5, L"名"),
          L"a-0.000=-5,0.000,-7,3,-8,ff,字,-1.500%,    名|"},
         {"trace line", Format(L"%d：%.5f，%.5f", 3, -0.000001, -0.25), L"3：0.00000，-0.25000"},
+        // Beside a zero, negative values whose only nonzero digit is a 1: the zero's walk must
+        // take each of them for a number.
+        {"-0.001 beside a zero", Format(L"%.3f,%.3f", -0.0001, -0.001), L"0.000,-0.001"},
+        {"-1.000 beside a zero", Format(L"%.3f,%.3f", -1.0, -0.0), L"-1.000,0.000"},
+        {"-10.0 beside a zero", Format(L"%.1f %.1f", -0.01, -10.0), L"0.0 -10.0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,6 +69,7 @@ TEST(Text, AZeroPrintsWithoutAMinusSign) {
     }
     EXPECT_EQ(FormatA("X=%f,Y=%f", -1e-9, -2.5), "X=0.000000,Y=-2.500000");
     EXPECT_EQ(FormatA("%s %.3f %-6.1f|", "a-0", -0.0002, -0.01), "a-0 0.000 0.0   |");
+    EXPECT_EQ(FormatA("%.3f %.3f %.1f", -0.0002, -0.001, -10.0), "0.000 -0.001 -10.0");
     EXPECT_EQ(FormatA("%d-%02d", 2026, 3), "2026-03");
     // The data file's forms keep printf's sign: a value read back is the value written.
     EXPECT_EQ(FormatFixed(-0.0), "-0.000000");
