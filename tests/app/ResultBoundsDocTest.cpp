@@ -1,0 +1,305 @@
+// Results through the document as the window handles them, each road in a child process bounded
+// in address space and time: runs whose slip surface crosses pasted soil lines thousands of
+// times save and reopen whole, with the same report.
+#include <sys/resource.h>
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "analysis/CCalcRun.h"
+#include "analysis/CResultData.h"
+#include "analysis/CSliceForceInfo.h"
+#include "app/CKorvaneDoc.h"
+#include "model/CMySlide.h"
+#include "model/CPntStr.h"
+#include "model/CScanArcInfo.h"
+#include "model/CTwoPntInfo.h"
+#include "model/KorvaneCodes.h"
+#include "model/PersistKit.h"
+#include "platform/ParallelFor.h"
+#include "platform/Text.h"
+#include "tests/FileTestSupport.h"
+#include "tests/TempFolder.h"
+#include "tests/app/AppTestSupport.h"
+#include "tests/app/DocTestSupport.h"
+#include "tests/model/ModelTestSupport.h"
+#include "tests/xfio/XfioTestSupport.h"
+
+// A named namespace, the tests in it too, rather than an anonymous one: in a unity batch another
+// document test's helpers of the same names (AddressSpaceNow, Calculate) would clash with these.
+namespace result_bounds_test {
+
+namespace fs = std::filesystem;
+
+// The address space this process holds now (VmSize): bounds in a child are set beyond it.
+rlim_t AddressSpaceNow() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return rlim_t(std::stoull(line.substr(7))) << 10;
+    return 0;
+}
+
+constexpr rlim_t kMiB = rlim_t(1) << 20;
+
+// A folder that goes with its contents when the object goes: the children end by _exit, which
+// runs no destructor of the scopes it leaves, so a child removes what it made before its steps
+// return.
+struct RemovedAtEnd {
+    fs::path folder;
+    ~RemovedAtEnd() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+
+// ---- crossings kept ---------------------------------------------------------------------------
+
+// A coordinate as a CAD copy gives it, in millimetres: the document's six decimals keep it as it
+// is.
+double Mm(double v) { return std::round(v * 1000.0) / 1000.0; }
+
+// Soil lines as a survey of thin layers draws them about a slip surface `slip` (y of x): `count`
+// lines from x `from` to `to`, stacked kLayerGap apart, line 0 on top, each of `points` points.
+// The stretch [a, b] is split into `count` equal parts; over its own part line k zigzags
+// kZigzag above and below the slip surface, so that the surface crosses every segment of the
+// zigzag, while the others keep their distance. Between two parts the whole stack shifts by one
+// gap, so no two lines ever cross, and the lines leave the slope through its surface wherever
+// the stack takes them above it.
+constexpr double kLayerGap = 5.0;
+constexpr double kZigzag = 0.5;
+constexpr double kShiftWidth = 10.0;  // the x over which the stack shifts between two parts
+
+std::vector<Line> ZigzagLayers(const std::function<double(double)>& slip, double from, double to, double a,
+                               double b, int count, int points) {
+    const double part = (b - a) / count;
+    // Where the stack stands at x, in parts: whole inside a part, between two while it shifts.
+    const auto stack = [&](double x) {
+        for (int j = 1; j < count; ++j) {
+            const double at = a + j * part;
+            if (x < at - kShiftWidth / 2) return j - 1.0;
+            if (x <= at + kShiftWidth / 2) return j - 1.0 + (x - (at - kShiftWidth / 2)) / kShiftWidth;
+        }
+        return count - 1.0;
+    };
+    std::vector<Line> lines;
+    for (int k = 0; k < count; ++k) {
+        // The zigzag keeps clear of the shifts on either side of its part.
+        const double z0 = a + k * part + (k > 0 ? kShiftWidth : 0.0);
+        const double z1 = a + (k + 1) * part - (k + 1 < count ? kShiftWidth : 0.0);
+        constexpr int kSpread = 200;  // points along the whole line, outside the zigzag
+        std::vector<double> spread;
+        for (int i = 0; i <= kSpread; ++i) {
+            const double x = from + (to - from) * i / kSpread;
+            if (x < z0 || x > z1) spread.push_back(x);
+        }
+        const int zigzag = points - static_cast<int>(spread.size());
+        Line line;
+        size_t next = 0;
+        const auto spreadUpTo = [&](double until) {
+            for (; next < spread.size() && spread[next] <= until; ++next) {
+                const double x = spread[next];
+                line.emplace_back(Mm(x), Mm(slip(x) + kLayerGap * (stack(x) - k)));
+            }
+        };
+        spreadUpTo(z0);
+        for (int i = 0; i < zigzag; ++i) {
+            const double x = z0 + (z1 - z0) * i / (zigzag - 1);
+            line.emplace_back(Mm(x), Mm(slip(x) + (i % 2 == 0 ? kZigzag : -kZigzag)));
+        }
+        spreadUpTo(to);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+// Pastes the layers as soil lines, as the soil paste from a CAD copy does: every line taken
+// whole, and the paste's count its only line.
+void PasteLayers(CMySlide& s, const std::vector<Line>& layers) {
+    MessageList msgs;
+    s.ImportPolyline(CAD_PASTE_SOIL, layers, msgs);
+    EXPECT_EQ(msgs, MessageList{Format(L">>导入地层线段%d条", static_cast<int>(layers.size()))});
+    ASSERT_EQ(s.m_soil.SoilPntLists.size(), layers.size());
+    size_t k = 0;
+    for (const auto& [key, line] : s.m_soil.SoilPntLists)
+        EXPECT_EQ(line.OriginPoints.size(), layers[k++].size()) << "soil line " << key;
+}
+
+// The section's calculation as the calculate command runs it, to its end. A given slip surface
+// is one trial: the parallel loop would have nothing to share out.
+void Calculate(CMySlide& s) {
+    CCalcRun run(&s, nullptr, ParallelMode::Serial);
+    run.OnAnalyseCalc();
+    run.WaitForWorker();
+}
+
+// ---- results compared to the bit --------------------------------------------------------------
+
+// The points of results are kept as places: the results text holds no point ids.
+bool SamePlace(const CPntStr& a, const CPntStr& b) { return a.x == b.x && a.y == b.y; }
+
+bool SameTrial(const CScanArcInfo& a, const CScanArcInfo& b) {
+    return a.id == b.id && SamePlace(a.centre, b.centre) && a.r == b.r && a.Fs == b.Fs && a.force == b.force &&
+           SamePlace(a.start, b.start) && SamePlace(a.end, b.end) && a.order == b.order;
+}
+
+bool SameSlice(const CSliceForceInfo& a, const CSliceForceInfo& b) {
+    static constexpr double CSliceForceInfo::*kValues[] = {
+        &CSliceForceInfo::w,    &CSliceForceInfo::b,    &CSliceForceInfo::U,    &CSliceForceInfo::dl,
+        &CSliceForceInfo::Qv,   &CSliceForceInfo::Qh,   &CSliceForceInfo::MQhc, &CSliceForceInfo::LQhc,
+        &CSliceForceInfo::MQhn, &CSliceForceInfo::LQhn, &CSliceForceInfo::Pv,   &CSliceForceInfo::Ph,
+        &CSliceForceInfo::MPhc, &CSliceForceInfo::LPhc, &CSliceForceInfo::MPhn, &CSliceForceInfo::LPhn,
+        &CSliceForceInfo::AMnc, &CSliceForceInfo::AMnn, &CSliceForceInfo::AFtr, &CSliceForceInfo::AFnr,
+        &CSliceForceInfo::AFv,  &CSliceForceInfo::AFh,  &CSliceForceInfo::c,    &CSliceForceInfo::fi,
+        &CSliceForceInfo::dT,   &CSliceForceInfo::dR,   &CSliceForceInfo::psi,  &CSliceForceInfo::m,
+        &CSliceForceInfo::alf,  &CSliceForceInfo::dalf, &CSliceForceInfo::T,    &CSliceForceInfo::R,
+        &CSliceForceInfo::dFs,  &CSliceForceInfo::dF,   &CSliceForceInfo::dP};
+    if (a.id != b.id) return false;
+    for (const auto value : kValues)
+        if (a.*value != b.*value) return false;
+    return true;
+}
+
+bool SameSliceLine(const CTwoPntInfo& a, const CTwoPntInfo& b) {
+    return a.id == b.id && SamePlace(a.groundPoint, b.groundPoint) && SamePlace(a.slipPoint, b.slipPoint);
+}
+
+// Empty when both lists hold the same entries in the same order; else the first that differs.
+template <class List, class Same>
+std::string FirstDifference(const List& got, const List& want, Same same) {
+    if (got.size() != want.size()) return std::to_string(got.size()) + " entries for " + std::to_string(want.size());
+    auto g = got.begin();
+    auto w = want.begin();
+    for (size_t i = 0; g != got.end(); ++g, ++w, ++i)
+        if (!same(*g, *w)) return "entry " + std::to_string(i);
+    return {};
+}
+
+bool SamePolygon(const std::pair<const int, Line>& a, const std::pair<const int, Line>& b) {
+    return a.first == b.first && FirstDifference(a.second, b.second, SamePlace).empty();
+}
+
+// Empty when both texts are the same; else the first line that differs, rather than two reports
+// of megabytes.
+std::string FirstDifferentLine(const std::string& got, const std::string& want) {
+    if (got == want) return {};
+    std::istringstream a(got), b(want);
+    std::string x, y;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(a, x)) | static_cast<bool>(std::getline(b, y));
+        if (!more) return "the same lines, other line ends";
+        if (x != y) return "line " + std::to_string(line) + ": " + x.substr(0, 200) + " | " + y.substr(0, 200);
+    }
+}
+
+// The report's time of writing, one for both reports compared.
+std::time_t ReportTime() { return 1700003600; }
+
+// The road of a calculated section through the document: calculated as the command does, with
+// thousands of slices; saved with its results and without a word; opened again as a new
+// document, calculated, every list the same to the bit, and the same 计算书.
+void ExpectRunSavedAndReopenedWhole(CKorvaneDoc& doc, RecordingPrompts& prompts, const fs::path& folder) {
+    CMySlide& s = doc.m_slide;
+    Calculate(s);
+    const CResultData& r = s.m_result;
+    ASSERT_EQ(r.Status.load(), CALC_DONE) << Utf8FromWide(s.m_messages.Copy().back());
+    EXPECT_GT(r.slices.size(), 2000u);
+    EXPECT_EQ(r.sliceLines.size(), r.slices.size() + 1);
+    doc.m_reportClock = ReportTime;
+    ASSERT_EQ(doc.WriteReportFile(QPath(folder / "before.xls")), QString());
+
+    const fs::path file = folder / "crossings.kvan";
+    ASSERT_TRUE(doc.OnSaveDocument(QPath(file)));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join("|").toStdString();
+    EXPECT_EQ(UnzipNames(file), "data.xml\nresult01.xml\n");
+
+    CKorvaneDoc back(&prompts);
+    ASSERT_TRUE(back.OpenDocumentFile(QPath(file)));
+    const CResultData& b = back.m_slide.m_result;
+    EXPECT_EQ(b.Status.load(), CALC_DONE);
+    EXPECT_EQ(back.m_slide.m_displayState, s.m_displayState);
+    EXPECT_EQ(back.m_slide.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
+    EXPECT_EQ(b.GetCritical(), r.GetCritical());
+    EXPECT_EQ(b.runTime, r.runTime);
+    EXPECT_EQ(b.CalPurpose, r.CalPurpose);
+    EXPECT_EQ(FirstDifference(b.scanArcs, r.scanArcs, SameTrial), "");
+    EXPECT_EQ(FirstDifference(b.slices, r.slices, SameSlice), "");
+    EXPECT_EQ(FirstDifference(b.sliceLines, r.sliceLines, SameSliceLine), "");
+    EXPECT_EQ(FirstDifference(b.upWaterPolys, r.upWaterPolys, SamePolygon), "");
+    EXPECT_EQ(FirstDifference(b.downWaterPolys, r.downWaterPolys, SamePolygon), "");
+    EXPECT_EQ(b.anchorResults.size(), r.anchorResults.size());
+
+    back.m_reportClock = ReportTime;
+    ASSERT_EQ(back.WriteReportFile(QPath(folder / "after.xls")), QString());
+    EXPECT_EQ(FirstDifferentLine(ReadBytes(folder / "after.xls"), ReadBytes(folder / "before.xls")), "");
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join("|").toStdString();
+}
+
+// A given circle (centre (400, 995), radius 1000) under a long gentle slope, through four soil
+// lines pasted from a CAD copy, each of 2,000 points zigzagging about the circle's lowest stretch:
+// the circle's 500 divisions and a boundary at every crossing make thousands of slices. Such a
+// run used to calculate, and its save to drop the results ("XML节点过多"), so the file reopened
+// not calculated; now it is saved and reopens the same to the bit, with the same report.
+TEST(ResultBoundsDoc, AGivenCircleThroughThinLayersSavesAndReopensWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto road = [] {
+        const TempFolder dir;
+        const RemovedAtEnd removed{dir.Path()};
+        RecordingPrompts prompts;
+        CKorvaneDoc doc(&prompts);
+        CMySlide& s = doc.m_slide;
+        s.m_setting.SurfaceType = SURFACE_CIRCULAR;
+        s.m_setting.GetSurface = SEARCH_GIVEN_CIRCLE;
+        s.m_setting.SliceNum = 500;
+        MessageList msgs;
+        s.ImportPolyline(CAD_PASTE_GROUND, {Pts("0 60, 100 60, 700 0, 800 0")}, msgs);
+        // The circle's lowest stretch lies 4 m and more below the surface from x 60 to 565.
+        const auto circle = [](double x) { return 995.0 - std::sqrt(1000.0 * 1000.0 - (x - 400.0) * (x - 400.0)); };
+        ASSERT_NO_FATAL_FAILURE(PasteLayers(s, ZigzagLayers(circle, 0, 800, 60, 565, 4, 2000)));
+        // A circle pasted as its centre and (radius, 0).
+        s.ImportPolyline(CAD_PASTE_ARC, {{CPntStr(400, 995), CPntStr(1000, 0)}}, msgs);
+        ASSERT_EQ(s.m_surface.CircleData, CIRCLE_FULL);
+        ASSERT_TRUE(s.m_surface.bCalArc);
+        ExpectRunSavedAndReopenedWhole(doc, prompts, dir.Path());
+    };
+    EXPECT_EXIT(RunBounded(AddressSpaceNow() + 512 * kMiB, 60, road), ::testing::ExitedWithCode(0), "");
+}
+
+// A given polyline slip surface along y -5 under a slope, through five soil lines of 1,000 points
+// zigzagging about it: the implicit transfer-coefficient method over thousands of slices, saved
+// and reopened whole, with the same report. (At 2,000 points a line the zigzag's crossings come
+// closer than the 5 cm at which the slicing merges boundaries, and the run alone takes some 10 s.)
+TEST(ResultBoundsDoc, APolylineThroughThinLayersSavesAndReopensWhole) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto road = [] {
+        const TempFolder dir;
+        const RemovedAtEnd removed{dir.Path()};
+        RecordingPrompts prompts;
+        CKorvaneDoc doc(&prompts);
+        CMySlide& s = doc.m_slide;
+        s.m_setting.SurfaceType = SURFACE_POLYLINE;
+        s.m_setting.SelectMethods();
+        s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
+        MessageList msgs;
+        s.ImportPolyline(CAD_PASTE_GROUND, {Pts("0 40, 100 40, 500 0, 600 0")}, msgs);
+        ASSERT_NO_FATAL_FAILURE(PasteLayers(s, ZigzagLayers([](double) { return -5.0; }, 0, 600, 115, 535, 5, 1000)));
+        s.ImportPolyline(CAD_PASTE_PLINE, {Pts("60 60, 110 -5, 540 -5, 560 10")}, msgs);
+        ASSERT_EQ(s.m_surface.SurfaceInfo.size(), 4u);
+        ExpectRunSavedAndReopenedWhole(doc, prompts, dir.Path());
+    };
+    EXPECT_EXIT(RunBounded(AddressSpaceNow() + 512 * kMiB, 60, road), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace result_bounds_test
