@@ -1,6 +1,8 @@
 // Results through the document as the window handles them, each road in a child process bounded
 // in address space and time: runs whose slip surface crosses pasted soil lines thousands of
-// times save and reopen whole, with the same report.
+// times save and reopen whole, with the same report; results padded far beyond what their
+// section's run writes are refused on opening, within a bounded memory, and the section opens
+// to be calculated again.
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -8,11 +10,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <boost/property_tree/xml_parser.hpp>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -22,10 +30,13 @@
 #include "analysis/CCalcRun.h"
 #include "analysis/CResultData.h"
 #include "analysis/CSliceForceInfo.h"
+#include "analysis/ResultXml.h"
 #include "app/CKorvaneDoc.h"
 #include "model/CMySlide.h"
+#include "model/CPlineSurfInfo.h"
 #include "model/CPntStr.h"
 #include "model/CScanArcInfo.h"
+#include "model/CSurfaceData.h"
 #include "model/CTwoPntInfo.h"
 #include "model/KorvaneCodes.h"
 #include "model/PersistKit.h"
@@ -37,6 +48,7 @@
 #include "tests/app/DocTestSupport.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/xfio/XfioTestSupport.h"
+#include "xfio/xfio.h"
 
 // A named namespace, the tests in it too, rather than an anonymous one: in a unity batch another
 // document test's helpers of the same names (AddressSpaceNow, Calculate) would clash with these.
@@ -300,6 +312,265 @@ TEST(ResultBoundsDoc, APolylineThroughThinLayersSavesAndReopensWhole) {
         ExpectRunSavedAndReopenedWhole(doc, prompts, dir.Path());
     };
     EXPECT_EXIT(RunBounded(AddressSpaceNow() + 512 * kMiB, 60, road), ::testing::ExitedWithCode(0), "");
+}
+
+// ---- results padded beyond their section -------------------------------------------------------
+
+// A sample section, packed by the build.
+fs::path Example(const char* name) { return fs::path(KORVANE_EXAMPLES_DIR) / (std::string(name) + ".kvan"); }
+
+// A container entry written piece by piece: `head`, `count` copies of `unit`, then `tail`, so that
+// an entry of hundreds of megabytes is never held whole, by the test or by the writer.
+xfio::SaveEntry RepeatedEntry(std::string name, std::string head, std::string unit, std::uint64_t count,
+                              std::string tail) {
+    return {std::move(name), [head = std::move(head), unit = std::move(unit), count, tail = std::move(tail)](
+                                 std::ostream& os) {
+                os << head;
+                std::string block;
+                while (block.size() < (std::size_t{1} << 20)) block += unit;
+                const std::uint64_t perBlock = block.size() / unit.size();
+                std::uint64_t left = count;
+                for (; left >= perBlock && os; left -= perBlock) os.write(block.data(), std::streamsize(block.size()));
+                for (; left > 0 && os; --left) os << unit;
+                os << tail;
+                return static_cast<bool>(os);
+            }};
+}
+
+// An entry of a saved container, as text.
+std::string Entry(const fs::path& file, const char* name) {
+    std::string text;
+    EXPECT_TRUE(xfio::ReadFileEntry(file.string(), name, text)) << name;
+    return text;
+}
+
+// Opens `file` as a new document, and expects it opened as the section alone, not calculated, with
+// the lines that say its results were refused and why.
+std::unique_ptr<CKorvaneDoc> ExpectOpenedWithoutResults(const fs::path& file, RecordingPrompts& prompts,
+                                                        const std::wstring& why) {
+    auto doc = std::make_unique<CKorvaneDoc>(&prompts);
+    EXPECT_TRUE(doc->OpenDocumentFile(QPath(file)));
+    const CMySlide& s = doc->m_slide;
+    EXPECT_EQ(s.m_result.Status.load(), CALC_NONE);
+    EXPECT_EQ(s.m_displayState, DISP_CALC);
+    EXPECT_TRUE(s.m_result.scanArcs.empty());
+    EXPECT_TRUE(s.m_result.slices.empty());
+    EXPECT_EQ(s.m_messages.Copy(), (MessageList{CMySlide::kWelcomeLine, CKorvaneDoc::kResultsUnreadLine,
+                                                CKorvaneDoc::kResultsRefusedLine + why}));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join("|").toStdString();
+    return doc;
+}
+
+// The refusal of results whose part outside the lists takes `bytes`: more than the 64 KiB the
+// program's results put there.
+std::wstring FrameTooLarge(std::uint64_t bytes) {
+    return Format(L"计算结果的列表之外的部分过大：%llu字节，最多65536字节", static_cast<unsigned long long>(bytes));
+}
+
+// `count` points along `line`, its own corners among them, the rest spread by length: the same
+// path, as a table of many more points.
+Line AlongTheSamePath(const Line& line, int count) {
+    std::vector<double> lengths;
+    double total = 0.0;
+    for (size_t i = 1; i < line.size(); ++i)
+        total += lengths.emplace_back(std::hypot(line[i].x - line[i - 1].x, line[i].y - line[i - 1].y));
+    Line out;
+    const int steps = count - 1;
+    int done = 0;
+    for (size_t i = 0; i + 1 < line.size(); ++i) {
+        const int n = i + 2 < line.size() ? static_cast<int>(std::lround(steps * lengths[i] / total)) : steps - done;
+        for (int k = 0; k < n; ++k)
+            out.emplace_back(line[i].x + (line[i + 1].x - line[i].x) * k / n,
+                             line[i].y + (line[i + 1].y - line[i].y) * k / n);
+        done += n;
+    }
+    out.push_back(line.back());
+    return out;
+}
+
+// A polyline slip surface entered as the point table enters it, vertices numbered from 0 without
+// own strength, then fitted by the section's own re-basing.
+void EnterPolyline(CMySlide& s, const Line& entered) {
+    s.m_surface.SurfaceInfo.clear();
+    for (const CPntStr& p : entered) {
+        CPlineSurfInfo v;
+        v.id = static_cast<int>(s.m_surface.SurfaceInfo.size());
+        v.OriginPoint = CPntStr(p.x, p.y);
+        s.m_surface.SurfaceInfo.push_back(v);
+    }
+    MessageList msgs;
+    s.RebaseSurface(msgs);
+}
+
+// The entries of list `name` in a text the document's writer wrote: the lines between the list's
+// opening and closing lines. None for a list without entries ("<name num="0"/>") or none at all.
+std::string ListEntries(const std::string& text, const std::string& name) {
+    const size_t open = text.find("<" + name + " ");
+    if (open == std::string::npos) return {};
+    const size_t from = text.find('\n', open) + 1;
+    if (text.compare(from - 3, 2, "/>") == 0) return {};
+    const size_t close = text.find("</" + name + ">", from);
+    return text.substr(from, text.rfind('\n', close) + 1 - from);
+}
+
+// `text`, a document's "data.xml", with the lists of its polyline slip surface replaced by those
+// of `surface` as the document writes them: through the data set's own writer, a thousand
+// vertices at a time, so that no tree of a whole long list is ever built. Empty when `text` has
+// no such lists.
+std::string WithPolylineLists(const std::string& text, const CSurfaceData& surface) {
+    constexpr size_t kPiece = 1000;
+    const char* const names[2] = {"SurfaceInfo", "SurfacePoint"};
+    const size_t counts[2] = {surface.SurfaceInfo.size(), surface.SurfacePoint.size()};
+    std::string entries[2];
+    CSurfaceData piece = surface;
+    for (size_t from = 0; from < std::max(counts[0], counts[1]); from += kPiece) {
+        const auto take = [&](const auto& all, auto& part) {
+            part.assign(all.begin() + std::min(from, all.size()), all.begin() + std::min(from + kPiece, all.size()));
+        };
+        take(surface.SurfaceInfo, piece.SurfaceInfo);
+        take(surface.SurfacePoint, piece.SurfacePoint);
+        ptree tree;
+        piece.ReadWriteXml(tree, false);
+        std::ostringstream os;
+        boost::property_tree::write_xml(os, tree, boost::property_tree::xml_writer_make_settings<std::string>('\t', 1));
+        for (int i = 0; i < 2; ++i) entries[i] += ListEntries(os.str(), names[i]);
+    }
+    std::string out = text;
+    for (int i = 0; i < 2; ++i) {
+        const std::string open = "<" + std::string(names[i]) + " num=\"";
+        const size_t at = out.find(open);
+        if (at == std::string::npos) return {};
+        const size_t close = out.find("</" + std::string(names[i]) + ">", at);
+        if (close == std::string::npos) return {};
+        const size_t to = out.rfind('\n', close) + 1;
+        out.replace(at, to - at, open + std::to_string(counts[i]) + "\">\n" + entries[i]);
+    }
+    return out;
+}
+
+// weak_layer_polyline calculated and saved; its "data.xml" then holds the slip surface entered
+// again as a table of 60,000 points along the same path (the lists as the document writes them: a
+// section the reader takes, near the most nodes a section may have), beside the program's own
+// results. Into those results goes a <Pad> of 4 and of 12 million nodes (elements of ten empty
+// attributes) before </Result>, where no run writes anything. Each opens as the section, not
+// calculated, with the reason: the part of the results outside the lists is far beyond what a run
+// writes there. Reading such a pad through a tree took 1.6 GB and 4.8 GB and opened the results
+// as calculated; the open is bounded here to 1 GB beyond what the process holds, most of which
+// the 60,000-point section itself takes.
+TEST(ResultBoundsDoc, APaddedResultOfALongPolylineIsRefusedInBoundedMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto road = [] {
+        const TempFolder dir;
+        struct Padded {
+            std::uint64_t nodes;
+            fs::path file;
+            std::wstring why;
+        };
+        std::vector<Padded> padded = {{4'000'000, dir / "pad4m.kvan", {}}, {12'000'000, dir / "pad12m.kvan", {}}};
+        {
+            RecordingPrompts prompts;
+            CKorvaneDoc doc(&prompts);
+            ASSERT_TRUE(doc.OpenDocumentFile(QPath(Example("weak_layer_polyline"))));
+            CMySlide& s = doc.m_slide;
+            Calculate(s);
+            ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+            const fs::path saved = dir / "calculated.kvan";
+            ASSERT_TRUE(doc.OnSaveDocument(QPath(saved)));
+            ASSERT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join("|").toStdString();
+            const std::string calculatedData = Entry(saved, "data.xml");
+            const std::string results = Entry(saved, "result01.xml");
+            Line entered;
+            for (const CPlineSurfInfo& v : s.m_surface.SurfaceInfo) entered.push_back(v.OriginPoint);
+            EnterPolyline(s, AlongTheSamePath(entered, 60'000));
+            ASSERT_EQ(s.m_surface.SurfaceInfo.size(), 60'000u);
+            const std::string data = WithPolylineLists(calculatedData, s.m_surface);
+            ASSERT_FALSE(data.empty());
+
+            const size_t end = results.rfind("</Result>");
+            ASSERT_NE(end, std::string::npos);
+
+            const std::string head = results.substr(0, end) + "\t<Pad>\n", tail = "\t</Pad>\n" + results.substr(end);
+            const std::string element =
+                "\t\t<L a=\"\" b=\"\" c=\"\" d=\"\" e=\"\" f=\"\" g=\"\" h=\"\" i=\"\" j=\"\"/>\n";
+            // What the reader counts outside the lists: the results' own frame and the pad.
+            const std::uint64_t frame = MeasureResultXml(s.m_result).frameBytes + head.size() + tail.size() -
+                                        results.size();
+            for (Padded& p : padded) {
+                const std::uint64_t elements = p.nodes / 11;  // each element and its ten attributes
+                const std::vector<xfio::SaveEntry> entries = {
+                    xfio::SaveEntry::View("data.xml", data),
+                    RepeatedEntry("result01.xml", head, element, elements, tail)};
+                ASSERT_TRUE(xfio::SaveFileEntries(p.file.string(), entries).ok);
+                p.why = FrameTooLarge(frame + elements * element.size());
+            }
+        }
+        RunBounded(AddressSpaceNow() + 1024 * kMiB, 60, [&] {
+            const RemovedAtEnd removed{dir.Path()};
+            for (const Padded& p : padded) {
+                SCOPED_TRACE(p.nodes);
+                RecordingPrompts prompts;
+                const auto doc = ExpectOpenedWithoutResults(p.file, prompts, p.why);
+                EXPECT_EQ(doc->m_slide.m_surface.SurfaceInfo.size(), 60'000u);
+            }
+        });
+    };
+    EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");
+}
+
+// A section searched automatically over 2,500 points along its surface (3,123,750 trials: its
+// results may take the container's largest entry, 256 MiB), with the results of a run at a
+// coarser step, whose Info/sTime is made 250 MiB long. It opens as the section, not calculated,
+// with the reason; reading it took 1.34 GB and opened it as calculated. The open is bounded to
+// 400 MB beyond what the process holds: the entry's text and little more.
+TEST(ResultBoundsDoc, AHugeInfoValueIsRefusedInBoundedMemory) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto road = [] {
+        const TempFolder dir;
+        const fs::path file = dir / "long time.kvan";
+        std::wstring why;
+        {
+            RecordingPrompts prompts;
+            CKorvaneDoc doc(&prompts);
+            CMySlide& s = doc.m_slide;
+            s.m_setting.SurfaceType = SURFACE_CIRCULAR;
+            s.m_setting.GetSurface = SEARCH_AUTOMATIC;
+            s.m_surface.AutoCircleStep = 10.0;
+            MessageList msgs;
+            // 80 + 100 + 70 m of surface.
+            s.ImportPolyline(CAD_PASTE_GROUND, {Pts("0 40, 80 40, 160 -20, 230 -20")}, msgs);
+            ASSERT_EQ(s.m_surface.AutoDivisionSet.size(), 25u);
+            Calculate(s);
+            ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+            s.m_surface.AutoCircleStep = 0.1;  // the search dialog's smallest step
+            s.RebaseSurface(msgs);
+            ASSERT_EQ(s.m_surface.AutoDivisionSet.size(), 2500u);
+            ASSERT_EQ(s.MostTrials(), 3'123'750u);
+            const fs::path saved = dir / "saved.kvan";
+            ASSERT_TRUE(doc.OnSaveDocument(QPath(saved)));
+            ASSERT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join("|").toStdString();
+            const std::string data = Entry(saved, "data.xml");
+            const std::string results = Entry(saved, "result01.xml");
+            const size_t at = results.find("<sTime>"), to = results.find("</sTime>");
+            ASSERT_NE(at, std::string::npos);
+            ASSERT_NE(to, std::string::npos);
+            const size_t from = at + std::string("<sTime>").size();
+
+            const std::string unit = "0123456789";
+            const std::uint64_t units = (std::uint64_t{250} << 20) / unit.size();
+            const std::vector<xfio::SaveEntry> entries = {
+                xfio::SaveEntry::View("data.xml", data),
+                RepeatedEntry("result01.xml", results.substr(0, from), unit, units, results.substr(to))};
+            ASSERT_TRUE(xfio::SaveFileEntries(file.string(), entries).ok);
+            why = FrameTooLarge(MeasureResultXml(s.m_result).frameBytes - (to - from) + units * unit.size());
+        }
+        RunBounded(AddressSpaceNow() + 400 * kMiB, 60, [&] {
+            const RemovedAtEnd removed{dir.Path()};
+            RecordingPrompts prompts;
+            const auto doc = ExpectOpenedWithoutResults(file, prompts, why);
+            EXPECT_EQ(doc->m_slide.m_surface.AutoDivisionSet.size(), 2500u);
+        });
+    };
+    EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace result_bounds_test
