@@ -2,7 +2,7 @@
 // in address space and time: runs whose slip surface crosses pasted soil lines thousands of
 // times save and reopen whole, with the same report; results padded far beyond what their
 // section's run writes are refused on opening, within a bounded memory, and the section opens
-// to be calculated again.
+// to be calculated again; a critical index that names no trial is refused with its reason.
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -571,6 +572,83 @@ TEST(ResultBoundsDoc, AHugeInfoValueIsRefusedInBoundedMemory) {
         });
     };
     EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");
+}
+
+// ---- a critical index that names no trial ------------------------------------------------------
+
+// The text between the first `open` and the `close` after it.
+std::string Between(const std::string& text, const std::string& open, const std::string& close) {
+    const size_t from = text.find(open);
+    const size_t to = from == std::string::npos ? from : text.find(close, from);
+    EXPECT_NE(to, std::string::npos) << open;
+    return to == std::string::npos ? std::string() : text.substr(from + open.size(), to - from - open.size());
+}
+
+// The critical index (Info/MinFs) of the program's own results, as written and replaced: past the
+// last trial, or negative, for homogeneous_slope's 81 trials of its grid search; past its one
+// trial, or below -1, for weak_layer_polyline, whose run writes -1 for its one surface. The
+// indexes the runs wrote open calculated; every other opens as the section, not calculated, with
+// the reason (the 计算书 refused them before, and the drawing had no critical surface).
+TEST(ResultBoundsDoc, ACriticalIndexNamingNoTrialIsRefusedWithItsReason) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto road = [] {
+        const TempFolder dir;
+        const RemovedAtEnd removed{dir.Path()};
+        struct Calculated {
+            std::string data, results, minFs;
+        };
+        std::map<std::string, Calculated> calculated;
+        for (const char* name : {"homogeneous_slope", "weak_layer_polyline"}) {
+            RecordingPrompts prompts;
+            CKorvaneDoc doc(&prompts);
+            ASSERT_TRUE(doc.OpenDocumentFile(QPath(Example(name))));
+            Calculate(doc.m_slide);
+            ASSERT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE) << name;
+            const fs::path saved = dir / (std::string(name) + ".kvan");
+            ASSERT_TRUE(doc.OnSaveDocument(QPath(saved)));
+            Calculated& c = calculated[name];
+            c.data = Entry(saved, "data.xml");
+            c.results = Entry(saved, "result01.xml");
+            c.minFs = Between(c.results, "<MinFs>", "</MinFs>");
+        }
+        ASSERT_EQ(calculated["weak_layer_polyline"].minFs, "-1");
+
+        struct Case {
+            const char* section;
+            std::string minFs;  // empty: as written
+            std::wstring why;   // empty: opens calculated
+        };
+        const Case cases[] = {
+            {"homogeneous_slope", "", L""},
+            {"homogeneous_slope", "500", L"最危险滑面的序号为500，超出试算滑面的序号范围0-80"},
+            {"homogeneous_slope", "81", L"最危险滑面的序号为81，超出试算滑面的序号范围0-80"},
+            {"homogeneous_slope", "-1", L"最危险滑面的序号为-1，超出试算滑面的序号范围0-80"},
+            {"homogeneous_slope", "-5", L"最危险滑面的序号为-5，超出试算滑面的序号范围0-80"},
+            {"weak_layer_polyline", "", L""},
+            {"weak_layer_polyline", "500", L"最危险滑面的序号为500，超出试算滑面的序号范围0-0"},
+            {"weak_layer_polyline", "-5", L"最危险滑面的序号为-5，超出试算滑面的序号范围0-0"},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.section) + " MinFs " + (c.minFs.empty() ? "as written" : c.minFs));
+            const Calculated& run = calculated.at(c.section);
+            const fs::path file = dir / "critical.kvan";
+            const std::string minFs = c.minFs.empty() ? run.minFs : c.minFs;
+            WriteContainer(file, {{"data.xml", run.data},
+                                  {"result01.xml", Replaced(run.results, "<MinFs>" + run.minFs + "</MinFs>",
+                                                            "<MinFs>" + minFs + "</MinFs>")}});
+            RecordingPrompts prompts;
+            if (!c.why.empty()) {
+                ExpectOpenedWithoutResults(file, prompts, c.why);
+                continue;
+            }
+            CKorvaneDoc doc(&prompts);
+            ASSERT_TRUE(doc.OpenDocumentFile(QPath(file)));
+            EXPECT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE);
+            EXPECT_EQ(doc.m_slide.m_result.GetCritical(), std::stoi(run.minFs));
+            EXPECT_EQ(doc.m_slide.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
+        }
+    };
+    EXPECT_EXIT(RunBounded(AddressSpaceNow() + 512 * kMiB, 60, road), ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace result_bounds_test
