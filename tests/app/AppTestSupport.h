@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -283,6 +284,15 @@ inline bool ShowDialog(QDialog& dialog) {
 
 inline bool SaveScreenshot(QWidget& widget, const QString& name) {
     return widget.grab().toImage().save(ScreenshotPath(name));
+}
+
+// The address space this process holds now (VmSize): a bound for a child of RunBounded is set
+// beyond it.
+inline rlim_t AddressSpaceNow() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0) return rlim_t(std::stoull(line.substr(7))) << 10;
+    return 0;
 }
 
 // Steps that could crash the program (a stack overflow) or take all memory, run as the statement

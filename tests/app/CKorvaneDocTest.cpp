@@ -1119,14 +1119,6 @@ TEST_F(DocTest, PackingToolRefusesBrokenSections) {
 
 namespace {
 
-// The address space this process holds now (VmSize): bounds in a child are set beyond it.
-rlim_t AddressSpaceNow() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) return rlim_t(std::stoull(line.substr(7))) << 10;
-    return 0;
-}
-
 // The small section searched automatically over `count` points along its surface, and a
 // finished run of it: every trial the search lists (entry P[j], exit P[i] for i < j), with values
 // of its own that six decimals would round, the critical one in the middle. Built here rather

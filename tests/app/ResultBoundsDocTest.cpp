@@ -52,18 +52,10 @@
 #include "xfio/xfio.h"
 
 // A named namespace, the tests in it too, rather than an anonymous one: in a unity batch another
-// document test's helpers of the same names (AddressSpaceNow, Calculate) would clash with these.
+// document test's helpers of the same names (Calculate) would clash with these.
 namespace result_bounds_test {
 
 namespace fs = std::filesystem;
-
-// The address space this process holds now (VmSize): bounds in a child are set beyond it.
-rlim_t AddressSpaceNow() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmSize:", 0) == 0) return rlim_t(std::stoull(line.substr(7))) << 10;
-    return 0;
-}
 
 constexpr rlim_t kMiB = rlim_t(1) << 20;
 
