@@ -149,14 +149,15 @@ private:
 // member of the record, or a coordinate of one of its points; an int a member.
 template <class T>
 struct Field {
-    constexpr Field(const char* n, double T::*m, double d) : name(n), real(m), def(d) {}
-    constexpr Field(const char* n, CPntStr T::*p, double CPntStr::*c, double d) : name(n), point(p), coord(c), def(d) {}
-    constexpr Field(const char* n, int T::*m, int d) : name(n), whole(m), def(d) {}
+    constexpr Field(std::string_view n, double T::*m, double d) : name(n), real(m), def(d) {}
+    constexpr Field(std::string_view n, CPntStr T::*p, double CPntStr::*c, double d)
+        : name(n), point(p), coord(c), def(d) {}
+    constexpr Field(std::string_view n, int T::*m, int d) : name(n), whole(m), def(d) {}
 
     double* Real(T& r) const { return real ? &(r.*real) : point ? &((r.*point).*coord) : nullptr; }
     double Real(const T& r) const { return real ? r.*real : (r.*point).*coord; }
 
-    const char* name;
+    std::string_view name;
     double T::*real = nullptr;
     CPntStr T::*point = nullptr;
     double CPntStr::*coord = nullptr;
@@ -167,7 +168,7 @@ struct Field {
 // A child element of an entry holding values of its own ("Base", "Force", …).
 template <class T>
 struct Group {
-    const char* name;
+    std::string_view name;
     std::span<const Field<T>> fields;
 };
 
@@ -177,7 +178,7 @@ struct Group {
 // the record's constructor made them.
 template <class T>
 struct Record {
-    const char* name;
+    std::string_view name;
     std::span<const Field<T>> own;
     std::span<const Group<T>> groups;
 };
@@ -491,14 +492,16 @@ bool ReadFields(const XmlPieces& pieces, std::span<const Field<T>> fields, std::
             *f.Real(r) = f.def;
     }
     bool ok = true;
+    std::size_t next = 0;  // the field written after the last one read: the writer's order
     pieces.ForEachAttribute([&](std::string_view name, std::string_view raw) {
         if (!ok) return;
-        for (const Field<T>& f : fields) {
-            if (name != f.name) continue;
-            const std::string_view value = XmlAttributeValue(raw, scratch);
-            ok = f.whole ? ParseInt(value, r.*f.whole) : ParseDouble(value, *f.Real(r));
-            return;
-        }
+        std::size_t k = next < fields.size() && fields[next].name == name ? next : 0;
+        while (k < fields.size() && fields[k].name != name) ++k;
+        if (k == fields.size()) return;  // an attribute the results do not have
+        const Field<T>& f = fields[k];
+        const std::string_view value = XmlAttributeValue(raw, scratch);
+        ok = f.whole ? ParseInt(value, r.*f.whole) : ParseDouble(value, *f.Real(r));
+        next = k + 1;
     });
     return ok;
 }

@@ -1,13 +1,9 @@
 #include "platform/XmlPieces.h"
 
-#include <boost/property_tree/detail/rapidxml.hpp>
-
 #include <algorithm>
 
 namespace {
 
-// The parser's own character classes, so that a name, a blank or a reference ends where the
-// parser ends it.
 using ParserTables = boost::property_tree::detail::rapidxml::internal::lookup_tables<0>;
 
 // A digit of a numeric character reference, decimal and hexadecimal alike; kNoDigit for none.
@@ -34,12 +30,6 @@ constexpr unsigned long kLastCodePoint = 0x10FFFF;
 
 }  // namespace
 
-bool XmlPieces::IsBlank(char c) { return ParserTables::lookup_whitespace[static_cast<unsigned char>(c)] != 0; }
-bool XmlPieces::IsNameChar(char c) { return ParserTables::lookup_node_name[static_cast<unsigned char>(c)] != 0; }
-bool XmlPieces::IsAttributeNameChar(char c) {
-    return ParserTables::lookup_attribute_name[static_cast<unsigned char>(c)] != 0;
-}
-
 XmlPieces::XmlPieces(std::string_view text) : m_text(text.substr(0, text.find('\0'))) {
     if (m_text.starts_with("\xEF\xBB\xBF")) m_pos = 3;  // a UTF-8 byte-order mark
     m_to = m_text.size();
@@ -49,10 +39,6 @@ XmlPieces::XmlPieces(std::string_view text, std::size_t from, std::size_t to, st
     : m_text(text.substr(0, text.find('\0'))), m_pos(from), m_depth(depth) {
     m_to = std::min(to, m_text.size());
     m_whole = m_to == m_text.size();
-}
-
-void XmlPieces::SkipBlanks() {
-    while (IsBlank(Here())) ++m_pos;
 }
 
 XmlPieces::Piece XmlPieces::Refuse() {
@@ -201,17 +187,22 @@ XmlPieces::Piece XmlPieces::StartTag() {
 
 // Text or an attribute's value, up to `stop` or the text's end, with its references as the parser
 // expands them: a numeric one must end in ';' and name a character of Unicode; any other '&'
-// stands for itself.
+// stands for itself. The text holds no NUL: it ends at the first.
 bool XmlPieces::Characters(char stop) {
-    for (char c = Here(); c != stop && c != '\0'; c = Here()) {
-        if (c != '&' || At(m_pos + 1) != '#') {
+    const char* const begin = m_text.data();
+    const char* const end = begin + m_text.size();
+    for (;;) {
+        const char* p = begin + m_pos;
+        while (p < end && *p != stop && *p != '&') ++p;  // values and texts are short: no memchr
+        m_pos = static_cast<std::size_t>(p - begin);
+        if (p == end || *p == stop) return true;
+        if (At(m_pos + 1) != '#') {
             ++m_pos;  // the named references hold neither `stop` nor NUL: read as text
             continue;
         }
         if (NumericReference(m_text, m_pos) > kLastCodePoint || Here() != ';') return false;
         ++m_pos;
     }
-    return true;
 }
 
 std::string_view XmlAttributeValue(std::string_view raw, std::string& scratch) {

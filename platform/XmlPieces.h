@@ -12,6 +12,8 @@
 // where the tree would read other.
 #pragma once
 
+#include <boost/property_tree/detail/rapidxml.hpp>
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -79,15 +81,20 @@ public:
         }
     }
 
-    // The parser's character classes.
-    static bool IsBlank(char c);
-    static bool IsNameChar(char c);
-    static bool IsAttributeNameChar(char c);
+    // The parser's own character classes, so that a name, a blank or a reference ends where the
+    // parser ends it.
+    static bool IsBlank(char c) { return Tables::lookup_whitespace[static_cast<unsigned char>(c)] != 0; }
+    static bool IsNameChar(char c) { return Tables::lookup_node_name[static_cast<unsigned char>(c)] != 0; }
+    static bool IsAttributeNameChar(char c) { return Tables::lookup_attribute_name[static_cast<unsigned char>(c)] != 0; }
 
 private:
+    using Tables = boost::property_tree::detail::rapidxml::internal::lookup_tables<0>;
+
     char At(std::size_t i) const { return i < m_text.size() ? m_text[i] : '\0'; }
     char Here() const { return At(m_pos); }
-    void SkipBlanks();
+    void SkipBlanks() {
+        while (IsBlank(Here())) ++m_pos;
+    }
     Piece Refuse();
     Piece AtEnd();
     bool PastClose(std::string_view close);
