@@ -589,6 +589,7 @@ TEST_F(StartupTest, ExitAsksEveryModifiedDocument) {
 // document modified as it was, and the folder stays. Closed anyway, the work would be lost. The
 // next close asks again, about the document still modified only.
 TEST_F(StartupTest, ASaveThatFailsKeepsTheProgramOpen) {
+    const auto strayBox = AnswerBoxesBy({});  // a box the answers below do not take fails the test
     const QString saved = SectionCopy(QStringLiteral("saved.kvan"));
     const QString blocked = SectionCopy(QStringLiteral("blocked.kvan"));
     Start();

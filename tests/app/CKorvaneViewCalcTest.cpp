@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -32,8 +33,9 @@
 
 #include <boost/property_tree/xml_parser.hpp>
 
-#include "FrameTestSupport.h"
 #include "DialogTestSupport.h"
+#include "DocTestSupport.h"
+#include "FrameTestSupport.h"
 #include "app/CBarButton.h"
 #include "app/CBarPanel.h"
 #include "app/CCommandBar.h"
@@ -228,6 +230,7 @@ TEST_F(CalcViewTest, RunToTheEndThenQuery) {
 // kept. They live only in memory, so the tab keeps its "*" and closing asks. Once the disk takes
 // the whole file, "保存" keeps them too, the "*" goes, and closing asks nothing.
 TEST_F(CalcViewTest, ResultsTheDiskWillNotTakeKeepTheTabMarked) {
+    const auto strayBox = AnswerBoxesBy({});  // a box no step below answers fails the test
     Open(QStringLiteral("homogeneous_slope.kvan"));
     if (HasFatalFailure()) return;
     const std::filesystem::path file = QFile::encodeName(doc->GetPathName()).toStdString();
@@ -242,13 +245,21 @@ TEST_F(CalcViewTest, ResultsTheDiskWillNotTakeKeepTheTabMarked) {
     EXPECT_EQ(TabTexts().value(1), QStringLiteral("homogeneous_slope.kvan*"));
 
     SeenBox seen;
+    QImage boxPicture;  // saved once the file-size limit is gone, which would cut the picture's file
     {
         ScopedFileSizeLimit limit(room);
         ASSERT_TRUE(limit.Set());
-        auto answer = AnswerBox(seen);
+        auto answer = AnswerBoxesBy({[&](QMessageBox* box) {
+            seen.shown = true;
+            seen.text = box->text();
+            boxPicture = box->grab().toImage();
+            box->button(QMessageBox::Ok)->click();
+        }});
         ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
         Settle();
     }
+    EXPECT_TRUE(boxPicture.save(ScreenshotPath(QStringLiteral("KorvaneResultsNotKept.png"))));
+    EXPECT_TRUE(SaveScreenshot(Frame(), QStringLiteral("KorvaneResultsNotKeptTab.png")));
     ASSERT_TRUE(seen.shown);
     const QStringList lines = seen.text.split('\n');
     ASSERT_EQ(lines.size(), 3) << seen.text.toStdString();
@@ -278,12 +289,49 @@ TEST_F(CalcViewTest, ResultsTheDiskWillNotTakeKeepTheTabMarked) {
     EXPECT_EQ(TabTexts().value(1), QStringLiteral("homogeneous_slope.kvan"));
     EXPECT_EQ(UnzipNames(file), "data.xml\nresult01.xml\n");
     EXPECT_GT(std::filesystem::file_size(file), room) << "the limit let the whole file through";
-    {
-        auto nothingAsked = AnswerBoxesBy({});  // a box now fails the test
-        ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_CLOSE));
-        Settle();
-    }
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_CLOSE));  // asks nothing: the guard fails a box
+    Settle();
     EXPECT_FALSE(TabTexts().contains(QStringLiteral("homogeneous_slope.kvan"))) << TabTexts().join('|').toStdString();
+}
+
+// A document whose results name a critical surface that none of their trials is (a file damaged
+// or made by hand) opens in the window as its section, not calculated, with the reason in the
+// output pane; calculated again, it is whole.
+TEST_F(CalcViewTest, ResultsNamingNoTrialOpenAsTheSection) {
+    const auto strayBox = AnswerBoxesBy({});  // no step below shows a box: one fails the test
+    Open(QStringLiteral("homogeneous_slope.kvan"));
+    if (HasFatalFailure()) return;
+    const QString path = doc->GetPathName();
+    const std::filesystem::path file = QFile::encodeName(path).toStdString();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    ASSERT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+    Settle();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_CLOSE));
+    Settle();
+
+    std::string results = UnzipEntry(file, "result01.xml");
+    const size_t at = results.find("<MinFs>");
+    ASSERT_NE(at, std::string::npos);
+    results.replace(at, results.find("</MinFs>", at) - at, "<MinFs>500");
+    WriteContainer(file, {{"data.xml", UnzipEntry(file, "data.xml")}, {"result01.xml", results}});
+
+    OpenPath(path);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(doc->m_slide.m_result.Status.load(), CALC_NONE);
+    EXPECT_FALSE(doc->IsModified());
+    const QStringList lines = OutputLines();
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_EQ(lines.end()[-2], QStringLiteral(">>注意：未能读取计算结果，请重新计算。"));
+    EXPECT_EQ(lines.back(), QStringLiteral(">>“result01.xml”未读取：最危险滑面的序号为500，超出试算滑面的序号范围0-80"));
+    EXPECT_TRUE(SaveScreenshot(Frame(), QStringLiteral("KorvaneResultsNamingNoTrial.png")));
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+    EXPECT_EQ(doc->m_slide.m_result.GetCritical(), doc->m_slide.m_result.GetRunState().critical);
+    EXPECT_GE(doc->m_slide.m_result.GetCritical(), 0);
 }
 
 // The command bar shows the category that serves the active document: after a tab switch and
