@@ -367,6 +367,9 @@ constexpr const char* kEntryNames[kListCount] = {"Arc", "Slice", "Anchor", "Line
 // Levels of elements in the text: the root, a list, an entry and what an entry holds.
 constexpr std::size_t kRootLevel = 1, kListLevel = 2, kEntryLevel = 3, kGroupLevel = 4;
 
+// A start tag that, inside a polygon, is one of its points.
+bool IsPolygonPoint(const XmlPieces& start) { return start.Level() == kGroupLevel && start.Name() == "Point"; }
+
 // A list of the first element named Result at the top level, as the tree's path
 // "Result.<list>" finds it when the text gives each once: the first child of that name.
 struct ListPlace {
@@ -377,26 +380,15 @@ struct ListPlace {
     std::uint64_t points = 0;      // a polygon list: the children named Point of its entries
 };
 
-// What a list's contents may hold: entries, and the nodes of those entries with room for what is
-// not an entry.
-struct ListBound {
-    std::uint64_t entries = 0;
-    std::size_t nodes = 0;
-};
-
-std::array<ListBound, kListCount> ListBounds(const ResultXmlLimits& l) {
-    const auto nodes = [](std::uint64_t entries, std::size_t each) {
-        return static_cast<std::size_t>(SaturatingAdd(SaturatingMul(entries, each), kListSlackXmlNodes));
+// The nodes a list's contents may hold: those of its entries, with room for what is not an entry.
+// A polygon list holds its polygons and their points, each an element and two attributes.
+std::array<std::size_t, kListCount> ListNodeBounds(const ResultXmlLimits& l) {
+    const auto nodes = [](std::uint64_t entries, std::size_t each, std::uint64_t more = 0) {
+        return static_cast<std::size_t>(SaturatingAdd(SaturatingAdd(SaturatingMul(entries, each), more), kListSlackXmlNodes));
     };
-    // A polygon list's entries and points together are held to the polygon points; each polygon
-    // and each point take their element and two attributes.
-    const std::size_t polygonNodes = nodes(l.polygonPoints, 2 * kPolygonPointXmlNodes);
-    return {{{l.trials, nodes(l.trials, kTrialXmlNodes)},
-             {l.boundaries, nodes(l.boundaries, kSliceXmlNodes)},
-             {l.anchors, nodes(l.anchors, kAnchorXmlNodes)},
-             {l.boundaries, nodes(l.boundaries, kSliceLineXmlNodes)},
-             {l.polygonPoints, polygonNodes},
-             {l.polygonPoints, polygonNodes}}};
+    const std::size_t polygons = nodes(l.polygons, kPolygonXmlNodes, SaturatingMul(l.polygonPoints, kPolygonPointXmlNodes));
+    return {nodes(l.trials, kTrialXmlNodes),   nodes(l.boundaries, kSliceXmlNodes), nodes(l.anchors, kAnchorXmlNodes),
+            nodes(l.boundaries, kSliceLineXmlNodes), polygons, polygons};
 }
 
 // The first attribute name given twice among `names`; empty when each is given once. A tag of
@@ -440,7 +432,7 @@ bool FindLists(std::string_view text, std::array<ListPlace, kListCount>& lists, 
             if (pieces.Level() == kEntryLevel) {
                 inEntry = pieces.Name() == entry;
                 if (inEntry) ++l.entries;
-            } else if (inEntry && list >= kUpPolygons && pieces.Level() == kGroupLevel && pieces.Name() == "Point") {
+            } else if (inEntry && list >= kUpPolygons && IsPolygonPoint(pieces)) {
                 ++l.points;
             }
             names.clear();
@@ -563,14 +555,23 @@ bool ReadPolygons(std::string_view text, const ListPlace& list, std::multimap<in
             if (ok && name == "key") ok = ParseInt(XmlAttributeValue(raw, scratch), key);
         });
         if (!ok) return false;
+        // Its points counted first, so that a polygon of millions takes their room and no more.
+        std::size_t count = 0;
+        for (XmlPieces ahead = pieces; !pieces.SelfClosed();) {
+            const XmlPieces::Piece piece = ahead.Next();
+            if (piece == XmlPieces::Piece::End || piece == XmlPieces::Piece::Refused ||
+                (piece == XmlPieces::Piece::EndTag && ahead.Depth() < kEntryLevel))
+                break;
+            count += piece == XmlPieces::Piece::StartTag && IsPolygonPoint(ahead);
+        }
         std::vector<CPntStr> points;
+        points.reserve(count);
         for (bool open = !pieces.SelfClosed(); open;) {
             const XmlPieces::Piece piece = pieces.Next();
             if (piece == XmlPieces::Piece::End || piece == XmlPieces::Piece::Refused ||
                 (piece == XmlPieces::Piece::EndTag && pieces.Depth() < kEntryLevel))
                 break;
-            if (piece != XmlPieces::Piece::StartTag || pieces.Level() != kGroupLevel || pieces.Name() != "Point")
-                continue;
+            if (piece != XmlPieces::Piece::StartTag || !IsPolygonPoint(pieces)) continue;
             if (!ReadFields(pieces, std::span<const Field<CPntStr>>(kPolygonPoint), scratch, points.emplace_back()))
                 return false;
         }
@@ -598,29 +599,41 @@ std::wstring TooManyNodes(std::string_view part, std::size_t nodes, std::size_t 
                                                     static_cast<unsigned long long>(most));
 }
 
-// More entries in a list than the section's run makes.
-std::wstring TooManyEntries(std::size_t list, std::uint64_t entries, std::uint64_t most) {
-    const auto n = static_cast<unsigned long long>(entries), m = static_cast<unsigned long long>(most);
-    switch (list) {
-    case kTrials: return Format(L"试算滑面%llu个，多于本剖面的搜索设置可产生的%llu个", n, m);
-    case kSlices: return Format(L"滑面条块%llu个，多于本剖面的滑面可分的%llu个", n, m);
-    case kAnchors: return Format(L"锚杆计算结果%llu个，多于本剖面的锚杆%llu根", n, m);
-    case kSliceLines: return Format(L"条块分界线%llu条，多于本剖面的滑面可分的%llu条", n, m);
-    default: return Format(L"条块多边形及其顶点共%llu个，多于本剖面的条块可有的%llu个", n, m);
-    }
+// A critical index that names no trial read.
+std::wstring NoSuchCritical(int critical, std::uint64_t trials) {
+    if (trials == 0) return Format(L"最危险滑面的序号为%d，而计算结果中没有试算滑面", critical);
+    return Format(L"最危险滑面的序号为%d，超出试算滑面的序号范围0-%llu", critical,
+                  static_cast<unsigned long long>(trials - 1));
+}
+
+bool NamesATrial(int critical, std::uint64_t trials, const ResultXmlLimits& l) {
+    return critical >= l.leastCritical && (critical < 0 || static_cast<std::uint64_t>(critical) < trials);
+}
+
+// More entries in a list than the section's run makes, the lists in their order; empty when each
+// holds no more than it may. The reader and the save hold results to the same words.
+std::wstring TooManyEntries(const ResultXmlSize& size, const ResultXmlLimits& l) {
+    const auto n = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+    if (size.trials > l.trials)
+        return Format(L"试算滑面%llu个，多于本剖面的搜索设置可产生的%llu个", n(size.trials), n(l.trials));
+    if (size.slices > l.boundaries)
+        return Format(L"滑面条块%llu个，多于本剖面的滑面可分的%llu个", n(size.slices), n(l.boundaries));
+    if (size.anchors > l.anchors)
+        return Format(L"锚杆计算结果%llu个，多于本剖面的锚杆%llu根", n(size.anchors), n(l.anchors));
+    if (size.sliceLines > l.boundaries)
+        return Format(L"条块分界线%llu条，多于本剖面的滑面可分的%llu条", n(size.sliceLines), n(l.boundaries));
+    if (size.polygons > l.polygons)
+        return Format(L"条块多边形%llu个，多于本剖面的条块可有的%llu个", n(size.polygons), n(l.polygons));
+    if (size.polygonPoints > l.polygonPoints)
+        return Format(L"条块多边形的顶点%llu个，多于本剖面的条块可有的%llu个", n(size.polygonPoints),
+                      n(l.polygonPoints));
+    return {};
 }
 
 // The frame too large to be what the program writes around the lists.
 std::wstring FrameTooLarge(std::uint64_t bytes, std::uint64_t most) {
     return Format(L"计算结果的列表之外的部分过大：%llu字节，最多%llu字节", static_cast<unsigned long long>(bytes),
                   static_cast<unsigned long long>(most));
-}
-
-// A critical index that names no trial read.
-std::wstring NoSuchCritical(int critical, std::size_t trials) {
-    if (trials == 0) return Format(L"最危险滑面的序号为%d，而计算结果中没有试算滑面", critical);
-    return Format(L"最危险滑面的序号为%d，超出试算滑面的序号范围0-%llu", critical,
-                  static_cast<unsigned long long>(trials - 1));
 }
 
 ResultXmlRead ReadText(std::string_view text, const ResultXmlLimits& limits, CResultData& r) {
@@ -653,16 +666,20 @@ ResultXmlRead ReadText(std::string_view text, const ResultXmlLimits& limits, CRe
     const std::string_view t = text.substr(0, std::min(text.find('\0'), text.size()));  // the parser's end
     std::array<ListPlace, kListCount> lists;
     if (std::wstring repeated; !FindLists(t, lists, repeated)) return Refused(repeated);
-    const std::array<ListBound, kListCount> bounds = ListBounds(limits);
-    for (std::size_t i = 0; i < kListCount; ++i) {
-        const std::uint64_t entries = lists[i].entries + lists[i].points;
-        if (entries > bounds[i].entries) return Refused(TooManyEntries(i, entries, bounds[i].entries));
-    }
+    ResultXmlSize counted;
+    counted.trials = lists[kTrials].entries;
+    counted.slices = lists[kSlices].entries;
+    counted.anchors = lists[kAnchors].entries;
+    counted.sliceLines = lists[kSliceLines].entries;
+    counted.polygons = lists[kUpPolygons].entries + lists[kDownPolygons].entries;
+    counted.polygonPoints = lists[kUpPolygons].points + lists[kDownPolygons].points;
+    if (std::wstring why = TooManyEntries(counted, limits); !why.empty()) return Refused(std::move(why));
+    const std::array<std::size_t, kListCount> nodeBounds = ListNodeBounds(limits);
     std::size_t listNodes = 0;
     std::uint64_t listBytes = 0;
     for (std::size_t i = 0; i < kListCount; ++i) {
-        if (lists[i].nodes > bounds[i].nodes)
-            return Refused(TooManyNodes(std::string("Result/") + kListNames[i], lists[i].nodes, bounds[i].nodes));
+        if (lists[i].nodes > nodeBounds[i])
+            return Refused(TooManyNodes(std::string("Result/") + kListNames[i], lists[i].nodes, nodeBounds[i]));
         listNodes += lists[i].nodes;
         listBytes += lists[i].to - lists[i].from;
     }
@@ -698,9 +715,7 @@ ResultXmlRead ReadText(std::string_view text, const ResultXmlLimits& limits, CRe
 
     const int critical = XmlGetInt(tree, "Result.Info.MinFs", kNoCritical);
     r.ReadXml(tree, &read);
-    const std::size_t trials = r.scanArcs.size();
-    if (critical < limits.leastCritical || (critical >= 0 && static_cast<std::size_t>(critical) >= trials))
-        return Refused(NoSuchCritical(critical, trials));
+    if (!NamesATrial(critical, r.scanArcs.size(), limits)) return Refused(NoSuchCritical(critical, r.scanArcs.size()));
     return {true, {}};
 }
 
@@ -721,18 +736,19 @@ ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t larges
     l.boundaries = section.MostSliceBoundaries();
     l.anchors = std::max(section.m_anchor.AnchorPoint.size(), section.m_anchor.AnchorPointOrigin.size());
     const std::uint64_t outline = section.m_ground.OutlinePoints.size() + section.m_water.Points.size();
+    l.polygons = SaturatingAdd(SaturatingMul(kPolygonsPerSlice, l.boundaries), SaturatingMul(kPolygonsPerOutlinePoint, outline));
     l.polygonPoints = SaturatingAdd(SaturatingMul(kPolygonPointsPerSlice, l.boundaries),
                                     SaturatingMul(kPolygonPointsPerOutlinePoint, outline));
     l.leastCritical = section.m_setting.SurfaceType == SURFACE_POLYLINE ? -1 : 0;
 
     std::uint64_t nodes = l.frameNodes;
-    for (const ListBound& b : ListBounds(l)) nodes = SaturatingAdd(nodes, b.nodes);
+    for (const std::size_t list : ListNodeBounds(l)) nodes = SaturatingAdd(nodes, list);
     l.nodes = static_cast<std::size_t>(std::min<std::uint64_t>(nodes, std::numeric_limits<std::size_t>::max()));
 
     std::uint64_t bytes = l.frameBytes;
     for (const auto& [count, each] : {std::pair{l.trials, kTrialXmlBytes}, std::pair{l.boundaries, kSliceXmlBytes},
                                      std::pair{l.boundaries, kSliceLineXmlBytes}, std::pair{l.anchors, kAnchorXmlBytes},
-                                     std::pair{l.polygonPoints, 2 * kPolygonPointXmlBytes}})
+                                     std::pair{l.polygons, kPolygonXmlBytes}, std::pair{l.polygonPoints, kPolygonPointXmlBytes}})
         bytes = SaturatingAdd(bytes, SaturatingMul(count, each));
     l.bytes = std::min(largestEntry, bytes);
     return l;
@@ -755,26 +771,20 @@ ResultXmlSize MeasureResultXml(const CResultData& r) {
     size.bytes = out.Bytes();
     size.frameNodes = out.Nodes() - contents.nodes;
     size.frameBytes = out.Bytes() - contents.bytes;
+    size.critical = r.GetCritical();
     return size;
 }
 
 std::wstring ResultXmlMisfit(const ResultXmlSize& size, const ResultXmlLimits& limits) {
     // The size first: a run too large for the file has more trials than the file holds too.
     if (size.bytes > limits.bytes) return ResultXmlTooLarge(size.bytes, limits);
-    const std::array<ListBound, kListCount> bounds = ListBounds(limits);
-    // Each polygon list is held to the polygon points on its own; written, both together are.
-    const std::pair<std::uint64_t, std::size_t> counts[] = {{size.trials, kTrials},
-                                                            {size.slices, kSlices},
-                                                            {size.anchors, kAnchors},
-                                                            {size.sliceLines, kSliceLines},
-                                                            {size.polygons + size.polygonPoints, kUpPolygons}};
-    for (const auto& [count, list] : counts)
-        if (count > bounds[list].entries) return TooManyEntries(list, count, bounds[list].entries);
+    if (std::wstring why = TooManyEntries(size, limits); !why.empty()) return why;
     if (size.frameBytes > limits.frameBytes) return FrameTooLarge(size.frameBytes, limits.frameBytes);
     if (size.frameNodes > limits.frameNodes) return TooManyNodes(kFramePart, size.frameNodes, limits.frameNodes);
     if (size.nodes > limits.nodes)
         return Format(L"XML节点过多：%llu个，超过上限%llu个", static_cast<unsigned long long>(size.nodes),
                       static_cast<unsigned long long>(limits.nodes));
+    if (!NamesATrial(size.critical, size.trials, limits)) return NoSuchCritical(size.critical, size.trials);
     return {};
 }
 

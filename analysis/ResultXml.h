@@ -47,9 +47,9 @@ inline constexpr std::size_t kAnchorXmlNodes = 30;     // the element, its id, t
 inline constexpr std::uint64_t kAnchorXmlBytes = 3072;
 inline constexpr std::size_t kSliceLineXmlNodes = 6;   // the element and its five attributes
 inline constexpr std::uint64_t kSliceLineXmlBytes = 512;
-// A polygon takes its element with the key and the point count, and each point its element with
-// x and y; both are counted against the polygon points a section allows.
-inline constexpr std::size_t kPolygonPointXmlNodes = 3;
+inline constexpr std::size_t kPolygonXmlNodes = 3;     // the element, its key and point count
+inline constexpr std::uint64_t kPolygonXmlBytes = 128;
+inline constexpr std::size_t kPolygonPointXmlNodes = 3;  // the element, x and y
 inline constexpr std::uint64_t kPolygonPointXmlBytes = 256;
 // The fewest bytes a trial entry takes: every version writes all eleven attributes, each at least
 // one character long ("\t\t<Arc id="0" cx="0" … force="0"/>\n"). No entry of the container holds
@@ -63,13 +63,19 @@ inline constexpr std::size_t kListSlackXmlNodes = 64;
 inline constexpr std::size_t kResultFrameXmlNodes = 1000;
 inline constexpr std::uint64_t kResultFrameXmlBytes = 64 * 1024;
 // The slice polygons of a run: the parts of each slice's column inside the slope body above and
-// below the water table. A part's corners are the column's own, the outline and water points
-// within the slice's x range and the crossings of the column's sides with the outline and water
-// edges there, and each ring closes with its first point again; a point lies within the range
-// of at most two slices. So a run's polygons have at most this many points for each slice and
-// for each point of the section's outline and water table, with room to spare.
-inline constexpr std::uint64_t kPolygonPointsPerSlice = 64;
-inline constexpr std::uint64_t kPolygonPointsPerOutlinePoint = 32;
+// below the water table. Above the water, a part of a column lies between the slip surface or the
+// water table and the slope surface, below it between the slip surface and the water table, so a
+// column has one part on each side but where the outline or the water table turns inside it; a
+// part's points are the column's corners, the crossings of its sides with the outline and water
+// lines, and the outline and water points within the slice's x range, and each ring closes with
+// its first point again. A point lies within the range of at most two slices. So a run's
+// polygons and their points are at most these many for each slice and for each point of the
+// section's outline and water table, with room to spare (a run writes about 2 polygons and 10
+// points a slice).
+inline constexpr std::uint64_t kPolygonsPerSlice = 4;
+inline constexpr std::uint64_t kPolygonsPerOutlinePoint = 4;
+inline constexpr std::uint64_t kPolygonPointsPerSlice = 32;
+inline constexpr std::uint64_t kPolygonPointsPerOutlinePoint = 16;
 
 // The run time as the results' sTime shows it: local calendar text "%Y-%m-%d/%H:%M:%S"; empty when
 // the time cannot be converted.
@@ -80,8 +86,8 @@ struct ResultXmlLimits {
     std::uint64_t trials = 0;         // entries of the trial list
     std::uint64_t boundaries = 0;     // slice lines; the slices are fewer
     std::uint64_t anchors = 0;        // anchor results
-    std::uint64_t polygonPoints = 0;  // points of the slice polygons above and below the water
-                                      // table together; the polygons are fewer
+    std::uint64_t polygons = 0;       // slice polygons above and below the water table together
+    std::uint64_t polygonPoints = 0;  // their points
     std::size_t frameNodes = kResultFrameXmlNodes;      // nodes and bytes outside the lists'
     std::uint64_t frameBytes = kResultFrameXmlBytes;    // contents
     std::size_t nodes = 0;            // nodes of the whole text: the frame's and each list's
@@ -92,8 +98,8 @@ struct ResultXmlLimits {
 };
 
 // The bounds for the results of `section`: its MostTrials (at most what `largestEntry` holds of
-// the shortest trial entries), its MostSliceBoundaries, its anchors, the polygon points of its
-// slices and of its outline and water points, the nodes of the frame and of each list's
+// the shortest trial entries), its MostSliceBoundaries, its anchors, the polygons and their
+// points of its slices and of its outline and water points, the nodes of the frame and of each list's
 // entries, and the bytes those take, at most `largestEntry` (the container's largest entry,
 // xfio::kMaxEntrySize).
 ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t largestEntry);
@@ -117,6 +123,7 @@ struct ResultXmlSize {
     std::uint64_t frameBytes = 0;
     std::size_t nodes = 0;
     std::uint64_t bytes = 0;
+    int critical = 0;                 // the critical index written
 };
 ResultXmlSize MeasureResultXml(const CResultData& r);
 

@@ -27,6 +27,7 @@ ResultXmlLimits Limits() {
     l.trials = 1'000'000;
     l.boundaries = 1'000'000;
     l.anchors = 1'000'000;
+    l.polygons = 1'000'000;
     l.polygonPoints = 1'000'000;
     l.frameNodes = 1'000'000;
     l.frameBytes = std::uint64_t{1} << 20;

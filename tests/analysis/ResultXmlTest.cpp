@@ -113,6 +113,7 @@ ResultXmlLimits Roomy() {
     l.trials = 1'000'000;
     l.boundaries = 1'000'000;
     l.anchors = 1'000'000;
+    l.polygons = 1'000'000;
     l.polygonPoints = 10'000'000;
     l.nodes = 200'000'000;
     l.bytes = std::uint64_t{1} << 30;
@@ -400,13 +401,17 @@ TEST(ResultXml, RefusesWhatGoesBeyondItsLimits) {
          "条块分界线4条，多于本剖面的滑面可分的3条"},
         {"anchors: one more than the section has", written, limited([](ResultXmlLimits& l) { l.anchors = 0; }),
          "锚杆计算结果1个，多于本剖面的锚杆0根"},
-        {"polygons: their points beyond the section's", written,
-         limited([](ResultXmlLimits& l) { l.polygonPoints = 11; }), "条块多边形及其顶点共12个，多于本剖面的条块可有的11个"},
+        // Above and below the water table together.
+        {"polygons: one more than the section's", written, limited([](ResultXmlLimits& l) { l.polygons = 3; }),
+         "条块多边形4个，多于本剖面的条块可有的3个"},
+        {"polygon points: one more than the section's", written,
+         limited([](ResultXmlLimits& l) { l.polygonPoints = 8; }), "条块多边形的顶点9个，多于本剖面的条块可有的8个"},
         {"every list: as many as written", written,
          limited([](ResultXmlLimits& l) {
              l.boundaries = 4;
              l.anchors = 1;
-             l.polygonPoints = 12;
+             l.polygons = 4;
+             l.polygonPoints = 9;
          }),
          ""},
         {"foreign elements in a list beyond its nodes",
@@ -515,6 +520,47 @@ TEST(ResultXml, ACriticalIndexThatNamesNoTrialIsRefused) {
     }
 }
 
+// The save keeps results only when the reader will take them back: whatever the save refuses to
+// keep, the reader refuses in the same words, and what it keeps, the reader takes, part by part
+// and with the critical index.
+TEST(ResultXml, TheSaveKeepsWhatTheReaderTakes) {
+    CResultData run;
+    FillOddRun(run);
+    const ResultXmlSize size = MeasureResultXml(run);
+    struct Case {
+        const char* name;
+        std::function<void(ResultXmlLimits&)> limit;
+        std::function<void(CResultData&)> change;
+    };
+    const Case cases[] = {
+        {"within every bound", [](ResultXmlLimits&) {}, [](CResultData&) {}},
+        {"bytes", [&](ResultXmlLimits& l) { l.bytes = size.bytes - 1; }, [](CResultData&) {}},
+        {"trials", [](ResultXmlLimits& l) { l.trials = 4; }, [](CResultData&) {}},
+        {"slices", [](ResultXmlLimits& l) { l.boundaries = 2; }, [](CResultData&) {}},
+        {"slice lines", [](ResultXmlLimits& l) { l.boundaries = 3; }, [](CResultData&) {}},
+        {"anchors", [](ResultXmlLimits& l) { l.anchors = 0; }, [](CResultData&) {}},
+        {"polygons", [](ResultXmlLimits& l) { l.polygons = 3; }, [](CResultData&) {}},
+        {"polygon points", [](ResultXmlLimits& l) { l.polygonPoints = 8; }, [](CResultData&) {}},
+        {"no critical trial for a circle search", [](ResultXmlLimits& l) { l.leastCritical = 0; },
+         [](CResultData& r) { r.SetCritical(-2); }},
+        {"a polyline's own surface", [](ResultXmlLimits& l) { l.leastCritical = -1; },
+         [](CResultData& r) { r.SetCritical(-1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CResultData r;
+        FillOddRun(r);
+        c.change(r);
+        ResultXmlLimits l = Roomy();
+        c.limit(l);
+        const std::wstring misfit = ResultXmlMisfit(MeasureResultXml(r), l);
+        CResultData back;
+        const ResultXmlRead read = ReadResultXml(TextWritten(r), l, back);
+        EXPECT_EQ(read.ok, misfit.empty());
+        EXPECT_EQ(Utf8FromWide(read.why), Utf8FromWide(misfit));
+    }
+}
+
 // The size of an entry refused by its bytes, in megabytes; in bytes where megabytes would not tell
 // the two apart.
 TEST(ResultXml, SaysHowLargeTooLargeIs) {
@@ -565,6 +611,41 @@ TEST(ResultXml, HostileTrialListsStayWithinBounds) {
     }));
 }
 
+// Slice polygons at the bound of a section whose soil lines cross its slip circle some 150,000
+// times (thirty pasted lines of 2,000 points): 606,888 polygons above and below the water table
+// together and 4,854,992 points, the points in one polygon, read within some 300 MB (the
+// section itself takes more to open), each polygon's points allocated at their count; one
+// polygon more, counted over both lists, is refused before any is read.
+TEST(ResultXml, SlicePolygonsAtTheirBoundStayWithinMemory) {
+    EXPECT_TRUE(RunBounded(std::uint64_t{400} << 20, 20, [] {
+        constexpr std::size_t kPolygons = 606'888, kPoints = 4'854'992;
+        ResultXmlLimits l = Roomy();
+        l.boundaries = 151'715;
+        l.polygons = kPolygons;
+        l.polygonPoints = kPoints;
+        std::string up = "<Poly>", down;
+        up.reserve(8 * kPoints + 7 * kPolygons);
+        for (std::size_t i = 0; i < kPoints; ++i) up += "<Point/>";
+        up += "</Poly>";
+        for (std::size_t i = 1; i < kPolygons / 2; ++i) up += "<Poly/>";
+        for (std::size_t i = kPolygons / 2; i < kPolygons; ++i) down += "<Poly/>";
+        const std::string text = Replaced(Replaced(Results("<Arc/>"), "<UpWaterPolyList/>", "<UpWaterPolyList>" + up + "</UpWaterPolyList>"),
+                                          "<DownWaterPolyList/>", "<DownWaterPolyList>" + down + "</DownWaterPolyList>");
+        up = down = std::string();
+        {
+            CResultData b;
+            const ResultXmlRead read = ReadResultXml(text, l, b);
+            ASSERT_TRUE(read.ok) << Utf8FromWide(read.why);
+            EXPECT_EQ(b.upWaterPolys.size() + b.downWaterPolys.size(), kPolygons);
+            EXPECT_EQ(b.upWaterPolys.begin()->second.capacity(), kPoints);
+        }
+        l.polygons = kPolygons - 1;
+        CResultData b;
+        EXPECT_EQ(Utf8FromWide(ReadResultXml(text, l, b).why), "条块多边形606888个，多于本剖面的条块可有的606887个");
+        EXPECT_TRUE(b.upWaterPolys.empty());
+    }));
+}
+
 // Memory that runs out while the text is read, for its trials or its slices, is said as results
 // too large, never as the allocator's "std::bad_alloc".
 TEST(ResultXml, AnAllocationThatFailsIsRefusedAsTooLarge) {
@@ -606,13 +687,15 @@ TEST(ResultXmlLimits, FollowTheSectionsSettings) {
     EXPECT_EQ(grid.trials, 121u);
     EXPECT_EQ(grid.boundaries, 31u);
     EXPECT_EQ(grid.anchors, 0u);
+    EXPECT_EQ(grid.polygons, kPolygonsPerSlice * 31);
     EXPECT_EQ(grid.polygonPoints, kPolygonPointsPerSlice * 31);
     EXPECT_EQ(grid.leastCritical, 0);
-    const std::size_t polygonNodes = 2 * kPolygonPointXmlNodes * grid.polygonPoints + kListSlackXmlNodes;
+    const std::size_t polygonNodes =
+        kPolygonXmlNodes * grid.polygons + kPolygonPointXmlNodes * grid.polygonPoints + kListSlackXmlNodes;
     EXPECT_EQ(grid.nodes, kResultFrameXmlNodes + kTrialXmlNodes * 121 + kSliceXmlNodes * 31 + kSliceLineXmlNodes * 31 +
                               2 * polygonNodes + 4 * kListSlackXmlNodes);
     EXPECT_EQ(grid.bytes, kResultFrameXmlBytes + kTrialXmlBytes * 121 + (kSliceXmlBytes + kSliceLineXmlBytes) * 31 +
-                              2 * kPolygonPointXmlBytes * grid.polygonPoints);
+                              kPolygonXmlBytes * grid.polygons + kPolygonPointXmlBytes * grid.polygonPoints);
 
     // Two regions of 5 and 4 outline points (closed), a water table of 3 points, 3 anchors, an
     // outline of 6 points.
@@ -626,6 +709,7 @@ TEST(ResultXmlLimits, FollowTheSectionsSettings) {
     const ResultXmlLimits sectioned = ResultXmlLimitsFor(s, kEntry);
     EXPECT_EQ(sectioned.boundaries, 501u + 2 * (5 + 4 + 2));
     EXPECT_EQ(sectioned.anchors, 3u);
+    EXPECT_EQ(sectioned.polygons, kPolygonsPerSlice * 523 + kPolygonsPerOutlinePoint * (6 + 3));
     EXPECT_EQ(sectioned.polygonPoints, kPolygonPointsPerSlice * 523 + kPolygonPointsPerOutlinePoint * (6 + 3));
 
     // A polyline crossing each region's outline twice, one crossing shared: its points and twice
@@ -691,7 +775,8 @@ TEST(ResultXmlLimits, HoldTheRunOfEverySample) {
         EXPECT_LT(size.slices, limits.boundaries);
         EXPECT_LE(size.sliceLines, limits.boundaries);
         EXPECT_LE(size.anchors, limits.anchors);
-        EXPECT_LE(size.polygons + size.polygonPoints, limits.polygonPoints);
+        EXPECT_LE(size.polygons, limits.polygons);
+        EXPECT_LE(size.polygonPoints, limits.polygonPoints);
         EXPECT_LE(size.frameNodes, limits.frameNodes);
         EXPECT_LE(size.frameBytes, limits.frameBytes);
 

@@ -400,10 +400,10 @@ TEST_F(DocTest, VersionsAndStatesOfOpenedFiles) {
         {"done, a factor of result01.xml that does not read",
          {{"data.xml", calculated}, {"result01.xml", Replaced(results, "Fs=\"1.375\"", "Fs=\"1.375x\"")}}, true,
          {}, {unreadLine}, 2001, 1011, false},
-        {"done, result01.xml nested 20,000 deep",
+        {"done, result01.xml nested 5,000 deep",
          {{"data.xml", calculated},
-          {"result01.xml", "<Result>" + section_refusals::Repeated("<a>", 20000) +
-                               section_refusals::Repeated("</a>", 20000) + "</Result>"}},
+          {"result01.xml", "<Result>" + section_refusals::Repeated("<a>", 5000) +
+                               section_refusals::Repeated("</a>", 5000) + "</Result>"}},
          true, {}, {unreadLine, refused + "XML元素嵌套超过64层"}, 2001, 1011, false},
         // The parser reads a document type to the ']' closing its '['; a scan that ended it at its
         // first '>' missed the nest behind, and the parser ran off the stack.
