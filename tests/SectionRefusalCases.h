@@ -205,26 +205,49 @@ inline std::vector<Case> Cases() {
     cases.insert(cases.end(), std::begin(ranges), std::end(ranges));
 
     // Values the soil and anchor tables cannot hold (their cells take no minus sign), named with
-    // their soil or anchor; a number no double holds says so.
+    // their soil or anchor: every column of both tables, each given a value below 0. A number
+    // no double holds says so.
     const std::string tiny = "0." + std::string(400, '0') + "1";
-    const std::string negativeLength = SectionText("33", [](CMySlide& s) {
-        s.m_anchor.AnchorPointOrigin[5].length = -3;
-    });
+    const auto soilWith = [](const char* attribute, const char* value) {
+        return SectionWithSoilList(
+            (std::string("<Soil key=\"0\" name=\"粘土\" ") + attribute + "=\"" + value + "\"/>").c_str());
+    };
+    const auto anchorWith = [](double CAnchorInfo::*field, double value) {
+        return SectionText("33", [field, value](CMySlide& s) { s.m_anchor.AnchorPointOrigin[5].*field = value; });
+    };
     const Case tables[] = {
-        {"a soil's cohesion -1", SectionWithSoilList("<Soil key=\"0\" name=\"粘土\" c=\"-1\"/>"),
-         SectionRefusal::OutOfRange, "the cohesion of soil \"粘土\" \"-1\" is below 0", true,
-         "文档中的岩土层\"粘土\"的C值为\"-1\"，小于0"},
-        {"a soil's friction angle -1", SectionWithSoilList("<Soil key=\"0\" name=\"粘土\" fi=\"-1\"/>"),
-         SectionRefusal::OutOfRange, "the friction angle of soil \"粘土\" \"-1\" is below 0", true,
-         "文档中的岩土层\"粘土\"的φ值为\"-1\"，小于0"},
-        {"a soil's underwater friction angle -1", SectionWithSoilList("<Soil key=\"0\" name=\"粘土\" fisat=\"-1\"/>"),
-         SectionRefusal::OutOfRange, "the underwater friction angle of soil \"粘土\" \"-1\" is below 0", true,
-         "文档中的岩土层\"粘土\"的水下φ值为\"-1\"，小于0"},
-        {"a soil's saturated unit weight -0.5", SectionWithSoilList("<Soil key=\"0\" name=\"粘土\" rsat=\"-0.5\"/>"),
-         SectionRefusal::OutOfRange, "the saturated unit weight of soil \"粘土\" \"-0.5\" is below 0", true,
+        {"a soil's unit weight -1", soilWith("r", "-1"), SectionRefusal::OutOfRange,
+         "the unit weight of soil \"粘土\" \"-1\" is below 0", true, "文档中的岩土层\"粘土\"的容重为\"-1\"，小于0"},
+        {"a soil's cohesion -1", soilWith("c", "-1"), SectionRefusal::OutOfRange,
+         "the cohesion of soil \"粘土\" \"-1\" is below 0", true, "文档中的岩土层\"粘土\"的C值为\"-1\"，小于0"},
+        {"a soil's friction angle -1", soilWith("fi", "-1"), SectionRefusal::OutOfRange,
+         "the friction angle of soil \"粘土\" \"-1\" is below 0", true, "文档中的岩土层\"粘土\"的φ值为\"-1\"，小于0"},
+        {"a soil's saturated unit weight -0.5", soilWith("rsat", "-0.5"), SectionRefusal::OutOfRange,
+         "the saturated unit weight of soil \"粘土\" \"-0.5\" is below 0", true,
          "文档中的岩土层\"粘土\"的饱和容重为\"-0.5\"，小于0"},
-        {"an anchor's length -3", negativeLength, SectionRefusal::OutOfRange,
+        {"a soil's underwater cohesion -1", soilWith("csat", "-1"), SectionRefusal::OutOfRange,
+         "the underwater cohesion of soil \"粘土\" \"-1\" is below 0", true,
+         "文档中的岩土层\"粘土\"的水下C值为\"-1\"，小于0"},
+        {"a soil's underwater friction angle -1", soilWith("fisat", "-1"), SectionRefusal::OutOfRange,
+         "the underwater friction angle of soil \"粘土\" \"-1\" is below 0", true,
+         "文档中的岩土层\"粘土\"的水下φ值为\"-1\"，小于0"},
+        {"a soil's bond strength -0.001", soilWith("frbk", "-0.001"), SectionRefusal::OutOfRange,
+         "the bond strength of soil \"粘土\" \"-0.001\" is below 0", true,
+         "文档中的岩土层\"粘土\"的粘结强度标准值为\"-0.001\"，小于0"},
+        {"an anchor's length -3", anchorWith(&CAnchorInfo::length, -3), SectionRefusal::OutOfRange,
          "the length of anchor 5 \"-3.000000\" is below 0", true, "文档中的锚杆5的锚杆长度为\"-3.000000\"，小于0"},
+        {"an anchor's spacing -1", anchorWith(&CAnchorInfo::planeSpace, -1), SectionRefusal::OutOfRange,
+         "the horizontal spacing of anchor 5 \"-1.000000\" is below 0", true,
+         "文档中的锚杆5的锚杆水平间距为\"-1.000000\"，小于0"},
+        {"an anchor's tensile capacity -100", anchorWith(&CAnchorInfo::tensileCapacity, -100),
+         SectionRefusal::OutOfRange, "the tensile capacity of anchor 5 \"-100.000000\" is below 0", true,
+         "文档中的锚杆5的锚杆抗拉力为\"-100.000000\"，小于0"},
+        {"an anchor's bond length -6", anchorWith(&CAnchorInfo::bondLength, -6), SectionRefusal::OutOfRange,
+         "the bond length of anchor 5 \"-6.000000\" is below 0", true,
+         "文档中的锚杆5的锚固段长度为\"-6.000000\"，小于0"},
+        {"an anchor's bond diameter -0.13", anchorWith(&CAnchorInfo::diameter, -0.13), SectionRefusal::OutOfRange,
+         "the bond diameter of anchor 5 \"-0.130000\" is below 0", true,
+         "文档中的锚杆5的锚固段直径为\"-0.130000\"，小于0"},
         {"Fst too small for a number", WithCode("<Fst>1.300000</Fst>", "<Fst>" + tiny + "</Fst>"),
          SectionRefusal::BadNumber,
          "the design factor of safety \"0.00000000000000000000000000000000000000...\" is out of the range of a number",

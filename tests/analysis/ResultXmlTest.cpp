@@ -337,6 +337,16 @@ TEST(ResultXml, ReadsWhatTheTreeReads) {
         {"anchors: the slice an int, its Point group no polygon's",
          InList("AnchorList", "<Anchor id='3'><Point cx='1' ey='2'/><Base slice='2' EBL='1.5' Kn='&#48;.5'/></Anchor><Anchor/>"),
          true},
+        // A group closed by an end tag of its own, holding text or elements, ends itself and
+        // not its entry: the groups after it are read.
+        {"slices: groups closed by end tags, groups after them",
+         InList("SliceList", "<Slice id='4'><Base w='3'></Base><Force dF='2.5'/><Load Pv='1'/></Slice>"
+                             "<Slice id='5'><Base w='1'>text<Other/></Base><Force dF='4'></Force><Load Pv='2'/></Slice>"),
+         true},
+        {"anchors: a group closed by an end tag, the group after it",
+         InList("AnchorList", "<Anchor id='3'><Base slice='2' EBL='1.5'></Base><Point cx='1' ey='2'/></Anchor>"
+                              "<Anchor id='4'><Point cx='5'></Point><Base slice='1'/></Anchor>"),
+         true},
         {"slice lines: references, blanks, a plus", InList("SliceLine", "<Line id='&#49;' gx=' 1.5 ' sy='+2'/><Line/>"), true},
         {"polygons: a key missing, points nested deeper or in comments, a point without values",
          InList("UpWaterPolyList", "<Poly num='9'><Point x='1' y='2'/><Point/><Other><Point x='7'/></Other>text"
@@ -476,6 +486,53 @@ TEST(ResultXml, RefusesWhatGoesBeyondItsLimits) {
         EXPECT_EQ(Utf8FromWide(read.why).substr(0, c.why.size()), c.why);
         if (c.why.empty()) {
             EXPECT_EQ(TextWritten(b), written);
+        }
+    }
+}
+
+// The slice polygons' points are one bound over the polygons above and below the water table
+// together, as their count is: points below the water table count as those above do, at the save
+// and at the read, which refuse in the same words.
+TEST(ResultXml, SlicePolygonPointsAboveAndBelowTheWaterTableShareTheirBound) {
+    const auto polygon = [](int points) {
+        std::vector<CPntStr> p;
+        for (int i = 0; i < points; ++i) p.emplace_back(i / 3.0, 1.0 - i / 7.0);
+        return p;
+    };
+    struct Case {
+        const char* name;
+        std::vector<int> above, below;  // the points of each polygon
+        std::uint64_t bound;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"3 above, 2 below, bound 4", {3}, {2}, 4, "条块多边形的顶点5个，多于本剖面的条块可有的4个"},
+        {"3 above, 2 below, bound 5", {3}, {2}, 5, ""},
+        {"5 below only, bound 4", {}, {5}, 4, "条块多边形的顶点5个，多于本剖面的条块可有的4个"},
+        {"5 above only, bound 4", {5}, {}, 4, "条块多边形的顶点5个，多于本剖面的条块可有的4个"},
+        {"1 above, 1 in each of two below, bound 2", {1}, {1, 1}, 2, "条块多边形的顶点3个，多于本剖面的条块可有的2个"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CResultData r;
+        r.scanArcs.push_back(OddTrial(0));
+        r.SetCritical(0, r.scanArcs[0]);
+        int key = 0;
+        for (const int n : c.above) r.upWaterPolys.emplace(key++, polygon(n));
+        for (const int n : c.below) r.downWaterPolys.emplace(key++, polygon(n));
+        ResultXmlLimits l = Roomy();
+        l.polygonPoints = c.bound;
+        EXPECT_EQ(Utf8FromWide(ResultXmlMisfit(MeasureResultXml(r), l)), c.why);
+        const std::string text = TextWritten(r);
+        CResultData back;
+        const ResultXmlRead read = ReadResultXml(text, l, back);
+        EXPECT_EQ(read.ok, c.why.empty());
+        EXPECT_EQ(Utf8FromWide(read.why), c.why);
+        if (read.ok) {
+            EXPECT_EQ(TextWritten(back), text);
+        } else {
+            EXPECT_TRUE(back.upWaterPolys.empty());
+            EXPECT_TRUE(back.downWaterPolys.empty());
         }
     }
 }

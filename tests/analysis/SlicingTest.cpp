@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CCalcRun.h"
 #include "model/CMySlide.h"
+#include "platform/ParallelFor.h"
+#include "tests/analysis/ExampleSections.h"
 #include "tests/analysis/SectionTestSupport.h"
 
 namespace {
@@ -354,6 +357,55 @@ TEST(MostSliceBoundaries, HoldsEverySlicingOfTheSection) {
     ASSERT_EQ(s.CutSlices(&points, false), RET_OK);
     EXPECT_GT(points.size(), 300u);
     EXPECT_LE(points.size(), s.MostSliceBoundaries());
+}
+
+
+// The y of an entered line at x, the line's ends held level beyond them.
+double SlicingTestLineY(const std::vector<CPntStr>& line, double x) {
+    if (x <= line.front().x) return line.front().y;
+    for (size_t i = 1; i < line.size(); ++i) {
+        if (x <= line[i].x) {
+            const CPntStr& a = line[i - 1];
+            const CPntStr& b = line[i];
+            return b.x == a.x ? b.y : a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x);
+        }
+    }
+    return line.back().y;
+}
+
+// The polyline sample under a water table of 161 points, left to right, wavering 0.3 m about its
+// slip surface wherever that lies 0.5 m or more below the ground (about the ground less 0.5 m
+// elsewhere): nearly every segment of the table crosses the slip surface. The run of the section
+// cuts the surface at every crossing as well as at its vertices and soil lines, and the most
+// boundaries the section gives holds its slices, or a save would drop the run's results.
+TEST(MostSliceBoundaries, HoldsAPolylineRunUnderAWaterTableThatCrossesIt) {
+    CMySlide s;
+    ASSERT_TRUE(ReadExample("weak_layer_polyline", s));
+    ASSERT_EQ(s.m_setting.SurfaceType, SURFACE_POLYLINE);
+    std::vector<CPntStr> slip;
+    for (const CPlineSurfInfo& v : s.m_surface.SurfaceInfo) slip.push_back(v.OriginPoint);
+    const std::vector<CPntStr> ground = s.m_ground.OriginPoints;
+    std::vector<CPntStr> water;
+    for (int i = 0; i <= 160; ++i) {
+        const double x = ground.front().x + (ground.back().x - ground.front().x) * i / 160;
+        const double y = std::min(SlicingTestLineY(slip, x), SlicingTestLineY(ground, x) - 0.5);
+        water.emplace_back(x, y + (i % 2 ? 0.3 : -0.3));
+    }
+    s.m_water.OriginPoints = water;
+    MessageList msgs;
+    s.RebaseWaterChain(msgs);
+    ASSERT_EQ(s.m_water.Points.size(), 161u);
+    const std::uint64_t bound = s.MostSliceBoundaries();
+
+    CCalcRun run(&s, nullptr, ParallelMode::Serial);
+    run.OnAnalyseCalc();
+    run.WaitForWorker();
+    const CResultData& r = s.m_result;
+    ASSERT_EQ(r.Status.load(), CALC_DONE);
+    // The premise: the crossings, far more slices than the surface has vertices.
+    EXPECT_GT(r.slices.size(), 2 * s.m_surface.SurfacePoint.size());
+    EXPECT_LE(r.sliceLines.size(), bound);
+    EXPECT_LT(r.slices.size(), bound);
 }
 
 }  // namespace

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -28,6 +34,17 @@ void Spin(std::chrono::microseconds d) {
 struct Stop {
     int done;
 };
+
+// The cores this process may run on (its affinity mask), which may be fewer than the machine's.
+int ParallelForTestCoresThisProcessMayUse() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) != 0) {
+        // Only a mask wider than cpu_set_t fails here: more cores than it can name.
+        return CPU_SETSIZE;
+    }
+    return CPU_COUNT(&set);
+}
 
 }  // namespace
 
@@ -73,23 +90,44 @@ TEST(ParallelFor, OneIndexRunsOnTheCallingThread) {
 }
 
 // The parallel modes really run bodies side by side (otherwise the std::thread and oneTBB
-// comparisons of a run would prove nothing). Needs a machine with two hardware threads.
+// comparisons of a run would prove nothing). Each body waits until a second body has started,
+// so a loop that ran its bodies one after another would hold its first body in the wait; the
+// limit only ends the test of such a loop and never decides a sound one, however busy the
+// machine. Where the process may use one core a mode may have one thread only (oneTBB sizes
+// its arena by the cores the process may use): there that mode is skipped; anywhere else both
+// modes must overlap.
 TEST(ParallelFor, ParallelModesOverlapBodies) {
-    if (ParallelSlots(ParallelMode::Threads) < 2) GTEST_SKIP() << "one hardware thread";
+    constexpr auto kLimit = std::chrono::seconds(30);
+    constexpr int kBodies = 64;
+    const int cores = ParallelForTestCoresThisProcessMayUse();
+    std::string skipped;
     for (const ModeCase& m : kModes) {
         if (m.mode == ParallelMode::Serial) continue;
         SCOPED_TRACE(m.name);
-        std::atomic<int> running{0}, most{0};
-        ParallelFor(64, m.mode, [&](int, int) {
-            const int now = ++running;
-            int seen = most.load();
-            while (now > seen && !most.compare_exchange_weak(seen, now)) {
-            }
-            Spin(std::chrono::milliseconds(2));
+        const int threads = std::min(kBodies, ParallelSlots(m.mode));
+        if (threads < 2) {
+            EXPECT_EQ(cores, 1) << "one thread for a loop although the process may use " << cores
+                                << " cores";
+            skipped += std::string(skipped.empty() ? "" : "; ") + m.name +
+                       " runs one thread where the process may use one core";
+            continue;
+        }
+        std::mutex mutex;
+        std::condition_variable changed;
+        int started = 0, running = 0, most = 0, timedOut = 0;
+        ParallelFor(kBodies, m.mode, [&](int, int) {
+            std::unique_lock<std::mutex> lock(mutex);
+            ++started;
+            most = std::max(most, ++running);
+            changed.notify_all();
+            if (!changed.wait_for(lock, kLimit, [&] { return started >= 2; })) ++timedOut;
             --running;
         });
-        EXPECT_GE(most.load(), 2);
+        EXPECT_EQ(timedOut, 0) << "a body waited " << kLimit.count() << " s alone";
+        EXPECT_GE(most, 2);
+        EXPECT_EQ(started, kBodies);
     }
+    if (!skipped.empty()) GTEST_SKIP() << skipped;
 }
 
 // A body that throws ends the loop: the exception comes out as thrown, once no body runs any

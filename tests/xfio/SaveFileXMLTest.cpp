@@ -318,6 +318,43 @@ TEST(SaveFileEntries, SystemFailuresCarryTheirErrorNumber) {
     EXPECT_EQ(saved.errorNumber, 0);
 }
 
+// Wherever the file meets the size the system allows - in an entry's header as it starts, in its
+// data, as it is finished, in the container's directory at the end - the failure carries EFBIG
+// beside the system's "File too large", and the old file stays. A small container is saved under
+// every limit from 1 byte up to its whole size, which it then fits.
+TEST(SaveFileEntries, EveryFileSizeLimitBelowTheFileFailsWithEFBIG) {
+    TempFolder dir;
+    const fs::path file = dir / "a.kvan";
+    const std::vector<SaveEntry> entries{SaveEntry::Text("data.xml", kDataXml),
+                                         SaveEntry::Text("result01.xml", kResultXml)};
+    ASSERT_TRUE(SaveFileEntries(file, entries).ok);
+    const std::uint64_t whole = fs::file_size(file);
+    const std::string systemText = std::generic_category().message(EFBIG);
+    WriteBytes(file, kOld);
+    for (std::uint64_t limit = 1; limit <= whole && !HasFailure(); ++limit) {
+        SCOPED_TRACE(testing::Message() << "file size limit " << limit << " of " << whole << " bytes");
+        SaveResult result;
+        {
+            ScopedFileSizeLimit fileSize(limit);
+            ASSERT_TRUE(fileSize.Set());
+            result = SaveFileEntries(file, entries);
+        }
+        if (limit == whole) {
+            EXPECT_TRUE(result.ok) << result.reason;
+            EXPECT_EQ(result.errorNumber, 0);
+            break;
+        }
+        EXPECT_FALSE(result.ok);
+        EXPECT_EQ(result.errorNumber, EFBIG) << result.reason;
+        EXPECT_NE(result.reason.find(systemText), std::string::npos) << result.reason;
+        EXPECT_EQ(ReadBytes(file), kOld);
+        EXPECT_EQ(FolderNames(dir.Path()), std::set<std::string>{"a.kvan"});
+    }
+    if (!HasFailure()) {
+        EXPECT_EQ(OpenEntry(file, "result01.xml"), kResultXml);  // saved at the whole size
+    }
+}
+
 // The entry limit at its edges, shown with a limit of 1 MiB through the same code the document
 // calls run with 256 MiB. Saving: exactly the limit is saved, in one block or in pieces; one byte
 // more is refused, whether it comes in one block (refused before any of it is compressed) or as
