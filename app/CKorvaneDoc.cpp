@@ -524,14 +524,21 @@ bool CKorvaneDoc::CheckLizhengLimits(std::vector<std::wstring>& lines) const {
 }
 
 LizhengExportResult CKorvaneDoc::ExportLizheng(const QString& path, const QString& title) const {
-    return ::ExportLizheng(m_slide, std::filesystem::path(QFile::encodeName(path).toStdString()),
-                           title.toStdWString());
+    LizhengExportResult result =
+        ::ExportLizheng(m_slide, std::filesystem::path(QFile::encodeName(path).toStdString()), title.toStdWString());
+    if (!result.written)
+        result.error += L'\n' + WriteFailureText(result.why.errorNumber, QString::fromStdString(result.why.detail))
+                                    .toStdWString();
+    return result;
 }
 
 QString CKorvaneDoc::WriteReportFile(const QString& path) const {
-    const std::wstring failure = Report().WriteReportFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
+    ExportWriteError why;
+    const std::wstring failure =
+        Report().WriteReportFile(std::filesystem::path(QFile::encodeName(path).toStdString()), &why);
     if (failure.empty()) return {};
     if (failure == CCalcReport::kIncompleteResult) return QString::fromWCharArray(CCalcReport::kIncompleteResult);
     // The path as the person chose it, whatever bytes the file system holds it in.
-    return QString::fromStdWString(Format(CCalcReport::kWriteFailed, path.toStdWString().c_str()));
+    return QString::fromStdWString(Format(CCalcReport::kWriteFailed, path.toStdWString().c_str())) +
+           QLatin1Char('\n') + WriteFailureText(why.errorNumber, QString::fromStdString(why.detail));
 }

@@ -247,8 +247,9 @@ public:
     bool CheckLizhengLimits(std::vector<std::wstring>& lines) const;
     // Writes the section's data file at `path` (replaced whole or not at all); `title` is the
     // chosen name without its folder and last extension (QFileInfo::completeBaseName,
-    // LizhengFileTitle). The result says whether it was written, the error text to show when not,
-    // and the notices for the output list when it was. Changes nothing in the document.
+    // LizhengFileTitle). The result says whether it was written, the error text to show when not
+    // (kLizhengWriteFailed with the path, then on a line of its own why, WriteFailureText), and
+    // the notices for the output list when it was. Changes nothing in the document.
     LizhengExportResult ExportLizheng(const QString& path, const QString& title) const;
 
     static constexpr const wchar_t* kUndoReadFailedLine = L">>错误：撤销数据读取失败！";
@@ -269,7 +270,8 @@ public:
     static std::wstring EscapeXml(const std::wstring& text) { return CCalcReport::EscapeXml(text); }
     // The whole report at `path`, replacing a file there only once it is complete. Empty on
     // success, otherwise the message to show: CCalcReport::kIncompleteResult, or
-    // CCalcReport::kWriteFailed with the path (the file at `path` is then as it was).
+    // CCalcReport::kWriteFailed with the path and, on a line of its own, why (WriteFailureText:
+    // "写入失败：磁盘空间不足（…）"); the file at `path` is then as it was.
     QString WriteReportFile(const QString& path) const;
     CCalcReport::Clock m_reportClock = CCalcReport::SystemClock;  // the report's time; tests fix it
 
