@@ -23,7 +23,8 @@ public:
     // Asked before the window closes: true when it may close. A modified document, or one whose
     // calculation runs, asks whether to save it; Cancel, or a cancelled save dialog, keeps it open
     // and leaves its calculation alone; a save that fails keeps it open, its calculation already
-    // stopped. `stopCalculation` ends the window's calculation: the document
+    // stopped, and so does a save that kept the section but could not write the results (they
+    // are still only in memory). `stopCalculation` ends the window's calculation: the document
     // calls it only right before it saves, so the file holds the run's final state; after any
     // other answer that lets the window close, the caller stops the run once the close goes ahead.
     bool SaveModified(const std::function<void()>& stopCalculation) {

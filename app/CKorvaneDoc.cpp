@@ -119,13 +119,13 @@ bool CKorvaneDoc::OnSaveDocument(const QString& path) {
         ReportFileFailure(QStringLiteral("文件名无效。"), path, reason);
         return false;
     }
-    m_resultsNotKept = false;
+    m_resultsLeft = ResultsLeft::None;
     if (!GuardedReadWriteFile(path, false, QStringLiteral("保存文档失败。"))) return false;
     // The section on disk is the section in memory: the history ends at it as after any save.
     // Results the file does not hold live only in memory, so the document stays changed: the
     // tab shows it and closing asks, until a save keeps them too.
     EndUndoHistory();
-    SetModifiedFlag(m_resultsNotKept);
+    SetModifiedFlag(m_resultsLeft != ResultsLeft::None);
     return true;
 }
 
@@ -177,9 +177,14 @@ bool CKorvaneDoc::CloseAsAnswered(const CloseAnswer& answer, const std::function
     if (answer.kind != CloseAnswer::Save) return answer.kind == CloseAnswer::Close;
     // The run ends first, so the file holds a final state and not a snapshot of a search half done.
     if (stopCalculation) stopCalculation();
-    if (!DoSave(answer.target)) return false;
+    m_savingToClose = true;
+    const bool ok = DoSave(answer.target);
+    m_savingToClose = false;
+    if (!ok) return false;
     if (saved) *saved = true;
-    return true;
+    // Results a write could not keep exist only in memory: closing now would lose them, where
+    // freeing space or another folder may keep them.
+    return m_resultsLeft != ResultsLeft::WriteFailed;
 }
 
 bool CKorvaneDoc::ReadWriteFile(const QString& path, bool bLoad) {
@@ -297,8 +302,10 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
     // Results are kept only when they reopen whole: within what the section's settings can
     // produce and what the container holds. Otherwise the section is saved without them.
     std::wstring unkept;
+    ResultsLeft left = ResultsLeft::None;
     if (calculateState == CALC_DONE)
         unkept = ResultXmlMisfit(MeasureResultXml(m_slide.m_result), ResultXmlLimitsFor(m_slide, xfio::kMaxEntrySize));
+    if (!unkept.empty()) left = ResultsLeft::CannotFit;
 
     const auto save = [&](bool withResults) {
         // Saved without its results, the section is as an open finds it when they cannot be read.
@@ -325,16 +332,25 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
     if (withResults && !saved.ok && saved.failedEntry == 1) {
         // The results entry alone failed: the section is not lost for its sake.
         unkept = WriteFailureText(saved.errorNumber, QString::fromUtf8(saved.reason)).toStdWString();
+        left = ResultsLeft::WriteFailed;
         saved = save(false);
     }
     if (!saved.ok) {
-        m_prompts->ShowMessage(QStringLiteral("保存文件失败！代码I12"));
+        // The container replaces a file only once complete: whatever is at the path now was there
+        // before the save.
+        const bool fileThere = QFileInfo::exists(path);
+        m_prompts->ShowMessage(QStringList{QString::fromUtf8(kSaveFailed), path,
+                                           WriteFailureText(saved.errorNumber, QString::fromUtf8(saved.reason)),
+                                           QString::fromUtf8(fileThere ? kEarlierFileKept : kNothingWritten)}
+                                   .join(QLatin1Char('\n')));
         return false;
     }
-    if (!unkept.empty()) {
-        m_resultsNotKept = true;
-        m_prompts->ShowMessage(QStringLiteral("保存计算结果失败！\n") + QString::fromStdWString(unkept) + "\n" +
-                               QString::fromUtf8(kResultsNotSaved));
+    if (left != ResultsLeft::None) {
+        m_resultsLeft = left;
+        QStringList lines{QStringLiteral("保存计算结果失败！"), path, QString::fromStdWString(unkept),
+                          QString::fromUtf8(kResultsNotSaved)};
+        if (m_savingToClose && left == ResultsLeft::WriteFailed) lines << QString::fromUtf8(kKeptOpenForResults);
+        m_prompts->ShowMessage(lines.join(QLatin1Char('\n')));
     }
     return true;
 }
@@ -524,14 +540,21 @@ bool CKorvaneDoc::CheckLizhengLimits(std::vector<std::wstring>& lines) const {
 }
 
 LizhengExportResult CKorvaneDoc::ExportLizheng(const QString& path, const QString& title) const {
-    return ::ExportLizheng(m_slide, std::filesystem::path(QFile::encodeName(path).toStdString()),
-                           title.toStdWString());
+    LizhengExportResult result =
+        ::ExportLizheng(m_slide, std::filesystem::path(QFile::encodeName(path).toStdString()), title.toStdWString());
+    if (!result.written)
+        result.error += L'\n' + WriteFailureText(result.why.errorNumber, QString::fromStdString(result.why.detail))
+                                    .toStdWString();
+    return result;
 }
 
 QString CKorvaneDoc::WriteReportFile(const QString& path) const {
-    const std::wstring failure = Report().WriteReportFile(std::filesystem::path(QFile::encodeName(path).toStdString()));
+    ExportWriteError why;
+    const std::wstring failure =
+        Report().WriteReportFile(std::filesystem::path(QFile::encodeName(path).toStdString()), &why);
     if (failure.empty()) return {};
     if (failure == CCalcReport::kIncompleteResult) return QString::fromWCharArray(CCalcReport::kIncompleteResult);
     // The path as the person chose it, whatever bytes the file system holds it in.
-    return QString::fromStdWString(Format(CCalcReport::kWriteFailed, path.toStdWString().c_str()));
+    return QString::fromStdWString(Format(CCalcReport::kWriteFailed, path.toStdWString().c_str())) +
+           QLatin1Char('\n') + WriteFailureText(why.errorNumber, QString::fromStdString(why.detail));
 }

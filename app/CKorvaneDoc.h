@@ -81,8 +81,8 @@ public:
     // and the reason when not; nothing is created by the check). Then the save core; an
     // exception outside it shows "保存文档失败。" with the path and the reason. On success the
     // undo history ends and the document is not modified, unless the calculation's results could
-    // not be kept (the save core's "保存计算结果失败！"): they are still only in memory, so the
-    // document stays modified. On failure both stay as they were.
+    // not be kept (the save core's "保存计算结果失败！"; LastSaveLeftResults says why): they are
+    // still only in memory, so the document stays modified. On failure both stay as they were.
     bool OnSaveDocument(const QString& path);
 
     // The save command: to the document's path, or, without one, where the person chooses.
@@ -98,9 +98,13 @@ public:
     // comes first, on a line of its own. Yes saves where DoFileSave would and closes only when
     // the save succeeded; a path is asked for first, then `stopCalculation` (when given) ends the
     // run, then the save writes the run's final state. Cancelling the save dialog, No and Cancel
-    // leave the run alone. No closes without saving, Cancel keeps the document open. True when
-    // the document may close; `saved` (when given) tells whether Yes saved it. The same as
-    // CloseAsAnswered(AskClose(), ...).
+    // leave the run alone. No closes without saving, Cancel keeps the document open. A save that
+    // keeps the section but not the results, because their write failed (a full disk, a quota, a
+    // file-size limit, a write error), keeps the document open as a failed save does: the
+    // results live only in memory, and another save (after space is freed, or elsewhere) may
+    // keep them. Results that no save can keep (ResultsLeft::CannotFit) do not hold the close.
+    // True when the document may close; `saved` (when given) tells whether Yes saved it. The
+    // same as CloseAsAnswered(AskClose(), ...).
     bool SaveModified(const std::function<void()>& stopCalculation = {}, bool* saved = nullptr);
     // SaveModified in its two halves, for a close that asks several documents before it acts on
     // any. AskClose asks as SaveModified does (the question, and for Yes without a path the save
@@ -113,26 +117,48 @@ public:
     };
     CloseAnswer AskClose();
     // Acts on an answer: Save calls `stopCalculation` (when given), then saves to its target and
-    // replaces the document's path with it; true for Close, for Save when it saved; `saved`
-    // (when given) tells whether it saved.
+    // replaces the document's path with it; true for Close, and for Save when it saved the
+    // document with its results or without results that no save can keep; `saved` (when given)
+    // tells whether the section was saved. A save that left the results for a failed write says
+    // so in its box, with kKeptOpenForResults after it, and returns false.
     bool CloseAsAnswered(const CloseAnswer& answer, const std::function<void()>& stopCalculation = {},
                          bool* saved = nullptr);
     static constexpr const char* kRunningOnClose = "计算正在进行，关闭将停止计算。";
+    // The last line of the results box when the save of a close could not write the results:
+    // the close does not go on.
+    static constexpr const char* kKeptOpenForResults =
+        "文档未关闭，计算结果仍只在内存中：请腾出磁盘空间后再保存，或另存为到其他位置。";
+
+    // Why the last save kept the section without the results the document holds (None also
+    // after a save that failed: the document's state is then as before it).
+    enum class ResultsLeft {
+        None,         // kept, or there were none to keep
+        WriteFailed,  // their entry's write failed: another save may keep them
+        CannotFit,    // beyond what the section's settings produce or the container holds
+                      // (ResultXmlMisfit): no save of this document can keep them
+    };
+    ResultsLeft LastSaveLeftResults() const { return m_resultsLeft; }
 
     // The load (bLoad true) or save core. Load: the model XML through ReadModelXml, then the
     // section reader, then the results; false after its own message: "错误！较高版本文件" for a
     // newer version, one of the previous-version reader's (with the path on a second line), or
     // for any other refusal of the reader "打开文档失败。" with the path and the reader's reason;
     // the reader itself throws nothing. Save: "data.xml" and, in the done state, "result01.xml" in one container write;
-    // false after "保存文件失败！代码I12" (the model entry or the container failed). Results that
+    // false after kSaveFailed (the model entry or the container failed, nothing written) on four
+    // lines: kSaveFailed, the path, why (WriteFailureText: the failure in Chinese, the
+    // container's English reason in brackets) and what is on the disk: kEarlierFileKept when a
+    // file is at the path (the save left it as it was), kNothingWritten when none is. Results that
     // cannot be kept (more than the section's settings produce, more than the container holds, or
     // an entry that failed to write) do not fail the save: the section is saved as not
-    // calculated, and "保存计算结果失败！" says why, with kResultsNotSaved, on three lines (a
-    // failed write in Chinese, the container's English reason in brackets: WriteFailureText). A
+    // calculated, and "保存计算结果失败！" says where and why, with kResultsNotSaved, on four lines
+    // (the path, then WriteFailureText for a failed write or the bound passed). A
     // section the reader would refuse for its size (SectionXmlNodes above kMaxSectionXmlNodes) is
     // not written at all: false after kSectionTooLargeToSave, the file on disk as it was.
     virtual bool ReadWriteFile(const QString& path, bool bLoad);
     static constexpr const char* kResultsNotSaved = "剖面数据已保存（不含计算结果），重新打开后请重新计算。";
+    static constexpr const char* kSaveFailed = "保存文件失败！代码I12";
+    static constexpr const char* kEarlierFileKept = "磁盘上的文件未改动，仍为保存前的版本。";
+    static constexpr const char* kNothingWritten = "未写入任何文件。";
     static constexpr const wchar_t* kSectionTooLargeToSave =
         L"保存文件失败！剖面数据过大（共%zu个XML节点，剖面最多%zu个），保存后将无法重新打开，请简化剖面后再保存。";
 
@@ -247,8 +273,9 @@ public:
     bool CheckLizhengLimits(std::vector<std::wstring>& lines) const;
     // Writes the section's data file at `path` (replaced whole or not at all); `title` is the
     // chosen name without its folder and last extension (QFileInfo::completeBaseName,
-    // LizhengFileTitle). The result says whether it was written, the error text to show when not,
-    // and the notices for the output list when it was. Changes nothing in the document.
+    // LizhengFileTitle). The result says whether it was written, the error text to show when not
+    // (kLizhengWriteFailed with the path, then on a line of its own why, WriteFailureText), and
+    // the notices for the output list when it was. Changes nothing in the document.
     LizhengExportResult ExportLizheng(const QString& path, const QString& title) const;
 
     static constexpr const wchar_t* kUndoReadFailedLine = L">>错误：撤销数据读取失败！";
@@ -269,7 +296,8 @@ public:
     static std::wstring EscapeXml(const std::wstring& text) { return CCalcReport::EscapeXml(text); }
     // The whole report at `path`, replacing a file there only once it is complete. Empty on
     // success, otherwise the message to show: CCalcReport::kIncompleteResult, or
-    // CCalcReport::kWriteFailed with the path (the file at `path` is then as it was).
+    // CCalcReport::kWriteFailed with the path and, on a line of its own, why (WriteFailureText:
+    // "写入失败：磁盘空间不足（…）"); the file at `path` is then as it was.
     QString WriteReportFile(const QString& path) const;
     CCalcReport::Clock m_reportClock = CCalcReport::SystemClock;  // the report's time; tests fix it
 
@@ -335,5 +363,6 @@ private:
     QString m_pathName;  // absolute; empty until opened from or saved to a file
     QString m_title;
     bool m_modified = false;
-    bool m_resultsNotKept = false;  // the last save core kept the section without its results
+    ResultsLeft m_resultsLeft = ResultsLeft::None;  // by the last save
+    bool m_savingToClose = false;  // the save of a close answered Yes is under way
 };

@@ -600,8 +600,12 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         // Every document is asked before any answer is acted on: one Cancel keeps the program,
         // all its documents and their running calculations as they were, also those of the
         // documents answered Yes before it. Then each document answered Yes has its run stopped
-        // and is saved; a save that fails keeps the program open (the documents saved before it
-        // stay saved, with their runs stopped). The other runs stop once the close goes ahead.
+        // and is saved, its tab in front so that a box its save shows is seen over it (the box
+        // names the file too). A save that fails, or that could not write the results, keeps
+        // the program open with every document: the others answered Yes are saved all the same
+        // (what the person asked for, and nothing is lost by it), the ones answered No stay as
+        // they were, and the first document that was not saved comes to the front. The other
+        // runs stop once the close goes ahead.
         QList<QPointer<CChildFrame>> children;
         for (CChildFrame* child : ChildFrames()) children.append(child);
         for (const QPointer<CChildFrame>& child : children) {
@@ -614,14 +618,21 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
                 return;
             }
         }
+        QPointer<CChildFrame> kept;  // the first document whose close did not go ahead
         for (const QPointer<CChildFrame>& child : children) {
             CFrameDoc* document = child ? child->GetDocument() : nullptr;
-            if (document && !document->CloseAsAnswered([child] {
-                    if (child) child->StopCalculation();
-                })) {
-                event->ignore();
-                return;
-            }
+            // Called for a document answered Yes only, right before its save.
+            const auto beforeSave = [this, child] {
+                if (!child) return;
+                ActivateChild(child);
+                child->StopCalculation();
+            };
+            if (document && !document->CloseAsAnswered(beforeSave) && !kept) kept = child;
+        }
+        if (kept) {
+            ActivateChild(kept);
+            event->ignore();
+            return;
         }
         m_closing = true;
     }

@@ -12,6 +12,7 @@ QString WriteErrorName(int err) {
     case EPERM: return QStringLiteral("没有写入权限");
     case EROFS: return QStringLiteral("磁盘为只读");
     case ENOMEM: return QStringLiteral("内存不足");
+    case ENOENT: return QStringLiteral("文件夹不存在");
     default: return {};
     }
 }

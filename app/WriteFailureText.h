@@ -6,8 +6,9 @@
 
 // What a write that failed with the system error number `err` (errno) ran into:
 // ENOSPC "磁盘空间不足", EDQUOT "磁盘配额已满", EFBIG "文件过大", EIO "磁盘读写错误",
-// EACCES and EPERM "没有写入权限", EROFS "磁盘为只读", ENOMEM "内存不足". Empty for 0 and for
-// any other number: the caller then says only that the write failed.
+// EACCES and EPERM "没有写入权限", EROFS "磁盘为只读", ENOMEM "内存不足", ENOENT "文件夹不存在"
+// (the folder went after it was chosen). Empty for 0 and for any other number: the caller then
+// says only that the write failed.
 QString WriteErrorName(int err);
 
 // "写入失败：磁盘空间不足（detail）" for a number WriteErrorName names, "写入失败（detail）"

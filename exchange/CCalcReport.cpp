@@ -1,17 +1,18 @@
 #include "exchange/CCalcReport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <initializer_list>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "analysis/SliceTableValues.h"
 #include "exchange/ExportTarget.h"
-#include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -701,19 +702,24 @@ void CCalcReport::WriteAnchorResults(RowWriter& w) const {
     }
 }
 
-std::wstring CCalcReport::WriteReportFile(const std::filesystem::path& path) const {
+std::wstring CCalcReport::WriteReportFile(const std::filesystem::path& path, ExportWriteError* why) const {
     if (!IsComplete()) return kIncompleteResult;
     const std::wstring failed = Format(kWriteFailed, WideFromUtf8(path.string()).c_str());
+    ExportWriteError error;
     try {
         CArchive ar;
-        if (!WriteReportHead(ar) || !WriteReportBody(ar)) return failed;
-        WriteClosing(ar);
-        const std::vector<std::uint8_t>& bytes = ar.Bytes();
-        if (!MayReplaceExportTarget(path)) return failed;  // a read-only report stays as it is
-        AtomicFile file(path);
-        if (!file.Open() || !file.Write(bytes.data(), bytes.size()) || !file.Commit()) return failed;
-    } catch (const std::exception&) {  // out of memory for the text: nothing written
-        return failed;
+        if (WriteReportHead(ar) && WriteReportBody(ar)) {
+            WriteClosing(ar);
+            const std::vector<std::uint8_t>& bytes = ar.Bytes();
+            if (WriteExportFile(path, bytes.data(), bytes.size(), error)) return {};
+        } else {
+            error.detail = "the report could not be built";  // the archive in memory failed
+        }
+    } catch (const std::bad_alloc& e) {  // out of memory for the text: nothing written
+        error = {ENOMEM, e.what()};
+    } catch (const std::exception& e) {
+        error = {0, e.what()};
     }
-    return {};
+    if (why) *why = std::move(error);
+    return failed;
 }

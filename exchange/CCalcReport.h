@@ -31,6 +31,7 @@
 #include <string>
 #include <string_view>
 
+#include "exchange/ExportTarget.h"
 #include "model/CMySlide.h"
 #include "platform/Archive.h"
 
@@ -70,8 +71,9 @@ public:
     // written to a temporary file beside `path` and renamed over it (platform/AtomicFile), so a
     // reader sees the old file or the complete report. Empty on success; otherwise the message
     // for the user, and the file at `path`, if any, is left as it was byte for byte:
-    // kIncompleteResult, or kWriteFailed with the path.
-    std::wstring WriteReportFile(const std::filesystem::path& path) const;
+    // kIncompleteResult, or kWriteFailed with the path, when `why` (if given) takes the reason
+    // for the caller to word (a full disk, a file-size limit, a target the user may not write).
+    std::wstring WriteReportFile(const std::filesystem::path& path, ExportWriteError* why = nullptr) const;
 
     // The table's declared size. Spreadsheet programs refuse a cell beyond either count, so both
     // cover every row and cell the body writes: the column count is the last column a row

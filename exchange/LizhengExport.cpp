@@ -1,11 +1,12 @@
 #include "exchange/LizhengExport.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <exception>
+#include <new>
 
 #include "exchange/CLizhengData.h"
 #include "exchange/ExportTarget.h"
-#include "platform/AtomicFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -95,8 +96,7 @@ LizhengExportResult ExportLizheng(const CMySlide& slide, const std::filesystem::
     try {
         std::vector<int> unwrittenLoads;
         const std::string bytes = FileBytes(slide, title, unwrittenLoads);
-        AtomicFile file(path);
-        if (MayReplaceExportTarget(path) && file.Open() && file.Write(bytes.data(), bytes.size()) && file.Commit()) {
+        if (WriteExportFile(path, bytes.data(), bytes.size(), result.why)) {
             result.written = true;
             int pointLoads = 0;
             for (const auto& [key, load] : slide.m_pntLoad.PntLoadList)
@@ -105,8 +105,10 @@ LizhengExportResult ExportLizheng(const CMySlide& slide, const std::filesystem::
             for (int key : unwrittenLoads) result.notices.push_back(Format(kLizhengLineLoadLeftOut, key));
             return result;
         }
-    } catch (const std::exception&) {
-        // Out of memory while the file is built: reported as a failed write, nothing written.
+    } catch (const std::bad_alloc& e) {
+        result.why = {ENOMEM, e.what()};  // out of memory while the file is built: nothing written
+    } catch (const std::exception& e) {
+        result.why = {0, e.what()};
     }
     result.error = Format(kLizhengWriteFailed, WideFromUtf8(path.string()).c_str());
     return result;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "exchange/ExportTarget.h"
 #include "model/CMySlide.h"
 
 // Checks the model against the format's limits. `lines` is emptied, then gets kLizhengLimitsHeading
@@ -24,6 +25,7 @@ bool CheckLizhengLimits(const CMySlide& slide, std::vector<std::wstring>& lines)
 struct LizhengExportResult {
     bool written = false;               // the whole file is at the path
     std::wstring error;                 // when not written: kLizhengWriteFailed with the path
+    ExportWriteError why;               // when not written: the reason, for the caller to word
     std::vector<std::wstring> notices;  // when written: ">>" lines on what the file leaves out
 };
 

@@ -584,51 +584,71 @@ TEST_F(StartupTest, ExitAsksEveryModifiedDocument) {
     EXPECT_FALSE(Frame().isVisible());
 }
 
-// The program's close, both documents answered 是, the second one's save failing (a folder now
-// stands where its file was): the first stays saved, the program stays open with the second
-// document modified as it was, and the folder stays. Closed anyway, the work would be lost. The
-// next close asks again, about the document still modified only.
+// The program's close, both documents answered 是, one save failing (a folder now stands where
+// its file was): the other is saved all the same, whichever comes first; the program stays open
+// with both documents, the one not saved modified as it was and in front, and the folder stays.
+// Closed anyway, the work would be lost. The next close asks again, about the document still
+// modified only.
 TEST_F(StartupTest, ASaveThatFailsKeepsTheProgramOpen) {
-    const auto strayBox = AnswerBoxesBy({});  // a box the answers below do not take fails the test
-    const QString saved = SectionCopy(QStringLiteral("saved.kvan"));
-    const QString blocked = SectionCopy(QStringLiteral("blocked.kvan"));
-    Start();
-    QPointer<CChildFrame> first = app->OpenDocumentFile(saved);
-    QPointer<CChildFrame> second = app->OpenDocumentFile(blocked);
-    ASSERT_TRUE(first && second);
-    QPointer<CKorvaneDoc> savedDoc = qobject_cast<CKorvaneDoc*>(first->GetDocument()->Notifier());
-    QPointer<CKorvaneDoc> blockedDoc = qobject_cast<CKorvaneDoc*>(second->GetDocument()->Notifier());
-    ASSERT_TRUE(savedDoc && blockedDoc);
-    savedDoc->SetModifiedFlag(true);
-    blockedDoc->SetModifiedFlag(true);
-    ASSERT_TRUE(QFile::remove(blocked));
-    ASSERT_TRUE(QDir().mkdir(blocked));
-    const std::filesystem::path savedFile = saved.toStdString();
-    const std::filesystem::file_time_type savedBefore = std::filesystem::last_write_time(savedFile);
-    Settle();
-    ASSERT_EQ(TabTexts(), QStringList({"起始页", "saved.kvan*", "blocked.kvan*"}));
+    struct Case {
+        const char* name;
+        bool failingFirst;
+    };
+    const Case cases[] = {{"the failing document last", false}, {"the failing document first", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto strayBox = AnswerBoxesBy({});  // a box the answers below do not take fails the test
+        const QString tag = c.failingFirst ? QStringLiteral("1") : QStringLiteral("2");
+        const QString saved = SectionCopy(QStringLiteral("saved%1.kvan").arg(tag));
+        const QString blocked = SectionCopy(QStringLiteral("blocked%1.kvan").arg(tag));
+        Start();
+        QPointer<CChildFrame> savedTab, blockedTab;
+        if (c.failingFirst) blockedTab = app->OpenDocumentFile(blocked);
+        savedTab = app->OpenDocumentFile(saved);
+        if (!c.failingFirst) blockedTab = app->OpenDocumentFile(blocked);
+        ASSERT_TRUE(savedTab && blockedTab);
+        QPointer<CKorvaneDoc> savedDoc = qobject_cast<CKorvaneDoc*>(savedTab->GetDocument()->Notifier());
+        QPointer<CKorvaneDoc> blockedDoc = qobject_cast<CKorvaneDoc*>(blockedTab->GetDocument()->Notifier());
+        ASSERT_TRUE(savedDoc && blockedDoc);
+        savedDoc->SetModifiedFlag(true);
+        blockedDoc->SetModifiedFlag(true);
+        ASSERT_TRUE(QFile::remove(blocked));
+        ASSERT_TRUE(QDir().mkdir(blocked));
+        const std::filesystem::path savedFile = saved.toStdString();
+        const std::filesystem::file_time_type savedBefore = std::filesystem::last_write_time(savedFile);
+        Settle();
+        const QString savedName = QFileInfo(saved).fileName(), blockedName = QFileInfo(blocked).fileName();
+        const QStringList tabsBefore = c.failingFirst ? QStringList{"起始页", blockedName + "*", savedName + "*"}
+                                                      : QStringList{"起始页", savedName + "*", blockedName + "*"};
+        ASSERT_EQ(TabTexts(), tabsBefore);
 
-    QStringList texts;
-    auto yes = AnswerBoxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}, texts);
-    Quit();
-    ASSERT_EQ(texts.size(), 3);
-    EXPECT_TRUE(texts[0].contains(saved)) << texts[0].toStdString();
-    EXPECT_TRUE(texts[1].contains(blocked)) << texts[1].toStdString();
-    EXPECT_TRUE(texts[2].startsWith(QStringLiteral("文件名无效。\n") + blocked)) << texts[2].toStdString();
-    ASSERT_TRUE(app->GetMainWnd() && Frame().isVisible()) << "the program closed with a document it could not save";
-    ASSERT_TRUE(savedDoc && blockedDoc) << "a document was closed";
-    EXPECT_FALSE(savedDoc->IsModified());
-    EXPECT_NE(std::filesystem::last_write_time(savedFile), savedBefore);
-    EXPECT_TRUE(blockedDoc->IsModified());
-    EXPECT_EQ(TabTexts(), QStringList({"起始页", "saved.kvan", "blocked.kvan*"}));
-    EXPECT_TRUE(QFileInfo(blocked).isDir());
+        QStringList texts;
+        auto yes = AnswerBoxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Ok}, texts);
+        Quit();
+        ASSERT_EQ(texts.size(), 3);
+        const QString& savedAsked = texts[c.failingFirst ? 1 : 0];
+        const QString& blockedAsked = texts[c.failingFirst ? 0 : 1];
+        EXPECT_TRUE(savedAsked.contains(saved)) << savedAsked.toStdString();
+        EXPECT_TRUE(blockedAsked.contains(blocked)) << blockedAsked.toStdString();
+        EXPECT_TRUE(texts[2].startsWith(QStringLiteral("文件名无效。\n") + blocked)) << texts[2].toStdString();
+        ASSERT_TRUE(app->GetMainWnd() && Frame().isVisible()) << "the program closed with a document it could not save";
+        ASSERT_TRUE(savedDoc && blockedDoc) << "a document was closed";
+        EXPECT_FALSE(savedDoc->IsModified());
+        EXPECT_NE(std::filesystem::last_write_time(savedFile), savedBefore);
+        EXPECT_TRUE(blockedDoc->IsModified());
+        QStringList tabsAfter = tabsBefore;
+        tabsAfter.replaceInStrings(savedName + "*", savedName);
+        EXPECT_EQ(TabTexts(), tabsAfter);
+        EXPECT_EQ(Frame().ActiveChild(), blockedTab);
+        EXPECT_TRUE(QFileInfo(blocked).isDir());
 
-    texts.clear();
-    auto no = AnswerBoxes({QMessageBox::No}, texts);
-    Quit();
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].contains(blocked)) << texts[0].toStdString();
-    EXPECT_FALSE(app->GetMainWnd() && Frame().isVisible());
+        texts.clear();
+        auto no = AnswerBoxes({QMessageBox::No}, texts);
+        Quit();
+        ASSERT_EQ(texts.size(), 1);
+        EXPECT_TRUE(texts[0].contains(blocked)) << texts[0].toStdString();
+        EXPECT_FALSE(app->GetMainWnd() && Frame().isVisible());
+    }
 }
 
 // "保存" writes the document where it came from; "另存为" moves it to the chosen name, which the

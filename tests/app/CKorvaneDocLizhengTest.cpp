@@ -5,14 +5,17 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "app/CKorvaneDoc.h"
 #include "exchange/LizhengExport.h"
 #include "platform/Text.h"
 #include "tests/FileTestSupport.h"
+#include "tests/ScopedFileSizeLimit.h"
 #include "tests/TempFolder.h"
 #include "tests/app/DocTestSupport.h"
 #include "tests/exchange/LizhengFixture.h"
@@ -44,15 +47,42 @@ TEST(CKorvaneDocLizheng, ExportsTheDocumentsSectionUnderAChinesePath) {
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
-TEST(CKorvaneDocLizheng, AFailedExportNamesThePath) {
+// A data file that cannot be written: the message names the path, then says why in Chinese with
+// the system's words.
+TEST(CKorvaneDocLizheng, AFailedExportNamesThePathAndWhy) {
     RecordingPrompts prompts;
     CKorvaneDoc doc(&prompts);
     lizheng_fixture::MakeSection(doc.m_slide, true);
     TempFolder dir;
-    const QString path = QPath(dir / "没有的文件夹" / "a.WD3");
-    const LizhengExportResult r = doc.ExportLizheng(path, QStringLiteral("a"));
-    EXPECT_FALSE(r.written);
-    EXPECT_EQ(QString::fromStdWString(r.error), QStringLiteral("错误！无法写入文件：") + path);
+    {
+        SCOPED_TRACE("a folder that does not exist");
+        const QString path = QPath(dir / "没有的文件夹" / "a.WD3");
+        const LizhengExportResult r = doc.ExportLizheng(path, QStringLiteral("a"));
+        EXPECT_FALSE(r.written);
+        EXPECT_EQ(QString::fromStdWString(r.error),
+                  QStringLiteral("错误！无法写入文件：%1\n写入失败：文件夹不存在（cannot create a file in %2: %3）")
+                      .arg(path, QPath(dir / "没有的文件夹"),
+                           QString::fromStdString(std::generic_category().message(ENOENT))));
+    }
+    {
+        SCOPED_TRACE("a file-size limit, as a full disk refuses the write");
+        const QString path = QPath(dir / "a.WD3");
+        LizhengExportResult r;
+        {
+            ScopedFileSizeLimit limit(100);
+            ASSERT_TRUE(limit.Set());
+            r = doc.ExportLizheng(path, QStringLiteral("a"));
+        }
+        EXPECT_FALSE(r.written);
+        const QStringList lines = QString::fromStdWString(r.error).split('\n');
+        ASSERT_EQ(lines.size(), 2) << Utf8FromWide(r.error);
+        EXPECT_EQ(lines[0], QStringLiteral("错误！无法写入文件：") + path);
+        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("写入失败：文件过大（")) &&
+                    lines[1].endsWith(QString::fromStdString(std::generic_category().message(EFBIG)) +
+                                      QStringLiteral("）")))
+            << lines[1].toStdString();
+        EXPECT_FALSE(std::filesystem::exists(dir / "a.WD3"));
+    }
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 

@@ -5,14 +5,17 @@
 #include <QString>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "analysis/CCalcRun.h"
 #include "app/CKorvaneDoc.h"
 #include "tests/FileTestSupport.h"
+#include "tests/ScopedFileSizeLimit.h"
 #include "tests/app/DocTestSupport.h"
 #include "tests/exchange/ReportTestSupport.h"
 
@@ -43,7 +46,10 @@ TEST(CKorvaneDocReport, WritesTheReportAndChangesNothing) {
     EXPECT_EQ(StrictCheckFile(folder / "边坡计算书.xls"), "");
 
     const QString nowhere = QPath(folder / "无此目录" / "计算书.xls");
-    EXPECT_EQ(doc.WriteReportFile(nowhere), QStringLiteral("错误！无法写入文件：") + nowhere);
+    EXPECT_EQ(doc.WriteReportFile(nowhere),
+              QStringLiteral("错误！无法写入文件：%1\n写入失败：文件夹不存在（cannot create a file in %2: %3）")
+                  .arg(nowhere, QPath(folder / "无此目录"),
+                       QString::fromStdString(std::generic_category().message(ENOENT))));
     EXPECT_FALSE(doc.IsModified());
     EXPECT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE);
     EXPECT_TRUE(prompts.messages.isEmpty());  // the command shows the message, not the document
@@ -51,6 +57,34 @@ TEST(CKorvaneDocReport, WritesTheReportAndChangesNothing) {
     doc.m_slide.m_result.slices.clear();
     EXPECT_EQ(doc.WriteReportFile(path), QStringLiteral("错误！计算结果不完整，无法导出计算书"));
     EXPECT_EQ(ReadBytes(folder / "边坡计算书.xls"), golden);
+}
+
+// A report the disk will not take (a file grown past the size the system allows, as a full disk
+// refuses it): the message names the path, then says why in Chinese with the system's words, and
+// the older report stays as it was.
+TEST(CKorvaneDocReport, AReportTheDiskWillNotTakeSaysWhy) {
+    RecordingPrompts prompts;
+    CKorvaneDoc doc(&prompts);
+    FillSwedishDry(doc.m_slide);
+    const TempFolder folder;
+    const QString path = QPath(folder / "计算书.xls");
+    const std::string older = "older report\r\n";
+    WriteBytes(folder / "计算书.xls", older);
+
+    QString failure;
+    {
+        ScopedFileSizeLimit limit(1000);  // the report is some 20 KB
+        ASSERT_TRUE(limit.Set());
+        failure = doc.WriteReportFile(path);
+    }
+    const QStringList lines = failure.split('\n');
+    ASSERT_EQ(lines.size(), 2) << failure.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("错误！无法写入文件：") + path);
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("写入失败：文件过大（")) &&
+                lines[1].endsWith(QString::fromStdString(std::generic_category().message(EFBIG)) + QStringLiteral("）")))
+        << lines[1].toStdString();
+    EXPECT_EQ(ReadBytes(folder / "计算书.xls"), older);
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 // three_layer_water calculated and its report (计算书) written; saved under a new name (另存为),

@@ -62,6 +62,15 @@ QString Report(const char* what, const fs::path& path, const std::string& reason
     return QString::fromUtf8(what) + "\n" + QPath(path) + "\n" + QString::fromStdString(reason);
 }
 
+// The box of a save that wrote nothing: the path, why, and whether the file there is still the
+// earlier one or none was written.
+QString SaveFailedBox(const fs::path& path, const QString& why, bool earlierFile) {
+    return QStringList{QStringLiteral("保存文件失败！代码I12"), QPath(path), why,
+                       earlierFile ? QStringLiteral("磁盘上的文件未改动，仍为保存前的版本。")
+                                   : QStringLiteral("未写入任何文件。")}
+        .join('\n');
+}
+
 // A document whose results writer, or model writer, throws: the save fails in that entry. Or
 // whose whole save core throws, as a failure outside the entries would.
 class ThrowingDoc : public CKorvaneDoc {
@@ -271,9 +280,11 @@ TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
          Report("文件名无效。", dir_ / "a folder", SystemText(EISDIR))},
         {"a pipe in the way", dir_ / "pipe.kvan", false, false, false,
          Report("文件名无效。", dir_ / "pipe.kvan", "不是普通文件")},
-        {"model writer throws, old file", old, true, false, false, QStringLiteral("保存文件失败！代码I12")},
+        {"model writer throws, old file", old, true, false, false,
+         SaveFailedBox(old, QStringLiteral("写入失败（entry data.xml: its writer failed: model writer fault）"), true)},
         {"model writer throws, new path", dir_ / "new.kvan", true, false, false,
-         QStringLiteral("保存文件失败！代码I12")},
+         SaveFailedBox(dir_ / "new.kvan",
+                       QStringLiteral("写入失败（entry data.xml: its writer failed: model writer fault）"), false)},
         {"save core throws", old, false, false, true, Report("保存文档失败。", old, "save core fault")},
         {"a section the reader would refuse, old file", old, false, false, false, tooLarge, true},
         {"a section the reader would refuse, new path", dir_ / "new.kvan", false, false, false, tooLarge, true},
@@ -1019,6 +1030,64 @@ TEST_F(DocTest, ClosePromptWhileACalculationRuns) {
     }
 }
 
+// A close answered 是 whose save keeps the section but not the results. When their write failed
+// (another save, after space is freed or elsewhere, may keep them), the close does not go on: the
+// results exist only in memory, and the box says that the document stays open. Results that no
+// save can keep do not hold the close. Once the write succeeds, the next close saves them and
+// goes on.
+TEST_F(DocTest, ACloseWaitsForResultsAWriteCouldNotKeep) {
+    const fs::path file = dir_ / "slope.kvan";
+    struct Case {
+        const char* name;
+        bool grid, throwInResults;
+        const char* why;
+        bool mayClose;
+        CKorvaneDoc::ResultsLeft left;
+    };
+    const Case cases[] = {
+        {"the results' write fails", true, true, "写入失败（entry result01.xml: its writer failed: results writer fault）",
+         false, CKorvaneDoc::ResultsLeft::WriteFailed},
+        {"results no save can keep (two trials of a search that makes none)", false, false,
+         "试算滑面2个，多于本剖面的搜索设置可产生的0个", true, CKorvaneDoc::ResultsLeft::CannotFit},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(file);
+        RecordingPrompts prompts;
+        ThrowingDoc doc(&prompts);
+        FillSmallSection(doc.m_slide);
+        if (c.grid) SearchOverAGrid(doc.m_slide);
+        FillFinishedRun(doc.m_slide.m_result);
+        doc.throwInResults = c.throwInResults;
+        doc.SetPathName(QPath(file));
+        doc.SetModifiedFlag();
+
+        prompts.answers = {CUserPrompts::Yes};
+        bool saved = false;
+        EXPECT_EQ(doc.CloseAsAnswered(doc.AskClose(), {}, &saved), c.mayClose);
+        EXPECT_TRUE(saved);
+        QStringList box{QStringLiteral("保存计算结果失败！"), QPath(file), QString::fromUtf8(c.why),
+                        QString::fromUtf8(CKorvaneDoc::kResultsNotSaved)};
+        if (!c.mayClose)
+            box << QStringLiteral("文档未关闭，计算结果仍只在内存中：请腾出磁盘空间后再保存，或另存为到其他位置。");
+        EXPECT_EQ(prompts.messages, QStringList{box.join('\n')});
+        EXPECT_EQ(doc.LastSaveLeftResults(), c.left);
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(UnzipNames(file), "data.xml\n");
+        if (c.mayClose) continue;
+
+        prompts.messages.clear();
+        doc.throwInResults = false;
+        prompts.answers = {CUserPrompts::Yes};
+        EXPECT_TRUE(doc.SaveModified());
+        EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join('|').toStdString();
+        EXPECT_EQ(doc.LastSaveLeftResults(), CKorvaneDoc::ResultsLeft::None);
+        EXPECT_FALSE(doc.IsModified());
+        EXPECT_EQ(UnzipNames(file), "data.xml\nresult01.xml\n");
+    }
+}
+
 // A document with a path asks with its path and saves there without a dialog; save-as to a new
 // name that fails keeps the old name.
 TEST_F(DocTest, SavingADocumentThatHasAPath) {
@@ -1206,6 +1275,54 @@ TEST_F(DocTest, TheFinestAutomaticSearchSavesAndReopensWhole) {
     EXPECT_EXIT(RunBounded(AddressSpaceNow() + (rlim_t(512) << 20), 60, saveAndReopen), ::testing::ExitedWithCode(0), "");
 }
 
+// A save the disk takes none of (a file grown past the size the system allows, as a full disk
+// refuses it) says why in Chinese with the container's words, and what is on the disk: the
+// earlier file, left byte for byte, or no file at all at a new path.
+TEST_F(DocTest, ASaveTheDiskWillNotTakeSaysWhyAndWhatIsOnTheDisk) {
+    const fs::path old = dir_ / "old.kvan";
+    {
+        CKorvaneDoc first(&prompts_);
+        FillSmallSection(first.m_slide);
+        ASSERT_TRUE(first.OnSaveDocument(QPath(old)));
+    }
+    const std::string oldBytes = ReadBytes(old);
+    ASSERT_GT(oldBytes.size(), 1024u) << "the limit below must cut the section itself";
+    struct Case {
+        const char* name;
+        fs::path target;
+        bool earlierFile;
+    };
+    const Case cases[] = {
+        {"over the earlier file", old, true},
+        {"at a new path", dir_ / "new.kvan", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto namesBefore = FolderNames(dir_.Path());
+        RecordingPrompts prompts;
+        CKorvaneDoc doc(&prompts);
+        FillSmallSection(doc.m_slide);
+        doc.m_slide.m_setting.Name = L"改过的边坡";
+        doc.SetModifiedFlag();
+        {
+            ScopedFileSizeLimit limit(512);
+            ASSERT_TRUE(limit.Set());
+            EXPECT_FALSE(doc.DoSave(QPath(c.target)));
+        }
+        ASSERT_EQ(prompts.messages.size(), 1);
+        const QStringList lines = prompts.messages.front().split('\n');
+        ASSERT_EQ(lines.size(), 4) << prompts.messages.front().toStdString();
+        // The reason line is checked on its own below: the container's words name its step.
+        EXPECT_EQ(prompts.messages.front(), SaveFailedBox(c.target, lines[2], c.earlierFile));
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("写入失败：文件过大（")) &&
+                    lines[2].endsWith(QString::fromStdString(SystemText(EFBIG)) + QStringLiteral("）")))
+            << lines[2].toStdString();
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(ReadBytes(old), oldBytes);
+        EXPECT_EQ(FolderNames(dir_.Path()), namesBefore);
+    }
+}
+
 // At 1,600 points the search lists 1,279,200 trials, whose results, some 290 MB as text, no
 // container entry holds. The save keeps the section, as not calculated, and says that the results
 // were not saved and why; the file opens as the section to be calculated again.
@@ -1220,12 +1337,13 @@ TEST_F(DocTest, ResultsTooLargeForTheFileLeaveTheSectionSaved) {
         ASSERT_TRUE(doc.OnSaveDocument(QPath(file)));
         ASSERT_EQ(prompts_.messages.size(), 1);
         const QStringList lines = prompts_.messages.front().split('\n');
-        ASSERT_EQ(lines.size(), 3);
+        ASSERT_EQ(lines.size(), 4);
         EXPECT_EQ(lines[0], QStringLiteral("保存计算结果失败！"));
-        EXPECT_TRUE(lines[1].startsWith(QStringLiteral("计算结果过大：")) &&
-                    lines[1].endsWith(QStringLiteral("MB，本剖面的计算结果最多256.0MB")))
-            << lines[1].toStdString();
-        EXPECT_EQ(lines[2], QString::fromUtf8(CKorvaneDoc::kResultsNotSaved));
+        EXPECT_EQ(lines[1], QPath(file));
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("计算结果过大：")) &&
+                    lines[2].endsWith(QStringLiteral("MB，本剖面的计算结果最多256.0MB")))
+            << lines[2].toStdString();
+        EXPECT_EQ(lines[3], QString::fromUtf8(CKorvaneDoc::kResultsNotSaved));
         EXPECT_TRUE(doc.IsModified());                      // the results are not on the disk
         EXPECT_EQ(doc.m_slide.m_result.Status, CALC_DONE);  // still shown until the document closes
         EXPECT_EQ(UnzipNames(file), "data.xml\n");
@@ -1256,8 +1374,11 @@ TEST_F(DocTest, ResultsThatCannotBeKeptLeaveTheSectionSaved) {
         FillSmallSection(first.m_slide);
         ASSERT_TRUE(first.OnSaveDocument(QPath(old)));
     }
-    const QString lost = QStringLiteral("保存计算结果失败！\n");
-    const QString notSaved = "\n" + QString::fromUtf8(CKorvaneDoc::kResultsNotSaved);
+    const auto box = [](const fs::path& target, const char* why) {
+        return QStringList{QStringLiteral("保存计算结果失败！"), QPath(target), QString::fromUtf8(why),
+                           QString::fromUtf8(CKorvaneDoc::kResultsNotSaved)}
+            .join('\n');
+    };
     struct Case {
         const char* name;
         fs::path target;
@@ -1266,11 +1387,11 @@ TEST_F(DocTest, ResultsThatCannotBeKeptLeaveTheSectionSaved) {
     };
     const Case cases[] = {
         {"two trials of a search that makes none (a given circle never fitted)", old, false, false,
-         lost + "试算滑面2个，多于本剖面的搜索设置可产生的0个" + notSaved},
+         box(old, "试算滑面2个，多于本剖面的搜索设置可产生的0个")},
         {"results writer throws, old file", old, true, true,
-         lost + "写入失败（entry result01.xml: its writer failed: results writer fault）" + notSaved},
+         box(old, "写入失败（entry result01.xml: its writer failed: results writer fault）")},
         {"results writer throws, new path", dir_ / "new.kvan", true, true,
-         lost + "写入失败（entry result01.xml: its writer failed: results writer fault）" + notSaved},
+         box(dir_ / "new.kvan", "写入失败（entry result01.xml: its writer failed: results writer fault）")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1339,12 +1460,13 @@ TEST_F(DocTest, ResultsTheDiskWillNotTakeLeaveTheDocumentModified) {
     // The container fails the entry while it writes or when it finishes it, as its buffers fall.
     ASSERT_EQ(prompts_.messages.size(), 1);
     const QStringList lines = prompts_.messages.front().split('\n');
-    ASSERT_EQ(lines.size(), 3);
+    ASSERT_EQ(lines.size(), 4);
     EXPECT_EQ(lines[0], QStringLiteral("保存计算结果失败！"));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("写入失败：文件过大（entry result01.xml: cannot ")) &&
-                lines[1].endsWith(": " + QString::fromStdString(SystemText(EFBIG)) + QStringLiteral("）")))
-        << lines[1].toStdString();
-    EXPECT_EQ(lines[2], QString::fromUtf8(CKorvaneDoc::kResultsNotSaved));
+    EXPECT_EQ(lines[1], QPath(file));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("写入失败：文件过大（entry result01.xml: cannot ")) &&
+                lines[2].endsWith(": " + QString::fromStdString(SystemText(EFBIG)) + QStringLiteral("）")))
+        << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QString::fromUtf8(CKorvaneDoc::kResultsNotSaved));
     EXPECT_TRUE(doc.IsModified());
     EXPECT_FALSE(doc.m_slide.m_undoRedo.CanUndo());  // the section on disk is the one in memory
     EXPECT_EQ(doc.m_slide.m_result.Status, CALC_DONE);

@@ -262,13 +262,14 @@ TEST_F(CalcViewTest, ResultsTheDiskWillNotTakeKeepTheTabMarked) {
     EXPECT_TRUE(SaveScreenshot(Frame(), QStringLiteral("KorvaneResultsNotKeptTab.png")));
     ASSERT_TRUE(seen.shown);
     const QStringList lines = seen.text.split('\n');
-    ASSERT_EQ(lines.size(), 3) << seen.text.toStdString();
+    ASSERT_EQ(lines.size(), 4) << seen.text.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("保存计算结果失败！"));
+    EXPECT_EQ(lines[1], doc->GetPathName());
     const QString tooLarge = QString::fromStdString(std::generic_category().message(EFBIG));
-    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("写入失败：文件过大（entry result01.xml: ")) &&
-                lines[1].endsWith(tooLarge + QStringLiteral("）")))
-        << lines[1].toStdString();
-    EXPECT_EQ(lines[2], QString::fromUtf8(CKorvaneDoc::kResultsNotSaved));
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("写入失败：文件过大（entry result01.xml: ")) &&
+                lines[2].endsWith(tooLarge + QStringLiteral("）")))
+        << lines[2].toStdString();
+    EXPECT_EQ(lines[3], QString::fromUtf8(CKorvaneDoc::kResultsNotSaved));
     EXPECT_EQ(UnzipNames(file), "data.xml\n");
     EXPECT_TRUE(doc->IsModified());
     EXPECT_EQ(TabTexts().value(1), QStringLiteral("homogeneous_slope.kvan*"));
@@ -888,34 +889,51 @@ struct HeldRun {
     void Release() const { open->store(true); }
 };
 
-class CloseDuringRunTest : public CalcViewTest {
+// The roads that close a document window, and what a close is shown with.
+class ClosingTest : public CalcViewTest {
 protected:
-    // The example opened from the private folder as `name`, its run started and held at the gate
-    // with the document marked modified by the start.
-    void StartHeldRun(const HeldRun& held, const QString& name = QStringLiteral("homogeneous_slope.kvan")) {
+    // The example opened from the private folder as `name` in a tab of its own and calculated
+    // there; `sectionOnly` takes the size of its file before the run, the section alone. The
+    // document is left marked by the run, its tab in front.
+    void CalculateExample(const QString& name, std::uintmax_t& sectionOnly) {
         if (!app) Start();
         Frame().resize(1100, 760);
-        child = app->OpenDocumentFile(CopyDocument(
-            std::filesystem::path(KORVANE_EXAMPLES_DIR) / "homogeneous_slope.kvan", name));
+        const QString path =
+            CopyDocument(std::filesystem::path(KORVANE_EXAMPLES_DIR) / "homogeneous_slope.kvan", name);
+        sectionOnly = std::filesystem::file_size(QFile::encodeName(path).toStdString());
+        child = app->OpenDocumentFile(path);
         ASSERT_NE(child, nullptr);
         Settle();
         doc = dynamic_cast<CSectionFrameDoc*>(child->GetDocument())->Document();
         view = qobject_cast<CKorvaneView*>(child->GetActiveView());
-        ASSERT_EQ(doc->m_slide.m_surface.numX, 8);
-        ASSERT_EQ(doc->m_slide.m_surface.numY, 8);
-        held.Hold(*view->CalcRun());
         ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered->load() > 0 && doc->IsModified(); }, 30000));
-        ASSERT_TRUE(view->IsWorkerActive());
+        ASSERT_TRUE(WaitForTheEnd());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return doc->IsModified(); }, 5000));
+        ASSERT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
     }
 
-    // The prompt a running calculation brings: the run named, then the save question of the
-    // document's path.
-    static QString RunningPrompt(const CKorvaneDoc* document) {
-        return QStringLiteral("计算正在进行，关闭将停止计算。\n是否保存对“") + document->GetPathName() +
-               QStringLiteral("”的更改？");
+    // The main window's picture with the message box drawn over it where it stands (centred over
+    // the window when the window system placed it elsewhere), so that the tab in front shows.
+    QImage FrameWithBox(QMessageBox& box) {
+        QImage picture = Frame().grab().toImage();
+        const QImage boxPicture = box.grab().toImage();
+        QPoint at = box.mapToGlobal(QPoint()) - Frame().mapToGlobal(QPoint());
+        if (!QRect(QPoint(), picture.size()).contains(QRect(at, boxPicture.size())))
+            at = QRect(QPoint(), picture.size()).center() - QRect(QPoint(), boxPicture.size()).center();
+        QPainter painter(&picture);
+        painter.drawImage(at, boxPicture);
+        painter.setPen(Qt::darkGray);
+        painter.drawRect(QRect(at, boxPicture.size()).adjusted(0, 0, -1, -1));
+        return picture;
     }
 
+    // The lines of the box of a save that kept the section of `document` but not its results.
+    static QStringList ResultsNotKeptLines(const CKorvaneDoc* document, const QString& why, bool keptOpen) {
+        QStringList lines{QStringLiteral("保存计算结果失败！"), document->GetPathName(), why,
+                          QString::fromUtf8(CKorvaneDoc::kResultsNotSaved)};
+        if (keptOpen) lines << QString::fromUtf8(CKorvaneDoc::kKeptOpenForResults);
+        return lines;
+    }
     bool ProgramOpen() { return app && app->GetMainWnd() && Frame().isVisible(); }
 
     struct Road {
@@ -952,6 +970,35 @@ protected:
             {"the main window's close", true, [this] { Frame().close(); }},
             {"退出", true, [this] { Frame().CommandAction(ID_APP_EXIT)->trigger(); }},
         };
+    }
+};
+
+class CloseDuringRunTest : public ClosingTest {
+protected:
+    // The example opened from the private folder as `name`, its run started and held at the gate
+    // with the document marked modified by the start.
+    void StartHeldRun(const HeldRun& held, const QString& name = QStringLiteral("homogeneous_slope.kvan")) {
+        if (!app) Start();
+        Frame().resize(1100, 760);
+        child = app->OpenDocumentFile(CopyDocument(
+            std::filesystem::path(KORVANE_EXAMPLES_DIR) / "homogeneous_slope.kvan", name));
+        ASSERT_NE(child, nullptr);
+        Settle();
+        doc = dynamic_cast<CSectionFrameDoc*>(child->GetDocument())->Document();
+        view = qobject_cast<CKorvaneView*>(child->GetActiveView());
+        ASSERT_EQ(doc->m_slide.m_surface.numX, 8);
+        ASSERT_EQ(doc->m_slide.m_surface.numY, 8);
+        held.Hold(*view->CalcRun());
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.entered->load() > 0 && doc->IsModified(); }, 30000));
+        ASSERT_TRUE(view->IsWorkerActive());
+    }
+
+    // The prompt a running calculation brings: the run named, then the save question of the
+    // document's path.
+    static QString RunningPrompt(const CKorvaneDoc* document) {
+        return QStringLiteral("计算正在进行，关闭将停止计算。\n是否保存对“") + document->GetPathName() +
+               QStringLiteral("”的更改？");
     }
 };
 
@@ -1128,6 +1175,183 @@ TEST_F(CloseDuringRunTest, ProgramCloseWithSeveralRuns) {
     EXPECT_NE(UnzipEntry(firstFile, "data.xml").find(done ? "calculateStatus=\"1013\"" : "calculateStatus=\"1011\""),
               std::string::npos);
     EXPECT_EQ(UnzipNames(firstFile), done ? "data.xml\nresult01.xml\n" : "data.xml\n");
+}
+
+// Results the disk will not take (a file grown past the size the system allows, as a full disk or
+// a quota refuses it) at a close answered 是, by every road: the save keeps the section and says
+// why the results were not kept and that the document stays open. The tab stays, in front and
+// marked, and so does the program: the results exist only in memory. Once the disk takes them,
+// the same road saves them and closes.
+TEST_F(ClosingTest, ACloseAnsweredYesWaitsForResultsTheDiskWillNotTake) {
+    const QString tooLarge = QString::fromStdString(std::generic_category().message(EFBIG));
+    bool pictured = false;
+    for (const Road& road : Roads()) {
+        SCOPED_TRACE(road.name);
+        app.reset();
+        std::uintmax_t sectionOnly = 0;
+        CalculateExample(QStringLiteral("homogeneous_slope.kvan"), sectionOnly);
+        if (HasFatalFailure()) return;
+        const std::filesystem::path file = QFile::encodeName(doc->GetPathName()).toStdString();
+        const QString question = QStringLiteral("是否保存对“%1”的更改？").arg(doc->GetPathName());
+
+        QStringList texts;
+        QImage picture;  // saved once the file-size limit is gone, which would cut the picture's file
+        {
+            ScopedFileSizeLimit limit(sectionOnly + 4096);  // the section, not its results too
+            ASSERT_TRUE(limit.Set());
+            auto answers = AnswerBoxesBy({[&](QMessageBox* box) {
+                                              texts << box->text();
+                                              box->button(QMessageBox::Yes)->click();
+                                          },
+                                          [&](QMessageBox* box) {
+                                              texts << box->text();
+                                              if (!pictured) picture = FrameWithBox(*box);
+                                              box->button(QMessageBox::Ok)->click();
+                                          }});
+            road.close();
+            Settle();
+        }
+        if (!pictured) {
+            EXPECT_TRUE(picture.save(ScreenshotPath(QStringLiteral("KorvaneCloseKeptForResults.png"))));
+            pictured = true;
+        }
+        ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+        EXPECT_EQ(texts[0], question);
+        QStringList lines = texts[1].split('\n');
+        ASSERT_EQ(lines.size(), 5) << texts[1].toStdString();
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("写入失败：文件过大（entry result01.xml: ")) &&
+                    lines[2].endsWith(tooLarge + QStringLiteral("）")))
+            << lines[2].toStdString();
+        EXPECT_EQ(lines, ResultsNotKeptLines(doc, lines[2], true));
+        ASSERT_TRUE(ProgramOpen()) << "the program closed with results that exist only in memory";
+        ASSERT_FALSE(child.isNull()) << "the tab closed with results that exist only in memory";
+        EXPECT_EQ(Frame().ActiveChild(), child);
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(TabTexts(), QStringList({"起始页", "homogeneous_slope.kvan*"}));
+        EXPECT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(UnzipNames(file), "data.xml\n");
+
+        texts.clear();
+        auto yes = AnswerBoxes({QMessageBox::Yes}, texts);
+        road.close();
+        Settle();
+        EXPECT_EQ(texts, QStringList{question});
+        if (road.program) {
+            EXPECT_FALSE(ProgramOpen());
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return child.isNull(); }, 5000));
+            EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+        }
+        EXPECT_EQ(UnzipNames(file), "data.xml\nresult01.xml\n");
+    }
+}
+
+// The program's close with two documents whose results the disk will not take, answered 是 and
+// 是: each save's box names its document and shows over its tab; the program stays open with
+// both documents marked and the first of them in front. Once the disk takes them, 是 and 是 save
+// both with their results and the program closes.
+TEST_F(ClosingTest, TheProgramsCloseNamesEachDocumentItCouldNotKeep) {
+    std::uintmax_t firstSize = 0, secondSize = 0;
+    CalculateExample(QStringLiteral("first.kvan"), firstSize);
+    if (HasFatalFailure()) return;
+    const QPointer<CChildFrame> firstChild = child;
+    const QPointer<CKorvaneDoc> first = doc;
+    CalculateExample(QStringLiteral("second.kvan"), secondSize);
+    if (HasFatalFailure()) return;
+    const QPointer<CChildFrame> secondChild = child;
+    const QPointer<CKorvaneDoc> second = doc;
+    ASSERT_EQ(Frame().ActiveChild(), secondChild);
+    const std::filesystem::path firstFile = QFile::encodeName(first->GetPathName()).toStdString();
+    const std::filesystem::path secondFile = QFile::encodeName(second->GetPathName()).toStdString();
+
+    struct Seen {
+        QString text;
+        CChildFrame* front = nullptr;
+    };
+    std::vector<Seen> seen;
+    QImage picture;
+    {
+        ScopedFileSizeLimit limit(std::max(firstSize, secondSize) + 4096);
+        ASSERT_TRUE(limit.Set());
+        const auto record = [&](QMessageBox* box, QMessageBox::StandardButton answer) {
+            seen.push_back({box->text(), Frame().ActiveChild()});
+            if (seen.size() == 4) picture = FrameWithBox(*box);
+            box->button(answer)->click();
+        };
+        auto answers = AnswerBoxesBy({[&](QMessageBox* b) { record(b, QMessageBox::Yes); },
+                                      [&](QMessageBox* b) { record(b, QMessageBox::Yes); },
+                                      [&](QMessageBox* b) { record(b, QMessageBox::Ok); },
+                                      [&](QMessageBox* b) { record(b, QMessageBox::Ok); }});
+        Quit();
+    }
+    EXPECT_TRUE(picture.save(ScreenshotPath(QStringLiteral("KorvaneProgramCloseKeptForResults.png"))));
+    ASSERT_EQ(seen.size(), 4u);
+    ASSERT_TRUE(first && second && firstChild && secondChild) << "a document was closed";
+    EXPECT_EQ(seen[0].text, QStringLiteral("是否保存对“%1”的更改？").arg(first->GetPathName()));
+    EXPECT_EQ(seen[1].text, QStringLiteral("是否保存对“%1”的更改？").arg(second->GetPathName()));
+    const struct {
+        const char* name;
+        const Seen& box;
+        const CKorvaneDoc* document;
+        const CChildFrame* tab;
+    } boxes[] = {{"first.kvan's box", seen[2], first, firstChild}, {"second.kvan's box", seen[3], second, secondChild}};
+    for (const auto& b : boxes) {
+        SCOPED_TRACE(b.name);
+        const QStringList lines = b.box.text.split('\n');
+        ASSERT_EQ(lines.size(), 5) << b.box.text.toStdString();
+        EXPECT_EQ(lines, ResultsNotKeptLines(b.document, lines[2], true));
+        EXPECT_TRUE(lines[2].startsWith(QStringLiteral("写入失败：文件过大（"))) << lines[2].toStdString();
+        EXPECT_EQ(b.box.front, b.tab);
+    }
+    ASSERT_TRUE(ProgramOpen()) << "the program closed with results that exist only in memory";
+    EXPECT_EQ(TabTexts(), QStringList({"起始页", "first.kvan*", "second.kvan*"}));
+    EXPECT_EQ(Frame().ActiveChild(), firstChild);
+    EXPECT_EQ(first->m_slide.m_result.Status.load(), CALC_DONE);
+    EXPECT_EQ(second->m_slide.m_result.Status.load(), CALC_DONE);
+    EXPECT_EQ(UnzipNames(firstFile), "data.xml\n");
+    EXPECT_EQ(UnzipNames(secondFile), "data.xml\n");
+
+    QStringList texts;
+    auto yes = AnswerBoxes({QMessageBox::Yes, QMessageBox::Yes}, texts);
+    Quit();
+    EXPECT_EQ(texts.size(), 2);
+    EXPECT_FALSE(ProgramOpen());
+    EXPECT_EQ(UnzipNames(firstFile), "data.xml\nresult01.xml\n");
+    EXPECT_EQ(UnzipNames(secondFile), "data.xml\nresult01.xml\n");
+}
+
+// Results that no save of the section can keep (here more trials than its search now makes; a
+// search too fine for the container is the same case, too large for a window's test) do not hold
+// a close answered 是, by every road: the box says that the section was saved without them, and
+// the tab, or the program, closes.
+TEST_F(ClosingTest, ACloseAnsweredYesGoesOnWhenNoSaveCanKeepTheResults) {
+    for (const Road& road : Roads()) {
+        SCOPED_TRACE(road.name);
+        app.reset();
+        std::uintmax_t sectionOnly = 0;
+        CalculateExample(QStringLiteral("homogeneous_slope.kvan"), sectionOnly);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(doc->m_slide.m_result.scanArcs.size(), static_cast<size_t>(kExampleTrials));
+        doc->m_slide.m_surface.numX = 1;  // a grid of 2 x 2 centres
+        doc->m_slide.m_surface.numY = 1;
+        const QString path = doc->GetPathName();
+        const QStringList expected = ResultsNotKeptLines(doc, QStringLiteral("试算滑面81个，多于本剖面的搜索设置可产生的4个"), false);
+
+        QStringList texts;
+        auto answers = AnswerBoxes({QMessageBox::Yes, QMessageBox::Ok}, texts);
+        road.close();
+        Settle();
+        ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+        EXPECT_EQ(texts[0], QStringLiteral("是否保存对“%1”的更改？").arg(path));
+        EXPECT_EQ(texts[1].split('\n'), expected);
+        if (road.program) {
+            EXPECT_FALSE(ProgramOpen());
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return child.isNull(); }, 5000));
+            EXPECT_EQ(TabTexts(), QStringList({"起始页"}));
+        }
+        EXPECT_EQ(UnzipNames(QFile::encodeName(path).toStdString()), "data.xml\n");
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "DocTestSupport.h"
@@ -648,7 +650,10 @@ TEST_F(ViewExchangeTest, ReportWrittenWhereChosen) {
     EXPECT_EQ(bytes.substr(bytes.size() - 237), std::string(CCalcReport::kClosingText));
     EXPECT_EQ(bytes.substr(bytes.size() - 237, 12), "  </Table>\r\n");
     EXPECT_EQ(report_test::StrictCheckFile(dir / "北坡计算书.xls"), "");
-    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("错误！无法写入文件：") + nowhere});
+    const QString noFolder = QString::fromStdString(std::generic_category().message(ENOENT));
+    EXPECT_EQ(prompts.messages,
+              QStringList{QStringLiteral("错误！无法写入文件：%1\n写入失败：文件夹不存在（cannot create a file in %2: %3）")
+                              .arg(nowhere, QPath(dir / "没有的文件夹"), noFolder)});
     EXPECT_FALSE(std::filesystem::exists(dir / "没有的文件夹"));
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(Slide().m_result.Status.load(), CALC_DONE);
@@ -781,7 +786,7 @@ TEST_F(ViewExchangeTest, DataFileWrittenOrRefused) {
     EXPECT_FALSE(std::filesystem::exists(dir / "剖面A.WD3"));
 }
 
-// A data file that cannot be written: an OK box naming the path, nothing left behind.
+// A data file that cannot be written: an OK box naming the path and why, nothing left behind.
 TEST_F(ViewExchangeTest, DataFileThatCannotBeWritten) {
     OpenSection([](CMySlide& s) { lizheng_fixture::MakeSection(s, false); }, true);
     Slide().m_displayState = DISP_QUERY;
@@ -791,7 +796,10 @@ TEST_F(ViewExchangeTest, DataFileThatCannotBeWritten) {
     const size_t lines = Slide().m_messages.Size();
     ASSERT_TRUE(frame.ExecuteCommand(ID_QUERY_LIZHENG));
     Settle();
-    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("错误！无法写入文件：") + nowhere});
+    const QString noFolder = QString::fromStdString(std::generic_category().message(ENOENT));
+    EXPECT_EQ(prompts.messages,
+              QStringList{QStringLiteral("错误！无法写入文件：%1\n写入失败：文件夹不存在（cannot create a file in %2: %3）")
+                              .arg(nowhere, QPath(dir / "没有的文件夹"), noFolder)});
     for (const std::wstring& line : LinesSince(lines)) EXPECT_EQ(line.find(L"已保存"), std::wstring::npos);
     EXPECT_FALSE(std::filesystem::exists(dir / "没有的文件夹"));
 }

@@ -24,6 +24,7 @@ TEST(WriteFailureText, NamesTheFailureInChineseAndKeepsTheDetail) {
         {"EPERM", EPERM, QStringLiteral("写入失败：没有写入权限（%1）")},
         {"EROFS", EROFS, QStringLiteral("写入失败：磁盘为只读（%1）")},
         {"ENOMEM", ENOMEM, QStringLiteral("写入失败：内存不足（%1）")},
+        {"ENOENT", ENOENT, QStringLiteral("写入失败：文件夹不存在（%1）")},
         {"no error number (a writer that gave up)", 0, QStringLiteral("写入失败（%1）")},
         {"a number without a name of its own", EINVAL, QStringLiteral("写入失败（%1）")},
     };

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cmath>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "exchange/CCalcReport.h"
@@ -532,7 +534,8 @@ TEST_F(CCalcReportTest, IncompleteResultsAreRefused) {
     EXPECT_EQ(std::wstring(CCalcReport::kIncompleteResult), L"错误！计算结果不完整，无法导出计算书");
 }
 
-// A write that fails half-way keeps the older report byte for byte and reports the path.
+// A write that fails half-way keeps the older report byte for byte and reports the path, with
+// the system's reason for the caller to word.
 TEST_F(CCalcReportTest, FailedWriteKeepsTheOlderReport) {
     const TempFolder folder;
     const auto path = folder / "计算书.xls";
@@ -548,18 +551,27 @@ TEST_F(CCalcReportTest, FailedWriteKeepsTheOlderReport) {
         struct rlimit small = old;
         small.rlim_cur = 1000;
         ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-        const std::wstring result = CCalcReport(s, FixedClock).WriteReportFile(path);
+        ExportWriteError why;
+        const std::wstring result = CCalcReport(s, FixedClock).WriteReportFile(path, &why);
         setrlimit(RLIMIT_FSIZE, &old);
         signal(SIGXFSZ, oldHandler);
         EXPECT_EQ(result, failed);
+        EXPECT_EQ(why.errorNumber, EFBIG);
+        EXPECT_TRUE(why.detail.starts_with("cannot write ") &&
+                    why.detail.ends_with(": " + std::generic_category().message(EFBIG)))
+            << why.detail;
         EXPECT_EQ(ReadBytes(path), older);
         EXPECT_EQ(FolderNames(folder.Path()), std::set<std::string>{"计算书.xls"});
     }
     {
         SCOPED_TRACE("a folder that does not exist");
         const auto nowhere = folder / "missing" / "计算书.xls";
-        EXPECT_EQ(CCalcReport(s, FixedClock).WriteReportFile(nowhere),
+        ExportWriteError why;
+        EXPECT_EQ(CCalcReport(s, FixedClock).WriteReportFile(nowhere, &why),
                   L"错误！无法写入文件：" + WideFromUtf8(nowhere.string()));
+        EXPECT_EQ(why.errorNumber, ENOENT);
+        EXPECT_EQ(why.detail, "cannot create a file in " + (folder / "missing").string() + ": " +
+                                  std::generic_category().message(ENOENT));
         EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
     }
     // And the same call with room to write replaces it.

@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <functional>
 #include <set>
 #include <string>
+#include <system_error>
 
 #include "exchange/CCalcReport.h"
 #include "exchange/ExportTarget.h"
@@ -60,19 +62,26 @@ TEST(ExportTarget, ReadOnlyTargetIsRefusedAndKept) {
     struct Case {
         const char* name;
         fs::path path;
-        // True when the export refused with its failure text naming the path.
+        // True when the export refused with its failure text naming the path, and its reason
+        // the permission that was missing.
         std::function<bool(const fs::path&)> refused;
+    };
+    const auto noPermission = [](const ExportWriteError& why, const fs::path& p) {
+        return why.errorNumber == EACCES && why.detail == p.string() + ": " + std::generic_category().message(EACCES);
     };
     const Case cases[] = {
         {"计算书", folder / "计算书.xls",
          [&](const fs::path& p) {
-             return CCalcReport(report, report_test::FixedClock).WriteReportFile(p) ==
-                    L"错误！无法写入文件：" + WideFromUtf8(p.string());
+             ExportWriteError why;
+             return CCalcReport(report, report_test::FixedClock).WriteReportFile(p, &why) ==
+                        L"错误！无法写入文件：" + WideFromUtf8(p.string()) &&
+                    noPermission(why, p);
          }},
         {"理正数据", folder / "a.WD3",
          [&](const fs::path& p) {
              const LizhengExportResult r = ExportLizheng(lizheng, p, L"a");
-             return !r.written && r.error == L"错误！无法写入文件：" + WideFromUtf8(p.string());
+             return !r.written && r.error == L"错误！无法写入文件：" + WideFromUtf8(p.string()) &&
+                    noPermission(r.why, p);
          }},
     };
     for (const Case& c : cases) {
@@ -95,7 +104,8 @@ TEST(ExportTarget, ReadOnlyTargetIsRefusedAndKept) {
 }
 
 // The rule itself: a new name may be made (a missing folder is the write's failure), an existing
-// file only when it may be written, a name under a file never.
+// file only when it may be written, a name under a file never; a refusal gives the system's
+// error number.
 TEST(ExportTarget, MayReplaceFollowsTheSavesRule) {
     const TempFolder folder;
     WriteBytes(folder / "writable", "x");
@@ -105,16 +115,22 @@ TEST(ExportTarget, MayReplaceFollowsTheSavesRule) {
         const char* name;
         fs::path path;
         bool may;
+        int err;  // the refusal's error number
     };
     const Case cases[] = {
-        {"a new file", folder / "new.xls", true},
-        {"a writable file", folder / "writable", true},
-        {"a read-only file", folder / "locked", false},
-        {"a missing folder", folder / "missing" / "new.xls", true},
-        {"a name under a file", folder / "writable" / "new.xls", false},
+        {"a new file", folder / "new.xls", true, 0},
+        {"a writable file", folder / "writable", true, 0},
+        {"a read-only file", folder / "locked", false, EACCES},
+        {"a missing folder", folder / "missing" / "new.xls", true, 0},
+        {"a name under a file", folder / "writable" / "new.xls", false, ENOTDIR},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(RunWithoutOverride([&] { return MayReplaceExportTarget(c.path); }), c.may ? 0 : 1);
+        EXPECT_EQ(RunWithoutOverride([&] {
+                      ExportWriteError why;
+                      return MayReplaceExportTarget(c.path, &why) == c.may && why.errorNumber == c.err;
+                  }),
+                  0);
     }
 }

@@ -3,11 +3,13 @@
 // the format's limits.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
 #include <filesystem>
 #include <iterator>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "exchange/LizhengExport.h"
@@ -84,6 +86,9 @@ TEST(LizhengExport, FailureReportsThePathAndLeavesNoHalfFile) {
     LizhengExportResult r = ExportLizheng(s, missing, L"a");
     EXPECT_FALSE(r.written);
     EXPECT_EQ(r.error, L"错误！无法写入文件：" + WideFromUtf8(missing.string()));
+    EXPECT_EQ(r.why.errorNumber, ENOENT);
+    EXPECT_EQ(r.why.detail, "cannot create a file in " + (dir / "no-such-folder").string() + ": " +
+                                std::generic_category().message(ENOENT));
     EXPECT_TRUE(r.notices.empty());
 
     const std::filesystem::path folder = dir / "a folder.WD3";
