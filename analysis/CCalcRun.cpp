@@ -353,7 +353,10 @@ CCalcRun::Search CCalcRun::SearchTrials(bool thrust) {
         });
     } catch (const StopRequest& stop) {
         std::lock_guard<std::mutex> guard(lock);
-        m_slide->m_messages.Append(Format(L">>计算到%.1f%%，用户中断!", stop.done * 100.0 / n));
+        // The results keep the share with the best trial, so that they never pass for a
+        // complete search once saved.
+        result.stoppedAt = stop.done * 100.0 / n;
+        m_slide->m_messages.Append(Format(L">>计算到%.1f%%，用户中断!", *result.stoppedAt));
         stopped = true;
     }
     m_figures.trials = static_cast<std::uint64_t>(n);

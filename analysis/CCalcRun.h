@@ -101,10 +101,10 @@ public:
     // parallel loop; a trial becomes critical when it returns RET_OK with a factor of safety
     // (IsFactorOfSafety) below the best so far (strictly lower: of equal ones the first to take
     // the lock stays). Progress after every ceil(n/100) finished trials, after each when n <= 100.
-    // A stop gives ">>计算到%.1f%%，用户中断!" with the share finished, and the run then ends as
-    // after a complete loop with the best trial found. With a critical trial: ">>计算结果:" and
-    // the method's line with Fs and the time; the result geometry, the ranking, CheckFs and,
-    // with anchor results, CheckFsNoAnchor; CALC_DONE. Without one: ">>计算失败!" and, unless
+    // A stop gives ">>计算到%.1f%%，用户中断!" with the share finished, kept as the results'
+    // stoppedAt, and the run then ends as after a complete loop with the best trial found. With a
+    // critical trial: ">>计算结果:" and the method's line with Fs and the time; the result
+    // geometry, the ranking, CheckFs and, with anchor results, CheckFsNoAnchor; CALC_DONE. Without one: ">>计算失败!" and, unless
     // the stop ended the search, NoResultLine with its figures; CALC_NONE.
     // Then kSeparatorLine, the final state, a pane refresh and a redraw of the view.
     int CalcArcFsThread();

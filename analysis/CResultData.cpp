@@ -190,12 +190,26 @@ void XmlSwitch(ptree& tree, bool bLoad, const std::string& path, int& member, bo
         XmlPutBool(tree, path, member != 0);
 }
 
+// The share of a stopped search, in both directions: written only when there is one; read as
+// none when absent, which is how every complete search, and every document from before stops
+// were recorded, reads. A share outside 0 to 100, which no run writes, is taken at the nearer end.
+void StopXml(ptree& tree, bool bLoad, const std::string& path, std::optional<double>& stoppedAt) {
+    constexpr double kNoneDone = 0.0, kAllDone = 100.0;
+    if (!bLoad) {
+        if (stoppedAt) ResultDouble(tree, false, path, *stoppedAt, kNoneDone);
+        return;
+    }
+    stoppedAt.reset();
+    if (XmlOnlyChild(tree, path)) stoppedAt = std::clamp(XmlGetDouble(tree, path, kNoneDone), kNoneDone, kAllDone);
+}
+
 }  // namespace
 
 CResultData::CResultData() { Reset(); }
 
 void CResultData::Reset() {
     SetRunState(kNoCritical, CScanArcInfo(), kIdleStatusText);
+    stoppedAt.reset();
     scanArcs.clear();
     slices.clear();
     anchorResults.clear();
@@ -245,6 +259,7 @@ void CResultData::ReadWriteLists(ptree& tree, bool bLoad, ResultLists* lists) {
     XmlSwitch(tree, bLoad, "Result.Info.CenterLine", DispCenterLine, false);
     XmlScalar(tree, bLoad, "Result.Info.CalPurpose", CalPurpose, 0);
     XmlScalar(tree, bLoad, "Result.Info.MostNum", DispMostNum, 1);
+    StopXml(tree, bLoad, "Result.Info.StoppedAt", stoppedAt);
 
     // A list read already is taken; its node is required as ever.
     ResultLists none;

@@ -84,19 +84,22 @@ public:
     virtual ~CResultData() = default;
 
     // Prepares the block for a new run (each calculation worker calls it first): no critical
-    // trial, the status text "计算结果", every result list emptied and the chart's largest force
-    // 0; then the display options DispMinNum, DispMaxNum (text numbers), DispMostNum, DispCenter,
-    // DispCenValue, DispArc and DispCenterLine (DWORDs) are read from the user's settings key,
-    // each created from the member's current value when it is missing or of another type. When
-    // the key can be neither opened nor created they keep their values. Status, purpose, run
-    // time, surface option, picked circles, selection, centre markers and legend are unchanged.
+    // trial, the status text "计算结果", no stop (stoppedAt empty), every result list emptied and
+    // the chart's largest force 0; then the display options DispMinNum, DispMaxNum (text
+    // numbers), DispMostNum, DispCenter, DispCenValue, DispArc and DispCenterLine (DWORDs) are
+    // read from the user's settings key, each created from the member's current value when it is
+    // missing or of another type. When the key can be neither opened nor created they keep their
+    // values. Status, purpose, run time, surface option, picked circles, selection, centre
+    // markers and legend are unchanged.
     void Reset();
 
     // The tree of "result01.xml" (root "Result"): the Info values, then the lists ScanArcList,
-    // SliceList, AnchorList, SliceLine, UpWaterPolyList, DownWaterPolyList. Doubles are written
-    // in the 17-digit form, which reads back exactly; one that is no finite number as its read
-    // default. The document reads and writes the entry as text (analysis/ResultXml.h), the same
-    // text as this tree's.
+    // SliceList, AnchorList, SliceLine, UpWaterPolyList, DownWaterPolyList. The last Info value,
+    // StoppedAt, is written only for a stopped search, so a complete one is written as ever; read,
+    // its absence (every earlier document) means complete, and a number outside 0 to 100 is taken
+    // at the nearer end. Doubles are written in the 17-digit form, which reads back exactly; one
+    // that is no finite number as its read default. The document reads and writes the entry as
+    // text (analysis/ResultXml.h), the same text as this tree's.
     // Writing (bLoad false) adds to the tree as it is, so write into a fresh tree. Reading takes
     // each missing value's read default; a missing list node throws
     // boost::property_tree::ptree_bad_path to the caller, with the values read up to then kept.
@@ -215,6 +218,10 @@ public:
     double DispMinNum = 1.0;
     std::atomic<int> Status{CALC_NONE};  // CalculateStatus of the results
     std::int64_t runTime = 0;    // start of the last run, seconds since 1970
+    // How far a search the user stopped had got: the share of its trials finished, in percent
+    // (0 to 100), the figure of its stop line. Its critical trial is the best of those finished,
+    // not the critical surface of the whole search. Empty for a search that ran to its end.
+    std::optional<double> stoppedAt;
     CLegend legend;
 
     std::vector<CScanArcInfo> scanArcs;             // every trial of the run

@@ -344,6 +344,8 @@ bool WriteText(XmlOut& out, const CResultData& r, Contents& contents) {
     out.Leaf(2, "CenterLine", r.DispCenterLine != 0);
     out.Leaf(2, "CalPurpose", std::int64_t{r.CalPurpose});
     out.Leaf(2, "MostNum", std::int64_t{r.DispMostNum});
+    // Only a stopped search has it: a complete one is written as before stops were recorded.
+    if (r.stoppedAt) out.Leaf(2, "StoppedAt", FormatFull17(std::isfinite(*r.stoppedAt) ? *r.stoppedAt : 0.0));
     out.Close(1, "Info");
 
     WriteList(out, "ScanArcList", kTrial, r.scanArcs, contents);

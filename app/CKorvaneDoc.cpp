@@ -15,6 +15,7 @@
 #include <exception>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <ostream>
 #include <system_error>
 #include <vector>
@@ -254,6 +255,8 @@ bool CKorvaneDoc::LoadCore(const QString& path) {
     if (ReadResults(QFile::encodeName(path), stream, why) &&
         RenumberResultKeys(m_slide.m_result, m_slide.m_anchor.renumbered, why)) {
         m_slide.m_result.Status = CALC_DONE;  // the model's header decides, not the results' copy
+        if (const std::optional<double> stoppedAt = m_slide.m_result.stoppedAt)
+            m_slide.m_messages.Append(Format(kStoppedResultsLine, *stoppedAt));
         return true;
     }
     m_slide.m_result.Reset();

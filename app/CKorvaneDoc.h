@@ -72,7 +72,8 @@ public:
     // the file is a regular file that can be read ("打开文档失败。" with the path and the reason
     // when not), then runs the load core; an exception from reading (XML that does not parse, a
     // value that does not convert, a missing list) shows "打开文档失败。" with the path and the
-    // reason. True, and not modified, when the section has been read.
+    // reason. True, and not modified, when the section has been read. Results of a search the
+    // user stopped open with kStoppedResultsLine in the output pane.
     bool OnOpenDocument(const QString& path);
     // OnOpenDocument, and on success the document takes the path and its title.
     bool OpenDocumentFile(const QString& path);
@@ -311,6 +312,10 @@ public:
     static constexpr const wchar_t* kResultsUnreadLine = L">>注意：未能读取计算结果，请重新计算。";
     // The line after it when the entry's XML was refused: the reason (XmlRefusalReason) follows.
     static constexpr const wchar_t* kResultsRefusedLine = L">>“result01.xml”未读取：";
+    // The output line of results read whose search the user stopped (%.1f: how far it got, as
+    // its stop line said).
+    static constexpr const wchar_t* kStoppedResultsLine =
+        L">>注意：本计算结果为用户中断的搜索（计算到%.1f%%）所得，非完整搜索的最危险滑面，请重新计算。";
 
 Q_SIGNALS:
     void modifiedChanged(bool modified);

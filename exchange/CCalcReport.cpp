@@ -8,6 +8,7 @@
 #include <functional>
 #include <initializer_list>
 #include <new>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -540,14 +541,18 @@ void CCalcReport::WriteAnchorTable(RowWriter& w) const {
 
 void CCalcReport::WriteResultLine(RowWriter& w) const {
     const CRunOutcome o = Outcome();
+    // The value of a stopped search is the best of the trials it finished: said right beside it.
+    const std::optional<double>& stoppedAt = m_slide.m_result.stoppedAt;
+    const std::wstring note = stoppedAt ? Format(kStoppedNote, *stoppedAt) : std::wstring();
     std::wstring line;
     if (o.kind == OUTCOME_CIRCLE_FS) {
         const CPntStr centre = m_slide.m_convert.ToEntered(o.arc.centre.x, o.arc.centre.y);
-        line = Format(L"计算结果:稳定系数Fs=%.3f, 圆心C(%.3f, %.3f), 半径R=%.3f。", o.Fs, centre.x, centre.y, o.arc.r);
+        line = Format(L"计算结果:稳定系数Fs=%.3f%s, 圆心C(%.3f, %.3f), 半径R=%.3f。", o.Fs, note.c_str(), centre.x,
+                      centre.y, o.arc.r);
     } else if (o.kind == OUTCOME_POLYLINE_FS) {
-        line = Format(L"计算结果:稳定系数Fs=%.3f。", o.Fs);
+        line = Format(L"计算结果:稳定系数Fs=%.3f%s。", o.Fs, note.c_str());
     } else if (o.kind == OUTCOME_THRUST) {
-        line = Format(L"计算结果:剩余下滑力F=%.3fkN,α=%.1f°。", o.F, o.alpha);
+        line = Format(L"计算结果:剩余下滑力F=%.3fkN%s,α=%.1f°。", o.F, note.c_str(), o.alpha);
     }
     w.TextLine(line, kLf, kLf, kResultMerge);
     w.EmptyRow();

@@ -1,7 +1,8 @@
 // The calculation report ("计算书"): a one-sheet workbook in the XML spreadsheet format of the
 // 2003 office suite, which spreadsheet programs open under a ".xls" or ".xml" name. It lists how
 // the section was calculated, the input tables (soils, point loads, line loads, anchors), the
-// result line, the slices of the critical slip surface and the anchor results.
+// result line (with a note beside its value when the user stopped the search), the slices of the
+// critical slip surface and the anchor results.
 //
 // The file is UTF-8 text without a byte-order mark, in three parts written one after the other:
 // the head (WriteReportHead: declaration, document properties, window settings, the cell styles,
@@ -100,6 +101,9 @@ public:
         "</Workbook>\r\n";
     static_assert(kClosingText.size() == 237);
 
+    // Beside the result line's value when the user stopped the search (%.1f: the results'
+    // stoppedAt, the figure of the run's stop line).
+    static constexpr const wchar_t* kStoppedNote = L"（搜索被用户中断，计算到%.1f%%，非完整搜索结果）";
     static constexpr const wchar_t* kIncompleteResult = L"错误！计算结果不完整，无法导出计算书";
     static constexpr const wchar_t* kWriteFailed = L"错误！无法写入文件：%s";  // %s: the path
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <fstream>
 #include <new>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -315,6 +316,52 @@ TEST(CCalcRun, StopAfter40Of200KeepsTheBestSoFar) {
     EXPECT_EQ(s.m_result.GetRunState().statusText, L">>计算中，稳定系数Fs=1.610（40/200）");
 }
 
+// The results of a stopped search carry the share of its stop line, for both purposes, so that
+// they never pass for a complete search; a search that runs to its end carries none, also one
+// run by the same run object after a stop (each run starts from a fresh block).
+TEST(CCalcRun, AStoppedSearchKeepsHowFarItGot) {
+    struct Case {
+        const char* name;
+        CalcPurpose purpose;
+        int stopAfter;  // trials done at the progress message that stops the run; 0: no stop
+        std::optional<double> stoppedAt;
+    };
+    const Case cases[] = {
+        {"factor of safety, stopped after 40 of 200", PURPOSE_FS, 40, 20.0},
+        {"residual thrust, stopped after 6 of 200", PURPOSE_THRUST, 6, 3.0},
+        {"factor of safety, to the end", PURPOSE_FS, 0, std::nullopt},
+    };
+    CMySlide s;
+    ASSERT_TRUE(MakeGridSection(s, 19, 9));
+    s.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
+    s.m_setting.MethodCheck = CALMETHOD_TRF_IMPLICIT;
+    ASSERT_TRUE(s.PrepareSlopeGeo());
+    const CCalcRun::TrialLists real = RealLists(s);
+    RecordingCalcHost host;
+    CCalcRun run(&s, &host, ParallelMode::Serial);
+    run.SetTrialEvaluator([&](const CMySlide&, CScanArcInfo& a, CCalcRun::TrialLists& l, bool) {
+        l = real;
+        a.Fs = 2.0 - 0.001 * a.id;
+        a.force = 100.0 + a.id;
+        return RET_OK;
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s.m_setting.Purpose = c.purpose;
+        host.onEvent = [&run, stopAfter = c.stopAfter](const RecordingCalcHost::Event& e) {
+            if (e.kind == Kind::Progress && e.done == stopAfter) run.RequestStop();
+        };
+        const size_t before = s.m_messages.Size();
+        RunToEnd(run);
+        ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(s.m_result.stoppedAt, c.stoppedAt);
+        const MessageList lines = LinesSince(s, before);
+        ASSERT_FALSE(lines.empty());
+        if (c.stoppedAt) EXPECT_EQ(lines[0], Format(L">>计算到%.1f%%，用户中断!", *c.stoppedAt));
+        else EXPECT_EQ(lines[0], L">>计算结果:");
+    }
+}
+
 // A stop before any trial succeeded: the share done, then the failure line; not calculated. The
 // residual-thrust run says the same when no trial succeeds at all, and then what it tried: a
 // stopped search has said why it ended. The only redraw is the end's: no trial was better.
@@ -490,6 +537,7 @@ TEST(CCalcRun, RefusalWhileRunningAndStop) {
         const MessageList lines = s.m_messages.Copy();
         EXPECT_EQ(lines.end()[-3], L">>计算到0.5%，用户中断!");
         EXPECT_EQ(lines.back(), CCalcRun::kSeparatorLine);
+        EXPECT_EQ(s.m_result.stoppedAt, 0.5);
         EXPECT_EQ(started.load(), 1);
 
         // Again, left running when the run object goes.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -245,6 +246,7 @@ TEST(CResultData, ResetReadsStoredOptionsAndClearsOnlyTheRun) {
     b.SetStatusText(L">>计算中");
     b.chart.fMax = 12.0;
     b.chart.height = 20.0;
+    b.stoppedAt = 12.5;
     // A value removed from the store is created again from the member's current value.
     ASSERT_TRUE(store.DeleteValue(kSettingsKeyPath, L"DispMaxNum"));
     b.DispMaxNum = 2.25;
@@ -262,6 +264,7 @@ TEST(CResultData, ResetReadsStoredOptionsAndClearsOnlyTheRun) {
     EXPECT_TRUE(b.downWaterPolys.empty());
     EXPECT_EQ(b.chart.fMax, 0.0);
     EXPECT_EQ(b.chart.height, 20.0);
+    EXPECT_FALSE(b.stoppedAt.has_value());
     EXPECT_EQ(b.DispMaxNum, 2.25);
     EXPECT_EQ(Stored(L"DispMaxNum").text, L"2.250");
     EXPECT_EQ(b.DispMostNum, 4);
@@ -375,6 +378,51 @@ TEST(CResultData, InfoReadDefaultsAndOlderForms) {
         EXPECT_EQ(b.runTime, c.time);
         EXPECT_EQ(b.DispCenValue, 0);
         EXPECT_EQ(b.CalPurpose, 0);
+    }
+}
+
+// How far a stopped search got: written last in Info, only for a stopped search, and read back
+// exactly; read from a document without it (every complete search, every earlier document) as
+// a complete search, also into a block that held a stop. A share no run writes is taken at the
+// nearer end of 0 to 100; one that is no number, or given twice, fails the read as any value does.
+TEST(CResultData, StoppedSearchInTheInfo) {
+    CResultData b;
+    FillFinishedRun(b);
+    b.stoppedAt = 100.0 * 26507 / 262450;  // no short decimal holds it
+    ptree written;
+    b.ReadWriteXml(written, false);
+    ASSERT_FALSE(written.get_child("Result.Info").empty());
+    EXPECT_EQ(written.get_child("Result.Info").back().first, "StoppedAt");
+    CResultData back;
+    Read(back, XmlText(written));
+    EXPECT_EQ(back.stoppedAt, b.stoppedAt);
+    ExpectSameResults(back, b);
+
+    struct Case {
+        const char* name;
+        const char* info;
+        std::optional<double> stoppedAt;
+    };
+    const Case cases[] = {
+        {"absent: complete", "", std::nullopt},
+        {"a share", "<StoppedAt>10.1</StoppedAt>", 10.1},
+        {"at once", "<StoppedAt>0</StoppedAt>", 0.0},
+        {"blanks and a plus", "<StoppedAt> +7.5 </StoppedAt>", 7.5},
+        {"beyond the whole", "<StoppedAt>250</StoppedAt>", 100.0},
+        {"below nothing", "<StoppedAt>-3</StoppedAt>", 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CResultData r;
+        r.stoppedAt = 55.0;  // a stop before the read leaves nothing behind
+        Read(r, ResultXml(std::string("<Status>1013</Status>") + c.info));
+        EXPECT_EQ(r.stoppedAt, c.stoppedAt);
+    }
+    for (const char* info : {"<StoppedAt>abc</StoppedAt>", "<StoppedAt/>", "<StoppedAt>nan</StoppedAt>",
+                             "<StoppedAt>1</StoppedAt><StoppedAt>2</StoppedAt>"}) {
+        SCOPED_TRACE(info);
+        CResultData r;
+        EXPECT_ANY_THROW(Read(r, ResultXml(info)));
     }
 }
 

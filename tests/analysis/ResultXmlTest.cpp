@@ -203,6 +203,11 @@ TEST(ResultXml, WritesTheTreesText) {
          }},
         {"a run time no calendar holds: no sTime text",
          [](CResultData& b) { b.runTime = std::numeric_limits<std::int64_t>::max(); }},
+        {"a search the user stopped",
+         [](CResultData& b) {
+             FillOddRun(b);
+             b.stoppedAt = 100.0 / 3.0;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,6 +262,7 @@ TEST(ResultXml, ReadsBackExactly) {
     FillOddRun(b);
     b.scanArcs[4].Fs = std::numeric_limits<double>::quiet_NaN();
     b.slices[1].Qv = std::numeric_limits<double>::infinity();
+    b.stoppedAt = 100.0 * 26507 / 262450;
     const std::string text = TextWritten(b);
 
     CResultData back;
@@ -275,6 +281,7 @@ TEST(ResultXml, ReadsBackExactly) {
     EXPECT_EQ(back.GetRunState().criticalArc.r, b.scanArcs[3].r);
     EXPECT_EQ(back.Status, CALC_DONE);
     EXPECT_EQ(back.DispMostNum, 7);
+    EXPECT_EQ(back.stoppedAt, b.stoppedAt);
     // The legend is made over the thrusts read, as reading the tree makes it.
     CResultData viaTree;
     ASSERT_TRUE(TreeReads(text, viaTree));
@@ -313,6 +320,10 @@ TEST(ResultXml, ReadsWhatTheTreeReads) {
          Results("<Other><Arc id=\"9\"/></Other><Arc id=\"3\" Fs=\"2\"><Arc id=\"9\"/>text</Arc><Arc id=\"4\"/>"), true},
         {"an end tag of another name closes the element open", Results("<Arc id=\"5\"></Wrong><Arc id=\"6\"/>"), true},
         {"an empty list element", Results("") , true},
+        {"a stopped search's share", Results(two, "<Status>1013</Status><MinFs>1</MinFs><StoppedAt>10.125</StoppedAt>"),
+         true},
+        {"a share no run writes", Results("", "<StoppedAt>-0.5</StoppedAt>"), true},
+        {"a share that is no number", Results("", "<StoppedAt>ten</StoppedAt>"), false},
         {"a list element closed at once",
          "<Result><Info/><ScanArcList num=\"0\"/><SliceList/><AnchorList/><SliceLine/><UpWaterPolyList/>"
          "<DownWaterPolyList/></Result>",

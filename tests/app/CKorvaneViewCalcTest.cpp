@@ -6,8 +6,10 @@
 #include <QCheckBox>
 #include <QDockWidget>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QPainter>
 #include <QRadioButton>
 #include <QListWidget>
@@ -147,6 +149,24 @@ protected:
     }
 
     bool Enabled(int id) { return Frame().CommandState(id).enabled; }
+
+    // 计算书 through its command, `name` typed into the save dialog it opens; the report's result
+    // line, as its cell holds it (empty when no report was written).
+    std::string ReportResultLine(const QString& name) {
+        {
+            auto answer = AnswerNextModal<QFileDialog>([name](QFileDialog* dialog) {
+                auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                if (!edit) return dialog->reject();
+                edit->setText(name);
+                QTest::keyClick(edit, Qt::Key_Return);
+            });
+            EXPECT_TRUE(Frame().ExecuteCommand(ID_QUERY_DATAOUT));
+            Settle();
+        }
+        const std::string report = ReadBytes(documents.Path() / (name.toStdString() + ".xls"));
+        const size_t at = report.find("计算结果:");
+        return at == std::string::npos ? std::string() : report.substr(at, report.find('<', at) - at);
+    }
 
     QPointer<CChildFrame> child;
     CKorvaneDoc* doc = nullptr;
@@ -649,6 +669,82 @@ TEST_F(CalcViewTest, StopAfterTheFirstProgress) {
     EXPECT_EQ(doc->m_slide.m_result.Status.load(), status);
 }
 
+// The output pane's line of a document whose results come from a stopped search, with how far
+// the search got ("10.1").
+QString StoppedResultsLine(const QString& share) {
+    return QStringLiteral(">>注意：本计算结果为用户中断的搜索（计算到%1%）所得，非完整搜索的最危险滑面，请重新计算。")
+        .arg(share);
+}
+
+QStringList Texts(const MessageList& lines) {
+    QStringList texts;
+    for (const std::wstring& line : lines) texts << QString::fromStdWString(line);
+    return texts;
+}
+
+// The share in a stop line (">>计算到10.1%，用户中断!"); empty without one.
+QString StopLineShare(const QStringList& lines) {
+    static const QRegularExpression stopLine(QStringLiteral("^>>计算到(\\d+\\.\\d)%，用户中断!$"));
+    for (const QString& line : lines)
+        if (const QRegularExpressionMatch m = stopLine.match(line); m.hasMatch()) return m.captured(1);
+    return {};
+}
+
+// A search stopped with 停止 keeps its best trial so far, and says so wherever its value is read:
+// the 计算书 written right after the stop and, saved and opened again, the output pane and the
+// 计算书 of the reopened document, each with the share of the stop line. The same results
+// without that share, as an earlier version wrote them, open as a complete search with nothing
+// said, and their 计算书 is the plain one.
+TEST_F(CalcViewTest, AStoppedSearchSaysSoAfterTheStopAndOnceReopened) {
+    StartFineRun();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_STOP));
+    Settle();
+    ASSERT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE) << "no trial gave a factor before the stop";
+    const QString share = StopLineShare(OutputLines());
+    ASSERT_FALSE(share.isEmpty()) << OutputLines().join('\n').toStdString();
+    ASSERT_LT(share.toDouble(), 100.0);
+    const std::string note = "（搜索被用户中断，计算到" + share.toStdString() + "%，非完整搜索结果）";
+    const double fs = doc->m_slide.m_result.Outcome(SURFACE_CIRCULAR, PURPOSE_FS).Fs;
+    const std::string stoppedLine = Utf8FromWide(Format(L"计算结果:稳定系数Fs=%.3f", fs)) + note + ", 圆心C(";
+
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_QUERY_STATUS));
+    EXPECT_EQ(ReportResultLine(QStringLiteral("停止后的计算书")).rfind(stoppedLine, 0), 0u);
+
+    const QString path = doc->GetPathName();
+    const std::filesystem::path file = QFile::encodeName(path).toStdString();
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_SAVE));
+    Settle();
+    ASSERT_FALSE(doc->IsModified());
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_CLOSE));
+    Settle();
+
+    OpenPath(path);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+    EXPECT_EQ(OutputLines().filter(QStringLiteral("中断")), QStringList{StoppedResultsLine(share)});
+    EXPECT_EQ(OutputLines().last(), StoppedResultsLine(share));
+    EXPECT_TRUE(SaveScreenshot(Frame(), QStringLiteral("KorvaneStoppedSearchReopened.png")));
+    EXPECT_EQ(ReportResultLine(QStringLiteral("重新打开后的计算书")).rfind(stoppedLine, 0), 0u);
+    ASSERT_TRUE(Frame().ExecuteCommand(ID_FILE_CLOSE));
+    Settle();
+
+    // The same results as an earlier version wrote them: no share in their Info.
+    std::string results = UnzipEntry(file, "result01.xml");
+    const size_t at = results.find("\t\t<StoppedAt>");
+    ASSERT_NE(at, std::string::npos) << results.substr(0, 600);
+    results.erase(at, results.find('\n', at) + 1 - at);
+    WriteContainer(file, {{"data.xml", UnzipEntry(file, "data.xml")}, {"result01.xml", results}});
+    OpenPath(path);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+    EXPECT_FALSE(doc->m_slide.m_result.stoppedAt.has_value());
+    EXPECT_TRUE(OutputLines().filter(QStringLiteral("中断")).isEmpty()) << OutputLines().join('\n').toStdString();
+    EXPECT_TRUE(OutputLines().filter(QStringLiteral(">>注意")).isEmpty()) << OutputLines().join('\n').toStdString();
+    EXPECT_EQ(ReportResultLine(QStringLiteral("早期文档的计算书")).rfind(Utf8FromWide(Format(L"计算结果:稳定系数Fs=%.3f, 圆心C(", fs)), 0),
+              0u);
+}
+
 // Dark pixels where the running state writes its progress text: a 12 pt line from row 3 at the
 // left edge. Nothing else of a section in the input state is drawn there.
 int RunningTextPixels(const QImage& picture) {
@@ -868,18 +964,20 @@ constexpr int kExampleTrials = 81;
 // each then evaluated by the engine and counted. Once open, a trial takes a while longer, so
 // the whole search needs a good part of a second: a stop lands long before it could end on its
 // own. The gate opens by itself after 20 s, so a program that waits for the run where it must
-// not (a stop before the prompt) fails the test instead of hanging it.
+// not (a stop before the prompt) fails the test instead of hanging it. The first `through` trials
+// to arrive pass the gate without waiting.
 struct HeldRun {
     std::shared_ptr<std::atomic<bool>> open = std::make_shared<std::atomic<bool>>(false);
     std::shared_ptr<std::atomic<int>> entered = std::make_shared<std::atomic<int>>(0);
     std::shared_ptr<std::atomic<int>> evaluated = std::make_shared<std::atomic<int>>(0);
+    int through = 0;
 
     void Hold(CCalcRun& run) const {
-        run.SetTrialEvaluator([open = open, entered = entered, evaluated = evaluated](
+        run.SetTrialEvaluator([open = open, entered = entered, evaluated = evaluated, through = through](
                                   const CMySlide& slide, CScanArcInfo& a, CCalcRun::TrialLists& l, bool thrust) {
-            ++*entered;
+            const bool waits = entered->fetch_add(1) >= through;
             const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!open->load() && std::chrono::steady_clock::now() < limit)
+            while (waits && !open->load() && std::chrono::steady_clock::now() < limit)
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             ++*evaluated;
@@ -1081,6 +1179,45 @@ TEST_F(CloseDuringRunTest, NoStopsTheRunAndCloses) {
         QFile after(path);
         ASSERT_TRUE(after.open(QIODevice::ReadOnly));
         EXPECT_EQ(after.readAll(), before) << "否 must not save";
+    }
+}
+
+// 是 in the close prompt, by the file menu's 关闭 and by 退出: the run stops, and the file it saves
+// keeps its best trial so far with how far the search got, so that, opened again, the output pane
+// says the search was stopped, with the share of its stop line. Ten trials go through before the
+// prompt, so that the stop leaves a best trial to keep.
+TEST_F(CloseDuringRunTest, YesSavesTheStoppedSearchAsStopped) {
+    for (const Road& road : Roads()) {
+        if (road.name != std::string("关闭 of the file menu") && road.name != std::string("退出")) continue;
+        SCOPED_TRACE(road.name);
+        app.reset();
+        HeldRun held;
+        held.through = 10;
+        StartHeldRun(held);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return held.evaluated->load() >= held.through; }, 30000));
+        const QString path = doc->GetPathName();
+        QString stopShare;  // the share of the stop line, read as the save makes the document unmodified
+        QObject::connect(doc, &CKorvaneDoc::modifiedChanged, doc, [&stopShare, document = doc](bool modified) {
+            if (!modified) stopShare = StopLineShare(Texts(document->m_slide.m_messages.Copy()));
+        });
+        auto yes = AnswerBoxesBy({[&](QMessageBox* box) {
+            EXPECT_TRUE(box->text().startsWith(QStringLiteral("计算正在进行，关闭将停止计算。"))) << box->text().toStdString();
+            held.Release();  // the stop waits for the trials under way
+            box->button(QMessageBox::Yes)->click();
+        }});
+        road.close();
+        Settle();
+        if (road.program) EXPECT_FALSE(ProgramOpen());
+        else EXPECT_TRUE(QTest::qWaitFor([&] { return child.isNull(); }, 5000));
+        EXPECT_LT(held.evaluated->load(), kExampleTrials) << "the run went on to its end";
+        ASSERT_FALSE(stopShare.isEmpty()) << "no stop line when the document was saved";
+        EXPECT_EQ(UnzipNames(QFile::encodeName(path).toStdString()), "data.xml\nresult01.xml\n");
+
+        OpenPath(path);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(doc->m_slide.m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(OutputLines().filter(QStringLiteral("中断")), QStringList{StoppedResultsLine(stopShare)});
     }
 }
 

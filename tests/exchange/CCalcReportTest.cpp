@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -397,6 +399,63 @@ TEST_F(CCalcReportTest, NamesAreEscapedInTheirCells) {
     ASSERT_NE(firstSoil, nullptr);
     EXPECT_EQ((*firstSoil)[1].data, "X&lt;Y&gt;&amp;");
     EXPECT_STRICT(xml);
+}
+
+// The value of a search the user stopped is the best of the trials it finished: the result line
+// says so right beside it, with how far the search got, for each kind of result; a complete
+// search's line is as ever. The rest of the report is the same file, and a strict reader takes it.
+TEST_F(CCalcReportTest, AStoppedSearchSaysSoBesideItsValue) {
+    const auto circleFs = [](CMySlide&) {};
+    const auto thrust = [](CMySlide& m) {
+        m.m_setting.Purpose = PURPOSE_THRUST;
+        m.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
+        m.m_result.scanArcs[1].force = 20.125;
+        m.m_result.SetCritical(1, m.m_result.scanArcs[1]);
+        m.m_result.slices.back().dalf = -5.0;
+    };
+    const auto polylineFs = [](CMySlide& m) {
+        m.m_setting.SurfaceType = SURFACE_POLYLINE;
+        m.m_setting.Method = CALMETHOD_TRF_IMPLICIT;
+        m.m_result.SetCritical(-2);
+        m.m_result.scanArcs.front().Fs = 1.0625;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(CMySlide&)> setUp;
+        std::optional<double> stoppedAt;
+        std::string result;
+    };
+    const Case cases[] = {
+        {"circle, factor of safety, complete", circleFs, std::nullopt,
+         "计算结果:稳定系数Fs=1.536, 圆心C(110.500, 220.250), 半径R=15.125。"},
+        {"circle, factor of safety, stopped", circleFs, 100.0 * 26507 / 262450,
+         "计算结果:稳定系数Fs=1.536（搜索被用户中断，计算到10.1%，非完整搜索结果）, 圆心C(110.500, 220.250), 半径R=15.125。"},
+        {"circle, factor of safety, stopped at once", circleFs, 0.0,
+         "计算结果:稳定系数Fs=1.536（搜索被用户中断，计算到0.0%，非完整搜索结果）, 圆心C(110.500, 220.250), 半径R=15.125。"},
+        {"circle, residual thrust, stopped", thrust, 42.25,
+         "计算结果:剩余下滑力F=20.125kN（搜索被用户中断，计算到42.2%，非完整搜索结果）,α=-5.0°。"},
+        {"polyline, factor of safety, as its results say", polylineFs, 7.5,
+         "计算结果:稳定系数Fs=1.062（搜索被用户中断，计算到7.5%，非完整搜索结果）。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide m;
+        FillSwedishDry(m);
+        c.setUp(m);
+        const std::string complete = ReportBytes(m);
+        m.m_result.stoppedAt = c.stoppedAt;
+        const std::string xml = ReportBytes(m);
+        ASSERT_FALSE(xml.empty());
+        const Row* line = FindRow(Rows(xml), c.result);
+        ASSERT_NE(line, nullptr) << xml;
+        EXPECT_EQ(line->front().style, "s53");
+        // Everything else is the complete search's report, byte for byte.
+        const size_t at = complete.find("计算结果:");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(xml.substr(0, at), complete.substr(0, at));
+        EXPECT_EQ(xml.substr(at + c.result.size()), complete.substr(complete.find('<', at)));
+        EXPECT_STRICT(xml);
+    }
 }
 
 TEST(CCalcReport, EscapeXml) {
