@@ -49,7 +49,8 @@ void WriteDrawing(const CResultData& result, CArchive& ar, int flags, CPntStr or
 //                      left out
 //   DRAWOUT_SLICENUM   a "text" k at the middle of the base of slice k, k = 1 … n - 1, left
 //                      out where it would cover a number already written (each digit taken as
-//                      wide as the text height kDxfTextHeight, exchange/DxfWriter.h)
+//                      wide as a text is high in the DXF: kDxfTextHeight metres,
+//                      exchange/DxfWriter.h)
 //   DRAWOUT_PICKED     an "arc" per picked circle: centre, radius (centre to the box's right
 //                      edge), entry and exit with their angles seen from the centre in
 //                      [0, 6.283185307) radians, and the value text
