@@ -6,9 +6,10 @@
 #include "app/CDialogPrompts.h"
 #include "exchange/CCadData.h"
 
-bool CCadImportHost::ReadCadClipboard(int type, std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs) {
+bool CCadImportHost::ReadCadClipboard(int type, std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs,
+                                      int* drawingUnit) {
     CCadData reader([this](const std::wstring& text) { ShowErrorBox(text); }, m_splineLibrary);
-    if (reader.ReadCadClipboard(type, polylines, msgs)) return true;
+    if (reader.ReadCadClipboard(type, polylines, msgs, drawingUnit)) return true;
     polylines.clear();  // the section takes nothing from a failed read
     return false;
 }

@@ -32,8 +32,10 @@ public:
     // Reads SystemClipboard() with a fresh CCadData and turns its copy into the polylines of
     // paste type `type` (a CadPasteType) in `polylines`; the reader's report lines are appended
     // to `msgs`. True when at least one polyline resulted; on failure `polylines` is empty and
-    // `msgs` ends with the reader's error line (such as ">>获取数据失败").
-    bool ReadCadClipboard(int type, std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs);
+    // `msgs` ends with the reader's error line (such as ">>获取数据失败"). `drawingUnit`, when
+    // given, takes the unit of the drawing copied from (CCadData::ReadCadClipboard; 0 unknown).
+    bool ReadCadClipboard(int type, std::vector<std::vector<CPntStr>>& polylines, MessageList& msgs,
+                          int* drawingUnit = nullptr);
     // A box titled "Korvane" with the error icon and the single button OK (the prompts' error box).
     void ShowErrorBox(const std::wstring& text);
 

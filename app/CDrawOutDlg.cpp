@@ -34,10 +34,8 @@ CDrawOutDlg::CDrawOutDlg(QWidget* parent) : CDataDialog(parent) {
     options->addWidget(m_sliceNumbersCheck, 1, 0);
     options->addWidget(m_pickedArcsCheck, 1, 1);
     layout->addLayout(options);
-    auto* note = new QLabel(QStringLiteral("说明：\n1、通过插件导入CAD：请在CAD端插件界面点击“导入图形”；\n"
-                                           "2、直接粘贴到CAD：请在CAD界面菜单选择“编辑”->“粘贴到原坐标。”"),
-                            this);
-    layout->addWidget(note);
+    m_note = new QLabel(NoteText(m_unitName, m_unitPasted), this);
+    layout->addWidget(m_note);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_viaPlugin);
     buttons->addWidget(m_pasteDirect);
@@ -48,6 +46,19 @@ CDrawOutDlg::CDrawOutDlg(QWidget* parent) : CDataDialog(parent) {
     connect(m_viaPlugin, &QPushButton::clicked, this, [this] { OnViaPlugin(); });
     connect(m_pasteDirect, &QPushButton::clicked, this, [this] { OnPasteDirect(); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString CDrawOutDlg::NoteText(const QString& unitName, bool unitPasted) {
+    QString text = QStringLiteral("说明：\n1、通过插件导入CAD：请在CAD端插件界面点击“导入图形”；\n"
+                                  "2、直接粘贴到CAD：请在CAD界面菜单选择“编辑”->“粘贴到原坐标。”\n"
+                                  "3、导出图形的坐标单位为") +
+                   unitName;
+    return text + (unitPasted ? QStringLiteral("，与粘贴坡面线的DXF图形相同。") : QStringLiteral("。"));
+}
+
+void CDrawOutDlg::OnInitDialog() {
+    m_note->setText(NoteText(m_unitName, m_unitPasted));
+    CDataDialog::OnInitDialog();
 }
 
 void CDrawOutDlg::DoDataExchange(CDataExchange& dx) {

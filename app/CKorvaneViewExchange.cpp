@@ -153,11 +153,12 @@ void CKorvaneView::OnDataPaste(int command) {
     // up while no snapshot is pending, and the edit itself only changes the section.
     std::vector<std::vector<CPntStr>> polylines;
     MessageList read;
+    int drawingUnit = 0;             // the unit of the drawing copied from, where it is known
     std::exception_ptr readFailure;  // out of memory: the edit ends as a change that failed
     // No paste type: nothing can be taken, and the user's copy stays on the clipboard.
     if (type != CAD_PASTE_NONE) {
         try {
-            m_document->CadReader().ReadCadClipboard(type, polylines, read);
+            m_document->CadReader().ReadCadClipboard(type, polylines, read, &drawingUnit);
         } catch (...) {
             readFailure = std::current_exception();
         }
@@ -167,7 +168,7 @@ void CKorvaneView::OnDataPaste(int command) {
             if (readFailure) std::rethrow_exception(readFailure);
             if (type == CAD_PASTE_NONE) return;
             lines = std::move(read);
-            s.ImportPolyline(type, std::move(polylines), lines);
+            s.ImportPolyline(type, std::move(polylines), lines, drawingUnit);
         });
     RefreshAfterEdit(done, PaneRefresh::Panes);
     ZoomAll();
@@ -191,6 +192,9 @@ void CKorvaneView::OnQueryDrawout() {
     dlg.m_sliceNumbers = false;
     dlg.m_pickedArcs = false;
     dlg.m_flags = 0;
+    const DrawingExportUnit unit = ExportUnitOf(m_document->m_slide);
+    dlg.m_unitName = QString::fromStdWString(unit.name);
+    dlg.m_unitPasted = unit.pasted;
     if (dlg.exec() != QDialog::Accepted) return;
     MessageList lines;
     ExportDrawing(m_document->m_slide, dlg.m_flags, lines);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <unordered_map>
@@ -105,8 +106,10 @@ void ScaleEntities(CadEntities& entities, double f) {
     }
 }
 
-// A DXF read: its unit applied, with a line saying so.
-Payload TakeDxf(DxfStatus status, const DxfDetails& d, bool file, CadEntities& entities, MessageList& msgs) {
+// A DXF read: its unit applied, with a line saying so; `unit` takes its code when it is a unit
+// of the table.
+Payload TakeDxf(DxfStatus status, const DxfDetails& d, bool file, CadEntities& entities, MessageList& msgs,
+                int& unit) {
     if (status != DxfStatus::Ok) {
         msgs.push_back((file ? CCadData::kDxfFileUnreadable : CCadData::kDxfUnreadable) + DxfReason(status, d));
         return Payload::Unreadable;
@@ -120,16 +123,18 @@ Payload TakeDxf(DxfStatus status, const DxfDetails& d, bool file, CadEntities& e
                                  : Format(CCadData::kUnitUnknown, WideFromUtf8(*d.units).c_str()));
         return Payload::Read;
     }
+    unit = *code;
     if (*metres != 1.0) {
         ScaleEntities(entities, *metres);
-        msgs.push_back(Format(CCadData::kUnitConverted, kDxfUnitNames[*code], Format(L"%.10g", *metres).c_str()));
+        msgs.push_back(Format(CCadData::kUnitConverted, DxfUnitName(*code), Format(L"%.10g", *metres).c_str()));
     }
     return Payload::Read;
 }
 
-Payload TakePayload(Clipboard& clipboard, CadEntities& entities, CadOrigins& origins, MessageList& msgs) {
+Payload TakePayload(Clipboard& clipboard, CadEntities& entities, CadOrigins& origins, MessageList& msgs, int& unit) {
     entities.clear();
     origins = {};
+    unit = 0;
     if (const std::optional<std::string> text = clipboard.Text8(); text && IsEntitiesText(*text)) {
         clipboard.Clear();
         std::vector<EntitiesTextRefusal> refused;
@@ -154,7 +159,7 @@ Payload TakePayload(Clipboard& clipboard, CadEntities& entities, CadOrigins& ori
             DxfDetails details;
             const DxfStatus status = ReadDxf(dxf, entities, &details);
             origins = std::move(details.origins);
-            return TakeDxf(status, details, false, entities, msgs);
+            return TakeDxf(status, details, false, entities, msgs, unit);
         }
     }
     if (const auto list = clipboard.Data(kUriListMime)) {
@@ -164,7 +169,7 @@ Payload TakePayload(Clipboard& clipboard, CadEntities& entities, CadOrigins& ori
             DxfDetails details;
             const DxfStatus status = ReadDxfFile(*file, entities, &details);
             origins = std::move(details.origins);
-            return TakeDxf(status, details, true, entities, msgs);
+            return TakeDxf(status, details, true, entities, msgs, unit);
         }
     }
     return Payload::None;
@@ -189,19 +194,27 @@ bool StartsWithNoCase(std::string_view t, std::string_view prefix) {
 
 }  // namespace
 
+const wchar_t* DxfUnitName(int code) {
+    if (code < 1 || static_cast<size_t>(code) >= std::size(kDxfUnitNames)) return L"";
+    return kDxfUnitNames[code];
+}
+
 CCadData::CCadData(ErrorBox errorBox, std::filesystem::path splineLibrary)
     : m_errorBox(std::move(errorBox)), m_splineLibrary(std::move(splineLibrary)) {}
 
-bool CCadData::ReadCadClipboard(int type, std::vector<CPolyline>& polylines, MessageList& msgs) {
-    return ReadCadClipboard(SystemClipboard(), type, polylines, msgs);
+bool CCadData::ReadCadClipboard(int type, std::vector<CPolyline>& polylines, MessageList& msgs, int* drawingUnit) {
+    return ReadCadClipboard(SystemClipboard(), type, polylines, msgs, drawingUnit);
 }
 
 bool CCadData::ReadCadClipboard(Clipboard& clipboard, int type, std::vector<CPolyline>& polylines,
-                                MessageList& msgs) {
+                                MessageList& msgs, int* drawingUnit) {
     polylines.clear();
     CadEntities entities;
     CadOrigins origins;
-    switch (TakePayload(clipboard, entities, origins, msgs)) {
+    int unit = 0;
+    const Payload payload = TakePayload(clipboard, entities, origins, msgs, unit);
+    if (drawingUnit) *drawingUnit = payload == Payload::Read ? unit : 0;
+    switch (payload) {
     case Payload::None:
         msgs.push_back(kNoCadData);
         return false;

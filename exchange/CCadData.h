@@ -78,6 +78,7 @@
 #include <vector>
 
 #include "exchange/CadEntities.h"
+#include "exchange/DxfWriter.h"
 #include "model/CPntStr.h"
 #include "model/PersistKit.h"
 #include "spline/Bezal.h"
@@ -97,10 +98,15 @@ public:
 
     // Reads the system clipboard (SystemClipboard()) and prepares its entities for the paste type
     // `type`. `polylines` receives the result (it is emptied first); report lines are appended to
-    // `msgs`. True when at least one polyline resulted; every point has id −1.
-    bool ReadCadClipboard(int type, std::vector<CPolyline>& polylines, MessageList& msgs);
+    // `msgs`. True when at least one polyline resulted; every point has id −1. `drawingUnit`,
+    // when given, receives the $INSUNITS code of a DXF that declares a unit of the table (its
+    // lengths converted from it: 4 millimetres; 6 metres, taken as they stand), and 0 for every
+    // other copy (an entities text, a DXF without a unit or with one no unit of the table, a copy
+    // not read): the unit of the drawing the polylines came from, where it is known.
+    bool ReadCadClipboard(int type, std::vector<CPolyline>& polylines, MessageList& msgs, int* drawingUnit = nullptr);
     // The same from `clipboard`.
-    bool ReadCadClipboard(Clipboard& clipboard, int type, std::vector<CPolyline>& polylines, MessageList& msgs);
+    bool ReadCadClipboard(Clipboard& clipboard, int type, std::vector<CPolyline>& polylines, MessageList& msgs,
+                          int* drawingUnit = nullptr);
 
     // The preparation of `entities`, read already, for the paste type: everything after the
     // clipboard, with its report lines (kUnsupportedCad and after), the listing naming each
@@ -120,7 +126,8 @@ public:
 
     // ---- the drawing export's direct road -----------------------------------------------------
     // Writes the drawing of `entitiesText` (an entities text, as EntitiesXml makes
-    // it) as DXF (exchange/DxfWriter.h, every record on the layer "Korvane") to `path`, replacing
+    // it) as DXF (exchange/DxfWriter.h, every record on the layer "Korvane", its texts
+    // `textHeight` drawing units high) to `path`, replacing
     // the file there as a whole; the folders missing above it are made, each readable by the
     // user alone, and so is a new file. Then the clipboard gets one content: the entities text as
     // its text, the DXF bytes as kDxfMime and the file as a kUriListMime list; kDrawingCopied
@@ -130,10 +137,11 @@ public:
     //   kDrawingFileFailed with the reason   a folder or the file cannot be made or written (or
     //                                        the text is no entities text)
     //   kDrawingClipboardFailed              the clipboard refuses the content (the file stays)
-    bool WriteCadClipboard(const std::filesystem::path& path, const std::string& entitiesText, MessageList& msgs);
+    bool WriteCadClipboard(const std::filesystem::path& path, const std::string& entitiesText, MessageList& msgs,
+                           double textHeight = kDxfTextHeight);
     // The same onto `clipboard`.
     bool WriteCadClipboard(Clipboard& clipboard, const std::filesystem::path& path, const std::string& entitiesText,
-                           MessageList& msgs);
+                           MessageList& msgs, double textHeight = kDxfTextHeight);
 
     // ---- the steps of the preparation ----------------------------------------------------------
 
@@ -235,6 +243,10 @@ bool SplineBeyondLibraryLimits(const CadSpline& spline);
 // the library: they come back as they stand, unsampled, for the paste's coordinate check to
 // refuse. Every object the library made is deleted before this returns.
 std::vector<CPntStr> SampleSpline(const CadSpline& spline, const SplineFactories& factories);
+
+// The name the paste's line gives the DXF unit of $INSUNITS `code` ("毫米" for 4, "米" for 6), for
+// each unit of the DXF table (DxfUnitMetres, exchange/DxfReader.h); empty for any other code.
+const wchar_t* DxfUnitName(int code);
 
 // The one local file a "text/uri-list" names, when it names exactly one (comment lines, starting
 // with '#', and blank lines aside) as a "file:" URI of this host ("file:///path",

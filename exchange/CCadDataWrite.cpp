@@ -60,12 +60,12 @@ void AnglesFromEndPoints(CadEntities& entities) {
 }  // namespace
 
 bool CCadData::WriteCadClipboard(const std::filesystem::path& path, const std::string& entitiesText,
-                                 MessageList& msgs) {
-    return WriteCadClipboard(SystemClipboard(), path, entitiesText, msgs);
+                                 MessageList& msgs, double textHeight) {
+    return WriteCadClipboard(SystemClipboard(), path, entitiesText, msgs, textHeight);
 }
 
 bool CCadData::WriteCadClipboard(Clipboard& clipboard, const std::filesystem::path& path,
-                                 const std::string& entitiesText, MessageList& msgs) {
+                                 const std::string& entitiesText, MessageList& msgs, double textHeight) {
     auto fail = [&msgs](const std::string& reason) {
         msgs.push_back(Format(kDrawingFileFailed, WideFromUtf8(reason).c_str()));
         return false;
@@ -74,7 +74,7 @@ bool CCadData::WriteCadClipboard(Clipboard& clipboard, const std::filesystem::pa
     if (ReadEntitiesText(entitiesText, entities) != EntitiesTextStatus::Ok)
         return fail("the drawing is not an entities text");
     AnglesFromEndPoints(entities);
-    const std::string dxf = WriteDxf(OnLayer(entities));
+    const std::string dxf = WriteDxf(OnLayer(entities), {}, textHeight);
 
     std::string error;
     if (!MakePrivateFolders(path.parent_path(), error)) return fail(error);

@@ -2,8 +2,11 @@
 #include "exchange/DrawingExport.h"
 
 #include <memory>
+#include <optional>
 
 #include "exchange/CCadData.h"
+#include "exchange/DxfReader.h"
+#include "exchange/DxfWriter.h"
 #include "exchange/ResultDrawing.h"
 #include "model/CMySlide.h"
 #include "platform/Archive.h"
@@ -29,10 +32,21 @@ std::string FileUriList(const std::filesystem::path& path) {
     return uri + "\r\n";
 }
 
+DrawingExportUnit ExportUnitOf(const CMySlide& slide) {
+    DrawingExportUnit unit;
+    const int code = slide.m_ground.drawingUnit;
+    if (const std::optional<double> metres = DxfUnitMetres(code)) {
+        unit.metres = *metres;
+        unit.name = DxfUnitName(code);
+        unit.pasted = true;
+    }
+    return unit;
+}
+
 void CopyDrawingToClipboard(const CMySlide& slide, int flags, MessageList& msgs) {
     CArchive ar;
     ar << int32_t(CLIP_DATA_VERSION);
-    WriteDrawing(slide.m_result, ar, flags, slide.m_convert.DataOrigin);
+    WriteDrawing(slide.m_result, ar, flags, slide.m_convert.DataOrigin, ExportUnitOf(slide).metres);
     ar.Close();
     msgs.push_back(SystemClipboard().SetData(kKorvaneDrawMime, ar.Bytes()) ? kDrawingExported
                                                                             : kDrawingClipboardFailed);
@@ -43,10 +57,11 @@ void ExportDrawing(const CMySlide& slide, int flags, MessageList& msgs) {
     if (flags & DRAWOUT_PASTE) {
         // The text is kept here: the DXF is made from it, not from whatever the clipboard
         // holds by then (an older text when this one could not be placed).
-        const std::string text = EntitiesXml(slide.m_result, flags, slide.m_convert.DataOrigin);
+        const DrawingExportUnit unit = ExportUnitOf(slide);
+        const std::string text = EntitiesXml(slide.m_result, flags, slide.m_convert.DataOrigin, unit.metres);
         if (text.empty()) return;  // no slice lines: no drawing
         CopyTextToClipboard(WideFromUtf8(text));
         auto cad = std::make_unique<CCadData>();
-        cad->WriteCadClipboard(DrawingFilePath(), text, msgs);
+        cad->WriteCadClipboard(DrawingFilePath(), text, msgs, kDxfTextHeight / unit.metres);
     }
 }

@@ -131,7 +131,8 @@ void WritePolyline(DxfOut& out, const std::string& layer, const std::vector<CadP
 
 class EntityWriter {
 public:
-    EntityWriter(DxfOut& out, const std::string& layer, Extents& box) : out_(out), layer_(layer), box_(box) {}
+    EntityWriter(DxfOut& out, const std::string& layer, double textHeight, Extents& box)
+        : out_(out), layer_(layer), textHeight_(textHeight), box_(box) {}
 
     void operator()(const CadPolyline& p) {
         if (p.points.size() < 2 || AllSameWritten(p.points)) return;
@@ -165,7 +166,7 @@ public:
     void operator()(const CadText& t) {
         EntityHead(out_, "TEXT", layer_);
         out_.Point(10, t.at.x, t.at.y);
-        out_.Number(40, kDxfTextHeight);
+        out_.Number(40, textHeight_);
         out_.Group(1, AsciiValue(t.text));
         box_.Add(t.at);
     }
@@ -173,6 +174,7 @@ public:
 private:
     DxfOut& out_;
     const std::string& layer_;
+    const double textHeight_;
     Extents& box_;
 };
 
@@ -198,7 +200,7 @@ std::vector<std::pair<std::string, int>> LayerTable(const DxfEntities& entities,
     return table;
 }
 
-void WriteTables(DxfOut& out, const std::vector<std::pair<std::string, int>>& layers) {
+void WriteTables(DxfOut& out, const std::vector<std::pair<std::string, int>>& layers, double textHeight) {
     out.Group(0, "SECTION");
     out.Group(2, "TABLES");
 
@@ -236,7 +238,7 @@ void WriteTables(DxfOut& out, const std::vector<std::pair<std::string, int>>& la
     out.Number(41, 1.0);  // width factor
     out.Number(50, 0.0);  // oblique angle
     out.Group(71, 0);
-    out.Number(42, kDxfTextHeight);
+    out.Number(42, textHeight);  // the height last used
     out.Group(3, "txt");
     out.Group(4, "");
     out.Group(0, "ENDTAB");
@@ -253,13 +255,13 @@ DxfEntities OnLayer(const CadEntities& entities, const std::wstring& layer) {
     return out;
 }
 
-std::string WriteDxf(const DxfEntities& entities, const std::vector<DxfLayer>& layers) {
+std::string WriteDxf(const DxfEntities& entities, const std::vector<DxfLayer>& layers, double textHeight) {
     // The entities first, for the extents the header needs.
     DxfOut body;
     Extents box;
     for (const DxfEntity& e : entities) {
         const std::string layer = LayerName(e.layer);
-        std::visit(EntityWriter(body, layer, box), e.entity);
+        std::visit(EntityWriter(body, layer, textHeight, box), e.entity);
     }
 
     DxfOut out;
@@ -273,7 +275,7 @@ std::string WriteDxf(const DxfEntities& entities, const std::vector<DxfLayer>& l
     out.Point3(10, box.MaxX(), box.MaxY());
     out.Group(0, "ENDSEC");
 
-    WriteTables(out, LayerTable(entities, layers));
+    WriteTables(out, LayerTable(entities, layers), textHeight);
 
     out.Group(0, "SECTION");
     out.Group(2, "ENTITIES");

@@ -18,7 +18,8 @@
 //   arc                 ARC (10/20 centre, 40 radius, 50/51 start and end angles in degrees);
 //                       the arc runs counter-clockwise from start to end, as CAD programs draw it
 //   circle              CIRCLE (10/20, 40)
-//   text                TEXT (10/20 insertion point, 40 height kDxfTextHeight, 1 the label)
+//   text                TEXT (10/20 insertion point, 40 the height, kDxfTextHeight unless
+//                       given, 1 the label)
 //   spline              R12 has no spline: a POLYLINE through its fit points, which lie on the
 //                       curve; a spline without 2 fit points is left out
 // A polyline of fewer than 2 points, a line, polyline or spline whose points are all written
@@ -38,8 +39,8 @@
 
 // The layer on which the program puts the result drawings it writes.
 inline constexpr wchar_t kKorvaneLayer[] = L"Korvane";
-// The height of a TEXT, drawing units: slice numbers and values are read at the scale of a
-// section of some tens of metres.
+// The height of a TEXT, drawing units of a drawing in metres: slice numbers and values are read
+// at the scale of a section of some tens of metres.
 inline constexpr double kDxfTextHeight = 0.5;
 
 // One record and the layer it lies on.
@@ -61,5 +62,8 @@ DxfEntities OnLayer(const CadEntities& entities, const std::wstring& layer = kKo
 // The DXF text of `entities`. The layer table holds "0" (colour 7) and "Korvane" (colour 1),
 // then every layer of `layers` not yet named, then every further layer an entity names (colour
 // 7), each once, in the order first met; `layers` may also give "0" or "Korvane" another colour.
-// An entity without a layer name lies on "0". Never throws, except std::bad_alloc.
-std::string WriteDxf(const DxfEntities& entities, const std::vector<DxfLayer>& layers = {});
+// An entity without a layer name lies on "0". Every TEXT is `textHeight` drawing units high (a
+// drawing in millimetres: kDxfTextHeight * 1000, as high as in a drawing in metres), the STYLE's
+// last height too. Never throws, except std::bad_alloc.
+std::string WriteDxf(const DxfEntities& entities, const std::vector<DxfLayer>& layers = {},
+                     double textHeight = kDxfTextHeight);

@@ -10,8 +10,17 @@
 
 namespace {
 
-CadPoint Absolute(const CPntStr& p, const CPntStr& origin) { return {p.x + origin.x, p.y + origin.y}; }
-CadPoint Absolute(double x, double y, const CPntStr& origin) { return {x + origin.x, y + origin.y}; }
+// A point relative to the data origin in the drawing's own coordinates: the origin added in
+// metres, then the whole divided by the metres of one drawing unit (the inverse of the paste's
+// conversion, which multiplied by them).
+struct DrawingPlace {
+    CPntStr origin;
+    double unitMetres = 1.0;
+
+    CadPoint operator()(double x, double y) const { return {(x + origin.x) / unitMetres, (y + origin.y) / unitMetres}; }
+    CadPoint operator()(const CPntStr& p) const { return (*this)(p.x, p.y); }
+    double Length(double metres) const { return metres / unitMetres; }
+};
 
 // The middle of the base of slice k (between slice lines k - 1 and k), relative.
 CPntStr BaseMiddle(const std::vector<CTwoPntInfo>& lines, size_t k) {
@@ -50,29 +59,28 @@ double ArcEndAngle(const CPntStr& centre, const CPntStr& p) {
     return a == 0.0 ? 0.0 : a;
 }
 
-CadEntities ResultDrawingEntities(const CResultData& result, int flags, CPntStr origin) {
+CadEntities ResultDrawingEntities(const CResultData& result, int flags, CPntStr origin, double unitMetres) {
+    const DrawingPlace place{origin, unitMetres};
     CadEntities out;
     const std::vector<CTwoPntInfo>& lines = result.sliceLines;
     if (lines.empty()) return out;
 
     if (flags & DRAWOUT_SLIPLINE) {
         CadPolyline slip;
-        for (const CTwoPntInfo& l : lines) slip.points.push_back(Absolute(l.slipPoint, origin));
+        for (const CTwoPntInfo& l : lines) slip.points.push_back(place(l.slipPoint));
         out.push_back(std::move(slip));
         const int critical = result.GetCritical();
         if (critical >= 0 && static_cast<size_t>(critical) < result.scanArcs.size()) {
             const CScanArcInfo& arc = result.scanArcs[static_cast<size_t>(critical)];
-            out.push_back(CadPolyline{{Absolute(arc.start, origin), Absolute(arc.centre, origin),
-                                       Absolute(arc.end, origin)},
-                                      false});
+            out.push_back(CadPolyline{{place(arc.start), place(arc.centre), place(arc.end)}, false});
             const double value = result.CalPurpose == PURPOSE_THRUST ? arc.force : arc.Fs;
-            out.push_back(CadText{Absolute(arc.centre, origin), Format(L"%.3f", value)});
+            out.push_back(CadText{place(arc.centre), Format(L"%.3f", value)});
         }
     }
     if (flags & DRAWOUT_SLICELINE)
         for (const CTwoPntInfo& l : lines)
             if (!IsDegenerate(l))
-                out.push_back(CadPolyline{{Absolute(l.groundPoint, origin), Absolute(l.slipPoint, origin)}, true});
+                out.push_back(CadPolyline{{place(l.groundPoint), place(l.slipPoint)}, true});
     if (flags & DRAWOUT_SLICENUM) {
         // Narrow slices (near the toe, say) have their middles closer than a number is wide: a
         // number that would cover one already written is left out; its neighbours still count.
@@ -85,17 +93,17 @@ CadEntities ResultDrawingEntities(const CResultData& result, int flags, CPntStr 
             for (const TextBox& w : written) covers = covers || box.Overlaps(w);
             if (covers) continue;
             written.push_back(box);
-            out.push_back(CadText{Absolute(at, origin), text});
+            out.push_back(CadText{place(at), text});
         }
     }
     if (flags & DRAWOUT_PICKED)
         for (const COnePointResulte& c : result.pickedCircles) {
             CadArc arc;
             const CPntStr centre(c.cx, c.cy);
-            arc.centre = Absolute(centre, origin);
-            arc.radius = std::fabs(c.cx - c.right);
-            arc.start = Absolute(c.sx, c.sy, origin);
-            arc.end = Absolute(c.ex, c.ey, origin);
+            arc.centre = place(centre);
+            arc.radius = place.Length(std::fabs(c.cx - c.right));
+            arc.start = place(c.sx, c.sy);
+            arc.end = place(c.ex, c.ey);
             arc.startAngle = ArcEndAngle(centre, CPntStr(c.sx, c.sy));
             arc.endAngle = ArcEndAngle(centre, CPntStr(c.ex, c.ey));
             arc.text = c.value;
@@ -104,10 +112,14 @@ CadEntities ResultDrawingEntities(const CResultData& result, int flags, CPntStr 
     return out;
 }
 
-void WriteDrawing(const CResultData& result, CArchive& ar, int flags, CPntStr origin) {
+void WriteDrawing(const CResultData& result, CArchive& ar, int flags, CPntStr origin, double unitMetres) {
     const std::vector<CTwoPntInfo>& sliceLines = result.sliceLines;
     const int32_t n = static_cast<int32_t>(sliceLines.size());
-    auto point = [&ar, &origin](const CPntStr& p) { ar << p.x + origin.x << p.y + origin.y; };
+    const DrawingPlace place{origin, unitMetres};
+    auto point = [&ar, &place](const CPntStr& p) {
+        const CadPoint q = place(p);
+        ar << q.x << q.y;
+    };
 
     if (flags & DRAWOUT_SLIPLINE) {
         ar << n;
@@ -143,13 +155,13 @@ void WriteDrawing(const CResultData& result, CArchive& ar, int flags, CPntStr or
     }
 }
 
-std::string EntitiesXml(const CResultData& result, int flags, CPntStr origin) {
+std::string EntitiesXml(const CResultData& result, int flags, CPntStr origin, double unitMetres) {
     if (result.sliceLines.empty()) return {};
-    return WriteEntitiesText(ResultDrawingEntities(result, flags, origin));
+    return WriteEntitiesText(ResultDrawingEntities(result, flags, origin, unitMetres));
 }
 
-bool CopyEntitiesXml(const CResultData& result, int flags, CPntStr origin) {
-    const std::string text = EntitiesXml(result, flags, origin);
+bool CopyEntitiesXml(const CResultData& result, int flags, CPntStr origin, double unitMetres) {
+    const std::string text = EntitiesXml(result, flags, origin, unitMetres);
     if (text.empty()) return false;
     return CopyTextToClipboard(WideFromUtf8(text));
 }

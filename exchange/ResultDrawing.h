@@ -16,14 +16,17 @@ inline constexpr double kArcFullTurn = 6.283185307;
 // The records of the drawing of `result` with the parts `flags` asks for (a DrawOutFlags mask),
 // every coordinate with `origin` added, in the order and forms EntitiesXml (below) describes.
 // Empty when the result has no slice lines. A critical index that names no trial leaves out the
-// critical circle's radii and value.
-CadEntities ResultDrawingEntities(const CResultData& result, int flags, CPntStr origin);
+// critical circle's radii and value. `unitMetres`, here and below: the metres in one unit of the
+// drawing written; every coordinate and radius, the origin added, is divided by it (a drawing in
+// millimetres: 0.001), angles and texts stay.
+CadEntities ResultDrawingEntities(const CResultData& result, int flags, CPntStr origin, double unitMetres = 1.0);
 
 // The direction from `centre` to `p` in radians, in [0, kArcFullTurn); 0 for p on the centre.
 double ArcEndAngle(const CPntStr& centre, const CPntStr& p);
 
 // In the three below, `flags` is a DrawOutFlags mask, `origin` the section's data origin, added to
-// every coordinate written. n is the number of slice lines of `result`.
+// every coordinate written before the division by `unitMetres`. n is the number of slice lines of
+// `result`.
 //
 // The drawing stream after its version, four blocks of a count (int32) and its records:
 //   DRAWOUT_SLIPLINE   n; the slip point (x, y) of every slice line
@@ -35,7 +38,7 @@ double ArcEndAngle(const CPntStr& centre, const CPntStr& p);
 // A block whose bit is clear is its count 0 alone. Counts are written as computed: with
 // fewer than 2 slice lines the second and third can be negative, and the reader draws nothing
 // for a count that is not positive. Throws what the archive throws.
-void WriteDrawing(const CResultData& result, CArchive& ar, int flags, CPntStr origin);
+void WriteDrawing(const CResultData& result, CArchive& ar, int flags, CPntStr origin, double unitMetres = 1.0);
 // The entities text of the drawing (exchange/CadEntities.h), empty when there are no slice
 // lines. In this order, each part with its bit:
 //   DRAWOUT_SLIPLINE   a "polyline" through the slip points; with a critical trial, a
@@ -46,11 +49,12 @@ void WriteDrawing(const CResultData& result, CArchive& ar, int flags, CPntStr or
 //                      left out
 //   DRAWOUT_SLICENUM   a "text" k at the middle of the base of slice k, k = 1 … n - 1, left
 //                      out where it would cover a number already written (each digit taken as
-//                      wide as the text height kDxfTextHeight, exchange/DxfWriter.h)
+//                      wide as a text is high in the DXF: kDxfTextHeight metres,
+//                      exchange/DxfWriter.h)
 //   DRAWOUT_PICKED     an "arc" per picked circle: centre, radius (centre to the box's right
 //                      edge), entry and exit with their angles seen from the centre in
 //                      [0, 6.283185307) radians, and the value text
-std::string EntitiesXml(const CResultData& result, int flags, CPntStr origin);
+std::string EntitiesXml(const CResultData& result, int flags, CPntStr origin, double unitMetres = 1.0);
 // Places EntitiesXml alone on the system clipboard as text (CopyTextToClipboard). True when
 // placed; with no slice lines nothing is placed and the clipboard keeps what it held.
-bool CopyEntitiesXml(const CResultData& result, int flags, CPntStr origin);
+bool CopyEntitiesXml(const CResultData& result, int flags, CPntStr origin, double unitMetres = 1.0);

@@ -91,14 +91,16 @@ bool CGroundData::ImportArchive(CArchive& ar, MessageList& msgs) {
     if (!CheckImportCoordinates(pts, msgs) || !CheckImportLinePoints(pts.size(), L"坡面线段", msgs)) return false;
     Points.clear();
     OriginPoints = std::move(pts);
+    drawingUnit = 0;
     CheckImported(L">>注意：导入的坡面线段存在“Z”型坡，已被修正", msgs);
     return true;
 }
 
-bool CGroundData::ImportPolyline(const std::vector<CPntStr>& line, MessageList& msgs) {
+bool CGroundData::ImportPolyline(const std::vector<CPntStr>& line, MessageList& msgs, int unit) {
     if (line.empty()) return false;
     Points.clear();
     OriginPoints = line;
+    drawingUnit = unit;
     CheckImported(L">>注意：导入的坡面线存在不合理的“Z”型线，已被修正", msgs);
     return true;
 }
@@ -179,20 +181,24 @@ void CGroundData::StoreSnapshot(CArchiveFile& file, uint64_t position) const {
         StorePoints(ar, OriginPoints);
         StorePoints(ar, Points);
         StorePoints(ar, OutlinePoints);
+        ar << int32_t(drawingUnit);
     });
 }
 
 // All or nothing: a record that ends early throws before any list changes.
 void CGroundData::LoadSnapshot(CArchiveFile& file, uint64_t position) {
     std::vector<CPntStr> origin, points, outline;
+    int32_t unit = 0;
     LoadSnapshotRecord(file, position, [&](CArchive& ar) {
         LoadPoints(ar, origin);
         LoadPoints(ar, points);
         LoadPoints(ar, outline);
+        unit = ar.ReadInt32();
     });
     OriginPoints = std::move(origin);
     Points = std::move(points);
     OutlinePoints = std::move(outline);
+    drawingUnit = unit;
 }
 
 void CGroundData::Draw(Graphics& g, CConvert conv) {

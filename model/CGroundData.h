@@ -28,16 +28,16 @@ public:
     // Reads the slope-surface section of the CAD plug-in's stream: int n, then n points (double
     // x, double y) in CAD coordinates. False, with nothing read beyond the count and nothing
     // changed, when the archive is not loading or n < 2. Otherwise replaces OriginPoints (ids
-    // 0 .. n-1), empties Points, reports the count and the width warnings, corrects backward
+    // 0 .. n-1), takes them in the drawing's own units (drawingUnit 0), empties Points, reports the count and the width warnings, corrects backward
     // steps and returns true. A point that is not a valid coordinate (model/PersistKit.h) refuses
     // the section: kBadCoordinateLine, false, nothing changed; so does a surface of more than
     // kMaxImportLinePoints points, with kTooManyLinePointsLine ("坡面线段"). A stream that ends
     // inside the points throws CArchiveEofException and leaves the surface as it was.
     bool ImportArchive(CArchive& ar, MessageList& msgs);
     // Takes the first pasted polyline as the surface (with the ids it carries), with the same
-    // report, warnings and corrections as ImportArchive. An empty polyline is refused: false,
-    // nothing changed, nothing reported. True otherwise.
-    bool ImportPolyline(const std::vector<CPntStr>& line, MessageList& msgs);
+    // report, warnings and corrections as ImportArchive, and `unit` as drawingUnit. An empty
+    // polyline is refused: false, nothing changed, nothing reported. True otherwise.
+    bool ImportPolyline(const std::vector<CPntStr>& line, MessageList& msgs, int unit = 0);
     // OutlinePoints from Points. For n >= 1 points (first F, last L, lowest y ymin):
     //   (F.x, F.y) id n+2, (F.x, ymin-5) id n+1, (L.x, ymin-5) id n, then Points from the last
     //   to the first with their own ids:
@@ -46,14 +46,14 @@ public:
 
     // Section "Korvane.Ground": lists "OriginPoints", "Points", "OutlinePoints" of "Point"
     // entries. A missing list element throws ptree_bad_path (the document's open
-    // fails). drawFrame and selected are not stored. A stored outline that is neither empty nor
+    // fails). drawFrame, selected and drawingUnit are not stored. A stored outline that is neither empty nor
     // of n + 3 points for the n stored Points is rebuilt from them (BuildOutline). The ring of
     // the stored surface run the other way round (as earlier versions stored it: the surface
     // first, then the bottom corners from right to left) is turned into BuildOutline's order,
     // its bottom as stored, with BuildOutline's ids. Any other outline is taken as stored.
     void ReadWriteXml(ptree& tree, bool bLoad);
-    // Undo record (UNDO_GROUND): the three lists. Loading a short record throws
-    // CArchiveException and changes nothing.
+    // Undo record (UNDO_GROUND): the three lists, then drawingUnit (int32). Loading a short
+    // record throws CArchiveException and changes nothing.
     void StoreSnapshot(CArchiveFile& file, uint64_t position) const;
     void LoadSnapshot(CArchiveFile& file, uint64_t position);
 
@@ -79,6 +79,11 @@ public:
     std::vector<CPntStr> OriginPoints;   // as entered or imported (CAD coordinates), left to right
     std::vector<CPntStr> Points;         // relative to the data origin
     std::vector<CPntStr> OutlinePoints;  // closed section outline built from Points
+    // The unit of the CAD drawing the surface was pasted from, as the DXF's $INSUNITS code (4
+    // millimetres, 6 metres, …), when the paste knew it and converted the points from it to
+    // metres; 0 when not known (entered, imported through the plug-in, pasted without a unit, or
+    // read from a document, which does not keep it). The drawing export writes in it.
+    int drawingUnit = 0;
     bool drawFrame = true;               // draw the axis frame
     int selected = -1;                   // 1: mark the vertices at the next Draw, which resets it
 

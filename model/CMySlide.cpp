@@ -9,12 +9,14 @@
 namespace {
 
 // The settings of a new section: built-in defaults, then the user's stored defaults, then the
-// method pair of the stored surface type. Built before the data sets that follow it, so that
-// the settings store sees the settings' values first.
+// method pair of the stored surface type, in a form its surface type and purpose offer (stored
+// defaults are edited by hand too; as with their other values, nothing is said). Built before
+// the data sets that follow it, so that the settings store sees the settings' values first.
 CSetting NewSectionSetting() {
     CSetting setting;
     setting.LoadRegistry();
     setting.SelectMethods();
+    setting.TakeOfferedMethods();
     return setting;
 }
 

@@ -481,7 +481,10 @@ public:
     // they were and, in place of the import and fitting lines, kImportTooLargeLine is appended;
     // soil lines whose points alone are too many are refused so before anything is re-based,
     // with kImportTooLargeAtLeastLine.
-    void ImportPolyline(int type, std::vector<std::vector<CPntStr>> polylines, MessageList& msgs);
+    // `drawingUnit`: the unit of the drawing the copy came from, as the reader found it
+    // (CCadData::ReadCadClipboard); a slope surface taken keeps it (CGroundData::drawingUnit).
+    void ImportPolyline(int type, std::vector<std::vector<CPntStr>> polylines, MessageList& msgs,
+                        int drawingUnit = 0);
 
     // Everything relative again after the slope surface changed (the data origin may have
     // moved): RebaseGround, RebaseSoilLines, RebaseWater, RebasePntLoads, RebaseDistLoads,

@@ -132,7 +132,8 @@ bool CMySlide::ImportArchive(CArchive& ar, VersionRefusal refusal) {
     return true;
 }
 
-void CMySlide::ImportPolyline(int type, std::vector<std::vector<CPntStr>> polylines, MessageList& msgs) {
+void CMySlide::ImportPolyline(int type, std::vector<std::vector<CPntStr>> polylines, MessageList& msgs,
+                              int drawingUnit) {
     // A polyline of fewer than two points is no line of the section: taken as a water table it
     // would erase the old one, as a slope surface it would re-base nothing.
     std::erase_if(polylines, [](const std::vector<CPntStr>& p) { return p.size() < 2; });
@@ -159,7 +160,7 @@ void CMySlide::ImportPolyline(int type, std::vector<std::vector<CPntStr>> polyli
     const size_t n = polylines.size();
     switch (type) {
     case CAD_PASTE_GROUND:
-        if (n >= 1 && m_ground.ImportPolyline(polylines.front(), msgs)) RebaseAll(msgs);
+        if (n >= 1 && m_ground.ImportPolyline(polylines.front(), msgs, drawingUnit)) RebaseAll(msgs);
         break;
     case CAD_PASTE_SOIL:
         if (n >= 1 && m_soil.ImportPolyline(polylines, msgs)) {

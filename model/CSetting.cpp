@@ -1,5 +1,6 @@
 #include "model/CSetting.h"
 
+#include <iterator>
 #include <type_traits>
 
 #include "model/CBaseFunc.h"
@@ -23,6 +24,30 @@ constexpr int kReadMethod = 8;
 constexpr int kReadMethodCheck = 8;
 constexpr double kReadFst = 1.3;
 static_assert(SectionLimits::kSliceNum.Has(kReadSliceNum) && SectionLimits::kFst.Has(kReadFst));
+
+// The methods by bit (CalMethod), named as the run's output lines name them.
+constexpr const wchar_t* kSettingMethodNames[] = {L"瑞典条分法", L"简化BISHOP法", L"传递系数法显式解",
+                                                  L"传递系数法隐式解", L"工程师团法", L"Spencer法",
+                                                  L"Morgenstern-Price法"};
+static_assert(std::size(kSettingMethodNames) == 7 && CSetting::kAllCheckMethods == 0x7F);
+
+// A main method by name; a code of no main method by its number.
+std::wstring SettingMainMethodName(int method) {
+    for (int bit = 0; bit < 4; ++bit)
+        if (method == 1 << bit) return kSettingMethodNames[bit];
+    return Format(L"代码%d", method);
+}
+
+// The methods of a mask, "、" between them; "无" for none.
+std::wstring SettingMethodList(int mask) {
+    std::wstring text;
+    for (int bit = 0; bit < 7; ++bit) {
+        if (!(mask & (1 << bit))) continue;
+        if (!text.empty()) text += L"、";
+        text += kSettingMethodNames[bit];
+    }
+    return text.empty() ? L"无" : text;
+}
 
 // A switch is stored as 0 or 1; any non-zero value reads as on.
 void ReadDwordSwitch(const CBaseFunc& bf, const SettingsKey& key, const wchar_t* name, bool& member) {
@@ -82,6 +107,36 @@ void CSetting::SelectMethods() {
     MethodCheck = SurfaceType != SURFACE_CIRCULAR ? NMethodCheck : CMethodCheck;
 }
 
+std::wstring CSetting::TakeOfferedMethods() {
+    const bool polyline = SurfaceType != SURFACE_CIRCULAR;
+    int& pairMain = polyline ? NMethod : CMethod;
+    int& pairChecks = polyline ? NMethodCheck : CMethodCheck;
+    if (OffersPair(SurfaceType, Purpose, Method, MethodCheck)) {
+        pairMain = Method;
+        pairChecks = MethodCheck;
+        return {};
+    }
+    const int unkept = kAllCheckMethods & ~KeptCheckMethods(SurfaceType);
+    std::wstring replaced;
+    if (OfferedMainMethod(SurfaceType, Purpose, Method) != Method)
+        replaced = L"主要计算方法（" + SettingMainMethodName(Method) + L"）";
+    if (const int checks = MethodCheck & unkept; checks != 0)
+        replaced += (replaced.empty() ? L"" : L"和") + (L"复核计算方法（" + SettingMethodList(checks) + L"）");
+    // A polyline offers the same methods for either purpose; circles offer fewer only for the
+    // residual thrust, and for the factor of safety refuse only a code of no method.
+    const wchar_t* const where = polyline                     ? L"指定折线滑面"
+                                 : Purpose == PURPOSE_THRUST ? L"计算剩余下滑力"
+                                                             : L"圆弧滑面";
+    pairMain = OfferedMainMethod(SurfaceType, Purpose, pairMain);
+    pairChecks &= ~unkept;
+    Method = pairMain;
+    MethodCheck = pairChecks;
+    // The checks named are those that run: a residual thrust checks the transfer forms alone.
+    return L">>注意：文档中的" + replaced + L"不适用于" + where + L"，已按主要计算方法（" +
+           SettingMainMethodName(Method) + L"）、复核计算方法（" +
+           SettingMethodList(MethodCheck & OfferedCheckMethods(SurfaceType, Purpose)) + L"）计算";
+}
+
 void CSetting::ReadWriteXml(ptree& tree, bool bLoad) {
     XmlScalar(tree, bLoad, "Korvane.Setting.Name", Name, kReadName);
     XmlCode(tree, bLoad, "Korvane.Setting.Purpose", Purpose, PURPOSE_FS, kCalcPurposes);
@@ -112,6 +167,11 @@ int CSetting::OfferedMainMethod(int surfaceType, int purpose, int method) {
     // A single bit of the offered mask (the mask test alone would take 3 or 12).
     if ((method & offered) == method && (method & (method - 1)) == 0 && method != 0) return method;
     return (offered & CALMETHOD_BISHOP) ? CALMETHOD_BISHOP : CALMETHOD_TRF_IMPLICIT;
+}
+
+bool CSetting::OffersPair(int surfaceType, int purpose, int method, int checks) {
+    return OfferedMainMethod(surfaceType, purpose, method) == method &&
+           (checks & kAllCheckMethods & ~KeptCheckMethods(surfaceType)) == 0;
 }
 
 int CSetting::OfferedCheckMethods(int surfaceType, int purpose) {

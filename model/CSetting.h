@@ -3,9 +3,10 @@
 // and the two switches of the transfer-coefficient solver.
 //
 // A new section starts with the built-in defaults below, then takes the user's stored defaults
-// (LoadRegistry), then the container picks the current method pair (SelectMethods). Opening a
-// document replaces every member from its "Korvane.Setting" section; undo replaces every member
-// from a snapshot. Every coded member holds a value of its set (model/KorvaneCodes.h), and Fst and
+// (LoadRegistry), then the container picks the current method pair (SelectMethods,
+// TakeOfferedMethods). Opening a document replaces every member from its "Korvane.Setting"
+// section, and the section reader then settles the methods that run (TakeOfferedMethods); undo
+// replaces every member from a snapshot. Every coded member holds a value of its set (model/KorvaneCodes.h), and Fst and
 // SliceNum lie within the settings dialog's ranges (model/SectionLimits.h): a document with
 // another value is refused when it is read, and the stored defaults keep the first code of their
 // kind, or the built-in Fst and SliceNum, in place of one. Nothing else checks ranges: the
@@ -33,8 +34,20 @@ public:
     void LoadRegistry();
     // Method and MethodCheck from the pair stored for the current SurfaceType (non-zero: the
     // polyline pair). Applied by the container after LoadRegistry and by the settings dialog on
-    // OK; reading a document, undo and the analysis use the stored pair as it stands.
+    // OK; undo and the analysis use the stored pair as it stands, and reading a document
+    // decides it with TakeOfferedMethods.
     void SelectMethods();
+    // Settles which methods run, for every road alike (the window's 计算, the runner, the
+    // report, the info tree, the settings dialog): Method and MethodCheck stay where they are a
+    // pair the surface type and purpose offer (OffersPair), as they are what the window ran and
+    // shows; otherwise the pair stored for the surface type takes their place, its main method
+    // made one that is offered (OfferedMainMethod) and its check methods stripped of those the
+    // surface type cannot check. Either way that pair of the surface type (CMethod and
+    // CMethodCheck for circles, NMethod and NMethodCheck for a polyline) is then the same as
+    // Method and MethodCheck, so SelectMethods and the settings dialog give what runs. Returns
+    // the output line saying what was replaced and what runs instead (">>注意：文档中的主要计算
+    // 方法（简化BISHOP法）…"), empty when Method and MethodCheck stayed.
+    std::wstring TakeOfferedMethods();
 
     // ---- which methods apply ----------------------------------------------------------------
     // The main methods offered for a surface type and purpose, as a CalMethod mask: all four
@@ -55,6 +68,10 @@ public:
     static int KeptCheckMethods(int surfaceType);
     // Every check-method bit.
     static constexpr int kAllCheckMethods = 0x7F;
+    // Whether the surface type and purpose offer `method` as the main method and every method
+    // of `checks` as a check (KeptCheckMethods). Bits beyond kAllCheckMethods stand for no
+    // method: nothing runs or shows them, and they are not judged.
+    static bool OffersPair(int surfaceType, int purpose, int method, int checks);
 
     // Missing keys take their read defaults. A value that is no number, a code outside its set,
     // or an Fst or SliceNum outside the settings dialog's range (model/SectionLimits.h) throws

@@ -248,9 +248,19 @@ SectionReadResult ReadTree(ptree& tree, CMySlide& slide) {
         displayState = DISP_CALC;
         calculateState = CALC_NONE;
     }
+    MessageList notes;
+    const int storedMethod = slide.m_setting.Method;
+    if (std::wstring line = slide.m_setting.TakeOfferedMethods(); !line.empty()) {
+        // Results that the stored main method left are not what the method now in force gives.
+        if (slide.m_setting.Method != storedMethod && calculateState == CALC_DONE) {
+            line += kMethodResultsNotTaken;
+            displayState = DISP_CALC;
+            calculateState = CALC_NONE;
+        }
+        notes.push_back(std::move(line));
+    }
     slide.m_displayState = displayState;
     slide.m_result.Status = calculateState;
-    MessageList notes;
     slide.m_soil.ClampToDialogLimits(notes);
     slide.m_anchor.ClampToDialogLimits(notes);
     slide.m_surface.ClampToDialogLimits(notes);

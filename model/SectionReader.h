@@ -37,7 +37,12 @@
 //     Korvane/Setting/SliceNum is given twice;
 //  5. an older version opens in the input state, not calculated, and kLowVersionLine (with the
 //     version's two digits, 32 giving 3.2) is appended to the output lines;
-//  6. values beyond a dialog's clamp are taken at its limit, each with its line: friction angles
+//  6. the methods that run are settled (CSetting::TakeOfferedMethods): a stored main and check
+//     method pair that the surface type and purpose do not offer gives way to the pair stored
+//     for the surface type, with its line; when that changes the main method of a calculated
+//     section, its results (left by the other method) are not taken: it opens in the input
+//     state, not calculated, and kMethodResultsNotTaken ends the line;
+//  7. values beyond a dialog's clamp are taken at its limit, each with its line: friction angles
 //     (CSoilData::ClampToDialogLimits), the anchors' normal-force factors (CAnchorData), negative
 //     load values (CPntLoadData, CDistLoadData) and the search numbers (CSurfaceData): the section
 //     opens, and the user can mend it.
@@ -161,5 +166,8 @@ SectionReadResult SectionOutOfMemory();
 
 // The refusal of a newer version, as the program has always worded it.
 inline constexpr char kNewerVersionText[] = "错误！较高版本文件";
+// What ends the methods' line (rule 6) when the results of a calculated section are set aside.
+inline constexpr const wchar_t* kMethodResultsNotTaken = L"；文档中的计算结果未读取，请重新计算。";
+
 // The output line of an older version: its major and minor digit.
 inline constexpr const wchar_t* kLowVersionLine = L">>打开的是%d.%d低版本文件，不导入计算结果，请重新计算。";

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileDialog>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <sys/wait.h>
 
@@ -49,6 +51,7 @@
 #include "app/CListCtrlMLine.h"
 #include "app/COutputWnd.h"
 #include "app/CSectionFrameDoc.h"
+#include "app/CSettingDlg.h"
 #include "app/CWindowsDlg.h"
 #include "app/CommandTable.h"
 #include "platform/QtGraphics.h"
@@ -1847,14 +1850,22 @@ QStringList RunLinesWithoutTimes(const QStringList& pane, qsizetype before) {
     return lines;
 }
 
-// The runner beside the program, on `path`: exit status and standard output.
-std::pair<int, QString> RunTheRunner(const QString& path) {
+// The runner beside the program, on `path`: exit status and standard output; its standard error
+// into `err` when given.
+std::pair<int, QString> RunTheRunner(const QString& path, QString* err = nullptr) {
     const TempFolder io("korvane-calc-io");
     const std::string runner = QFileInfo(QStringLiteral(KORVANE_PROGRAM)).absolutePath().toStdString() + "/korvane-calc";
-    const std::string command = "'" + runner + "' '" + path.toStdString() + "' >'" + (io / "out").string() + "' 2>/dev/null";
+    const std::string errors = err ? "'" + (io / "err").string() + "'" : std::string("/dev/null");
+    const std::string command =
+        "'" + runner + "' '" + path.toStdString() + "' >'" + (io / "out").string() + "' 2>" + errors;
     const int raw = std::system(command.c_str());
     QFile out(QString::fromStdString((io / "out").string()));
     EXPECT_TRUE(out.open(QIODevice::ReadOnly));
+    if (err) {
+        QFile errFile(QString::fromStdString((io / "err").string()));
+        EXPECT_TRUE(errFile.open(QIODevice::ReadOnly));
+        *err = QString::fromUtf8(errFile.readAll());
+    }
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, QString::fromUtf8(out.readAll())};
 }
 
@@ -1978,4 +1989,112 @@ TEST_F(CalcViewTest, EarlierVersionDocumentGivesTheRunnersFactor) {
     EXPECT_EQ(runner, lines);
     const double fs = r.scanArcs.at(static_cast<size_t>(r.GetCritical())).Fs;
     EXPECT_TRUE(criticalLine.endsWith(QString::asprintf("Fs=%.4f", fs))) << criticalLine.toStdString();
+}
+
+// A document whose stored main method is not its surface type's own: the window's 计算 and the
+// runner run the same methods and print the same lines, down to the critical surface. Where the
+// stored pair is one the section offers (the homogeneous sample with the Swedish method, which
+// the window has always run) both run it and nothing is said; where it is not (simplified Bishop
+// on a polyline, as in a document of pasted crossings, or for a residual thrust) both run the
+// surface type's pair and say so when the document is read, in the output pane and on the
+// runner's standard error. The info tree, the 工程设置 dialog and the 计算书 name the method
+// that runs.
+TEST_F(CalcViewTest, WindowAndRunnerRunTheSameMethods) {
+    struct Case {
+        const char* name;
+        const char* example;
+        std::vector<std::pair<std::string, std::string>> changes;
+        const char* note;      // the reading's line; null: none
+        const char* mainLine;  // the start of the main method's result line
+        const char* tree;      // the info tree's method item
+        const char* dialog;    // 工程设置's main method
+        const char* report;    // the 计算书's method line
+    };
+    const Case cases[] = {
+        {"homogeneous slope, Swedish stored", "homogeneous_slope.kvan", {{"<Method>2</Method>", "<Method>1</Method>"}},
+         nullptr, ">>瑞典条分法，稳定系数Fs=", "计算：瑞典条分法", "瑞典条分法", "计算方法：瑞典条分法"},
+        {"polyline, Bishop stored",
+         "weak_layer_polyline.kvan",
+         {{"<Method>8</Method>", "<Method>2</Method>"}, {"<MethodCheck>116</MethodCheck>", "<MethodCheck>113</MethodCheck>"}},
+         ">>注意：文档中的主要计算方法（简化BISHOP法）和复核计算方法（瑞典条分法）不适用于指定折线滑面，"
+         "已按主要计算方法（传递系数法隐式解）、复核计算方法（传递系数法显式解、工程师团法、Spencer法、"
+         "Morgenstern-Price法）计算",
+         ">>传递系数法隐式解，稳定系数Fs=", "计算：传递系数法R/K隐式解", "传递系数法(R/K隐式)",
+         "计算方法：传递系数法(R/K隐式)"},
+        {"homogeneous slope, residual thrust with Bishop stored", "homogeneous_slope.kvan",
+         {{"<Purpose>0</Purpose>", "<Purpose>1</Purpose>"}},
+         ">>注意：文档中的主要计算方法（简化BISHOP法）不适用于计算剩余下滑力，"
+         "已按主要计算方法（传递系数法隐式解）、复核计算方法（无）计算",
+         ">>传递系数法隐式解，剩余下滑力F=", "计算：传递系数法R/K隐式解", "传递系数法(R/K隐式)",
+         "计算方法：传递系数法(R/K隐式)"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = ChangedExample(documents.Path(), c.example, QStringLiteral("method%1.kvan").arg(++n), c.changes);
+        OpenPath(path);
+        if (HasFatalFailure()) return;
+        const QString note = c.note ? QString::fromUtf8(c.note) : QString();
+        if (c.note)
+            EXPECT_TRUE(OutputLines().contains(note)) << OutputLines().join('\n').toStdString();
+        else
+            EXPECT_TRUE(OutputLines().filter(QStringLiteral("计算方法")).isEmpty()) << OutputLines().join('\n').toStdString();
+
+        // Before the run: what the tree and the settings dialog show.
+        const QList<QTreeWidgetItem*> items =
+            Frame().InfoView()->Tree()->findItems(QStringLiteral("计算："), Qt::MatchStartsWith | Qt::MatchRecursive);
+        ASSERT_EQ(items.size(), 1);
+        EXPECT_EQ(items[0]->text(0), QString::fromUtf8(c.tree));
+        QString shown;
+        {
+            auto answer = AnswerNextModal<CSettingDlg>([&shown](CSettingDlg* dlg) {
+                shown = dlg->m_methodList->currentText();
+                dlg->reject();
+            });
+            ASSERT_TRUE(Frame().ExecuteCommand(ID_SET_PROJ));
+            Settle();
+        }
+        EXPECT_EQ(shown, QString::fromUtf8(c.dialog));
+
+        const qsizetype before = OutputLines().size();
+        ASSERT_TRUE(Frame().ExecuteCommand(ID_ANALYSE_CALC));
+        ASSERT_TRUE(WaitForTheEnd());
+        const CMySlide& s = doc->m_slide;
+        ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
+        const QStringList lines = RunLinesWithoutTimes(OutputLines(), before);
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_FALSE(lines.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(QString::fromUtf8(c.mainLine)))).isEmpty())
+            << lines.join('\n').toStdString();
+
+        QString err;
+        const auto [status, out] = RunTheRunner(path, &err);
+        ASSERT_EQ(status, 0) << out.toStdString();
+        EXPECT_EQ(err, c.note ? QStringLiteral("korvane-calc: ") + path + QStringLiteral(": ") + note + '\n' : QString());
+        QStringList runner = out.split('\n');
+        const qsizetype critical = runner.indexOf(QRegularExpression(QStringLiteral("critical (circle|surface): .*")));
+        ASSERT_GE(critical, 0) << out.toStdString();
+        const QString criticalLine = runner[critical];
+        runner = runner.mid(0, critical);
+        for (QString& line : runner) line.remove(QRegularExpression(QStringLiteral("耗时[0-9.]+秒。")));
+        EXPECT_EQ(runner, lines);
+        // The same critical surface: the window's as the runner prints it.
+        const bool thrust = s.m_setting.Purpose == PURPOSE_THRUST;
+        const CRunOutcome o = s.m_result.Outcome(s.m_setting.SurfaceType, s.m_setting.Purpose);
+        QString value = thrust ? QString::asprintf("F=%.4f kN/m (Fs=%.4f)", o.F, o.Fs) : QString::asprintf("Fs=%.4f", o.Fs);
+        if (s.m_setting.SurfaceType == SURFACE_CIRCULAR) {
+            ASSERT_TRUE(o.HasCriticalArc());
+            const CPntStr& origin = s.m_convert.DataOrigin;
+            EXPECT_TRUE(criticalLine.startsWith(QString::asprintf("critical circle: centre (%.3f, %.3f), radius %.3f",
+                                                                  o.arc.centre.x + origin.x, o.arc.centre.y + origin.y,
+                                                                  o.arc.r)))
+                << criticalLine.toStdString();
+        }
+        EXPECT_TRUE(criticalLine.endsWith(value)) << criticalLine.toStdString();
+
+        const QString report = QString::fromStdString((documents / ("method" + std::to_string(n) + ".xls")).string());
+        ASSERT_EQ(doc->WriteReportFile(report), QString());
+        QFile written(report);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(QString::fromUtf8(written.readAll()).contains(QString::fromUtf8(c.report)));
+    }
 }

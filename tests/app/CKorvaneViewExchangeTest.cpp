@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QPrinter>
 #include <QRadioButton>
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
@@ -37,11 +39,15 @@
 #include "app/CommandTable.h"
 #include "cadplugin/CDocData.h"
 #include "cadplugin/CDocDataManager.h"
+#include "cadplugin/CEntityMaker.h"
 #include "cadplugin/CMemoryHost.h"
 #include "cadplugin/DataItemCode.h"
 #include "exchange/CCalcReport.h"
+#include "exchange/CadEntities.h"
 #include "exchange/DrawingExport.h"
+#include "exchange/DxfReader.h"
 #include "exchange/LizhengExport.h"
+#include "platform/Archive.h"
 #include "platform/ClipboardFormats.h"
 #include "platform/QtClipboard.h"
 #include "platform/Text.h"
@@ -62,10 +68,13 @@ struct DxfCircle {
     double x, y, r;
 };
 
-// An ASCII DXF of lightweight polylines and circles in model space.
-std::string Dxf(const std::vector<std::vector<CPntStr>>& polylines, const std::vector<DxfCircle>& circles = {}) {
-    std::string s = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n  0\r\nENDSEC\r\n"
-                    "  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
+// An ASCII DXF of lightweight polylines and circles in model space; `insunits`, when not
+// negative, declares the drawing's unit ($INSUNITS: 4 millimetres).
+std::string Dxf(const std::vector<std::vector<CPntStr>>& polylines, const std::vector<DxfCircle>& circles = {},
+                int insunits = -1) {
+    std::string s = "  0\r\nSECTION\r\n  2\r\nHEADER\r\n  9\r\n$ACADVER\r\n  1\r\nAC1015\r\n";
+    if (insunits >= 0) s += FormatA("  9\r\n$INSUNITS\r\n 70\r\n%d\r\n", insunits);
+    s += "  0\r\nENDSEC\r\n  0\r\nSECTION\r\n  2\r\nENTITIES\r\n";
     for (const auto& line : polylines) {
         s += "  0\r\nLWPOLYLINE\r\n  8\r\n0\r\n 90\r\n" + std::to_string(line.size()) + "\r\n 70\r\n0\r\n";
         for (const CPntStr& p : line) s += FormatA(" 10\r\n%.3f\r\n 20\r\n%.3f\r\n", p.x, p.y);
@@ -152,12 +161,13 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     }
 
-    // A new tab with the exchange section, `setUp` applied: it becomes the active view. Without
-    // `recording` the document asks through the real boxes and dialogs.
-    void OpenSection(const std::function<void(CMySlide&)>& setUp = {}, bool recording = false) {
+    // A new tab with the exchange section (`empty`: a new document's empty section), `setUp`
+    // applied: it becomes the active view. Without `recording` the document asks through the
+    // real boxes and dialogs.
+    void OpenSection(const std::function<void(CMySlide&)>& setUp = {}, bool recording = false, bool empty = false) {
         auto owned = std::make_unique<CKorvaneDoc>(recording ? &prompts : nullptr);
         doc = owned.get();
-        FillExchangeSection(doc->m_slide);
+        if (!empty) FillExchangeSection(doc->m_slide);
         if (setUp) setUp(doc->m_slide);
         view = new CKorvaneView(doc, &printer);
         frame.AddDocumentWindow(std::make_unique<CSectionFrameDoc>(std::move(owned), nullptr), view);
@@ -717,6 +727,116 @@ TEST_F(ViewExchangeTest, DrawingExportTakesTheDialogsFlags) {
     }
     EXPECT_FALSE(doc->IsModified());
     EXPECT_EQ(Slide().m_result.Status.load(), CALC_DONE);
+}
+
+// A section pasted from a drawing in millimetres, far from the drawing's origin as survey
+// drawings are (x 500,000,000 mm), calculated and exported back: the dialog names the unit, and
+// both roads carry the drawing's own coordinates, so that the result lands on the slope where the
+// user pastes it at the original coordinates, at the drawing's scale. A section whose surface came
+// without a unit exports metres, and its dialog says so.
+TEST_F(ViewExchangeTest, ASectionPastedInMillimetresGoesBackInMillimetresAtItsPlace) {
+    OpenSection({}, false, true);
+    // The slope of the small section, 60 m by 20 m, in millimetres; a given slip circle of 30 m.
+    constexpr double x0 = 500000000.0, y0 = 300000000.0;
+    CopyDxf(Dxf({Points({{x0, y0 + 20000}, {x0 + 20000, y0 + 20000}, {x0 + 40000, y0}, {x0 + 60000, y0}})}, {}, 4));
+    EXPECT_FALSE(RunAnsweringBox(ID_DATA_ADDGROUND).shown);
+    CopyDxf(Dxf({}, {{x0 + 45000, y0 + 35000, 30000}}, 4));
+    EXPECT_FALSE(RunAnsweringBox(ID_DATA_ADDCIRCLE).shown);
+    CMySlide& s = Slide();
+    ASSERT_EQ(s.m_ground.OriginPoints.size(), 4u);
+    EXPECT_EQ(s.m_ground.OriginPoints[0].x, 500000.0);  // metres in the section
+    EXPECT_EQ(s.m_ground.drawingUnit, 4);
+    const MessageList pasted = s.m_messages.Copy();
+    EXPECT_EQ(std::count(pasted.begin(), pasted.end(), L">>DXF图形单位为毫米，已换算为米（×0.001）"), 2);
+
+    ASSERT_TRUE(frame.ExecuteCommand(ID_ANALYSE_CALC));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !view->IsWorkerActive(); }, 60000));
+    Settle();
+    ASSERT_EQ(s.m_result.Status.load(), CALC_DONE) << Utf8FromWide(s.m_messages.Copy().back());
+    ASSERT_TRUE(frame.ExecuteCommand(ID_QUERY_STATUS));
+    Settle();
+    ASSERT_EQ(s.m_displayState, DISP_QUERY);
+
+    // The slip points where the drawing has them: relative, plus the data origin, in millimetres.
+    const CPntStr origin = s.m_convert.DataOrigin;
+    std::vector<CadPoint> expected;
+    for (const CTwoPntInfo& l : s.m_result.sliceLines)
+        expected.push_back({(l.slipPoint.x + origin.x) * 1000.0, (l.slipPoint.y + origin.y) * 1000.0});
+    ASSERT_GE(expected.size(), 3u);
+    // The entities text and the DXF give six decimals of a millimetre; the section holds its
+    // relative points to a micrometre.
+    auto expectSlipLine = [&](const std::vector<CadPoint>& got) {
+        ASSERT_EQ(got.size(), expected.size());
+        for (size_t k = 0; k < got.size(); ++k) {
+            SCOPED_TRACE(k);
+            EXPECT_NEAR(got[k].x, expected[k].x, 1e-3);
+            EXPECT_NEAR(got[k].y, expected[k].y, 1e-3);
+            EXPECT_GE(got[k].x, x0);  // on the slope, as the drawing places it
+            EXPECT_LE(got[k].x, x0 + 60000);
+            EXPECT_LE(got[k].y, y0 + 20000);
+        }
+    };
+
+    QString note;
+    {
+        auto answer = AnswerNextModal<CDrawOutDlg>([&note](CDrawOutDlg* d) {
+            note = d->m_note->text();
+            QTest::keyClick(d, Qt::Key_Return);
+        });
+        ASSERT_TRUE(frame.ExecuteCommand(ID_QUERY_DRAWOUT));
+        Settle();
+    }
+    EXPECT_TRUE(note.endsWith(QStringLiteral("3、导出图形的坐标单位为毫米，与粘贴坡面线的DXF图形相同。"))) << note.toStdString();
+    CadEntities text, dxf;
+    ASSERT_EQ(ReadEntitiesText(Utf8FromWide(SystemClipboard().UnicodeText().value_or(L"")), text), EntitiesTextStatus::Ok);
+    const std::optional<std::vector<std::uint8_t>> dxfBytes = SystemClipboard().Data(kDxfMime);
+    ASSERT_TRUE(dxfBytes);
+    const std::string dxfText(dxfBytes->begin(), dxfBytes->end());
+    ASSERT_EQ(ReadDxf(dxfText, dxf), DxfStatus::Ok);
+    for (const CadEntities* read : {&text, &dxf}) {
+        SCOPED_TRACE(read == &text ? "entities text" : "DXF");
+        ASSERT_GE(read->size(), 2u);
+        expectSlipLine(std::get<CadPolyline>((*read)[0]).points);
+        // The critical circle's radii: from its entry to the pasted centre and on to its exit.
+        const std::vector<CadPoint>& radii = std::get<CadPolyline>((*read)[1]).points;
+        ASSERT_EQ(radii.size(), 3u);
+        EXPECT_NEAR(radii[1].x, x0 + 45000, 1e-3);
+        EXPECT_NEAR(radii[1].y, y0 + 35000, 1e-3);
+        EXPECT_NEAR(std::hypot(radii[0].x - radii[1].x, radii[0].y - radii[1].y), 30000.0, 1e-3);
+    }
+    // Its value half a metre high, as in a drawing in metres.
+    EXPECT_NE(dxfText.find("TEXT\n  8\nKorvane\n 62\n256\n 10\n"), std::string::npos);
+    EXPECT_NE(dxfText.find(" 40\n500.000000\n"), std::string::npos);
+
+    // The plug-in's stream, read as its 导入图形 reads it.
+    {
+        auto answer = AnswerNextModal<CDrawOutDlg>([](CDrawOutDlg* d) { QTest::mouseClick(d->m_viaPlugin, Qt::LeftButton); });
+        ASSERT_TRUE(frame.ExecuteCommand(ID_QUERY_DRAWOUT));
+        Settle();
+    }
+    const std::optional<std::vector<std::uint8_t>> stream = SystemClipboard().Data(kKorvaneDrawMime);
+    ASSERT_TRUE(stream);
+    CArchive ar(*stream);
+    int32_t version = 0;
+    ar >> version;
+    const harvil::ResultDrawing drawing = harvil::CEntityMaker::ReadStream(ar);
+    std::vector<CadPoint> streamed;
+    for (const harvil::CPntStr& p : drawing.slipLine) streamed.push_back({p.x, p.y});
+    expectSlipLine(streamed);
+
+    // A section whose surface came in metres without a unit: the dialog says metres.
+    OpenSection([](CMySlide& m) { FillFinishedRun(m.m_result); });
+    Slide().m_displayState = DISP_QUERY;
+    note.clear();
+    {
+        auto answer = AnswerNextModal<CDrawOutDlg>([&note](CDrawOutDlg* d) {
+            note = d->m_note->text();
+            ClickButton(*d, QStringLiteral("取消"));
+        });
+        ASSERT_TRUE(frame.ExecuteCommand(ID_QUERY_DRAWOUT));
+        Settle();
+    }
+    EXPECT_TRUE(note.endsWith(QStringLiteral("3、导出图形的坐标单位为米。"))) << note.toStdString();
 }
 
 TEST(DefaultExportName, CutsTheExtensionOfTheFileNameOnly) {

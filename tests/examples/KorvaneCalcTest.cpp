@@ -364,7 +364,12 @@ TEST(KorvaneCalc, MainMethodsFollowTheSectionsRules) {
                 EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
             } else {
                 EXPECT_NE(r.status, 2) << r.err;
-                EXPECT_EQ(r.err, "");
+                // The circle sample stores simplified Bishop, which gives no residual thrust: the
+                // reading says which method it takes instead, and --method then replaces that.
+                if (circle && c.purpose == PURPOSE_THRUST)
+                    EXPECT_NE(r.err.find("不适用于计算剩余下滑力"), std::string::npos) << r.err;
+                else
+                    EXPECT_EQ(r.err, "");
                 EXPECT_NE(r.out.find("trials evaluated: "), std::string::npos) << r.out;
                 ranOne = true;
             }

@@ -610,7 +610,8 @@ TEST(CCadData, UnreadableNumbersOfAnEntitiesTextRefuseTheirElement) {
 // factor; one in metres, or without $INSUNITS, as it stands; any other value is read as metres
 // with a line that says so. The section is 60 m wide, drawn in each unit: its numbers in the file
 // are the metres divided by the unit's length, as its definition gives it. The circle's radius
-// is a length too.
+// is a length too. The reader tells the unit it converted from (metres declared too), for the
+// drawing export to go back in it; 0 where it knows none.
 TEST(CCadData, DeclaredDrawingUnitsBecomeMetres) {
     const auto converted = [](const wchar_t* name, const wchar_t* factor) {
         return MessageList{std::wstring(L">>DXF图形单位为") + name + L"，已换算为米（×" + factor + L"）"};
@@ -685,6 +686,8 @@ TEST(CCadData, DeclaredDrawingUnitsBecomeMetres) {
         EXPECT_NEAR(p[2].x, 60.0, 60.0 * 1e-12);
         EXPECT_NEAR(p[0].y, 5.0, 5.0 * 1e-12);
         EXPECT_EQ(r.msgs, c.msgs);
+        const bool declared = c.metres != 1.0 || (c.units && std::string(c.units) == "6");
+        EXPECT_EQ(r.drawingUnit, declared ? std::stoi(c.units) : 0);
 
         MemoryClipboard circle;
         circle.SetData(kDxfMime, Bytes(dxf));
@@ -692,6 +695,11 @@ TEST(CCadData, DeclaredDrawingUnitsBecomeMetres) {
         ASSERT_TRUE(a.ok);
         EXPECT_EQ(Show(a.polylines), std::vector<std::string>{"30 40, 25 0"});
     }
+    // An entities text carries no unit.
+    const PasteResult text =
+        PasteText(Entities("<polyline><Point x=\"0\" y=\"5\"/><Point x=\"60\" y=\"0\"/></polyline>"), CAD_PASTE_GROUND);
+    ASSERT_TRUE(text.ok);
+    EXPECT_EQ(text.drawingUnit, 0);
 }
 
 // What no section can use is refused before the model sees it: a line of more points than the

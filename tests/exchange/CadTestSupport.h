@@ -97,13 +97,14 @@ struct PasteResult {
     MessageList msgs;                 // the paste's lines but the listing
     MessageList listing;              // what it took and left out (CCadData::kTakenPrefix, kLeftOutPrefix)
     std::vector<std::wstring> boxes;  // the error boxes shown
+    int drawingUnit = -1;             // the unit of the drawing copied from, as the reader gave it
 };
 
 inline PasteResult Paste(Clipboard& clipboard, int type, const std::filesystem::path& bezal = kBezal) {
     PasteResult r;
     CCadData reader([&r](const std::wstring& text) { r.boxes.push_back(text); }, bezal);
     MessageList all;
-    r.ok = reader.ReadCadClipboard(clipboard, type, r.polylines, all);
+    r.ok = reader.ReadCadClipboard(clipboard, type, r.polylines, all, &r.drawingUnit);
     for (const std::wstring& line : all) {
         const bool listed = line.starts_with(CCadData::kTakenPrefix) || line.starts_with(CCadData::kLeftOutPrefix);
         (listed ? r.listing : r.msgs).push_back(line);

@@ -244,4 +244,71 @@ TEST_F(DrawingExport, BothRoadsRunAndNothingWithoutSliceLines) {
     EXPECT_FALSE(std::filesystem::exists(dir_ / "cache"));
 }
 
+// A section whose slope surface was pasted from a DXF that declared its unit goes back in that
+// unit on both roads, at the drawing's place (the data origin added before the division), its
+// texts as high in the drawing as half a metre; without a known unit the section's metres go
+// out as they stand. A document does not keep the unit: read back, the section exports metres.
+TEST_F(DrawingExport, TheDrawingGoesBackInTheUnitItsSurfaceWasPastedFrom) {
+    struct Case {
+        const char* name;
+        int drawingUnit;      // CGroundData::drawingUnit
+        double metres;        // one unit written, in metres
+        const wchar_t* unit;  // as ExportUnitOf names it
+        bool pasted;
+    };
+    const Case cases[] = {
+        {"not known", 0, 1.0, L"米", false},          {"millimetres", 4, 0.001, L"毫米", true},
+        {"inches", 1, 0.0254, L"英寸", true},        {"metres declared", 6, 1.0, L"米", true},
+        {"a code of no unit", 99, 1.0, L"米", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        slide_.m_ground.drawingUnit = c.drawingUnit;
+        const DrawingExportUnit unit = ExportUnitOf(slide_);
+        EXPECT_EQ(unit.metres, c.metres);
+        EXPECT_EQ(unit.name, c.unit);
+        EXPECT_EQ(unit.pasted, c.pasted);
+        // By hand: the slip line starts at (0, 14) relative, (500, 114) m in the drawing; the
+        // critical circle's radius is 10 m. Six decimals of the drawing's unit in the DXF.
+        const CadPoint first{500.0 / c.metres, 114.0 / c.metres};
+        const double radius = 10.0 / c.metres;
+
+        Export(DRAWOUT_VIAPLUGIN | kEveryPart);
+        CArchive in(*installed_.Data(kKorvaneDrawMime));
+        int32_t version = 0, n = 0;
+        double x = 0, y = 0;
+        in >> version >> n >> x >> y;
+        EXPECT_EQ(n, 5);
+        EXPECT_DOUBLE_EQ(x, first.x);
+        EXPECT_DOUBLE_EQ(y, first.y);
+
+        Export(DRAWOUT_PASTE | kEveryPart);
+        CadEntities text, dxf;
+        ASSERT_EQ(ReadEntitiesText(Utf8FromWide(installed_.UnicodeText().value_or(L"")), text), EntitiesTextStatus::Ok);
+        ASSERT_EQ(ReadDxf(ReadBytes(File()), dxf), DxfStatus::Ok);
+        for (const CadEntities* read : {&text, &dxf}) {
+            SCOPED_TRACE(read == &text ? "entities text" : "DXF");
+            ASSERT_EQ(read->size(), read == &text ? 11u : 6u);  // the DXF reader takes no texts
+            const CadPoint slip = std::get<CadPolyline>(read->front()).points.front();
+            EXPECT_NEAR(slip.x, first.x, 1e-6);
+            EXPECT_NEAR(slip.y, first.y, 1e-6);
+            const auto& arc = std::get<CadArc>(read->back());
+            EXPECT_NEAR(arc.radius, radius, 1e-6);
+            EXPECT_NEAR(arc.centre.x, 508.0 / c.metres, 1e-6);
+        }
+        const std::string height = FormatA(" 40\n%f\n  1\n1.300\n", 0.5 / c.metres);  // the Fs text
+        EXPECT_NE(ReadBytes(File()).find(height), std::string::npos) << height;
+    }
+
+    // Read back from its document text, the section no longer knows the unit.
+    slide_.m_ground.drawingUnit = 4;
+    ptree tree;
+    slide_.ReadWriteXml(tree, false);
+    CMySlide reopened;
+    reopened.ReadWriteXml(tree, true);
+    EXPECT_EQ(reopened.m_ground.drawingUnit, 0);
+    EXPECT_FALSE(ExportUnitOf(reopened).pasted);
+    EXPECT_EQ(ExportUnitOf(reopened).metres, 1.0);
+}
+
 }  // namespace

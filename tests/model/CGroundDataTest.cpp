@@ -307,10 +307,11 @@ TEST(CGroundData, SnapshotRoundTrip) {
     CArchiveFile file;
     ASSERT_TRUE(file.CreateTemporary());
     CGroundData a = Sample();
+    a.drawingUnit = 4;  // pasted from a drawing in millimetres
     const uint64_t pos = 88;
     a.StoreSnapshot(file, pos);
-    // Three counts and 3 + 3 + 6 points of 20 bytes.
-    EXPECT_EQ(file.GetPosition(), pos + 3 * 4 + 12 * 20);
+    // Three counts and 3 + 3 + 6 points of 20 bytes, then the drawing's unit.
+    EXPECT_EQ(file.GetPosition(), pos + 3 * 4 + 12 * 20 + 4);
 
     CGroundData b;
     b.Points = Pts("5 5, 6 6, 7 7, 8 8, 9 9", true);
@@ -320,6 +321,7 @@ TEST(CGroundData, SnapshotRoundTrip) {
     ExpectSamePoints(b.OriginPoints, a.OriginPoints);
     ExpectSamePoints(b.Points, a.Points);  // exact: 0.0000004 survives a snapshot
     ExpectSamePoints(b.OutlinePoints, a.OutlinePoints);
+    EXPECT_EQ(b.drawingUnit, 4);  // an undone paste takes its unit with it
     EXPECT_FALSE(b.drawFrame);  // not part of the record
     EXPECT_EQ(b.selected, 1);
 

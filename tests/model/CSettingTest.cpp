@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "model/CMySlide.h"
 #include "model/CSeismicData.h"
 #include "model/CSetting.h"
 #include "platform/SettingsStore.h"
@@ -643,4 +644,107 @@ TEST(CSetting, MethodRules) {
         for (int odd : {0, int(CALMETHOD_CORPS), method_rules::kTransfer, -1})
             EXPECT_EQ(CSetting::OfferedMainMethod(c.surfaceType, c.purpose, odd), fallback) << odd;
     }
+}
+
+// The methods a read document runs: its Method and MethodCheck where the surface type and
+// purpose offer them (the window has always run them), the surface type's own pair in its
+// offered form otherwise, with a line naming what was replaced and what runs. Either way the
+// surface type's pair ends equal to what runs, so the settings dialog and SelectMethods give
+// the same; the other surface type's pair is never touched. Expected values from the table
+// worked out from the methods themselves (tests/MethodRuleCases.h).
+TEST(CSetting, TakeOfferedMethodsSettlesWhatEveryRoadRuns) {
+    using namespace method_rules;
+    struct Case {
+        const char* name;
+        int surfaceType, purpose;
+        int method, checks;          // stored Method, MethodCheck
+        int pairMethod, pairChecks;  // stored pair of the surface type
+        int runMethod, runChecks;    // what runs afterwards
+        const wchar_t* line;         // null: kept, nothing said
+    };
+    const Case cases[] = {
+        {"circle: the window's Swedish beside a stored Bishop", SURFACE_CIRCULAR, PURPOSE_FS, 1, 113, 2, 106, 1, 113,
+         nullptr},
+        {"circle: a document without Method reads the implicit form", SURFACE_CIRCULAR, PURPOSE_FS, 8, 8, 2, 106, 8, 8,
+         nullptr},
+        {"circle: every check with the main method", SURFACE_CIRCULAR, PURPOSE_FS, 2, kAllChecks, 2, 0, 2, kAllChecks,
+         nullptr},
+        {"circle thrust: the explicit form", SURFACE_CIRCULAR, PURPOSE_THRUST, 4, 113, 2, 113, 4, 113, nullptr},
+        {"polyline: the explicit form beside a stored implicit one", SURFACE_POLYLINE, PURPOSE_FS, 4, 0x70, 8, 116, 4,
+         0x70, nullptr},
+        {"polyline: bits beyond the methods stand for none", SURFACE_POLYLINE, PURPOSE_FS, 8, 0x80 | 8, 8, 116, 8,
+         0x80 | 8, nullptr},
+        {"polyline: Bishop stored, as the pasted crossings document", SURFACE_POLYLINE, PURPOSE_FS, 2, 113, 8, 116, 8,
+         116,
+         L">>注意：文档中的主要计算方法（简化BISHOP法）和复核计算方法（瑞典条分法）不适用于指定折线滑面，"
+         L"已按主要计算方法（传递系数法隐式解）、复核计算方法（传递系数法显式解、工程师团法、Spencer法、"
+         L"Morgenstern-Price法）计算"},
+        {"polyline: circle-only checks beside an offered main method", SURFACE_POLYLINE, PURPOSE_THRUST, 8, 0x13, 4,
+         0x23, 4, 0x20,
+         L">>注意：文档中的复核计算方法（瑞典条分法、简化BISHOP法）不适用于指定折线滑面，"
+         L"已按主要计算方法（传递系数法显式解）、复核计算方法（无）计算"},
+        {"polyline: the surface type's pair not offered either", SURFACE_POLYLINE, PURPOSE_FS, 1, 0, 1, 3, 8, 0,
+         L">>注意：文档中的主要计算方法（瑞典条分法）不适用于指定折线滑面，"
+         L"已按主要计算方法（传递系数法隐式解）、复核计算方法（无）计算"},
+        {"circle thrust: Bishop stored", SURFACE_CIRCULAR, PURPOSE_THRUST, 2, 0x7F, 2, 0x7F, 8, 0x7F,
+         L">>注意：文档中的主要计算方法（简化BISHOP法）不适用于计算剩余下滑力，"
+         L"已按主要计算方法（传递系数法隐式解）、复核计算方法（传递系数法显式解、传递系数法隐式解）计算"},
+        {"circle thrust: the pair's explicit form", SURFACE_CIRCULAR, PURPOSE_THRUST, 1, 0, 4, 0x60, 4, 0x60,
+         L">>注意：文档中的主要计算方法（瑞典条分法）不适用于计算剩余下滑力，"
+         L"已按主要计算方法（传递系数法显式解）、复核计算方法（无）计算"},
+        {"circle: a code of no method", SURFACE_CIRCULAR, PURPOSE_FS, 16, 6, 3, 6, 2, 6,
+         L">>注意：文档中的主要计算方法（代码16）不适用于圆弧滑面，"
+         L"已按主要计算方法（简化BISHOP法）、复核计算方法（简化BISHOP法、传递系数法显式解）计算"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool polyline = c.surfaceType == SURFACE_POLYLINE;
+        CSetting s;
+        s.SurfaceType = static_cast<SlipSurfaceType>(c.surfaceType);
+        s.Purpose = static_cast<CalcPurpose>(c.purpose);
+        s.Method = c.method;
+        s.MethodCheck = c.checks;
+        (polyline ? s.NMethod : s.CMethod) = c.pairMethod;
+        (polyline ? s.NMethodCheck : s.CMethodCheck) = c.pairChecks;
+        (polyline ? s.CMethod : s.NMethod) = 77;  // the other pair stays as it is
+        (polyline ? s.CMethodCheck : s.NMethodCheck) = 99;
+
+        EXPECT_EQ(CSetting::OffersPair(c.surfaceType, c.purpose, c.method, c.checks), c.line == nullptr);
+        const std::wstring line = s.TakeOfferedMethods();
+        EXPECT_EQ(line, c.line ? c.line : L"");
+        EXPECT_EQ(s.Method, c.runMethod);
+        EXPECT_EQ(s.MethodCheck, c.runChecks);
+        EXPECT_EQ(polyline ? s.NMethod : s.CMethod, c.runMethod);
+        EXPECT_EQ(polyline ? s.NMethodCheck : s.CMethodCheck, c.runChecks);
+        EXPECT_EQ(polyline ? s.CMethod : s.NMethod, 77);
+        EXPECT_EQ(polyline ? s.CMethodCheck : s.NMethodCheck, 99);
+        EXPECT_TRUE(CSetting::OffersPair(c.surfaceType, c.purpose, s.Method, s.MethodCheck));
+
+        // What the runner and the settings dialog's OK pick from the pair is what runs, and a
+        // second settling says nothing more.
+        CSetting again = s;
+        again.SelectMethods();
+        EXPECT_EQ(again.Method, c.runMethod);
+        EXPECT_EQ(again.MethodCheck, c.runChecks);
+        EXPECT_EQ(again.TakeOfferedMethods(), L"");
+        EXPECT_EQ(CSetting::OfferedMainMethod(c.surfaceType, c.purpose, polyline ? again.NMethod : again.CMethod),
+                  c.runMethod);
+    }
+}
+
+// A new section whose stored defaults pair a residual thrust with the Swedish method starts
+// with a method that computes one: the form the settings dialog shows for that pair.
+TEST(CSetting, NewSectionRunsAnOfferedMethod) {
+    const ScopedSettingsFolder folder;
+    StoreDword(L"CalPurpose", PURPOSE_THRUST);
+    StoreDword(L"SurfaceType", SURFACE_CIRCULAR);
+    StoreDword(L"CCalMethod", CALMETHOD_SWEDISH);
+    StoreDword(L"CCalMethodCheck", 0x30);
+    const CMySlide s;
+    EXPECT_EQ(s.m_setting.Purpose, PURPOSE_THRUST);
+    EXPECT_EQ(s.m_setting.Method, CALMETHOD_TRF_IMPLICIT);
+    EXPECT_EQ(s.m_setting.MethodCheck, 0x30);
+    EXPECT_EQ(s.m_setting.CMethod, CALMETHOD_TRF_IMPLICIT);
+    EXPECT_EQ(s.m_setting.Method,
+              CSetting::OfferedMainMethod(SURFACE_CIRCULAR, PURPOSE_THRUST, CALMETHOD_SWEDISH));
 }

@@ -362,3 +362,67 @@ TEST(SectionReader, ALoadTakenAtZeroIsPlacedAnew) {
     }
     EXPECT_EQ(XmlText(back).find("-60"), std::string::npos);
 }
+
+namespace {
+
+// A calculated section (query state) with its settings as `set` leaves them.
+std::string CalculatedTextWith(void (*set)(CSetting&)) {
+    CMySlide s;
+    set(s.m_setting);
+    ptree tree;
+    tree.put("Korvane.<xmlattr>.fileVer", "33");
+    tree.put("Korvane.Status.<xmlattr>.displayStatus", "2002");
+    tree.put("Korvane.Status.<xmlattr>.calculateStatus", "1013");
+    s.ReadWriteXml(tree, false);
+    std::ostringstream out;
+    boost::property_tree::write_xml(out, tree);
+    return out.str();
+}
+
+}  // namespace
+
+// The methods that run are settled as the section is read, with their line among the reading's
+// own. A calculated section keeps its results while its main method stays; one whose main method
+// gives way opens not calculated, as its results came from a method it no longer runs.
+TEST(SectionReader, MethodsTheSectionDoesNotOfferGiveWayAsItIsRead) {
+    const ScopedSettingsFolder settings;
+    struct Case {
+        const char* name;
+        void (*set)(CSetting&);
+        int method;             // Method once read
+        bool calculated;        // still CALC_DONE and in the query state
+        const wchar_t* prefix;  // the start of the line the reading adds; null: none
+    };
+    const Case cases[] = {
+        {"the window's Swedish beside a stored Bishop",
+         [](CSetting& s) { s.CMethod = 2, s.Method = 1, s.MethodCheck = 0x70; }, 1, true, nullptr},
+        {"Bishop on a polyline",
+         [](CSetting& s) {
+             s.SurfaceType = SURFACE_POLYLINE, s.NMethod = 8, s.NMethodCheck = 0x70, s.Method = 2, s.MethodCheck = 0x70;
+         },
+         8, false, L">>注意：文档中的主要计算方法（简化BISHOP法）不适用于指定折线滑面"},
+        {"a circle-only check on a polyline",
+         [](CSetting& s) {
+             s.SurfaceType = SURFACE_POLYLINE, s.NMethod = 8, s.NMethodCheck = 0x71, s.Method = 8, s.MethodCheck = 0x71;
+         },
+         8, true, L">>注意：文档中的复核计算方法（瑞典条分法）不适用于指定折线滑面"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::istringstream text(CalculatedTextWith(c.set));
+        CMySlide s;
+        const SectionReadResult r = ReadSectionXml(text, s);
+        ASSERT_TRUE(r.Ok()) << r.reason;
+        EXPECT_EQ(s.m_setting.Method, c.method);
+        EXPECT_EQ(s.m_result.Status.load(), c.calculated ? CALC_DONE : CALC_NONE);
+        EXPECT_EQ(s.m_displayState, c.calculated ? DISP_QUERY : DISP_CALC);
+        const MessageList lines = s.m_messages.Copy();
+        ASSERT_EQ(lines.size(), c.prefix ? 2u : 1u);  // the welcome line, then the reading's
+        if (!c.prefix) continue;
+        EXPECT_EQ(lines[1].rfind(c.prefix, 0), 0u) << Utf8FromWide(lines[1]);
+        const std::wstring ending = kMethodResultsNotTaken;
+        const bool endsSo =
+            lines[1].size() > ending.size() && lines[1].compare(lines[1].size() - ending.size(), ending.size(), ending) == 0;
+        EXPECT_EQ(endsSo, !c.calculated) << Utf8FromWide(lines[1]);
+    }
+}
