@@ -735,7 +735,9 @@ ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t larges
     l.trials = std::min(section.MostTrials(), largestEntry / kShortestTrialXmlBytes);
     l.boundaries = section.MostSliceBoundaries();
     l.anchors = std::max(section.m_anchor.AnchorPoint.size(), section.m_anchor.AnchorPointOrigin.size());
-    const std::uint64_t outline = section.m_ground.OutlinePoints.size() + section.m_water.Points.size();
+    // A water table that runs backwards, which the run refuses, gives its slices no polygons.
+    const std::uint64_t water = RunsBackwardsInX(section.m_water.Points) ? 0 : section.m_water.Points.size();
+    const std::uint64_t outline = section.m_ground.OutlinePoints.size() + water;
     l.polygons = SaturatingAdd(SaturatingMul(kPolygonsPerSlice, l.boundaries), SaturatingMul(kPolygonsPerOutlinePoint, outline));
     l.polygonPoints = SaturatingAdd(SaturatingMul(kPolygonPointsPerSlice, l.boundaries),
                                     SaturatingMul(kPolygonPointsPerOutlinePoint, outline));

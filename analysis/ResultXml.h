@@ -99,9 +99,9 @@ struct ResultXmlLimits {
 
 // The bounds for the results of `section`: its MostTrials (at most what `largestEntry` holds of
 // the shortest trial entries), its MostSliceBoundaries, its anchors, the polygons and their
-// points of its slices and of its outline and water points, the nodes of the frame and of each list's
-// entries, and the bytes those take, at most `largestEntry` (the container's largest entry,
-// xfio::kMaxEntrySize).
+// points of its slices and of its outline and water points (none of a water table the run
+// refuses), the nodes of the frame and of each list's entries, and the bytes those take, at most
+// `largestEntry` (the container's largest entry, xfio::kMaxEntrySize).
 ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t largestEntry);
 
 // The refusal of results whose reading ran out of memory: too large to read.

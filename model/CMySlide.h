@@ -151,7 +151,9 @@ public:
     // a water table of 3 points or more, as many as a straight segment can have with the
     // convex line of a circle's slice boundaries. A polyline: its points and the crossings its
     // slicing finds with the same lines, each counted twice for the rounding between the run and
-    // the document's six decimals. 0 for any other type.
+    // the document's six decimals; counted, never listed, so that the count costs no memory
+    // whatever the lines. A water table that runs backwards counts for nothing: the run refuses
+    // it (RET_WATER_NOT_ASCENDING). 0 for any other type.
     std::uint64_t MostSliceBoundaries() const;
 
     // Rebuilds *slices with one record per slice between the boundary points and fills them in
