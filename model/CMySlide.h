@@ -535,6 +535,14 @@ public:
     // surface; the fitting's warnings go to `msgs`. Does nothing while the surface has no
     // relative point.
     void RebaseSurface(MessageList& msgs);
+    // For a document read: a polyline slip surface that runs backwards in x somewhere
+    // (CSurfaceData::PolylineRunsBackwards), which no road of the program makes, is made what
+    // the paste makes of it: its vertices straightened as the paste straightens them
+    // (CSurfaceData::StraightenVertices), then made relative and fitted to the slope surface as
+    // RebaseSurface does for a polyline (only made relative while the surface has no relative
+    // point), whatever the surface type; CSurfaceData::kStoredZShapeLine goes to `msgs`. True
+    // then; false, nothing changed, for any other surface.
+    bool StraightenStoredPolyline(MessageList& msgs);
     // The soil regions from the outline and the soil lines: the lines split at their own and
     // each other's crossings and at the outline's, the regions built and traced, each new region
     // given the soil of the old region it overlaps (CGeoFunc::AssignSoilByOverlap), and a soil id
