@@ -582,7 +582,6 @@ bool ReadList(std::string_view text, const ListPlace& list, const Record<T>& rec
 
 // A polygon: its key (0 when missing), and each child named Point with x and y (0 when missing);
 // the point count written beside the key is not read.
-
 bool ReadPolygons(std::string_view text, const ListPlace& list, std::multimap<int, std::vector<CPntStr>>& polys) {
     std::string scratch;
     return ForEachEntry(text, list, "Poly", [&](XmlPieces& pieces) {
