@@ -24,7 +24,7 @@
 // record takes at most about twice the text of its shortest entry (a slice less than it, a
 // trial half as much again, a slice line or a polygon of the smallest ring about twice), so the
 // records of a text take at most some twice its bytes: a results entry at the container's
-// largest, 256 MiB, reads within a gigabyte whatever it holds.
+// largest, 256 MiB, takes some 800 MB at the most with its text, whatever it holds.
 //
 // The section, as read from "data.xml", then checks that the results are what its run could
 // have left: no run of the section leaves more trials than its search settings make
