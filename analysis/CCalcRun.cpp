@@ -72,13 +72,6 @@ bool RisesInSlidingDirection(const std::vector<CPntStr>& p, int direction) {
     return upY < downY;
 }
 
-// Whether the water table's x runs backwards somewhere. A vertical step (equal x) is allowed.
-bool RunsBackwards(const std::vector<CPntStr>& p) {
-    for (size_t i = 1; i < p.size(); ++i)
-        if (p[i].x < p[i - 1].x) return true;
-    return false;
-}
-
 }  // namespace
 
 CCalcRun::CCalcRun(CMySlide* slide, CalcHost* host, ParallelMode mode)
@@ -95,7 +88,7 @@ int CCalcRun::CheckInput() const {
     if (s.m_soilPolygon.m_polygons.empty()) return RET_NO_SOIL;
     // The calculation frame would close the regions above and below a backwards water table
     // wrongly: the water would be left out, or the frame refused.
-    if (RunsBackwards(s.m_water.Points)) return RET_WATER_NOT_ASCENDING;
+    if (RunsBackwardsInX(s.m_water.Points)) return RET_WATER_NOT_ASCENDING;
     const CSurfaceData& in = s.m_surface;
     if (s.m_setting.SurfaceType != SURFACE_CIRCULAR) {
         if (in.SurfaceInfo.size() < 2) return RET_NO_PLINE;

@@ -238,6 +238,41 @@ constexpr Field<Line> kLineFields[] = {
 };
 constexpr Record<Line> kLine{"Line", kLineFields, {}};
 
+// A polygon's point: x and y, 0 when missing.
+constexpr Field<CPntStr> kPolygonPoint[] = {{"x", &CPntStr::x, 0.0}, {"y", &CPntStr::y, 0.0}};
+
+// ---- the shortest entries ---------------------------------------------------------------------
+
+// The bytes of attributes each one character long: ` name="0"`.
+template <class T>
+constexpr std::uint64_t ShortestAttributes(std::span<const Field<T>> fields) {
+    std::uint64_t n = 0;
+    for (const Field<T>& f : fields) n += 1 + f.name.size() + 4;
+    return n;
+}
+
+// An entry with its attributes and groups at their shortest, without blanks: `<name …/>`, or
+// `<name …>` with each group as `<group …/>` and `</name>`.
+template <class T>
+constexpr std::uint64_t ShortestEntry(const Record<T>& r) {
+    std::uint64_t n = 1 + r.name.size() + ShortestAttributes(r.own);
+    if (r.groups.empty()) return n + 2;
+    n += 1;
+    for (const Group<T>& g : r.groups) n += 1 + g.name.size() + ShortestAttributes(g.fields) + 2;
+    return n + 2 + r.name.size() + 1;
+}
+
+static_assert(ShortestEntry(kTrial) == kShortestTrialXmlBytes);
+static_assert(ShortestEntry(kSlice) == kShortestSliceXmlBytes);
+static_assert(ShortestEntry(kAnchor) == kShortestAnchorXmlBytes);
+static_assert(ShortestEntry(kLine) == kShortestSliceLineXmlBytes);
+static_assert(ShortestEntry(Record<CPntStr>{"Point", kPolygonPoint, {}}) == kShortestPolygonPointXmlBytes);
+// <Poly key="0" num="4"> and </Poly>: the tags the writer puts around a polygon's points.
+static_assert(1 + 4 + (1 + 3 + 4) + (1 + 3 + 4) + 1 + 2 + 4 + 1 == kPolygonTagsXmlBytes);
+// A slice read takes no more than its shortest text: the list a text of slices makes is smaller
+// than the text.
+static_assert(sizeof(CSliceForceInfo) <= kShortestSliceXmlBytes);
+
 // ---- writing the lists ----------------------------------------------------------------------
 
 template <class T>
@@ -269,17 +304,19 @@ void WriteEntry(XmlOut& out, const Record<T>& record, const T& r) {
 }
 
 // The lists' contents, between each list's start and end tags: what the reader takes out of
-// the frame.
+// the frame, and the bytes of each list (the polygons' of both lists together).
 struct Contents {
     std::size_t nodes = 0;
     std::uint64_t bytes = 0;
+    std::uint64_t trials = 0, slices = 0, anchors = 0, sliceLines = 0, polygons = 0;
 };
 
 // A list element with its count: "<name num="n">" and its entries, or "<name num="0"/>". Its
-// contents are added to `contents`: the entries, the line end after the start tag and the tab
-// before the end tag.
+// contents are added to `contents`, and their bytes to `listBytes`: the entries, the line end
+// after the start tag and the tab before the end tag.
 template <class Entries>
-void List(XmlOut& out, std::string_view name, std::size_t count, Contents& contents, Entries&& entries) {
+void List(XmlOut& out, std::string_view name, std::size_t count, Contents& contents, std::uint64_t& listBytes,
+          Entries&& entries) {
     out.Open(1, name);
     out.Attr("num", static_cast<std::int64_t>(count));
     if (count == 0) {
@@ -292,20 +329,21 @@ void List(XmlOut& out, std::string_view name, std::size_t count, Contents& conte
     entries();
     contents.nodes += out.Nodes() - nodes;
     contents.bytes += out.Bytes() + 1 - bytes;
+    listBytes += out.Bytes() + 1 - bytes;
     out.Close(1, name);
 }
 
 template <class T>
 void WriteList(XmlOut& out, std::string_view name, const Record<T>& record, const std::vector<T>& v,
-               Contents& contents) {
-    List(out, name, v.size(), contents, [&] {
+               Contents& contents, std::uint64_t& listBytes) {
+    List(out, name, v.size(), contents, listBytes, [&] {
         for (const T& r : v) WriteEntry(out, record, r);
     });
 }
 
 void WritePolygons(XmlOut& out, std::string_view name, const std::multimap<int, std::vector<CPntStr>>& polys,
                    Contents& contents) {
-    List(out, name, polys.size(), contents, [&] {
+    List(out, name, polys.size(), contents, contents.polygons, [&] {
         for (const auto& [key, points] : polys) {
             out.Open(2, "Poly");
             out.Attr("key", std::int64_t{key});
@@ -348,10 +386,10 @@ bool WriteText(XmlOut& out, const CResultData& r, Contents& contents) {
     if (r.stoppedAt) out.Leaf(2, "StoppedAt", FormatFull17(std::isfinite(*r.stoppedAt) ? *r.stoppedAt : 0.0));
     out.Close(1, "Info");
 
-    WriteList(out, "ScanArcList", kTrial, r.scanArcs, contents);
-    WriteList(out, "SliceList", kSlice, r.slices, contents);
-    WriteList(out, "AnchorList", kAnchor, r.anchorResults, contents);
-    WriteList(out, "SliceLine", kLine, r.sliceLines, contents);
+    WriteList(out, "ScanArcList", kTrial, r.scanArcs, contents, contents.trials);
+    WriteList(out, "SliceList", kSlice, r.slices, contents, contents.slices);
+    WriteList(out, "AnchorList", kAnchor, r.anchorResults, contents, contents.anchors);
+    WriteList(out, "SliceLine", kLine, r.sliceLines, contents, contents.sliceLines);
     WritePolygons(out, "UpWaterPolyList", r.upWaterPolys, contents);
     WritePolygons(out, "DownWaterPolyList", r.downWaterPolys, contents);
     out.Close(0, "Result");
@@ -546,8 +584,6 @@ bool ReadList(std::string_view text, const ListPlace& list, const Record<T>& rec
 
 // A polygon: its key (0 when missing), and each child named Point with x and y (0 when missing);
 // the point count written beside the key is not read.
-constexpr Field<CPntStr> kPolygonPoint[] = {{"x", &CPntStr::x, 0.0}, {"y", &CPntStr::y, 0.0}};
-
 bool ReadPolygons(std::string_view text, const ListPlace& list, std::multimap<int, std::vector<CPntStr>>& polys) {
     std::string scratch;
     return ForEachEntry(text, list, "Poly", [&](XmlPieces& pieces) {
@@ -632,6 +668,40 @@ std::wstring TooManyEntries(const ResultXmlSize& size, const ResultXmlLimits& l)
     return {};
 }
 
+// A list holding more entries than its text holds of their shortest form, the lists in their
+// order; empty when each text holds its entries. The program's own results always fit: each
+// entry it writes is at least as long as the shortest form, and each polygon a ring of
+// kFewestPolygonPoints or more.
+std::wstring BeyondTheirText(const ResultXmlSize& size) {
+    const auto n = [](std::uint64_t v) { return static_cast<unsigned long long>(v); };
+    const auto beyond = [](std::uint64_t entries, std::uint64_t each, std::uint64_t bytes) {
+        return SaturatingMul(entries, each) > SaturatingAdd(bytes, kShortEntriesXmlRoom);
+    };
+    struct List {
+        std::uint64_t entries, shortest, bytes;
+        const wchar_t* count;  // the entries and one of them, as the line names them
+        const wchar_t* one;
+    };
+    const List lists[] = {
+        {size.trials, kShortestTrialXmlBytes, size.trialBytes, L"试算滑面%llu个", L"每个试算滑面"},
+        {size.slices, kShortestSliceXmlBytes, size.sliceBytes, L"滑面条块%llu个", L"每个条块"},
+        {size.anchors, kShortestAnchorXmlBytes, size.anchorBytes, L"锚杆计算结果%llu个", L"每个锚杆计算结果"},
+        {size.sliceLines, kShortestSliceLineXmlBytes, size.sliceLineBytes, L"条块分界线%llu条", L"每条分界线"},
+        {size.polygons, kShortestPolygonXmlBytes, size.polygonBytes, L"条块多边形%llu个", L"每个多边形"},
+    };
+    for (const List& l : lists)
+        if (beyond(l.entries, l.shortest, l.bytes))
+            return Format(l.count, n(l.entries)) +
+                   Format(L"，而其文本只有%llu字节，%s至少%llu字节", n(l.bytes), l.one, n(l.shortest));
+    // The points beside the polygons' own tags.
+    const std::uint64_t tags = SaturatingMul(size.polygons, kPolygonTagsXmlBytes);
+    const std::uint64_t left = size.polygonBytes > tags ? size.polygonBytes - tags : 0;
+    if (beyond(size.polygonPoints, kShortestPolygonPointXmlBytes, left))
+        return Format(L"条块多边形的顶点%llu个，而其文本除多边形本身外只有%llu字节，每个顶点至少%llu字节",
+                      n(size.polygonPoints), n(left), n(kShortestPolygonPointXmlBytes));
+    return {};
+}
+
 // The frame too large to be what the program writes around the lists.
 std::wstring FrameTooLarge(std::uint64_t bytes, std::uint64_t most) {
     return Format(L"计算结果的列表之外的部分过大：%llu字节，最多%llu字节", static_cast<unsigned long long>(bytes),
@@ -675,7 +745,14 @@ ResultXmlRead ReadText(std::string_view text, const ResultXmlLimits& limits, CRe
     counted.sliceLines = lists[kSliceLines].entries;
     counted.polygons = lists[kUpPolygons].entries + lists[kDownPolygons].entries;
     counted.polygonPoints = lists[kUpPolygons].points + lists[kDownPolygons].points;
+    const auto bytesOf = [&lists](ListIndex i) { return std::uint64_t{lists[i].to - lists[i].from}; };
+    counted.trialBytes = bytesOf(kTrials);
+    counted.sliceBytes = bytesOf(kSlices);
+    counted.anchorBytes = bytesOf(kAnchors);
+    counted.sliceLineBytes = bytesOf(kSliceLines);
+    counted.polygonBytes = bytesOf(kUpPolygons) + bytesOf(kDownPolygons);
     if (std::wstring why = TooManyEntries(counted, limits); !why.empty()) return Refused(std::move(why));
+    if (std::wstring why = BeyondTheirText(counted); !why.empty()) return Refused(std::move(why));
     const std::array<std::size_t, kListCount> nodeBounds = ListNodeBounds(limits);
     std::size_t listNodes = 0;
     std::uint64_t listBytes = 0;
@@ -737,7 +814,9 @@ ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t larges
     l.trials = std::min(section.MostTrials(), largestEntry / kShortestTrialXmlBytes);
     l.boundaries = section.MostSliceBoundaries();
     l.anchors = std::max(section.m_anchor.AnchorPoint.size(), section.m_anchor.AnchorPointOrigin.size());
-    const std::uint64_t outline = section.m_ground.OutlinePoints.size() + section.m_water.Points.size();
+    // A water table that runs backwards, which the run refuses, gives its slices no polygons.
+    const std::uint64_t water = RunsBackwardsInX(section.m_water.Points) ? 0 : section.m_water.Points.size();
+    const std::uint64_t outline = section.m_ground.OutlinePoints.size() + water;
     l.polygons = SaturatingAdd(SaturatingMul(kPolygonsPerSlice, l.boundaries), SaturatingMul(kPolygonsPerOutlinePoint, outline));
     l.polygonPoints = SaturatingAdd(SaturatingMul(kPolygonPointsPerSlice, l.boundaries),
                                     SaturatingMul(kPolygonPointsPerOutlinePoint, outline));
@@ -774,6 +853,11 @@ ResultXmlSize MeasureResultXml(const CResultData& r) {
     size.frameNodes = out.Nodes() - contents.nodes;
     size.frameBytes = out.Bytes() - contents.bytes;
     size.critical = r.GetCritical();
+    size.trialBytes = contents.trials;
+    size.sliceBytes = contents.slices;
+    size.anchorBytes = contents.anchors;
+    size.sliceLineBytes = contents.sliceLines;
+    size.polygonBytes = contents.polygons;
     return size;
 }
 
@@ -781,6 +865,7 @@ std::wstring ResultXmlMisfit(const ResultXmlSize& size, const ResultXmlLimits& l
     // The size first: a run too large for the file has more trials than the file holds too.
     if (size.bytes > limits.bytes) return ResultXmlTooLarge(size.bytes, limits);
     if (std::wstring why = TooManyEntries(size, limits); !why.empty()) return why;
+    if (std::wstring why = BeyondTheirText(size); !why.empty()) return why;
     if (size.frameBytes > limits.frameBytes) return FrameTooLarge(size.frameBytes, limits.frameBytes);
     if (size.frameNodes > limits.frameNodes) return TooManyNodes(kFramePart, size.frameNodes, limits.frameNodes);
     if (size.nodes > limits.nodes)

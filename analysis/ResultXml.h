@@ -17,14 +17,24 @@
 // (platform/XmlPieces.h), so that their entries and values are found where the tree would find
 // them.
 //
-// A document's results are bounded by its section, as read from "data.xml": no run of the
-// section leaves more trials than its search settings make (CMySlide::MostTrials), more slice
-// boundaries than its slicing can make (CMySlide::MostSliceBoundaries), more anchor results
-// than it has anchors, more points of slice polygons than its slices and its outline and water
-// points can give, and the frame holds the same few values whatever the run. ResultXmlLimitsFor
-// gives those bounds, part by part; the reader refuses a text beyond any of them before it
-// allocates for it, and the save keeps no results that would not fit them, so that whatever is
-// saved reopens whole, and what a document costs to read is what its own run could have written.
+// What the results cost to read is bounded by their own text, whatever the section says: every
+// version writes each entry of a list whole (all its attributes and groups, each value at least
+// one character), so a list's text holds at most so many entries of the shortest form
+// (kShortest…XmlBytes), and a list claiming more is no list the program wrote. Once read, a
+// record takes at most about twice the text of its shortest entry (a slice less than it, a
+// trial half as much again, a slice line or a polygon of the smallest ring about twice), so the
+// records of a text take at most some twice its bytes: a results entry at the container's
+// largest, 256 MiB, takes some 800 MB at the most with its text, whatever it holds.
+//
+// The section, as read from "data.xml", then checks that the results are what its run could
+// have left: no run of the section leaves more trials than its search settings make
+// (CMySlide::MostTrials), more slice boundaries than its slicing can make
+// (CMySlide::MostSliceBoundaries), more anchor results than it has anchors, more points of slice
+// polygons than its slices and its outline and water points can give, and the frame holds the
+// same few values whatever the run. ResultXmlLimitsFor gives those bounds, part by part. The
+// reader refuses a text beyond its own bytes or beyond any bound of its section before it
+// allocates for it, and the save keeps no results the reader would refuse, so that whatever is
+// saved reopens whole.
 #pragma once
 
 #include <cstddef>
@@ -51,10 +61,31 @@ inline constexpr std::size_t kPolygonXmlNodes = 3;     // the element, its key a
 inline constexpr std::uint64_t kPolygonXmlBytes = 128;
 inline constexpr std::size_t kPolygonPointXmlNodes = 3;  // the element, x and y
 inline constexpr std::uint64_t kPolygonPointXmlBytes = 256;
-// The fewest bytes a trial entry takes: every version writes all eleven attributes, each at least
-// one character long ("\t\t<Arc id="0" cx="0" … force="0"/>\n"). No entry of the container holds
-// more trials than its size over this, whatever the section's search makes.
-inline constexpr std::uint64_t kShortestTrialXmlBytes = 91;
+// The fewest bytes an entry of each list takes as every version writes it: all its attributes
+// and groups, each value one character long, and no blank between its tags (a text laid out by
+// another writer reads the same). A list whose text is shorter than its entries at these sizes
+// is refused (with room for a few entries written shorter still, kShortEntriesXmlRoom).
+// A trial: <Arc id="0" cx="0" cy="0" r="0" Fs="0" sx="0" sy="0" ex="0" ey="0" order="0" force="0"/>.
+// No entry of the container holds more trials than its size over this, whatever the section's
+// search makes.
+inline constexpr std::uint64_t kShortestTrialXmlBytes = 88;
+// A slice: its id and the five groups of its 35 values. Read, it takes 288 bytes: less.
+inline constexpr std::uint64_t kShortestSliceXmlBytes = 332;
+// An anchor result: its id and the three groups of its 25 values.
+inline constexpr std::uint64_t kShortestAnchorXmlBytes = 231;
+// A slice line: <Line id="0" gx="0" gy="0" sx="0" sy="0"/>.
+inline constexpr std::uint64_t kShortestSliceLineXmlBytes = 42;
+// A slice polygon as the program writes it: the closed ring of a triangle at the least, its key,
+// its point count and four points; a point: <Point x="0" y="0"/>.
+inline constexpr std::uint64_t kPolygonTagsXmlBytes = 29;  // <Poly key="0" num="4"></Poly>
+inline constexpr std::uint64_t kShortestPolygonPointXmlBytes = 20;
+inline constexpr std::size_t kFewestPolygonPoints = 4;
+inline constexpr std::uint64_t kShortestPolygonXmlBytes =
+    kPolygonTagsXmlBytes + kFewestPolygonPoints * kShortestPolygonPointXmlBytes;
+// Room in each list's text for entries written shorter than the forms above (an attribute left
+// out by hand): a few kilobytes of text, which cannot make more than some hundred kilobytes of
+// records.
+inline constexpr std::uint64_t kShortEntriesXmlRoom = 4096;
 // Room in each list for what is not an entry (a comment, text, a foreign element): nothing the
 // program writes.
 inline constexpr std::size_t kListSlackXmlNodes = 64;
@@ -99,9 +130,9 @@ struct ResultXmlLimits {
 
 // The bounds for the results of `section`: its MostTrials (at most what `largestEntry` holds of
 // the shortest trial entries), its MostSliceBoundaries, its anchors, the polygons and their
-// points of its slices and of its outline and water points, the nodes of the frame and of each list's
-// entries, and the bytes those take, at most `largestEntry` (the container's largest entry,
-// xfio::kMaxEntrySize).
+// points of its slices and of its outline and water points (none of a water table the run
+// refuses), the nodes of the frame and of each list's entries, and the bytes those take, at most
+// `largestEntry` (the container's largest entry, xfio::kMaxEntrySize).
 ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t largestEntry);
 
 // The refusal of results whose reading ran out of memory: too large to read.
@@ -124,11 +155,19 @@ struct ResultXmlSize {
     std::size_t nodes = 0;
     std::uint64_t bytes = 0;
     int critical = 0;                 // the critical index written
+    // The bytes of each list's contents, between its start and end tags: what its entries take
+    // of the text. The polygons' of both lists together.
+    std::uint64_t trialBytes = 0;
+    std::uint64_t sliceBytes = 0;
+    std::uint64_t anchorBytes = 0;
+    std::uint64_t sliceLineBytes = 0;
+    std::uint64_t polygonBytes = 0;
 };
 ResultXmlSize MeasureResultXml(const CResultData& r);
 
 // Why results of this size cannot be kept within `limits`, in the program's words
-// ("计算结果过大：…"); empty when they fit.
+// ("计算结果过大：…"), or would be refused for lists longer than their text holds (never for
+// what the program writes); empty when they fit.
 std::wstring ResultXmlMisfit(const ResultXmlSize& size, const ResultXmlLimits& limits);
 
 // Writes the results text of `r` into `os`, as the tree writer writes the tree ReadWriteXml
@@ -148,7 +187,8 @@ struct ResultXmlRead {
 // Reads `text` into `r` as ReadWriteXml reads the tree of it, within `limits`: refused, with
 // `why`, for more bytes than the limits allow, a document type, nesting beyond kMaxXmlNesting, a
 // text the parser does not read, more nodes than the whole text, a list or the frame may hold,
-// more entries in a list than the limits allow, an attribute given twice, a value or a list
+// more entries in a list than the limits allow, more entries in a list than its text holds of
+// their shortest form (kShortest…XmlBytes), an attribute given twice, a value or a list
 // given twice where one is read, a critical index that names no trial read, and an allocation
 // that fails ("too large"); refused without a reason for a value that does not read or a list
 // that is missing. On a refusal `r` holds whatever had been read; the caller resets it. Never

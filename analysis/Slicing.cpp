@@ -110,7 +110,8 @@ CalReturnCode CMySlide::CutSlices(std::vector<CPntStr>* points, bool withDivisio
 }
 
 std::uint64_t CMySlide::MostSliceBoundaries() const {
-    const bool withWater = m_water.Points.size() >= kMinWaterCrossingPoints;
+    // A water table the run refuses (one running backwards) leaves no results to bound.
+    const bool withWater = m_water.Points.size() >= kMinWaterCrossingPoints && !RunsBackwardsInX(m_water.Points);
     switch (m_setting.SurfaceType) {
     case SURFACE_CIRCULAR: {
         std::uint64_t segments = withWater ? m_water.Points.size() - 1 : 0;
@@ -120,12 +121,9 @@ std::uint64_t CMySlide::MostSliceBoundaries() const {
     case SURFACE_POLYLINE: {
         const std::vector<CPntStr>& surface = m_surface.SurfacePoint;
         std::uint64_t crossings = 0;
-        std::vector<CPntStr> found;
-        const auto count = [&](const std::vector<CPntStr>& line) {
-            if (m_baseFunc.IntersectPolylines(surface, line, found)) crossings += found.size();
-        };
-        for (const CPolygonInfo& region : m_soilPolygon.m_polygons) count(region.points);
-        if (withWater) count(m_water.Points);
+        for (const CPolygonInfo& region : m_soilPolygon.m_polygons)
+            crossings += m_baseFunc.CountPolylineCrossings(surface, region.points);
+        if (withWater) crossings += m_baseFunc.CountPolylineCrossings(surface, m_water.Points);
         return surface.size() + 2 * crossings + kBoundarySlack;
     }
     default: return 0;

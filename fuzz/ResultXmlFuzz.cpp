@@ -4,8 +4,10 @@
 // limits.
 //
 // The text reader never throws. It reads what the tree's reader reads, and reads it the same:
-// the results written again are the same text. What the text reader read, written and read
-// again, gives the same text.
+// the results written again are the same text; but for a list holding more entries than its text
+// holds of their shortest form, which no version writes and which the text reader alone refuses
+// (the tree takes "<Arc/>" for a trial). What the text reader read, written and read again,
+// gives the same text.
 #include <cstddef>
 #include <exception>
 #include <sstream>
@@ -75,7 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CResultData viaTree;
     const bool tree = TreeReads(text, viaTree);
     if (read.ok && !tree) Finding("the text reader took what the tree's reader refuses");
-    if (!read.ok && tree) Finding("the text reader refused what the tree's reader takes: " + Utf8FromWide(read.why));
+    // The refusal of a list beyond its text says so: "…个，而其文本只有…字节，…".
+    const bool beyondItsText = read.why.find(L"，而其文本") != std::wstring::npos;
+    if (!read.ok && tree && !beyondItsText)
+        Finding("the text reader refused what the tree's reader takes: " + Utf8FromWide(read.why));
     if (!read.ok) return 0;
 
     const std::string once = Written(viaText);

@@ -366,10 +366,14 @@ bool CBaseFunc::IntersectSegments(std::vector<CPntStr>& out, const CPntStr& a1, 
 
 void CBaseFunc::RemoveDuplicatePoints(std::vector<CPntStr>& pl) const { RemoveConsecutiveDuplicates(pl); }
 
-bool CBaseFunc::IntersectPolylines(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
-                                   std::vector<CPntStr>& out) const {
-    if (a.size() < 2 || b.size() < 2) return false;
-    out.clear();
+namespace {
+
+// Calls take(points, n) with the points of every segment pair of a (outer) and b (inner) that
+// meet: a shared segment as its two ends, any other pair as IntersectInto finds them, de-duplicated
+// among themselves only, so that a crossing at a shared vertex comes once for every pair that
+// finds it. Both lines have 2 points or more.
+template <class Take>
+void ForEachMeetingPair(const CBaseFunc& f, const std::vector<CPntStr>& a, const std::vector<CPntStr>& b, Take take) {
     // Per thread: a search calls this for every trial against every soil outline.
     thread_local std::vector<SegmentBox> boxes;
     boxes.resize(b.size() - 1);
@@ -380,18 +384,31 @@ bool CBaseFunc::IntersectPolylines(const std::vector<CPntStr>& a, const std::vec
         for (size_t j = 0; j + 1 < b.size(); ++j) {
             if (box.Apart(boxes[j])) continue;
             if (SameSegment(a[i], a[i + 1], b[j], b[j + 1])) {
-                out.push_back(a[i]);
-                out.push_back(a[i + 1]);
+                take(&a[i], 2);
                 continue;
             }
-            // Each pair's points are de-duplicated among themselves only: a crossing at a shared
-            // vertex is listed once for every pair that finds it.
-            IntersectInto(*this, h, a[i], a[i + 1], b[j], b[j + 1]);
+            IntersectInto(f, h, a[i], a[i + 1], b[j], b[j + 1]);
             h.RemoveDuplicates();
-            out.insert(out.end(), h.p, h.p + h.n);
+            take(h.p, h.n);
         }
     }
+}
+
+}  // namespace
+
+bool CBaseFunc::IntersectPolylines(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
+                                   std::vector<CPntStr>& out) const {
+    if (a.size() < 2 || b.size() < 2) return false;
+    out.clear();
+    ForEachMeetingPair(*this, a, b, [&out](const CPntStr* p, int n) { out.insert(out.end(), p, p + n); });
     return true;
+}
+
+std::uint64_t CBaseFunc::CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b) const {
+    if (a.size() < 2 || b.size() < 2) return 0;
+    std::uint64_t count = 0;
+    ForEachMeetingPair(*this, a, b, [&count](const CPntStr*, int n) { count += static_cast<std::uint64_t>(n); });
+    return count;
 }
 
 bool CBaseFunc::ExtendEnds(std::vector<ChainagePnt>& list, double d) const {

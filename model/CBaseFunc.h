@@ -51,6 +51,10 @@ public:
     // each. False, out untouched, when either line has fewer than 2 points.
     bool IntersectPolylines(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
                             std::vector<CPntStr>& out) const;
+    // The number of points IntersectPolylines lists for the same lines, counted without listing
+    // them: two lines doubling back across each other can cross some hundred million times,
+    // which as points would take gigabytes. 0 when either line has fewer than 2 points.
+    std::uint64_t CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b) const;
     // Moves the first and last points d further out along their end segments (d < 0 moves them
     // back) and adds d to the chainage of the second and the last point. False below 2 points.
     bool ExtendEnds(std::vector<ChainagePnt>& list, double d) const;

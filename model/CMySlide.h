@@ -151,7 +151,9 @@ public:
     // a water table of 3 points or more, as many as a straight segment can have with the
     // convex line of a circle's slice boundaries. A polyline: its points and the crossings its
     // slicing finds with the same lines, each counted twice for the rounding between the run and
-    // the document's six decimals. 0 for any other type.
+    // the document's six decimals; counted, never listed, so that the count costs no memory
+    // whatever the lines. A water table that runs backwards counts for nothing: the run refuses
+    // it (RET_WATER_NOT_ASCENDING). 0 for any other type.
     std::uint64_t MostSliceBoundaries() const;
 
     // Rebuilds *slices with one record per slice between the boundary points and fills them in
@@ -536,6 +538,14 @@ public:
     // surface; the fitting's warnings go to `msgs`. Does nothing while the surface has no
     // relative point.
     void RebaseSurface(MessageList& msgs);
+    // For a document read: a polyline slip surface that runs backwards in x somewhere
+    // (CSurfaceData::PolylineRunsBackwards), which no road of the program makes, is made what
+    // the paste makes of it: its vertices straightened as the paste straightens them
+    // (CSurfaceData::StraightenVertices), then made relative and fitted to the slope surface as
+    // RebaseSurface does for a polyline (only made relative while the surface has no relative
+    // point), whatever the surface type; CSurfaceData::kStoredZShapeLine goes to `msgs`. True
+    // then; false, nothing changed, for any other surface.
+    bool StraightenStoredPolyline(MessageList& msgs);
     // The soil regions from the outline and the soil lines: the lines split at their own and
     // each other's crossings and at the outline's, the regions built and traced, each new region
     // given the soil of the old region it overlaps (CGeoFunc::AssignSoilByOverlap), and a soil id

@@ -240,6 +240,15 @@ void CMySlide::RebaseSurface(MessageList& msgs) {
         m_surface.FitPolylineToGround(surface);
 }
 
+bool CMySlide::StraightenStoredPolyline(MessageList& msgs) {
+    if (!m_surface.PolylineRunsBackwards()) return false;
+    m_surface.StraightenVertices();
+    m_surface.ToRelative(SURFACE_POLYLINE, m_setting.GetSurface, m_convert.DataOrigin.x, m_convert.DataOrigin.y);
+    if (!m_ground.Points.empty()) m_surface.FitPolylineToGround(m_ground.Points);
+    msgs.push_back(CSurfaceData::kStoredZShapeLine);
+    return true;
+}
+
 void CMySlide::RebuildSoilPolygons() {
     MessageList lines;
     RebuildSoilPolygons(lines);

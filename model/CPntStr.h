@@ -30,6 +30,15 @@ using CPolyline = std::vector<CPntStr>;
 inline bool LessPntX(const CPntStr& a, const CPntStr& b) { return a.x < b.x; }
 inline bool LessPntY(const CPntStr& a, const CPntStr& b) { return a.y < b.y; }
 
+// Whether x runs backwards somewhere along the line: a point left of the one before it. A
+// vertical step (equal x) is no step back. The run refuses a water table that does this, and no
+// road of the program makes a slip polyline that does.
+inline bool RunsBackwardsInX(const std::vector<CPntStr>& line) {
+    for (size_t i = 1; i < line.size(); ++i)
+        if (line[i].x < line[i - 1].x) return true;
+    return false;
+}
+
 // Keeps the first point of every run of close points, in place and in order: a point is dropped
 // when close(point, last point kept) holds. Each point is compared with the last one kept, not
 // with its neighbour, because closeness with a tolerance is not transitive (std::unique requires

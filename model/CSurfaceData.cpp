@@ -131,6 +131,25 @@ bool CSurfaceData::ClampToDialogLimits(MessageList& msgs) {
     return changed;
 }
 
+bool CSurfaceData::PolylineRunsBackwards() const {
+    double enteredX = -HUGE_VAL, relativeX = -HUGE_VAL;
+    for (const CPlineSurfInfo& v : SurfaceInfo) {
+        if (v.OriginPoint.x < enteredX || v.Point.x < relativeX) return true;
+        enteredX = v.OriginPoint.x;
+        relativeX = v.Point.x;
+    }
+    return RunsBackwardsInX(SurfacePoint);
+}
+
+void CSurfaceData::StraightenVertices() {
+    std::vector<CPntStr> entered;
+    entered.reserve(SurfaceInfo.size());
+    for (const CPlineSurfInfo& v : SurfaceInfo) entered.push_back(v.OriginPoint);
+    MessageList unsaid;  // the paste's line names a paste; the caller says what it did
+    CorrectZShape(entered, kImportStep, kZShapeWarning, unsaid);
+    for (size_t k = 0; k < entered.size(); ++k) SurfaceInfo[k].OriginPoint.x = entered[k].x;
+}
+
 GivenCircleState CSurfaceData::CircleAfterCentreEdit(GivenCircleState state, bool xChanged, bool yChanged) {
     if (state == CIRCLE_ARC && (xChanged || yChanged)) return CIRCLE_FULL;
     if (state == CIRCLE_NONE && xChanged && yChanged) return CIRCLE_FULL;

@@ -184,6 +184,18 @@ public:
     // 4 "右侧剪出入口数据右端点" (other k: the first). Neither move possible: the point stays.
     static void SnapRangeEnd(int k, const std::vector<CPntStr>& ground, double* x, double* y, MessageList& msgs);
 
+    // Whether the polyline slip surface runs backwards in x somewhere (RunsBackwardsInX): its
+    // vertices as entered or relative, or its fitted points. No road of the program makes such a
+    // surface (the paste straightens what it takes, the point table refuses it), and the slicing,
+    // which follows x, cannot take it.
+    bool PolylineRunsBackwards() const;
+    // Straightens the vertices as entered the way the paste straightens the polyline it takes
+    // (CorrectZShape, model/PersistKit.h, with the paste's step of 0.001): x strictly increasing.
+    // The relative points are not touched; nothing is said.
+    void StraightenVertices();
+    // The line CMySlide::StraightenStoredPolyline appends, in the words of the paste's own.
+    static constexpr const wchar_t* kStoredZShapeLine = L">>注意：文档中的滑面线段存在不合理的“Z”型线，已被修正";
+
     // Takes each search number beyond the search dialog's limits (model/SectionLimits.h: the
     // given circle's Radius while there is a given circle, numX, numY, RadiusStep,
     // CircleOutLeftStep, CircleOutRightStep, CircleOutRadiusStep, AutoCircleStep,

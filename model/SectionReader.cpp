@@ -264,6 +264,7 @@ SectionReadResult ReadTree(ptree& tree, CMySlide& slide) {
     slide.m_soil.ClampToDialogLimits(notes);
     slide.m_anchor.ClampToDialogLimits(notes);
     slide.m_surface.ClampToDialogLimits(notes);
+    slide.StraightenStoredPolyline(notes);
     // A load taken at its limit is placed anew, as after its dialog: the placed loads and their
     // arrows carry the values.
     if (slide.m_pntLoad.ClampToDialogLimits(notes)) slide.RebasePntLoads(notes);

@@ -45,7 +45,9 @@
 //  7. values beyond a dialog's clamp are taken at its limit, each with its line: friction angles
 //     (CSoilData::ClampToDialogLimits), the anchors' normal-force factors (CAnchorData), negative
 //     load values (CPntLoadData, CDistLoadData) and the search numbers (CSurfaceData): the section
-//     opens, and the user can mend it.
+//     opens, and the user can mend it; a polyline slip surface that runs backwards in x is
+//     straightened and fitted again as the paste does it (CMySlide::StraightenStoredPolyline),
+//     with its line.
 //
 // The reason is English, for the command-line runner; the window words the same refusal in
 // Chinese (SectionRefusalText), from the details the result carries.

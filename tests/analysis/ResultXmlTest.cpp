@@ -681,9 +681,10 @@ TEST(ResultXml, HostileTrialListsStayWithinBounds) {
 
 // Slice polygons at the bound of a section whose soil lines cross its slip circle some 150,000
 // times (thirty pasted lines of 2,000 points): 606,888 polygons above and below the water table
-// together and 4,854,992 points, the points in one polygon, read within some 300 MB (the
-// section itself takes more to open), each polygon's points allocated at their count; one
-// polygon more, counted over both lists, is refused before any is read.
+// together and 4,854,992 points, the points in one polygon, each written as short as it can be
+// (115 MB of text), read within some 350 MB (the section itself takes more to open), each
+// polygon's points allocated at their count; one polygon more, counted over both lists, is
+// refused before any is read.
 TEST(ResultXml, SlicePolygonsAtTheirBoundStayWithinMemory) {
     EXPECT_TRUE(RunBounded(std::uint64_t{400} << 20, 20, [] {
         constexpr std::size_t kPolygons = 606'888, kPoints = 4'854'992;
@@ -691,15 +692,18 @@ TEST(ResultXml, SlicePolygonsAtTheirBoundStayWithinMemory) {
         l.boundaries = 151'715;
         l.polygons = kPolygons;
         l.polygonPoints = kPoints;
-        std::string up = "<Poly>", down;
-        up.reserve(8 * kPoints + 7 * kPolygons);
-        for (std::size_t i = 0; i < kPoints; ++i) up += "<Point/>";
-        up += "</Poly>";
-        for (std::size_t i = 1; i < kPolygons / 2; ++i) up += "<Poly/>";
-        for (std::size_t i = kPolygons / 2; i < kPolygons; ++i) down += "<Poly/>";
-        const std::string text = Replaced(Replaced(Results("<Arc/>"), "<UpWaterPolyList/>", "<UpWaterPolyList>" + up + "</UpWaterPolyList>"),
-                                          "<DownWaterPolyList/>", "<DownWaterPolyList>" + down + "</DownWaterPolyList>");
-        up = down = std::string();
+        // Built in place, once: the lists lie at the end of the frame.
+        const std::string frame = Results("<Arc/>");
+        const std::string polygon = "<Poly key=\"0\" num=\"0\"></Poly>", point = "<Point x=\"0\" y=\"0\"/>";
+        std::string text = frame.substr(0, frame.find("<UpWaterPolyList/>"));
+        text.reserve(text.size() + point.size() * kPoints + polygon.size() * kPolygons + 100);
+        text += "<UpWaterPolyList><Poly key=\"0\" num=\"0\">";
+        for (std::size_t i = 0; i < kPoints; ++i) text += point;
+        text += "</Poly>";
+        for (std::size_t i = 1; i < kPolygons / 2; ++i) text += polygon;
+        text += "</UpWaterPolyList><DownWaterPolyList>";
+        for (std::size_t i = kPolygons / 2; i < kPolygons; ++i) text += polygon;
+        text += "</DownWaterPolyList></Result>";
         {
             CResultData b;
             const ResultXmlRead read = ReadResultXml(text, l, b);
@@ -718,15 +722,35 @@ TEST(ResultXml, SlicePolygonsAtTheirBoundStayWithinMemory) {
 // too large, never as the allocator's "std::bad_alloc".
 TEST(ResultXml, AnAllocationThatFailsIsRefusedAsTooLarge) {
     EXPECT_TRUE(RunBounded(std::uint64_t{160} << 20, 20, [] {
-        std::string trials;
-        for (int i = 0; i < 2'000'000; ++i) trials += "<Arc/>";  // 12 MB of text, 270 MB of trials
-        std::string slices;
-        for (int i = 0; i < 2'000'000; ++i) slices += "<Slice/>";  // 16 MB of text, 600 MB of slices
         ResultXmlLimits l = Roomy();
         l.nodes = 300'000'000;
         l.trials = 3'000'000;
         l.boundaries = 3'000'000;
-        for (const std::string& text : {Results(trials), Replaced(Results(""), "<SliceList/>", "<SliceList>" + slices + "</SliceList>")}) {
+        // Entries as short as they are written, as many as their text holds, one list at a time:
+        // 88 MB of trials that take 136 MB once read, 100 MB of slices that take 86 MB.
+        const std::string trial = "<Arc id=\"0\" cx=\"0\" cy=\"0\" r=\"0\" Fs=\"0\" sx=\"0\" sy=\"0\" ex=\"0\" ey=\"0\" "
+                                  "order=\"0\" force=\"0\"/>";
+        const std::string slice = "<Slice id=\"0\"><Base w=\"0\" b=\"0\" dl=\"0\" c=\"0\" fi=\"0\" alf=\"0\" dalf=\"0\" psi=\"0\" "
+                                  "m=\"0\"/><Force U=\"0\" dT=\"0\" dR=\"0\" T=\"0\" R=\"0\" dF=\"0\" dP=\"0\" dFs=\"0\"/><Seismic "
+                                  "Qv=\"0\" Qh=\"0\" MQhc=\"0\" LQhc=\"0\" MQhn=\"0\" LQhn=\"0\"/><Load Pv=\"0\" Ph=\"0\" MPhc=\"0\" "
+                                  "LPhc=\"0\" MPhn=\"0\" LPhn=\"0\"/><Anchor AFv=\"0\" AFh=\"0\" AFnr=\"0\" AFtr=\"0\" AMnc=\"0\" "
+                                  "AMnn=\"0\"/></Slice>";
+        ASSERT_EQ(trial.size(), kShortestTrialXmlBytes);
+        ASSERT_EQ(slice.size(), kShortestSliceXmlBytes);
+        struct Case {
+            const char* list;
+            const std::string& entry;
+            std::size_t count;
+        };
+        for (const Case& c : {Case{"ScanArcList", trial, 1'000'000}, Case{"SliceList", slice, 300'000}}) {
+            SCOPED_TRACE(c.list);
+            const std::string frame = c.list == std::string("SliceList") ? InList(c.list, "@") : Results("@");
+            const size_t at = frame.find('@');
+            std::string text;
+            text.reserve(frame.size() + c.entry.size() * c.count);
+            text += frame.substr(0, at);
+            for (std::size_t i = 0; i < c.count; ++i) text += c.entry;
+            text += frame.substr(at + 1);
             CResultData b;
             const ResultXmlRead read = ReadResultXml(text, l, b);
             EXPECT_FALSE(read.ok);
@@ -800,18 +824,19 @@ TEST(ResultXmlLimits, FollowTheSectionsSettings) {
     EXPECT_EQ(automatic.bytes, kEntry);  // the container's entry, not a gigabyte
     EXPECT_EQ(ResultXmlLimitsFor(s, 1000).bytes, 1000u);
 
-    // The shortest trial line: every value one character long.
+    // The shortest trial line: every value one character long, and without the writer's two tabs
+    // and line end.
     CResultData shortest;
     const std::uint64_t none = MeasureResultXml(shortest).bytes;
     shortest.scanArcs.assign(1, CScanArcInfo());
     shortest.scanArcs[0].Fs = 0.0;
     EXPECT_EQ(MeasureResultXml(shortest).bytes - none - std::string(" num=\"1\">\n\t</ScanArcList>").size() +
-                  std::string(" num=\"0\"/>").size(),
+                  std::string(" num=\"0\"/>").size() - std::string("\t\t\n").size(),
               kShortestTrialXmlBytes);
     // 3,000 points make 4,498,500 trials, more than the entry holds of the shortest trial lines.
     s.m_surface.AutoDivisionSet.assign(3000, CPntStr());
-    EXPECT_EQ(ResultXmlLimitsFor(s, kEntry).trials, kEntry / 91);
-    EXPECT_EQ(ResultXmlLimitsFor(s, 1000).trials, 10u);
+    EXPECT_EQ(ResultXmlLimitsFor(s, kEntry).trials, kEntry / 88);
+    EXPECT_EQ(ResultXmlLimitsFor(s, 1000).trials, 11u);
 }
 
 // What each sample section's run leaves lies within every bound its section gives, part by part,

@@ -62,16 +62,12 @@ std::string Mutated(const TempFolder& dir, const std::string& example, const std
 // elapsed time.
 std::string RunPart(const std::string& out) { return out.substr(0, out.find("circles evaluated: ")); }
 
-const std::string kSeparator = ">>---------------------------------\n";
-
 }  // namespace
 
-// The two polylines of the weak-layer sample that the transfer-coefficient solver answers with a
-// factor below 0. Turned against the section's sliding direction (the section said to slide
-// toward -x while its slope and polyline fall toward +x), the input check refuses it; with the x
-// of two vertices swapped, the slices zigzag and the solve fails in the method's own line, with the
-// line that says what to check. Neither
-// prints a negative factor or a critical surface, and both exit 1.
+// The weak-layer sample's polyline turned against the section's sliding direction (the section
+// said to slide toward -x while its slope and polyline fall toward +x), which the
+// transfer-coefficient solver would answer with a factor below 0: the input check refuses it. It
+// prints no negative factor and no critical surface, and exits 1.
 TEST(KorvaneCalcOddInput, PolylinesWithoutAFactorOfSafetyFailWithTheirLines) {
     const TempFolder dir;
     struct Case {
@@ -83,19 +79,6 @@ TEST(KorvaneCalcOddInput, PolylinesWithoutAFactorOfSafetyFailWithTheirLines) {
         {"against the sliding direction",
          [](std::string t) { return Replaced(t, "<Direction>1</Direction>", "<Direction>0</Direction>"); },
          ">>错误：折线滑面与边坡滑动方向相反（上坡一端低于下坡一端）\n"},
-        {"two vertices' x swapped",
-         [](std::string t) {
-             t = Replaced(t, "<Point id=\"-1\" x=\"112.000000\" y=\"122.000000\"/>",
-                          "<Point id=\"-1\" x=\"@\" y=\"122.000000\"/>");
-             t = Replaced(t, "<Point id=\"-1\" x=\"120.571429\" y=\"110.257143\"/>",
-                          "<Point id=\"-1\" x=\"112.000000\" y=\"110.257143\"/>");
-             return Replaced(t, "x=\"@\"", "x=\"120.571429\"");
-         },
-         // The zigzag is still cut into slices: the 21 pieces between its 22 points and the two
-         // where it crosses into the weak layer and out of it.
-         ">>计算结果:\n>>传递系数法隐式解，计算失败\n"
-         ">>错误：折线滑面切分为23个条块，但未得到安全系数，请检查折线滑面的形状与岩土参数\n" +
-             kSeparator},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,6 +89,36 @@ TEST(KorvaneCalcOddInput, PolylinesWithoutAFactorOfSafetyFailWithTheirLines) {
         EXPECT_EQ(r.out.find("Fs=-"), std::string::npos);
         EXPECT_EQ(r.out.find("critical"), std::string::npos);
     }
+}
+
+// The x of two of the sample's stored slip-surface points swapped: a surface that zigzags, which
+// no road of the program makes and whose slices once gave the solver a factor below 0 (a failed
+// run). Read, it is straightened as the paste straightens a polyline, with the line that says
+// so, and runs as the sample: the same lines, factor and critical surface.
+TEST(KorvaneCalcOddInput, APolylineWithTwoPointsSwappedIsStraightenedOnReading) {
+    const TempFolder dir;
+    const std::string swapped = Mutated(dir, "weak_layer_polyline", "swapped", [](std::string t) {
+        t = Replaced(t, "<Point id=\"-1\" x=\"112.000000\" y=\"122.000000\"/>", "<Point id=\"-1\" x=\"@\" y=\"122.000000\"/>");
+        t = Replaced(t, "<Point id=\"-1\" x=\"120.571429\" y=\"110.257143\"/>",
+                     "<Point id=\"-1\" x=\"112.000000\" y=\"110.257143\"/>");
+        return Replaced(t, "x=\"@\"", "x=\"120.571429\"");
+    });
+    const Result r = RunCalc(swapped);
+    const Result sample = RunCalc(example_sections::ExampleXmlPath("weak_layer_polyline"));
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.err, "korvane-calc: " + swapped + ": >>注意：文档中的滑面线段存在不合理的“Z”型线，已被修正\n");
+    const auto lines = [](const std::string& out) {  // without the run's time
+        std::string kept;
+        for (size_t at = 0; at < out.size();) {
+            const size_t end = out.find('\n', at);
+            const std::string line = out.substr(at, end - at);
+            if (line.find("耗时") == std::string::npos && line.rfind("elapsed", 0) != 0) kept += line + "\n";
+            at = end == std::string::npos ? out.size() : end + 1;
+        }
+        return kept;
+    };
+    EXPECT_EQ(lines(r.out), lines(sample.out));
+    EXPECT_NE(r.out.find("critical surface: polyline of 22 points"), std::string::npos) << r.out;
 }
 
 // Runs that could not start used to end with no line at all (exit 1 and only the counts): a water

@@ -590,6 +590,36 @@ TEST(KorvaneCalc, RefusesValuesThatDoNotReadOrLieOutsideTheirRange) {
     }
 }
 
+// A stored slip polyline that doubles back, which no road of the program makes (the paste
+// straightens what it takes), is straightened as the paste does it, with the line that says so,
+// and run as the sample: its 22 points and its factor. Doubling back 10,000 times in a box 4 cm
+// wide, it once ran as it stood, 10,022 points.
+TEST(KorvaneCalc, AStoredSlipPolylineDoublingBackIsRunAsThePasteMakesIt) {
+    const TempFolder dir;
+    const std::string after = "<Point id=\"-1\" x=\"128.000000\" y=\"108.300000\"/>\n";
+    std::string zigzag;
+    for (int k = 0; k < 10'000; ++k) {
+        char point[96];
+        std::snprintf(point, sizeof point, "\t\t\t\t<Point id=\"-1\" x=\"%.6f\" y=\"%.6f\"/>\n", k % 2 ? 130.04 : 130.0,
+                      108.3 - 0.04 * k / 10'000);
+        zigzag += point;
+    }
+    const std::string doubling = (dir / "doubling.xml").string();
+    std::ofstream(doubling, std::ios::binary) << section_refusals::Replaced(
+        ExampleWith("weak_layer_polyline", "<SurfacePoint num=\"22\">", "<SurfacePoint num=\"10022\">"), after,
+        after + zigzag);
+    const Result sample = RunCalc({ExamplePath("weak_layer_polyline"), "--threads", "1"});
+    const Result r = RunCalc({doubling, "--threads", "1"}, "ulimit -v 2097152; exec timeout 20 ");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "korvane-calc: " + doubling + ": >>注意：文档中的滑面线段存在不合理的“Z”型线，已被修正\n");
+    const auto criticalLine = [](const std::string& out) {
+        const size_t at = out.find("critical surface: polyline of ");
+        return at == std::string::npos ? std::string() : out.substr(at, out.find('\n', at) - at);
+    };
+    EXPECT_NE(criticalLine(r.out).find("polyline of 22 points"), std::string::npos) << r.out;
+    EXPECT_EQ(NumberAfter(r.out, "稳定系数Fs="), NumberAfter(sample.out, "稳定系数Fs="));
+}
+
 // A friction angle the soil dialog takes as 70° is taken so from a document too, with a line: a
 // φ of 1e6° once ran as it stood and printed "Fs=0.0000". The factor is the one of the section
 // written with 70°.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <random>
 #include <sstream>
 #include <string>
@@ -145,6 +146,48 @@ TEST(CBaseFunc, IntersectPolylinesRefusesAOnePointLine) {
     EXPECT_FALSE(f.IntersectPolylines(Pts("5 5"), Pts("0 0, 10 10"), out));
     EXPECT_FALSE(f.IntersectPolylines(Pts("0 0, 10 10"), Line{}, out));
     ExpectLine(out, Pts("99 99"));
+}
+
+// The count is the number of points the listing gives, case by case: shared vertices once for
+// every pair that finds them, a shared segment as its two ends, touches within the dead band.
+TEST(CBaseFunc, CountPolylineCrossingsCountsWhatTheListingLists) {
+    struct Case { const char* name; Line a, b; std::uint64_t count; };
+    const Case cases[] = {
+        {"through a shared vertex", Pts("0 0, 5 5, 10 0"), Pts("5 0, 5 10"), 2},
+        {"same segment reversed", Pts("0 0, 10 0"), Pts("10 0, 0 0"), 2},
+        {"two crossings", Pts("0 0, 10 10, 20 0"), Pts("0 4, 20 4"), 2},
+        {"nothing", Pts("0 0, 10 0"), Pts("0 1, 10 1"), 0},
+        {"touch 5e-9 beyond a's end", Pts("0 0, 1 0"), Line{CPntStr(1 + 5e-9, 0), CPntStr(2, 1)}, 1},
+        // Into a closed outline, ending on its right side, then down along it and out through
+        // its corner: a crossing, a touch, the corner by the bottom side, both ends of the
+        // stretch shared with the right side.
+        {"along a closed outline's side", Pts("-1 1, 10 1, 10 -1"), Pts("0 0, 10 0, 10 5, 0 5, 0 0"), 5},
+        {"a one-point line", Pts("5 5"), Pts("0 0, 10 10"), 0},
+        {"an empty line", Pts("0 0, 10 10"), Line{}, 0},
+    };
+    const CBaseFunc f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(f.CountPolylineCrossings(c.a, c.b), c.count);
+        Line listed;
+        if (f.IntersectPolylines(c.a, c.b, listed)) {
+            EXPECT_EQ(listed.size(), c.count);
+        }
+    }
+}
+
+// Two lines that double back across each other: 3,000 strokes left and right, each crossing
+// every one of 3,000 strokes up and down once, nine million crossings (as points, some 300 MB),
+// counted one by one.
+TEST(CBaseFunc, CountPolylineCrossingsOfLinesDoublingBack) {
+    constexpr int kStrokes = 3000;
+    Line across, upDown;
+    for (int k = 0; k <= kStrokes; ++k) {
+        across.emplace_back(k % 2 ? 1.0 : 0.0, (k + 0.5) / (kStrokes + 1));
+        upDown.emplace_back((k + 0.25) / (kStrokes + 1), k % 2 ? 2.0 : -1.0);
+    }
+    const CBaseFunc f;
+    EXPECT_EQ(f.CountPolylineCrossings(across, upDown), std::uint64_t{kStrokes} * kStrokes);
 }
 
 TEST(CBaseFunc, ExtendEndsMovesTheEndsAlongTheirSegments) {
