@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "model/CSoilData.h"
+#include "model/PointPositions.h"
 #include "platform/Text.h"
 
 namespace {
@@ -71,12 +72,27 @@ void AppendIds(const std::string& text, const char* element, std::vector<int>& i
 
 // The first point the outline `ids` visits again before it closes, or nothing. A point given
 // twice in a row is one visit, and the outline may end at its first point (closed) or before.
-std::optional<int> RevisitedPoint(const std::vector<int>& ids) {
+// `seenOn` marks, by position among the work points, the points met on this walk with
+// `walkNumber`, a number no earlier walk used: the walk costs its own length. An outline with an
+// id that names no point is looked through by sorting its walk instead.
+std::optional<int> RevisitedPoint(const std::vector<int>& ids, const PointPositions& positions,
+                                  std::vector<uint64_t>& seenOn, uint64_t walkNumber) {
     std::vector<int> walk;
     walk.reserve(ids.size());
     for (int id : ids)
         if (walk.empty() || walk.back() != id) walk.push_back(id);
     if (walk.size() > 1 && walk.back() == walk.front()) walk.pop_back();
+    bool known = true;
+    for (int id : walk) {
+        const int32_t at = positions.Find(id);
+        if (at < 0) {
+            known = false;
+            break;
+        }
+        if (seenOn[size_t(at)] == walkNumber) return id;
+        seenOn[size_t(at)] = walkNumber;
+    }
+    if (known) return std::nullopt;
     std::vector<std::pair<int, size_t>> seen;  // id and place on the walk, by id
     seen.reserve(walk.size());
     for (size_t i = 0; i < walk.size(); ++i) seen.emplace_back(walk[i], i);
@@ -160,6 +176,9 @@ void CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
     size_t regions = 0;
     for (const auto& [name, child] : tree.get_child(ptree::path_type("Korvane.SoilPolygons", '.')))
         regions += name == "SoilPolygon" ? 1 : 0;
+    const PointPositions positions(m_points);
+    std::vector<uint64_t> seenOn(m_points.size(), 0);
+    uint64_t walks = 0;
     XmlForEachEntry(tree, "Korvane.SoilPolygons", "SoilPolygon", [&](const ptree& e) {
         CPolygonInfo r;
         r.id = XmlGetInt(e, "<xmlattr>.id", 0);
@@ -174,7 +193,7 @@ void CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
         // An outline walked round again is named so, also when it is long enough to pass the
         // bound first: the ids up to the bound show it.
         auto refuseRevisit = [&] {
-            if (const std::optional<int> again = RevisitedPoint(r.PointId)) {
+            if (const std::optional<int> again = RevisitedPoint(r.PointId, positions, seenOn, ++walks)) {
                 fault.point = *again;
                 refuse(RegionOutlineFault::Revisit, 0);
             }
@@ -226,13 +245,18 @@ void CSoilPolygon::RepairRegionIds(MessageList* msgs) {
 }
 
 void CSoilPolygon::FillRegionPoints() {
+    // A document's outlines may hold millions of ids: each is looked up in a flat table.
+    const PointPositions positions(m_points);
+    std::vector<const CPntStr*> byPosition;
+    byPosition.reserve(m_points.size());
+    for (const auto& [id, wp] : m_points) byPosition.push_back(&wp.point);
     for (CPolygonInfo& r : m_polygons) {
         r.points.clear();
         r.points.reserve(r.PointId.size());
         for (int id : r.PointId) {
-            const auto p = m_points.find(id);
-            if (p == m_points.end()) ThrowUnknownPoint();
-            r.points.push_back(p->second.point);
+            const int32_t at = positions.Find(id);
+            if (at < 0) ThrowUnknownPoint();
+            r.points.push_back(*byPosition[size_t(at)]);
         }
     }
 }

@@ -324,6 +324,8 @@ TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
          RegionOutlineFault::Revisit, 0, 0, 0, "", L""},
         {"a point met again on the way", "<SoilPolygon><PointId>0 1 2 1 3 0</PointId></SoilPolygon>",
          RegionOutlineFault::Revisit, 0, 1, 0, "", L""},
+        {"a point met again past an id that names no point", "<SoilPolygon><PointId>0 1 7 1 3 0</PointId></SoilPolygon>",
+         RegionOutlineFault::Revisit, 0, 1, 0, "", L""},
         {"one id more than four points allow", "<SoilPolygon><PointId>0 0 1 1 2 2 3 3 0 0 0</PointId></SoilPolygon>",
          RegionOutlineFault::TooManyIds, 0, 0, 10,
          "the outline of soil region 0 holds more than 10 point ids, more than the section's points can make",
