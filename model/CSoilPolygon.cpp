@@ -11,6 +11,7 @@
 
 #include "model/CSoilData.h"
 #include "model/PointPositions.h"
+#include "model/RegionCover.h"
 #include "platform/Text.h"
 
 namespace {
@@ -117,6 +118,16 @@ std::string RegionOutlineReason(const RegionOutlineFault& f) {
                " point ids, more than the section's points can make";
     case RegionOutlineFault::TooManyHoles:
         return region + " names more than " + std::to_string(f.limit) + " inner regions, more than the section has";
+    case RegionOutlineFault::InnerTwice:
+        if (f.other == f.second)
+            return region + " is named as an inner region again and again, first twice by soil region " +
+                   std::to_string(f.other);
+        return region + " is named as an inner region again and again, first by soil regions " + std::to_string(f.other) +
+               " and " + std::to_string(f.second);
+    case RegionOutlineFault::Overlap:
+        return "soil regions " + std::to_string(f.region) + " and " + std::to_string(f.other) + " overlap";
+    case RegionOutlineFault::NotSimple:
+        return "the outline of " + region + " crosses itself, or its inner regions reach outside it or over one another";
     }
     return region;
 }
@@ -128,6 +139,12 @@ std::wstring RegionOutlineText(const RegionOutlineFault& f) {
         return Format(L"地层分区%d的边界点号多于%zu个，超出剖面的点所能构成的", f.region, f.limit);
     case RegionOutlineFault::TooManyHoles:
         return Format(L"地层分区%d的内部分区多于%zu个，超出剖面的分区数", f.region, f.limit);
+    case RegionOutlineFault::InnerTwice:
+        if (f.other == f.second) return Format(L"地层分区%d被反复列为内部分区（地层分区%d列出了两次）", f.region, f.other);
+        return Format(L"地层分区%d被反复列为内部分区（先后由地层分区%d和地层分区%d列出）", f.region, f.other, f.second);
+    case RegionOutlineFault::Overlap: return Format(L"地层分区%d与地层分区%d重叠", f.region, f.other);
+    case RegionOutlineFault::NotSimple:
+        return Format(L"地层分区%d的边界自相交，或其内部分区超出其边界或相互重叠", f.region);
     }
     return Format(L"地层分区%d", f.region);
 }
@@ -212,6 +229,10 @@ void CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
         m_polygons.push_back(std::move(r));
     });
     RepairRegionIds(msgs);
+    // Before the outlines' points are copied out: a refused document costs no more than its ids.
+    const RegionCoverTolerance tolerance{kOverlapTolerance, kSliverTolerance, kSliverWidth};
+    if (const RegionCoverCheck cover = CheckRegionCover(m_points, m_polygons, tolerance); cover.fault)
+        throw RegionOutlineError(*cover.fault);
     FillRegionPoints();
 }
 
