@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "model/CSoilData.h"
+#include "model/PointPositions.h"
+#include "model/RegionCover.h"
 #include "platform/Text.h"
 
 namespace {
@@ -71,12 +73,27 @@ void AppendIds(const std::string& text, const char* element, std::vector<int>& i
 
 // The first point the outline `ids` visits again before it closes, or nothing. A point given
 // twice in a row is one visit, and the outline may end at its first point (closed) or before.
-std::optional<int> RevisitedPoint(const std::vector<int>& ids) {
+// `seenOn` marks, by position among the work points, the points met on this walk with
+// `walkNumber`, a number no earlier walk used: the walk costs its own length. An outline with an
+// id that names no point is looked through by sorting its walk instead.
+std::optional<int> RevisitedPoint(const std::vector<int>& ids, const PointPositions& positions,
+                                  std::vector<uint64_t>& seenOn, uint64_t walkNumber) {
     std::vector<int> walk;
     walk.reserve(ids.size());
     for (int id : ids)
         if (walk.empty() || walk.back() != id) walk.push_back(id);
     if (walk.size() > 1 && walk.back() == walk.front()) walk.pop_back();
+    bool known = true;
+    for (int id : walk) {
+        const int32_t at = positions.Find(id);
+        if (at < 0) {
+            known = false;
+            break;
+        }
+        if (seenOn[size_t(at)] == walkNumber) return id;
+        seenOn[size_t(at)] = walkNumber;
+    }
+    if (known) return std::nullopt;
     std::vector<std::pair<int, size_t>> seen;  // id and place on the walk, by id
     seen.reserve(walk.size());
     for (size_t i = 0; i < walk.size(); ++i) seen.emplace_back(walk[i], i);
@@ -101,6 +118,16 @@ std::string RegionOutlineReason(const RegionOutlineFault& f) {
                " point ids, more than the section's points can make";
     case RegionOutlineFault::TooManyHoles:
         return region + " names more than " + std::to_string(f.limit) + " inner regions, more than the section has";
+    case RegionOutlineFault::InnerTwice:
+        if (f.other == f.second)
+            return region + " is named as an inner region again and again, first twice by soil region " +
+                   std::to_string(f.other);
+        return region + " is named as an inner region again and again, first by soil regions " + std::to_string(f.other) +
+               " and " + std::to_string(f.second);
+    case RegionOutlineFault::Overlap:
+        return "soil regions " + std::to_string(f.region) + " and " + std::to_string(f.other) + " overlap";
+    case RegionOutlineFault::NotSimple:
+        return "the outline of " + region + " crosses itself, or its inner regions reach outside it or over one another";
     }
     return region;
 }
@@ -112,6 +139,12 @@ std::wstring RegionOutlineText(const RegionOutlineFault& f) {
         return Format(L"地层分区%d的边界点号多于%zu个，超出剖面的点所能构成的", f.region, f.limit);
     case RegionOutlineFault::TooManyHoles:
         return Format(L"地层分区%d的内部分区多于%zu个，超出剖面的分区数", f.region, f.limit);
+    case RegionOutlineFault::InnerTwice:
+        if (f.other == f.second) return Format(L"地层分区%d被反复列为内部分区（地层分区%d列出了两次）", f.region, f.other);
+        return Format(L"地层分区%d被反复列为内部分区（先后由地层分区%d和地层分区%d列出）", f.region, f.other, f.second);
+    case RegionOutlineFault::Overlap: return Format(L"地层分区%d与地层分区%d重叠", f.region, f.other);
+    case RegionOutlineFault::NotSimple:
+        return Format(L"地层分区%d的边界自相交，或其内部分区超出其边界或相互重叠", f.region);
     }
     return Format(L"地层分区%d", f.region);
 }
@@ -160,6 +193,9 @@ void CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
     size_t regions = 0;
     for (const auto& [name, child] : tree.get_child(ptree::path_type("Korvane.SoilPolygons", '.')))
         regions += name == "SoilPolygon" ? 1 : 0;
+    const PointPositions positions(m_points);
+    std::vector<uint64_t> seenOn(m_points.size(), 0);
+    uint64_t walks = 0;
     XmlForEachEntry(tree, "Korvane.SoilPolygons", "SoilPolygon", [&](const ptree& e) {
         CPolygonInfo r;
         r.id = XmlGetInt(e, "<xmlattr>.id", 0);
@@ -174,7 +210,7 @@ void CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
         // An outline walked round again is named so, also when it is long enough to pass the
         // bound first: the ids up to the bound show it.
         auto refuseRevisit = [&] {
-            if (const std::optional<int> again = RevisitedPoint(r.PointId)) {
+            if (const std::optional<int> again = RevisitedPoint(r.PointId, positions, seenOn, ++walks)) {
                 fault.point = *again;
                 refuse(RegionOutlineFault::Revisit, 0);
             }
@@ -193,6 +229,10 @@ void CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
         m_polygons.push_back(std::move(r));
     });
     RepairRegionIds(msgs);
+    // Before the outlines' points are copied out: a refused document costs no more than its ids.
+    const RegionCoverTolerance tolerance{kOverlapTolerance, kSliverTolerance, kSliverWidth};
+    if (const RegionCoverCheck cover = CheckRegionCover(m_points, m_polygons, tolerance); cover.fault)
+        throw RegionOutlineError(*cover.fault);
     FillRegionPoints();
 }
 
@@ -226,13 +266,18 @@ void CSoilPolygon::RepairRegionIds(MessageList* msgs) {
 }
 
 void CSoilPolygon::FillRegionPoints() {
+    // A document's outlines may hold millions of ids: each is looked up in a flat table.
+    const PointPositions positions(m_points);
+    std::vector<const CPntStr*> byPosition;
+    byPosition.reserve(m_points.size());
+    for (const auto& [id, wp] : m_points) byPosition.push_back(&wp.point);
     for (CPolygonInfo& r : m_polygons) {
         r.points.clear();
         r.points.reserve(r.PointId.size());
         for (int id : r.PointId) {
-            const auto p = m_points.find(id);
-            if (p == m_points.end()) ThrowUnknownPoint();
-            r.points.push_back(p->second.point);
+            const int32_t at = positions.Find(id);
+            if (at < 0) ThrowUnknownPoint();
+            r.points.push_back(*byPosition[size_t(at)]);
         }
     }
 }

@@ -44,20 +44,25 @@ class CSoilData;
 
 // A soil region's outline read from a document that no build of the regions forms, and that the
 // calculation must not meet: walked around twice, its area counts twice; a hundred times, every
-// trial pays a hundred times.
+// trial pays a hundred times. So does a part of the section that lies in two regions.
 struct RegionOutlineFault {
     enum Kind {
         Revisit,       // the outline visits `point` again before it closes
         TooManyIds,    // the outline holds more than `limit` ids
         TooManyHoles,  // the region names more than `limit` inner regions
+        InnerTwice,    // the region is named as an inner region over and over, first by `other` and `second`
+        Overlap,       // the region and `other` share a part of the section
+        NotSimple,     // the outline crosses itself, or an inner region reaches outside it or over another
     };
     Kind kind = Revisit;
     int region = 0;     // the region's position among the regions, from 0, as the repair lines name it
     int point = 0;      // Revisit: the point id met again
     size_t limit = 0;   // TooManyIds, TooManyHoles: the most the section allows
+    int other = 0;      // InnerTwice: the region naming it first; Overlap: the second region, after `region`
+    int second = 0;     // InnerTwice: the region naming it next (`other` itself when it names it twice)
 };
 // The fault in words: English for the runner, Chinese for the window ("地层分区0的边界在闭合前再次
-// 经过点2").
+// 经过点2", "地层分区0与地层分区1重叠").
 std::string RegionOutlineReason(const RegionOutlineFault& f);
 std::wstring RegionOutlineText(const RegionOutlineFault& f);
 
@@ -196,7 +201,12 @@ public:
     // given twice in a row, and an outline closed or not, turning either way, are taken as they
     // stand), one of more ids than MaxOutlineIds of the work points, and one naming
     // more inner regions than there are regions; the ids are counted as they are read, so an
-    // outline of millions costs no more than its first few. The document then does not open.
+    // outline of millions costs no more than its first few. So are regions that together cover a
+    // part of the section more than once, beyond the slivers a build leaves (model/RegionCover.h,
+    // kOverlapTolerance and kSliverTolerance): two regions sharing ground (a region listed twice,
+    // or lying in another that does not name it as an inner region), a region whose outline
+    // crosses itself or whose inner regions reach outside it or over one another, and inner
+    // regions named over and over. The document then does not open.
     // A region id that is not the region's position, and hole ids that name no other region,
     // are repaired (ids renumbered to positions, holes mapped to the renumbered ids or dropped),
     // each repair reported as a ">>" line into `msgs` when given.
@@ -223,6 +233,21 @@ public:
     // The most ids a region's outline read from a document may hold, for `points` work points:
     // each point, closing point included, given twice in a row at most.
     static constexpr size_t MaxOutlineIds(size_t points) { return 2 * (points + 1); }
+    // What regions read from a document may cover other than once (shared by two regions, or a
+    // region's own rings folded over each other) before the document is refused. The build does
+    // not form its regions exactly: it merges points nearer than kMergeTolerance, and where points
+    // of lines running that near each other merge one into the next, moves them by several of it;
+    // the document then keeps six decimals, moving each point it computed (a crossing) by up to
+    // 0.71 µm. Where edges pass that near each other its regions fold over one another, in
+    // slivers under a millimetre wide along the stretch where the edges stay that near: taken
+    // together, up to kSliverTolerance (a millimetre-wide sliver 100 m long; what such slivers
+    // add to the weight of the slices, 2 kN at 20 kN/m³, is far below what a factor of safety to
+    // three decimals shows). Anything wider counts against kOverlapTolerance (a millimetre by a
+    // metre): a region listed twice, or lying in another that does not name it as an inner
+    // region, is refused down to a few centimetres across.
+    static constexpr double kSliverWidth = kMergeTolerance * 10.0;
+    static constexpr double kSliverTolerance = 0.1;
+    static constexpr double kOverlapTolerance = 1e-3;
 
     CGeoFunc m_geoFunc;
     CBaseFunc m_baseFunc;

@@ -49,8 +49,9 @@ inline OldDocumentText SampleOldText() {
                  "2 Clay 1 2 18.25 15 12.5 19 12 10.125 45 255";
     // label showSoilLine label drawSoilLegend; count; key id, points as entered, relative points
     t.soilPntList = "ShowSoilLine: 1 DrawSoilLegend: 0\n1\n1 1 2 0 100 108 1 170 112 2 0 0 8 1 70 12";
-    // key id (i x y); keys 7 … 35 lie on the first region's lower edge, x 2, 4, … 58
-    t.polygonPnt = "35\n1 0 0 0 -10\n2 1 1 70 -10\n3 2 -1 70 12\n4 3 -1 0 8\n5 4 2 70 20\n6 5 3 0 0";
+    // key id (i x y); keys 7 … 35 lie on the first region's lower edge, x 2, 4, … 58; keys 5 and 6
+    // are the corners of the second region below it
+    t.polygonPnt = "35\n1 0 0 0 -10\n2 1 1 70 -10\n3 2 -1 70 12\n4 3 -1 0 8\n5 4 2 70 -20\n6 5 3 0 -20";
     std::string lowerEdge;
     for (int key = 7; key <= 35; ++key) {
         t.polygonPnt += "\n" + std::to_string(key) + " " + std::to_string(key - 1) + " -1 " + std::to_string(2 * (key - 6)) +
@@ -58,7 +59,8 @@ inline OldDocumentText SampleOldText() {
         lowerEdge += std::to_string(key) + " ";
     }
     // id idSoil, point keys, inner region ids; the first region lists more keys than one XML
-    // element takes (30), closed at its first point as the program closes every outline
+    // element takes (30), closed at its first point as the program closes every outline; the
+    // second runs round it, from its upper edge down to y -20, and names it as its inner region
     t.polygon = "2\n0 2 34 1 " + lowerEdge + "2 3 4 1 0\n"
                 "1 1 5 4 3 5 6 4 1 0";
     // as entered, relative to the data origin (100, 100), the outline (surface + 3 points)

@@ -256,18 +256,22 @@ inline std::vector<Case> Cases() {
     cases.insert(cases.end(), std::begin(tables), std::end(tables));
 
     // Soil region outlines that no build writes: walked round twice, and more ids than the points
-    // of the section can make. A build closes each outline at its first point.
-    const auto withOutline = [](std::vector<int> ids) {
-        return SectionText("33", [&ids](CMySlide& s) {
+    // of the section can make; and regions that no build forms, a region listed twice. A build
+    // closes each outline at its first point.
+    const auto withOutlines = [](std::vector<std::vector<int>> outlines) {
+        return SectionText("33", [&outlines](CMySlide& s) {
             const double xy[][2] = {{0, 0}, {10, 0}, {10, 5}, {0, 5}};
             for (int k = 0; k < 4; ++k) s.m_soilPolygon.m_points[k].point = CPntStr(xy[k][0], xy[k][1]);
-            CPolygonInfo r;
-            r.id = 0;
-            r.idSoil = 0;
-            r.PointId = ids;
-            s.m_soilPolygon.m_polygons.push_back(r);
+            for (const std::vector<int>& ids : outlines) {
+                CPolygonInfo r;
+                r.id = int(s.m_soilPolygon.m_polygons.size());
+                r.idSoil = 0;
+                r.PointId = ids;
+                s.m_soilPolygon.m_polygons.push_back(r);
+            }
         });
     };
+    const auto withOutline = [&withOutlines](std::vector<int> ids) { return withOutlines({ids}); };
     const Case outlines[] = {
         {"a region's outline walked round twice", withOutline({1, 2, 3, 0, 1, 2, 3, 0, 1}), SectionRefusal::Damaged,
          "damaged section: the outline of soil region 0 visits point 1 again before it closes", true,
@@ -277,6 +281,8 @@ inline std::vector<Case> Cases() {
          "damaged section: the outline of soil region 0 holds more than 10 point ids, more than the section's "
          "points can make",
          true, "文档已损坏：地层分区0的边界点号多于10个，超出剖面的点所能构成的"},
+        {"a soil region listed twice", withOutlines({{0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}}), SectionRefusal::Damaged,
+         "damaged section: soil regions 0 and 1 overlap", true, "文档已损坏：地层分区0与地层分区1重叠"},
     };
     cases.insert(cases.end(), std::begin(outlines), std::end(outlines));
 

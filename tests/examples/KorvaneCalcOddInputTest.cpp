@@ -265,3 +265,53 @@ TEST(KorvaneCalcOddInput, CodesOutsideTheirSetsAreRefusedWithTheirLine) {
         EXPECT_EQ(r.err, "korvane-calc: " + path + ": " + c.reason + "\n");
     }
 }
+
+// The sample's one soil region listed two and three times used to run, each copy weighing the soil
+// again (Fs 0.907 and 0.804 for 1.180), as did a second region lying in the first. The runner
+// refuses such sections as the desktop program does, naming the two regions, before any run line.
+TEST(KorvaneCalcOddInput, OverlappingSoilRegionsAreRefusedWithTheirLine) {
+    const TempFolder dir;
+    const std::string region = "\t\t<SoilPolygon id=\"0\" idSoil=\"0\" num=\"7\" numInner=\"0\">\n"
+                               "\t\t\t<PointId>1 2 3 4 5 0 1</PointId>\n"
+                               "\t\t</SoilPolygon>\n";
+    const auto copy = [&region](int id) {
+        return Replaced(region, "id=\"0\"", "id=\"" + std::to_string(id) + "\"");
+    };
+    struct Case {
+        const char* name;
+        std::function<std::string(std::string)> change;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"listed twice",
+         [&](std::string t) {
+             t = Replaced(t, "<SoilPolygons num=\"1\">", "<SoilPolygons num=\"2\">");
+             return Replaced(t, region, region + copy(1));
+         },
+         "damaged section: soil regions 0 and 1 overlap"},
+        {"listed three times",
+         [&](std::string t) {
+             t = Replaced(t, "<SoilPolygons num=\"1\">", "<SoilPolygons num=\"3\">");
+             return Replaced(t, region, region + copy(1) + copy(2));
+         },
+         "damaged section: soil regions 0 and 1 overlap"},
+        // A triangle of the section's own points 1 (100, 102), 2 (165, 102) and 3 (165, 120).
+        {"a region inside the other",
+         [&](std::string t) {
+             t = Replaced(t, "<SoilPolygons num=\"1\">", "<SoilPolygons num=\"2\">");
+             return Replaced(t, region,
+                             region + "\t\t<SoilPolygon id=\"1\" idSoil=\"0\" num=\"4\" numInner=\"0\">\n"
+                                      "\t\t\t<PointId>1 2 3 1</PointId>\n\t\t</SoilPolygon>\n");
+         },
+         "damaged section: soil regions 0 and 1 overlap"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Mutated(dir, "homogeneous_slope", "regions" + std::to_string(++n), c.change);
+        const Result r = RunCalc(path);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "korvane-calc: " + path + ": " + c.reason + "\n");
+    }
+}

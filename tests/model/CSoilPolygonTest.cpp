@@ -148,7 +148,7 @@ TEST(CSoilPolygon, IdListsAreWrittenThirtyToAnElement) {
         r.idSoil = 1;
         for (int i = 0; i < c.count; ++i) {
             CWorkPntStr wp;
-            wp.point = CPntStr(i, i % 7);
+            wp.point = CPntStr(i, i * i);  // on a parabola: an outline that does not cross itself
             wp.point.id = 100 + i;
             sp.m_points.emplace(i, wp);
             r.PointId.push_back(i);
@@ -307,6 +307,20 @@ TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
     }
 
     const std::string square = "<SoilPolygon id=\"0\"><PointId>0 1 2 3 0</PointId></SoilPolygon>";
+    // Forty regions of the square, each naming region 1 forty times (1,600 namings of its five
+    // ids, more than twice the outlines' 200 and 4,096 more), but for the regions before `first`,
+    // which name nothing.
+    auto namedOver = [](int first) {
+        std::string regions, ones;
+        for (int k = 0; k < 40; ++k) ones += "1 ";
+        for (int i = 0; i < 40; ++i)
+            regions += "<SoilPolygon id=\"" + std::to_string(i) + "\"><PointId>0 1 2 3 0</PointId>" +
+                       (i == 0 || i >= first ? "<InnerPolygonId>" + (i == 0 && first > 0 ? std::string("1") : ones) +
+                                                   "</InnerPolygonId>"
+                                             : std::string()) +
+                       "</SoilPolygon>";
+        return regions;
+    };
     struct Refused {
         const char* name;
         std::string regions;
@@ -324,6 +338,8 @@ TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
          RegionOutlineFault::Revisit, 0, 0, 0, "", L""},
         {"a point met again on the way", "<SoilPolygon><PointId>0 1 2 1 3 0</PointId></SoilPolygon>",
          RegionOutlineFault::Revisit, 0, 1, 0, "", L""},
+        {"a point met again past an id that names no point", "<SoilPolygon><PointId>0 1 7 1 3 0</PointId></SoilPolygon>",
+         RegionOutlineFault::Revisit, 0, 1, 0, "", L""},
         {"one id more than four points allow", "<SoilPolygon><PointId>0 0 1 1 2 2 3 3 0 0 0</PointId></SoilPolygon>",
          RegionOutlineFault::TooManyIds, 0, 0, 10,
          "the outline of soil region 0 holds more than 10 point ids, more than the section's points can make",
@@ -332,6 +348,21 @@ TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
          "<InnerPolygonId>0 0 0</InnerPolygonId></SoilPolygon>",
          RegionOutlineFault::TooManyHoles, 1, 0, 2, "soil region 1 names more than 2 inner regions, more than the section has",
          L"地层分区1的内部分区多于2个，超出剖面的分区数"},
+        // Regions that cover ground more than once, whatever their outlines (model/RegionCover.h).
+        {"a region listed twice", square + square, RegionOutlineFault::Overlap, 0, 0, 0, "soil regions 0 and 1 overlap",
+         L"地层分区0与地层分区1重叠"},
+        {"an outline crossing itself", "<SoilPolygon><PointId>0 1 3 2 0</PointId></SoilPolygon>",
+         RegionOutlineFault::NotSimple, 0, 0, 0,
+         "the outline of soil region 0 crosses itself, or its inner regions reach outside it or over one another",
+         L"地层分区0的边界自相交，或其内部分区超出其边界或相互重叠"},
+        {"an inner region named over and over by one region", namedOver(0),
+         RegionOutlineFault::InnerTwice, 1, 0, 0,
+         "soil region 1 is named as an inner region again and again, first twice by soil region 0",
+         L"地层分区1被反复列为内部分区（地层分区0列出了两次）"},
+        {"an inner region named over and over by several", namedOver(2),
+         RegionOutlineFault::InnerTwice, 1, 0, 0,
+         "soil region 1 is named as an inner region again and again, first by soil regions 0 and 2",
+         L"地层分区1被反复列为内部分区（先后由地层分区0和地层分区2列出）"},
     };
     for (const Refused& c : refused) {
         SCOPED_TRACE(c.name);
@@ -347,6 +378,9 @@ TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
                 EXPECT_EQ(e.Fault().point, c.point);
             } else {
                 EXPECT_EQ(e.Fault().limit, c.limit);
+            }
+            if (c.kind == RegionOutlineFault::Overlap) {
+                EXPECT_EQ(e.Fault().other, 1);
             }
             if (!c.reason.empty()) {
                 EXPECT_EQ(std::string(e.what()), c.reason);
