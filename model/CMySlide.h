@@ -544,8 +544,9 @@ public:
     // (CSurfaceData::StraightenVertices), then made relative and fitted to the slope surface as
     // RebaseSurface does for a polyline (only made relative while the surface has no relative
     // point), whatever the surface type; CSurfaceData::kStoredZShapeLine goes to `msgs`. True
-    // then; false, nothing changed, for any other surface.
-    bool StraightenStoredPolyline(MessageList& msgs);
+    // then; false, nothing changed, for any other surface. `verticesMoved` (when given) tells
+    // whether a vertex as entered moved, rather than only the fitted points being made anew.
+    bool StraightenStoredPolyline(MessageList& msgs, bool* verticesMoved = nullptr);
     // The soil regions from the outline and the soil lines: the lines split at their own and
     // each other's crossings and at the outline's, the regions built and traced, each new region
     // given the soil of the old region it overlaps (CGeoFunc::AssignSoilByOverlap), and a soil id

@@ -240,9 +240,10 @@ void CMySlide::RebaseSurface(MessageList& msgs) {
         m_surface.FitPolylineToGround(surface);
 }
 
-bool CMySlide::StraightenStoredPolyline(MessageList& msgs) {
+bool CMySlide::StraightenStoredPolyline(MessageList& msgs, bool* verticesMoved) {
     if (!m_surface.PolylineRunsBackwards()) return false;
-    m_surface.StraightenVertices();
+    const bool moved = m_surface.StraightenVertices();
+    if (verticesMoved) *verticesMoved = moved;
     m_surface.ToRelative(SURFACE_POLYLINE, m_setting.GetSurface, m_convert.DataOrigin.x, m_convert.DataOrigin.y);
     if (!m_ground.Points.empty()) m_surface.FitPolylineToGround(m_ground.Points);
     msgs.push_back(CSurfaceData::kStoredZShapeLine);

@@ -141,13 +141,18 @@ bool CSurfaceData::PolylineRunsBackwards() const {
     return RunsBackwardsInX(SurfacePoint);
 }
 
-void CSurfaceData::StraightenVertices() {
+bool CSurfaceData::StraightenVertices() {
     std::vector<CPntStr> entered;
     entered.reserve(SurfaceInfo.size());
     for (const CPlineSurfInfo& v : SurfaceInfo) entered.push_back(v.OriginPoint);
     MessageList unsaid;  // the paste's line names a paste; the caller says what it did
     CorrectZShape(entered, kImportStep, kZShapeWarning, unsaid);
-    for (size_t k = 0; k < entered.size(); ++k) SurfaceInfo[k].OriginPoint.x = entered[k].x;
+    bool moved = false;
+    for (size_t k = 0; k < entered.size(); ++k) {
+        moved = moved || SurfaceInfo[k].OriginPoint.x != entered[k].x;
+        SurfaceInfo[k].OriginPoint.x = entered[k].x;
+    }
+    return moved;
 }
 
 GivenCircleState CSurfaceData::CircleAfterCentreEdit(GivenCircleState state, bool xChanged, bool yChanged) {

@@ -191,8 +191,8 @@ public:
     bool PolylineRunsBackwards() const;
     // Straightens the vertices as entered the way the paste straightens the polyline it takes
     // (CorrectZShape, model/PersistKit.h, with the paste's step of 0.001): x strictly increasing.
-    // The relative points are not touched; nothing is said.
-    void StraightenVertices();
+    // The relative points are not touched; nothing is said. True when a vertex moved.
+    bool StraightenVertices();
     // The line CMySlide::StraightenStoredPolyline appends, in the words of the paste's own.
     static constexpr const wchar_t* kStoredZShapeLine = L">>注意：文档中的滑面线段存在不合理的“Z”型线，已被修正";
 

@@ -259,12 +259,19 @@ SectionReadResult ReadTree(ptree& tree, CMySlide& slide) {
         }
         notes.push_back(std::move(line));
     }
-    slide.m_displayState = displayState;
-    slide.m_result.Status = calculateState;
     slide.m_soil.ClampToDialogLimits(notes);
     slide.m_anchor.ClampToDialogLimits(notes);
     slide.m_surface.ClampToDialogLimits(notes);
-    slide.StraightenStoredPolyline(notes);
+    // A slip polyline whose vertices had to move is not the surface its results were calculated
+    // on: they are not taken. Fitted points made anew from the stored vertices are that surface.
+    if (bool moved = false; slide.StraightenStoredPolyline(notes, &moved) && moved &&
+                            slide.m_setting.SurfaceType == SURFACE_POLYLINE && calculateState == CALC_DONE) {
+        notes.back() += kMethodResultsNotTaken;
+        displayState = DISP_CALC;
+        calculateState = CALC_NONE;
+    }
+    slide.m_displayState = displayState;
+    slide.m_result.Status = calculateState;
     // A load taken at its limit is placed anew, as after its dialog: the placed loads and their
     // arrows carry the values.
     if (slide.m_pntLoad.ClampToDialogLimits(notes)) slide.RebasePntLoads(notes);

@@ -47,7 +47,8 @@
 //     load values (CPntLoadData, CDistLoadData) and the search numbers (CSurfaceData): the section
 //     opens, and the user can mend it; a polyline slip surface that runs backwards in x is
 //     straightened and fitted again as the paste does it (CMySlide::StraightenStoredPolyline),
-//     with its line.
+//     with its line; when a vertex of a calculated polyline section moved, its results (of
+//     another surface) are not taken, as in 6.
 //
 // The reason is English, for the command-line runner; the window words the same refusal in
 // Chinese (SectionRefusalText), from the details the result carries.

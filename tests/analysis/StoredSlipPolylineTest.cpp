@@ -184,4 +184,50 @@ TEST(StoredSlipPolyline, RunningBackwardsIsMadeWhatThePasteMakes) {
     }
 }
 
+// A calculated document keeps its results where reading only makes its fitted points anew from
+// the stored vertices (the surface the results were calculated on), and sets them aside where a
+// vertex had to move: they are then the results of another surface.
+TEST(StoredSlipPolyline, ResultsStayOnlyWithTheSurfaceTheyWereCalculatedOn) {
+    const auto calculated = [](std::string text) {
+        const std::string from = "displayStatus=\"2001\" calculateStatus=\"1011\"";
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos);
+        return text.replace(at, from.size(), "displayStatus=\"2002\" calculateStatus=\"1013\"");
+    };
+    const std::string sample = ExampleText("weak_layer_polyline");
+    CMySlide asStored;
+    ASSERT_TRUE(ReadText(sample, asStored).result.Ok());
+    const Line stored = asStored.m_surface.SurfacePoint;
+    std::vector<std::string> oneBack;
+    for (size_t i = 0; i < stored.size(); ++i)
+        oneBack.push_back(SurfacePointEntry(i == 12 ? CPntStr(stored[11].x - 0.001, stored[12].y) : stored[i]));
+    Line vertices = Entered(asStored.m_surface);
+    ASSERT_EQ(vertices.size(), 23u);
+    vertices[12].x = 27.5;  // behind the 12th vertex at x 28
+    std::vector<std::string> vertexEntries;
+    for (size_t i = 0; i < vertices.size(); ++i) vertexEntries.push_back(VertexEntry(int(i), vertices[i].x, vertices[i].y));
+
+    struct Case {
+        const char* name;
+        std::string text;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"as the program wrote it", calculated(sample), true},
+        {"a fitted point a millimetre back", calculated(WithEntries(sample, "SurfacePoint", oneBack)), true},
+        {"a vertex moved back", calculated(WithEntries(sample, "SurfaceInfo", vertexEntries)), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        const Read read = ReadText(c.text, s);
+        ASSERT_TRUE(read.result.Ok()) << read.result.reason;
+        EXPECT_EQ(s.m_result.Status.load(), c.kept ? CALC_DONE : CALC_NONE);
+        EXPECT_EQ(s.m_displayState, c.kept ? DISP_QUERY : DISP_CALC);
+        if (c.kept) continue;
+        EXPECT_EQ(read.lines, (MessageList{CMySlide::kWelcomeLine,
+                                           std::wstring(CSurfaceData::kStoredZShapeLine) + kMethodResultsNotTaken}));
+    }
+}
+
 }  // namespace stored_slip_polyline_test
