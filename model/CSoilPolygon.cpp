@@ -116,6 +116,9 @@ std::string RegionOutlineReason(const RegionOutlineFault& f) {
     case RegionOutlineFault::TooManyIds:
         return "the outline of " + region + " holds more than " + std::to_string(f.limit) +
                " point ids, more than the section's points can make";
+    case RegionOutlineFault::TooManyInAll:
+        return "the outlines of the soil regions up to " + region + " hold more than " + std::to_string(f.limit) +
+               " point ids together, more than the section's points can make";
     case RegionOutlineFault::TooManyHoles:
         return region + " names more than " + std::to_string(f.limit) + " inner regions, more than the section has";
     case RegionOutlineFault::InnerTwice:
@@ -137,6 +140,8 @@ std::wstring RegionOutlineText(const RegionOutlineFault& f) {
     case RegionOutlineFault::Revisit: return Format(L"地层分区%d的边界在闭合前再次经过点%d", f.region, f.point);
     case RegionOutlineFault::TooManyIds:
         return Format(L"地层分区%d的边界点号多于%zu个，超出剖面的点所能构成的", f.region, f.limit);
+    case RegionOutlineFault::TooManyInAll:
+        return Format(L"地层分区0至地层分区%d的边界点号共多于%zu个，超出剖面的点所能构成的", f.region, f.limit);
     case RegionOutlineFault::TooManyHoles:
         return Format(L"地层分区%d的内部分区多于%zu个，超出剖面的分区数", f.region, f.limit);
     case RegionOutlineFault::InnerTwice:
@@ -193,6 +198,8 @@ void CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
     size_t regions = 0;
     for (const auto& [name, child] : tree.get_child(ptree::path_type("Korvane.SoilPolygons", '.')))
         regions += name == "SoilPolygon" ? 1 : 0;
+    const size_t mostInAll = MaxOutlineIdsInAll(m_points.size(), regions);
+    size_t inAll = 0;  // the ids of the outlines read so far, one given again right after itself once
     const PointPositions positions(m_points);
     std::vector<uint64_t> seenOn(m_points.size(), 0);
     uint64_t walks = 0;
@@ -216,14 +223,24 @@ void CSoilPolygon::ReadWriteXml(ptree& tree, bool bLoad, MessageList* msgs) {
             }
         };
         for (const auto& [name, child] : e) {
-            if (name == "PointId")
+            if (name == "PointId") {
+                const size_t before = r.PointId.size();
                 AppendIds(child.data(), "PointId", r.PointId, mostIds, [&] {
                     refuseRevisit();
                     refuse(RegionOutlineFault::TooManyIds, mostIds);
                 });
-            else if (name == "InnerPolygonId")
+                // Counted element by element: the whole costs at most one outline's ids more than
+                // the bound.
+                for (size_t i = before; i < r.PointId.size(); ++i)
+                    inAll += i == 0 || r.PointId[i] != r.PointId[i - 1] ? 1 : 0;
+                if (inAll > mostInAll) {
+                    refuseRevisit();
+                    refuse(RegionOutlineFault::TooManyInAll, mostInAll);
+                }
+            } else if (name == "InnerPolygonId") {
                 AppendIds(child.data(), "InnerPolygonId", r.InnerPolygonId, regions,
                           [&] { refuse(RegionOutlineFault::TooManyHoles, regions); });
+            }
         }
         refuseRevisit();
         m_polygons.push_back(std::move(r));

@@ -49,6 +49,7 @@ struct RegionOutlineFault {
     enum Kind {
         Revisit,       // the outline visits `point` again before it closes
         TooManyIds,    // the outline holds more than `limit` ids
+        TooManyInAll,  // the outlines up to `region` hold more than `limit` ids together
         TooManyHoles,  // the region names more than `limit` inner regions
         InnerTwice,    // the region is named as an inner region over and over, first by `other` and `second`
         Overlap,       // the region and `other` share a part of the section
@@ -57,7 +58,7 @@ struct RegionOutlineFault {
     Kind kind = Revisit;
     int region = 0;     // the region's position among the regions, from 0, as the repair lines name it
     int point = 0;      // Revisit: the point id met again
-    size_t limit = 0;   // TooManyIds, TooManyHoles: the most the section allows
+    size_t limit = 0;   // TooManyIds, TooManyInAll, TooManyHoles: the most the section allows
     int other = 0;      // InnerTwice: the region naming it first; Overlap: the second region, after `region`
     int second = 0;     // InnerTwice: the region naming it next (`other` itself when it names it twice)
 };
@@ -199,9 +200,10 @@ public:
     // build writes it throws RegionOutlineError: one that visits a point again before it closes
     // (a build closes each outline at its first point, written once more at the end; a point
     // given twice in a row, and an outline closed or not, turning either way, are taken as they
-    // stand), one of more ids than MaxOutlineIds of the work points, and one naming
-    // more inner regions than there are regions; the ids are counted as they are read, so an
-    // outline of millions costs no more than its first few. So are regions that together cover a
+    // stand), one of more ids than MaxOutlineIds of the work points, outlines holding together
+    // more ids than MaxOutlineIdsInAll of the points and regions, and one naming more inner
+    // regions than there are regions; the ids are counted as they are read, so an outline of
+    // millions costs no more than its first few. So are regions that together cover a
     // part of the section more than once, beyond the slivers a build leaves (model/RegionCover.h,
     // kOverlapTolerance and kSliverTolerance): two regions sharing ground (a region listed twice,
     // or lying in another that does not name it as an inner region), a region whose outline
@@ -233,6 +235,14 @@ public:
     // The most ids a region's outline read from a document may hold, for `points` work points:
     // each point, closing point included, given twice in a row at most.
     static constexpr size_t MaxOutlineIds(size_t points) { return 2 * (points + 1); }
+    // The most ids all outlines read from a document may hold together, an id given again right
+    // after itself counted once. The regions of a build are the faces of a planar subdivision:
+    // each edge borders two of them, and its edges are at most three times its points, so their
+    // outlines hold at most six ids a point and a closing one a region (the builder's own sections
+    // reach about four a point). Outlines beyond that run along one another without enclosing
+    // anything (a needle walked out and back through distinct points): nothing the calculation
+    // weighs, but every trial and the check of the regions' cover pay for each edge of them.
+    static constexpr size_t MaxOutlineIdsInAll(size_t points, size_t regions) { return 8 * points + 2 * regions; }
     // What regions read from a document may cover other than once (shared by two regions, or a
     // region's own rings folded over each other) before the document is refused. The build does
     // not form its regions exactly: it merges points nearer than kMergeTolerance, and where points

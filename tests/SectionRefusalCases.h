@@ -283,6 +283,11 @@ inline std::vector<Case> Cases() {
          true, "文档已损坏：地层分区0的边界点号多于10个，超出剖面的点所能构成的"},
         {"a soil region listed twice", withOutlines({{0, 1, 2, 3, 0}, {0, 1, 2, 3, 0}}), SectionRefusal::Damaged,
          "damaged section: soil regions 0 and 1 overlap", true, "文档已损坏：地层分区0与地层分区1重叠"},
+        {"a soil region listed eleven times", withOutlines(std::vector<std::vector<int>>(11, {0, 1, 2, 3, 0})),
+         SectionRefusal::Damaged,
+         "damaged section: the outlines of the soil regions up to soil region 10 hold more than 54 point ids "
+         "together, more than the section's points can make",
+         true, "文档已损坏：地层分区0至地层分区10的边界点号共多于54个，超出剖面的点所能构成的"},
     };
     cases.insert(cases.end(), std::begin(outlines), std::end(outlines));
 

@@ -58,33 +58,79 @@ std::string ManyCopies(int points, int copies) {
     return ReplacedOnce(data, "\t</SoilPolygons>", regions + "\t</SoilPolygons>");
 }
 
-}  // namespace region_overlap_doc_test
+// homogeneous_slope with `needles` more regions, each an outline walked out through `points`
+// points on one horizontal line and back through `points` others between them: no area to
+// overlap and no point visited twice, but every edge on one line, for the sweep of the regions'
+// cover to hold all at once and every trial of the search to cut.
+std::string Needles(int points, int needles) {
+    std::string data;
+    EXPECT_TRUE(xfio::ReadFileEntry((fs::path(KORVANE_EXAMPLES_DIR) / "homogeneous_slope.kvan").string(), "data.xml", data));
+    std::string added, ids;
+    for (int k = 0; k < 2 * points; ++k) {
+        const int along = k < points ? k : k - points;
+        char point[128];
+        std::snprintf(point, sizeof point, "<Point key=\"%d\" i=\"-1\" x=\"%f\" y=\"105\"/>\n", 100 + k,
+                      110 + along * 2e-4 + (k < points ? 0 : 1e-4));
+        added += point;
+    }
+    for (int k = 0; k < points; ++k) ids += std::to_string(100 + k) + " ";
+    for (int k = points - 1; k >= 0; --k) ids += std::to_string(100 + points + k) + " ";
+    ids += "100";
+    std::string regions;
+    for (int r = 1; r <= needles; ++r)
+        regions += "<SoilPolygon id=\"" + std::to_string(r) + "\" idSoil=\"0\"><PointId>" + ids + "</PointId></SoilPolygon>\n";
+    data = ReplacedOnce(data, "<SoilPolygonPnt num=\"6\">", "<SoilPolygonPnt num=\"" + std::to_string(6 + 2 * points) + "\">");
+    data = ReplacedOnce(data, "\t</SoilPolygonPnt>", added + "\t</SoilPolygonPnt>");
+    data = ReplacedOnce(data, "<SoilPolygons num=\"1\">", "<SoilPolygons num=\"" + std::to_string(1 + needles) + "\">");
+    return ReplacedOnce(data, "\t</SoilPolygons>", regions + "\t</SoilPolygons>");
+}
 
-using namespace region_overlap_doc_test;
-
-// A thousand copies of a 1,000-point outline (a million ids, 5 MB of text): refused on opening,
-// the region and its first copy named, in far less than the two seconds the full slice bomb (five
-// times as many ids) may take, within 512 MB beyond what the process holds. A check of the regions
-// in pairs would compare half a million pairs of thousand-point polygons.
-TEST(RegionOverlapDoc, AThousandCopiesOfARegionAreRefusedQuickly) {
+// The document opened through the window's road in a child bounded to `bytes` beyond what the
+// process holds now: it does not open, within `seconds`, with the one message `expected` after
+// the file's path.
+void RefusedWithin(const std::string& data, rlim_t bytes, double seconds, const QString& expected) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const auto road = [] {
+    const auto road = [&] {
         const TempFolder dir;
-        const fs::path file = dir / "copies.kvan";
-        WriteContainer(file, {{"data.xml", ManyCopies(1000, 1000)}});
-        RunBounded(AddressSpaceNow() + (rlim_t(512) << 20), 60, [&] {
+        const fs::path file = dir / "regions.kvan";
+        WriteContainer(file, {{"data.xml", data}});
+        RunBounded(AddressSpaceNow() + bytes, 60, [&] {
             RecordingPrompts prompts;
             CKorvaneDoc doc(&prompts);
             const auto start = std::chrono::steady_clock::now();
             EXPECT_FALSE(doc.OpenDocumentFile(QPath(file)));
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            EXPECT_LT(seconds, 10.0);  // 2 s for five times the ids, with room for a busy machine
+            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), seconds);
             ASSERT_EQ(prompts.messages.size(), 1);
-            EXPECT_EQ(prompts.messages[0],
-                      QStringLiteral("打开文档失败。\n") + QPath(file) + QStringLiteral("\n文档已损坏：地层分区0与地层分区1重叠"));
+            EXPECT_EQ(prompts.messages[0], QStringLiteral("打开文档失败。\n") + QPath(file) + QStringLiteral("\n") + expected);
             std::error_code ec;
             fs::remove_all(dir.Path(), ec);  // the child ends by _exit, which runs no destructor
         });
     };
     EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace region_overlap_doc_test
+
+using namespace region_overlap_doc_test;
+
+// A thousand copies of a 1,000-point outline (a million ids, 5 MB of text): refused on opening as
+// it is read, its outlines holding more ids than the section's points can make (8 a point, 2 a
+// region: 10,050), in far less than the two seconds the full slice bomb (five times as many ids)
+// may take, within 512 MB beyond what the process holds. A few copies, within that bound, are
+// refused by the check of the regions' cover, naming the region and its first copy: a check in
+// pairs of the thousand would compare half a million pairs of thousand-point polygons.
+TEST(RegionOverlapDoc, AThousandCopiesOfARegionAreRefusedQuickly) {
+    RefusedWithin(ManyCopies(1000, 1000), rlim_t(512) << 20, 10.0,
+                  QStringLiteral("文档已损坏：地层分区0至地层分区11的边界点号共多于10050个，超出剖面的点所能构成的"));
+    RefusedWithin(ManyCopies(1000, 3), rlim_t(512) << 20, 10.0, QStringLiteral("文档已损坏：地层分区0与地层分区1重叠"));
+}
+
+// Forty outlines each walked out and back along one line through 50,000 distinct points (two
+// million ids, no area): refused as read, by the ids all outlines hold together, within 160 MB
+// beyond what the process holds. Without that bound the check of the regions' cover swept the
+// two million edges at once, and a section of fifty such took 2 GB, then every trial of its
+// search cut each of them.
+TEST(RegionOverlapDoc, OutlinesRunningAlongOneAnotherAreRefusedByTheirIds) {
+    RefusedWithin(Needles(25000, 40), rlim_t(160) << 20, 10.0,
+                  QStringLiteral("文档已损坏：地层分区0至地层分区9的边界点号共多于400130个，超出剖面的点所能构成的"));
 }

@@ -71,13 +71,16 @@ std::vector<std::string> ChildTexts(const ptree& e, const std::string& name) {
     return out;
 }
 
-// A document with the points 0..3 of a unit square and the given "SoilPolygons" body.
-std::string Document(const std::string& regions) {
-    return "<Korvane><SoilPolygonPnt num=\"4\">"
+// A document with the points 0..3 of a unit square, `spare` more points in no outline (keys 4,
+// 5, …) and the given "SoilPolygons" body.
+std::string Document(const std::string& regions, int spare = 0) {
+    std::string points;
+    for (int k = 4; k < 4 + spare; ++k)
+        points += "<Point key=\"" + std::to_string(k) + "\" i=\"-1\" x=\"" + std::to_string(k + 10) + "\" y=\"5\"/>";
+    return "<Korvane><SoilPolygonPnt num=\"" + std::to_string(4 + spare) + "\">"
            "<Point key=\"0\" i=\"0\" x=\"0\" y=\"0\"/><Point key=\"1\" i=\"1\" x=\"1\" y=\"0\"/>"
-           "<Point key=\"2\" i=\"2\" x=\"1\" y=\"1\"/><Point key=\"3\" i=\"3\" x=\"0\" y=\"1\"/>"
-           "</SoilPolygonPnt><SoilPolygons>" +
-           regions + "</SoilPolygons></Korvane>";
+           "<Point key=\"2\" i=\"2\" x=\"1\" y=\"1\"/><Point key=\"3\" i=\"3\" x=\"0\" y=\"1\"/>" +
+           points + "</SoilPolygonPnt><SoilPolygons>" + regions + "</SoilPolygons></Korvane>";
 }
 
 }  // namespace
@@ -309,7 +312,8 @@ TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
     const std::string square = "<SoilPolygon id=\"0\"><PointId>0 1 2 3 0</PointId></SoilPolygon>";
     // Forty regions of the square, each naming region 1 forty times (1,600 namings of its five
     // ids, more than twice the outlines' 200 and 4,096 more), but for the regions before `first`,
-    // which name nothing.
+    // which name nothing. Their 200 ids are more than four points allow all outlines together:
+    // the section has sixteen more points (kNamedOverSpare), in no outline.
     auto namedOver = [](int first) {
         std::string regions, ones;
         for (int k = 0; k < 40; ++k) ones += "1 ";
@@ -321,6 +325,11 @@ TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
                        "</SoilPolygon>";
         return regions;
     };
+    auto copies = [](int n, const std::string& ids) {
+        std::string regions;
+        for (int i = 0; i < n; ++i) regions += "<SoilPolygon><PointId>" + ids + "</PointId></SoilPolygon>";
+        return regions;
+    };
     struct Refused {
         const char* name;
         std::string regions;
@@ -329,7 +338,9 @@ TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
         size_t limit;
         std::string reason;
         std::wstring text;
+        int spare = 0;  // points in no outline, beside the square's
     };
+    constexpr int kNamedOverSpare = 16;
     const Refused refused[] = {
         {"walked round twice", square + "<SoilPolygon><PointId>1 2 3 0 1 2 3 0 1</PointId></SoilPolygon>",
          RegionOutlineFault::Revisit, 1, 1, 0, "the outline of soil region 1 visits point 1 again before it closes",
@@ -348,6 +359,18 @@ TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
          "<InnerPolygonId>0 0 0</InnerPolygonId></SoilPolygon>",
          RegionOutlineFault::TooManyHoles, 1, 0, 2, "soil region 1 names more than 2 inner regions, more than the section has",
          L"地层分区1的内部分区多于2个，超出剖面的分区数"},
+        // All outlines together: at most eight ids a point and two a region, 4 × 8 + 2 × 11 = 54
+        // for eleven regions; ids doubled in a row count once. Ten copies of the square (50 ids)
+        // pass this bound and are refused for their overlap; eleven (55) are refused as they are
+        // read, whatever their overlap would be.
+        {"ten copies of the square, every id doubled", copies(10, "0 0 1 1 2 2 3 3 0 0"), RegionOutlineFault::Overlap, 0,
+         0, 0, "", L""},
+        {"eleven copies of the square", copies(11, "0 1 2 3 0"), RegionOutlineFault::TooManyInAll, 10, 0, 54,
+         "the outlines of the soil regions up to soil region 10 hold more than 54 point ids together, more than the "
+         "section's points can make",
+         L"地层分区0至地层分区10的边界点号共多于54个，超出剖面的点所能构成的"},
+        {"eleven copies of the square, every id doubled", copies(11, "0 0 1 1 2 2 3 3 0 0"),
+         RegionOutlineFault::TooManyInAll, 10, 0, 54, "", L""},
         // Regions that cover ground more than once, whatever their outlines (model/RegionCover.h).
         {"a region listed twice", square + square, RegionOutlineFault::Overlap, 0, 0, 0, "soil regions 0 and 1 overlap",
          L"地层分区0与地层分区1重叠"},
@@ -358,15 +381,15 @@ TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
         {"an inner region named over and over by one region", namedOver(0),
          RegionOutlineFault::InnerTwice, 1, 0, 0,
          "soil region 1 is named as an inner region again and again, first twice by soil region 0",
-         L"地层分区1被反复列为内部分区（地层分区0列出了两次）"},
+         L"地层分区1被反复列为内部分区（地层分区0列出了两次）", kNamedOverSpare},
         {"an inner region named over and over by several", namedOver(2),
          RegionOutlineFault::InnerTwice, 1, 0, 0,
          "soil region 1 is named as an inner region again and again, first by soil regions 0 and 2",
-         L"地层分区1被反复列为内部分区（先后由地层分区0和地层分区2列出）"},
+         L"地层分区1被反复列为内部分区（先后由地层分区0和地层分区2列出）", kNamedOverSpare},
     };
     for (const Refused& c : refused) {
         SCOPED_TRACE(c.name);
-        ptree tree = ParseXml(Document(c.regions));
+        ptree tree = ParseXml(Document(c.regions, c.spare));
         CSoilPolygon sp;
         try {
             sp.ReadWriteXml(tree, true);

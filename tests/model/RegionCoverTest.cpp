@@ -340,7 +340,7 @@ TEST(RegionCover, SectionsTheBuilderMakesReadBack) {
         cases.push_back(c);
     }
 
-    double overlap = 0.0, slivers = 0.0;
+    double overlap = 0.0, slivers = 0.0, idsAPoint = 0.0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CMySlide s;
@@ -358,7 +358,14 @@ TEST(RegionCover, SectionsTheBuilderMakesReadBack) {
         EXPECT_LT(r.cover.slivers, CSoilPolygon::kSliverTolerance / 10);
         overlap = std::max(overlap, r.cover.overlap);
         slivers = std::max(slivers, r.cover.slivers);
+        // What the outlines hold together against the points written, as the reader bounds it.
+        size_t ids = 0, points = 0;
+        for (const CPolygonInfo& region : s.m_soilPolygon.m_polygons)
+            for (size_t i = 0; i < region.PointId.size(); ++i) ids += i == 0 || region.PointId[i] != region.PointId[i - 1];
+        for (const auto& [key, point] : s.m_soilPolygon.m_points) points += point.done ? 0 : 1;
+        idsAPoint = std::max(idsAPoint, double(ids) / double(points));
     }
+    RecordProperty("MostOutlineIdsAPoint", std::to_string(idsAPoint));
     // The largest found, for the record of the test run.
     RecordProperty("LargestOverlap", std::to_string(overlap));
     RecordProperty("LargestSlivers", std::to_string(slivers));
