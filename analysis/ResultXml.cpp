@@ -447,10 +447,11 @@ std::string_view Repeated(std::vector<std::string_view>& names) {
 }
 
 // Finds the lists in one walk of a text the scan found the parser reads to its end, and measures
-// their contents, each start tag in them checked for a repeated attribute (the frame is checked
-// by the tree's reading). False, with `repeated` naming the element and attribute, at the first
-// tag that repeats one. The walk ends with the first Result.
-bool FindLists(std::string_view text, std::array<ListPlace, kListCount>& lists, std::wstring& repeated) {
+// their contents, each start tag in them checked for more attributes than kMostResultXmlAttributes
+// and for a repeated attribute (the frame is checked by the tree's reading). False, with `why`
+// naming the element (and the attribute), at the first tag that has too many or repeats one. The
+// walk ends with the first Result.
+bool FindLists(std::string_view text, std::array<ListPlace, kListCount>& lists, std::wstring& why) {
     XmlPieces pieces(text);
     std::vector<std::string_view> names;
     bool inResult = false;
@@ -475,18 +476,27 @@ bool FindLists(std::string_view text, std::array<ListPlace, kListCount>& lists, 
             } else if (inEntry && list >= kUpPolygons && IsPolygonPoint(pieces)) {
                 ++l.points;
             }
+            const auto place = [&] {
+                std::string p = std::string("Result/") + kListNames[list] + "/";
+                if (inEntry) {
+                    p += std::string(entry) + "[" + std::to_string(l.entries) + "]";
+                    if (pieces.Level() > kEntryLevel) p += "/" + std::string(pieces.Name());
+                } else {
+                    p += std::string(pieces.Name());
+                }
+                return p;
+            };
+            // The parser's nodes of a start tag: the element and one for each attribute.
+            if (const std::size_t attributes = pieces.Nodes() - 1; attributes > kMostResultXmlAttributes) {
+                why = L"XML中的" + WideFromUtf8(place()) +
+                      Format(L"有%zu个属性，计算结果中的元素至多有%zu个属性", attributes, kMostResultXmlAttributes);
+                return false;
+            }
             names.clear();
             pieces.ForEachAttribute([&](std::string_view n, std::string_view) { names.push_back(n); });
             if (const std::string_view twice = Repeated(names); !twice.empty()) {
-                std::string place = std::string("Result/") + kListNames[list] + "/";
-                if (inEntry) {
-                    place += std::string(entry) + "[" + std::to_string(l.entries) + "]";
-                    if (pieces.Level() > kEntryLevel) place += "/" + std::string(pieces.Name());
-                } else {
-                    place += std::string(pieces.Name());
-                }
                 const auto times = static_cast<std::size_t>(std::count(names.begin(), names.end(), twice));
-                repeated = L"XML中的" + XmlRepeatedText(place + "/@" + std::string(twice), times);
+                why = L"XML中的" + XmlRepeatedText(place() + "/@" + std::string(twice), times);
                 return false;
             }
             continue;
@@ -737,7 +747,7 @@ ResultXmlRead ReadText(std::string_view text, const ResultXmlLimits& limits, CRe
     // the nodes of each list and of the frame, the bytes of the frame.
     const std::string_view t = text.substr(0, std::min(text.find('\0'), text.size()));  // the parser's end
     std::array<ListPlace, kListCount> lists;
-    if (std::wstring repeated; !FindLists(t, lists, repeated)) return Refused(repeated);
+    if (std::wstring why; !FindLists(t, lists, why)) return Refused(std::move(why));
     ResultXmlSize counted;
     counted.trials = lists[kTrials].entries;
     counted.slices = lists[kSlices].entries;

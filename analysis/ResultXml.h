@@ -89,6 +89,10 @@ inline constexpr std::uint64_t kShortEntriesXmlRoom = 4096;
 // Room in each list for what is not an entry (a comment, text, a foreign element): nothing the
 // program writes.
 inline constexpr std::size_t kListSlackXmlNodes = 64;
+// The most attributes a start tag inside a list may have: an entry the program writes has a few
+// dozen. A tag of more is refused by their count before any of them is looked at, so that a tag
+// of millions costs no record of each (the check for an attribute given twice keeps one).
+inline constexpr std::size_t kMostResultXmlAttributes = 1024;
 // The frame of the text, outside the lists' entries: the declaration, the root, the Info values
 // and the six list elements, some forty nodes and a kilobyte as written, whatever the run.
 inline constexpr std::size_t kResultFrameXmlNodes = 1000;

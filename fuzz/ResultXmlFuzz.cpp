@@ -5,8 +5,9 @@
 //
 // The text reader never throws. It reads what the tree's reader reads, and reads it the same:
 // the results written again are the same text; but for a list holding more entries than its text
-// holds of their shortest form, which no version writes and which the text reader alone refuses
-// (the tree takes "<Arc/>" for a trial). What the text reader read, written and read again,
+// holds of their shortest form, and a tag in a list with more attributes than any entry has, which
+// no version writes and which the text reader alone refuses (the tree takes "<Arc/>" for a trial,
+// and a tag of any number of attributes). What the text reader read, written and read again,
 // gives the same text.
 #include <cstddef>
 #include <exception>
@@ -77,8 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CResultData viaTree;
     const bool tree = TreeReads(text, viaTree);
     if (read.ok && !tree) Finding("the text reader took what the tree's reader refuses");
-    // The refusal of a list beyond its text says so: "…个，而其文本只有…字节，…".
-    const bool beyondItsText = read.why.find(L"，而其文本") != std::wstring::npos;
+    // The refusal of a list beyond its text says so: "…个，而其文本只有…字节，…"; that of a tag of
+    // too many attributes "…个属性，计算结果中的元素至多有…".
+    const bool beyondItsText = read.why.find(L"，而其文本") != std::wstring::npos ||
+                               read.why.find(L"个属性，计算结果中的元素至多有") != std::wstring::npos;
     if (!read.ok && tree && !beyondItsText)
         Finding("the text reader refused what the tree's reader takes: " + Utf8FromWide(read.why));
     if (!read.ok) return 0;

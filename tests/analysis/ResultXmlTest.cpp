@@ -400,8 +400,12 @@ TEST(ResultXml, RefusesWhatGoesBeyondItsLimits) {
         change(l);
         return l;
     };
-    std::string attributes40;
-    for (int i = 0; i < 40; ++i) attributes40 += " a" + std::to_string(i) + "=\"1\"";
+    const auto attributes = [](int n) {
+        std::string a;
+        for (int i = 0; i < n; ++i) a += " a" + std::to_string(i) + "=\"1\"";
+        return a;
+    };
+    const std::string attributes40 = attributes(40);
     struct Case {
         const char* name;
         std::string text;
@@ -475,6 +479,15 @@ TEST(ResultXml, RefusesWhatGoesBeyondItsLimits) {
          "XML中的Result/ScanArcList/Arc[1]/@a17出现了2次，只应有一个"},
         {"an attribute given twice in a foreign element of the list", Results("<Note x=\"1\" x=\"1\"/>"), Roomy(),
          "XML中的Result/ScanArcList/Note/@x出现了2次，只应有一个"},
+        // A tag in a list has at most 1,024 attributes, counted before they are looked at: an
+        // entry has a few dozen.
+        {"1,024 attributes on a foreign element of a list, passed over as the tree passes it",
+         Replaced(written, "</SliceList>", "<Note" + attributes(1024) + "/></SliceList>"), Roomy(), ""},
+        {"1,025 attributes on a foreign element of a list",
+         Replaced(written, "</SliceList>", "<Note" + attributes(1025) + "/></SliceList>"), Roomy(),
+         "XML中的Result/SliceList/Note有1025个属性，计算结果中的元素至多有1024个属性"},
+        {"1,025 attributes on a trial", Results("<Arc id=\"0\"/><Arc" + attributes(1025) + "/>"), Roomy(),
+         "XML中的Result/ScanArcList/Arc[2]有1025个属性，计算结果中的元素至多有1024个属性"},
         // One value, or one list, where the text gives two: neither is taken for the other.
         {"a second trial list after the first",
          Results("<Arc id=\"1\"/></ScanArcList><ScanArcList><Arc id=\"2\"/><Arc id=\"3\"/>"), Roomy(),
@@ -646,7 +659,7 @@ TEST(ResultXml, SaysHowLargeTooLargeIs) {
 }
 
 // A trial list built to cost: two million entries against a search of ten trials, a tag of
-// 200,000 attributes, a million comments. Each is refused, or read, in a second or so, and
+// ten million attributes, a million comments. Each is refused, or read, in a second or so, and
 // nothing is allocated for entries beyond the section's.
 TEST(ResultXml, HostileTrialListsStayWithinBounds) {
     EXPECT_TRUE(RunBounded(std::uint64_t{256} << 20, 10, [] {
@@ -661,11 +674,16 @@ TEST(ResultXml, HostileTrialListsStayWithinBounds) {
         EXPECT_EQ(Utf8FromWide(read.why), "试算滑面2000000个，多于本剖面的搜索设置可产生的10个");
         EXPECT_EQ(b.scanArcs.capacity(), 0u);
 
-        std::string wide = "<Arc";
-        for (int i = 0; i < 200'000; ++i) wide += " a" + std::to_string(i) + "=\"1\"";
-        wide += " a0=\"2\"/>";
-        const ResultXmlRead repeated = ReadResultXml(Results(wide), l, b);
-        EXPECT_EQ(Utf8FromWide(repeated.why), "XML中的Result/ScanArcList/Arc[1]/@a0出现了2次，只应有一个");
+        // Ten million attributes on one tag (60 MB): refused by their count, without a record of
+        // each name (160 MB, more as the record grows) to look for one given twice.
+        std::string wide;
+        wide.reserve(10'000'000 * 6 + 8);
+        wide += "<Arc";
+        for (int i = 0; i < 10'000'000; ++i) wide += " a=\"1\"";
+        wide += "/>";
+        const ResultXmlRead attributes = ReadResultXml(Results(wide), l, b);
+        EXPECT_EQ(Utf8FromWide(attributes.why), "XML中的Result/ScanArcList/Arc[1]有10000000个属性，计算结果中的元素至多有1024个属性");
+        wide = std::string();
 
         // A million comments are more than a list of ten trials holds, and are refused by their
         // count; where the list may hold them, they are read past.
