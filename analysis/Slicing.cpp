@@ -109,7 +109,7 @@ CalReturnCode CMySlide::CutSlices(std::vector<CPntStr>* points, bool withDivisio
     return RET_OK;
 }
 
-std::uint64_t CMySlide::MostSliceBoundaries() const {
+std::uint64_t CMySlide::MostSliceBoundaries(std::uint64_t most) const {
     // A water table the run refuses (one running backwards) leaves no results to bound.
     const bool withWater = m_water.Points.size() >= kMinWaterCrossingPoints && !RunsBackwardsInX(m_water.Points);
     switch (m_setting.SurfaceType) {
@@ -120,11 +120,16 @@ std::uint64_t CMySlide::MostSliceBoundaries() const {
     }
     case SURFACE_POLYLINE: {
         const std::vector<CPntStr>& surface = m_surface.SurfacePoint;
+        const std::uint64_t points = surface.size() + kBoundarySlack;
+        // The crossings that bring the bound to `most`, of which `crossings` are found so far.
+        const std::uint64_t enough = most > points ? (most - points + 1) / 2 : 0;
         std::uint64_t crossings = 0;
-        for (const CPolygonInfo& region : m_soilPolygon.m_polygons)
-            crossings += m_baseFunc.CountPolylineCrossings(surface, region.points);
-        if (withWater) crossings += m_baseFunc.CountPolylineCrossings(surface, m_water.Points);
-        return surface.size() + 2 * crossings + kBoundarySlack;
+        const auto count = [&](const std::vector<CPntStr>& line) {
+            if (crossings < enough) crossings += m_baseFunc.CountPolylineCrossings(surface, line, enough - crossings);
+        };
+        for (const CPolygonInfo& region : m_soilPolygon.m_polygons) count(region.points);
+        if (withWater) count(m_water.Points);
+        return points + 2 * crossings;
     }
     default: return 0;
     }

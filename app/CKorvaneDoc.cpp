@@ -271,13 +271,19 @@ bool CKorvaneDoc::ReadResults(const QByteArray& nativePath, std::stringstream& s
     // The model's text has been read: its memory goes before the results come in.
     stream.str(std::string());
     stream.clear();
-    // No more than the section's own settings can have left: what a run of its search, its
-    // slices and anchors writes (analysis/ResultXml.h), never a fixed figure.
-    const ResultXmlLimits limits = ResultXmlLimitsFor(m_slide, xfio::kMaxEntrySize);
     const std::string file = nativePath.toStdString();
     std::string text;
     xfio::EntryRefusal refused = xfio::EntryRefusal::None;
     std::uint64_t declared = 0;
+    // The entry's size first, from the container's directory (a limit of nothing unpacks
+    // nothing): the section's bound need be counted only as far as a text of that size reaches.
+    xfio::ReadFileEntryUpTo(file, kResultEntry, text, 0, refused, declared);
+    // No more than the section's own settings can have left: what a run of its search, its
+    // slices and anchors writes (analysis/ResultXml.h), never a fixed figure.
+    const ResultXmlLimits limits = ResultXmlLimitsFor(m_slide, xfio::kMaxEntrySize, declared);
+    text.clear();
+    refused = xfio::EntryRefusal::None;
+    declared = 0;
     if (!xfio::ReadFileEntryUpTo(file, kResultEntry, text, limits.bytes, refused, declared)) {
         if (refused == xfio::EntryRefusal::TooLarge) why = ResultXmlTooLarge(declared, limits);
         if (refused == xfio::EntryRefusal::OutOfMemory) why = kResultsTooLargeToRead;

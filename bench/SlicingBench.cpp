@@ -2,9 +2,15 @@
 // surface, slice boundaries, slice properties from the polygon model (three soils, a water
 // table) and the solvers' records. One iteration is one trial; items are slices. Argument 1 adds
 // seismic loads, whose centroids cost one more polygon operation per slice.
+// And the bound a document's results are read against, for a polyline slip surface doubling
+// back across a soil line of as many teeth: counted whole, and only as far as a results text of
+// 20 KB (or 1 MB) reaches.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
+
+#include "analysis/ResultXml.h"
 
 #include "model/CMySlide.h"
 #include "tests/TempFolder.h"
@@ -42,6 +48,25 @@ void BM_SliceOneCircle(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(forces.size()));
 }
 BENCHMARK(BM_SliceOneCircle)->Arg(0)->Arg(1);
+
+// Argument 0: the strokes, and as many teeth; argument 1: the text's size, 0 for none known.
+void BM_ResultLimitsOfAComb(benchmark::State& state) {
+    const int strokes = static_cast<int>(state.range(0));
+    CMySlide s;
+    s.m_setting.SurfaceType = SURFACE_POLYLINE;
+    CPolygonInfo teeth;
+    for (int k = 0; k <= strokes; ++k) {
+        s.m_surface.SurfacePoint.emplace_back(k % 2 ? 1.0 : 0.0, (k + 0.5) / (strokes + 1));
+        teeth.points.emplace_back((k + 0.25) / (strokes + 1), k % 2 ? 2.0 : -1.0);
+    }
+    for (const CPntStr& p : {CPntStr(1.5, teeth.points.back().y), CPntStr(1.5, 3), CPntStr(-0.5, 3), CPntStr(-0.5, -1),
+                             teeth.points.front()})
+        teeth.points.push_back(p);
+    s.m_soilPolygon.m_polygons = {teeth};
+    const std::uint64_t text = state.range(1) > 0 ? static_cast<std::uint64_t>(state.range(1)) : kAnyTextSize;
+    for (auto _ : state) benchmark::DoNotOptimize(ResultXmlLimitsFor(s, std::uint64_t{256} << 20, text).boundaries);
+}
+BENCHMARK(BM_ResultLimitsOfAComb)->Args({3000, 0})->Args({3000, 20'000})->Args({40'000, 1'000'000})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

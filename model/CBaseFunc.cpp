@@ -371,7 +371,7 @@ namespace {
 // Calls take(points, n) with the points of every segment pair of a (outer) and b (inner) that
 // meet: a shared segment as its two ends, any other pair as IntersectInto finds them, de-duplicated
 // among themselves only, so that a crossing at a shared vertex comes once for every pair that
-// finds it. Both lines have 2 points or more.
+// finds it; the walk stops when take returns false. Both lines have 2 points or more.
 template <class Take>
 void ForEachMeetingPair(const CBaseFunc& f, const std::vector<CPntStr>& a, const std::vector<CPntStr>& b, Take take) {
     // Per thread: a search calls this for every trial against every soil outline.
@@ -384,12 +384,12 @@ void ForEachMeetingPair(const CBaseFunc& f, const std::vector<CPntStr>& a, const
         for (size_t j = 0; j + 1 < b.size(); ++j) {
             if (box.Apart(boxes[j])) continue;
             if (SameSegment(a[i], a[i + 1], b[j], b[j + 1])) {
-                take(&a[i], 2);
+                if (!take(&a[i], 2)) return;
                 continue;
             }
             IntersectInto(f, h, a[i], a[i + 1], b[j], b[j + 1]);
             h.RemoveDuplicates();
-            take(h.p, h.n);
+            if (h.n > 0 && !take(h.p, h.n)) return;
         }
     }
 }
@@ -400,14 +400,21 @@ bool CBaseFunc::IntersectPolylines(const std::vector<CPntStr>& a, const std::vec
                                    std::vector<CPntStr>& out) const {
     if (a.size() < 2 || b.size() < 2) return false;
     out.clear();
-    ForEachMeetingPair(*this, a, b, [&out](const CPntStr* p, int n) { out.insert(out.end(), p, p + n); });
+    ForEachMeetingPair(*this, a, b, [&out](const CPntStr* p, int n) {
+        out.insert(out.end(), p, p + n);
+        return true;
+    });
     return true;
 }
 
-std::uint64_t CBaseFunc::CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b) const {
-    if (a.size() < 2 || b.size() < 2) return 0;
+std::uint64_t CBaseFunc::CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
+                                                 std::uint64_t most) const {
+    if (a.size() < 2 || b.size() < 2 || most == 0) return 0;
     std::uint64_t count = 0;
-    ForEachMeetingPair(*this, a, b, [&count](const CPntStr*, int n) { count += static_cast<std::uint64_t>(n); });
+    ForEachMeetingPair(*this, a, b, [&count, most](const CPntStr*, int n) {
+        count += static_cast<std::uint64_t>(n);
+        return count < most;
+    });
     return count;
 }
 

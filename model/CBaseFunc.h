@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -53,8 +54,12 @@ public:
                             std::vector<CPntStr>& out) const;
     // The number of points IntersectPolylines lists for the same lines, counted without listing
     // them: two lines doubling back across each other can cross some hundred million times,
-    // which as points would take gigabytes. 0 when either line has fewer than 2 points.
-    std::uint64_t CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b) const;
+    // which as points would take gigabytes. The count stops once it reaches `most`, and is then
+    // `most` or at most one more (a pair of segments gives two points at the most): a caller
+    // that needs to know only whether the lines cross that often pays for no more pairs than it
+    // takes to find out. 0 when either line has fewer than 2 points.
+    std::uint64_t CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
+                                         std::uint64_t most = std::numeric_limits<std::uint64_t>::max()) const;
     // Moves the first and last points d further out along their end segments (d < 0 moves them
     // back) and adds d to the chainage of the second and the last point. False below 2 points.
     bool ExtendEnds(std::vector<ChainagePnt>& list, double d) const;

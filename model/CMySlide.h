@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -154,7 +155,10 @@ public:
     // the document's six decimals; counted, never listed, so that the count costs no memory
     // whatever the lines. A water table that runs backwards counts for nothing: the run refuses
     // it (RET_WATER_NOT_ASCENDING). 0 for any other type.
-    std::uint64_t MostSliceBoundaries() const;
+    // A polyline's crossings are counted only until the bound reaches `most`: it is then `most` or
+    // a few more, no longer the whole (for a reader that needs the bound only as far as a text of
+    // its size can hold; two lines doubling back across each other cross by the hundred million).
+    std::uint64_t MostSliceBoundaries(std::uint64_t most = std::numeric_limits<std::uint64_t>::max()) const;
 
     // Rebuilds *slices with one record per slice between the boundary points and fills them in
     // this order: CalcSliceSoilAreas; on a polyline surface (SurfaceType 1) the own strength of

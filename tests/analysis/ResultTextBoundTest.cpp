@@ -117,27 +117,55 @@ TEST(MostSliceBoundaries, AWaterTableTheRunRefusesCountsForNothing) {
     }
 }
 
+// A polyline slip surface doubling back `strokes` times across a soil region whose outline has as
+// many teeth across it: every stroke crosses every tooth, strokes² crossings.
+void Comb(CMySlide& s, int strokes) {
+    s.m_setting.SurfaceType = SURFACE_POLYLINE;
+    Line& surface = s.m_surface.SurfacePoint;
+    CPolygonInfo teeth;
+    for (int k = 0; k <= strokes; ++k) {
+        surface.emplace_back(k % 2 ? 1.0 : 0.0, (k + 0.5) / (strokes + 1));
+        teeth.points.emplace_back((k + 0.25) / (strokes + 1), k % 2 ? 2.0 : -1.0);
+    }
+    // The outline closes round the surface, clear of it.
+    const CPntStr last = teeth.points.back(), first = teeth.points.front();
+    for (const CPntStr& p : {CPntStr(1.5, last.y), CPntStr(1.5, 3), CPntStr(-0.5, 3), CPntStr(-0.5, -1), first})
+        teeth.points.push_back(p);
+    s.m_soilPolygon.m_polygons = {teeth};
+}
+
 // A polyline slip surface doubling back 3,000 times across a soil region whose outline has 3,000
 // teeth across it: nine million crossings, which as a list of points took some 300 MB and more
 // while it grew. Counted, they take nothing: the bound comes within 48 MB beyond what the process
-// holds.
+// holds. Asked only how far it reaches up to a figure, the count stops there: a pair of segments
+// meets in two points at the most, so the bound is then that figure or up to three more.
 TEST(MostSliceBoundaries, CountsCrossingsWithoutHoldingThem) {
     EXPECT_TRUE(RunWithin(48 * kMiB, 30, [] {
         constexpr int kStrokes = 3000;
         CMySlide s;
-        s.m_setting.SurfaceType = SURFACE_POLYLINE;
-        Line& surface = s.m_surface.SurfacePoint;
-        CPolygonInfo teeth;
-        for (int k = 0; k <= kStrokes; ++k) {
-            surface.emplace_back(k % 2 ? 1.0 : 0.0, (k + 0.5) / (kStrokes + 1));
-            teeth.points.emplace_back((k + 0.25) / (kStrokes + 1), k % 2 ? 2.0 : -1.0);
+        Comb(s, kStrokes);
+        const std::uint64_t points = s.m_surface.SurfacePoint.size() + 16;
+        const std::uint64_t whole = points + 2 * std::uint64_t{kStrokes} * kStrokes;
+        EXPECT_EQ(s.MostSliceBoundaries(), whole);
+        for (const std::uint64_t most : {std::uint64_t{0}, points - 1, points, points + 1, points + 1000,
+                                         std::uint64_t{5121}, whole - 1, whole}) {
+            SCOPED_TRACE(most);
+            const std::uint64_t bound = s.MostSliceBoundaries(most);
+            if (most <= points) {
+                EXPECT_EQ(bound, points);  // nothing to count
+            } else {
+                EXPECT_GE(bound, most);
+                EXPECT_LE(bound, std::min(most + 3, whole));
+            }
         }
-        // The outline closes round the surface, clear of it.
-        const CPntStr last = teeth.points.back(), first = teeth.points.front();
-        for (const CPntStr& p : {CPntStr(1.5, last.y), CPntStr(1.5, 3), CPntStr(-0.5, 3), CPntStr(-0.5, -1), first})
-            teeth.points.push_back(p);
-        s.m_soilPolygon.m_polygons = {teeth};
-        EXPECT_EQ(s.MostSliceBoundaries(), surface.size() + 2 * std::uint64_t{kStrokes} * kStrokes + 16);
+        EXPECT_EQ(s.MostSliceBoundaries(whole + 1), whole);
+        const CPolygonInfo& teeth = s.m_soilPolygon.m_polygons[0];
+        for (const std::uint64_t most : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{77}}) {
+            const std::uint64_t count = s.m_baseFunc.CountPolylineCrossings(s.m_surface.SurfacePoint, teeth.points, most);
+            EXPECT_GE(count, most);
+            EXPECT_LE(count, most + 1);
+        }
+        EXPECT_EQ(s.m_baseFunc.CountPolylineCrossings(s.m_surface.SurfacePoint, teeth.points, 0), 0u);
     }));
 }
 
@@ -336,6 +364,53 @@ TEST(ResultXmlText, TheSaveKeepsWhatTheReaderTakes) {
         const ResultXmlRead read = ReadResultXml(os.str(), Unbounded(), back);
         EXPECT_EQ(read.ok, c.kept);
         EXPECT_EQ(Utf8FromWide(read.why), Utf8FromWide(misfit));
+    }
+}
+
+// The limits for a text of a given size count a polyline's crossings only as far as that text
+// reaches (a node takes four bytes or more), and judge every text of that size as the whole count
+// does: the same verdict in the same words, whether the whole count is reached (ten strokes, a
+// hundred crossings) or lies far beyond (3,000 strokes, nine million crossings, of which a 20 KB
+// text needs about five thousand counted).
+TEST(ResultXmlText, ABoundCountedOnlySoFarJudgesAsTheWholeCount) {
+    struct Text {
+        const char* name;
+        std::string text;
+    };
+    // The texts name no critical trial, as a polyline's results name their one surface.
+    const auto polyline = [](std::string text) {
+        const std::string none = "<MinFs>-2</MinFs>";
+        return text.replace(text.find(none), none.size(), "<MinFs>-1</MinFs>");
+    };
+    const Text texts[] = {
+        {"slice lines as written", polyline(WithList("SliceLine", kLine, 100))},
+        {"slice lines as short as they are written, 20 KB of them", polyline(WithList("SliceLine", kLine, 500))},
+        {"slice lines lacking what every version writes", polyline(WithList("SliceLine", "<Line/>", 3000))},
+        {"empty slices", polyline(WithList("SliceList", "<Slice/>", 2500))},
+        {"foreign elements in the slice list", polyline(WithList("SliceList", "<a/>", 5000))},
+        {"comments in the slice lines", polyline(WithList("SliceLine", "<!---->", 3000, "", kLine))},
+        {"a polygon of many points", polyline(WithList("UpWaterPolyList", kPoint, 1000, "<Poly key=\"0\" num=\"0\">", "</Poly>"))},
+        {"empty polygons", polyline(WithList("DownWaterPolyList", "<Poly/>", 3000))},
+    };
+    for (const int strokes : {10, 3000}) {
+        CMySlide s;
+        Comb(s, strokes);
+        const ResultXmlLimits whole = ResultXmlLimitsFor(s, std::uint64_t{256} << 20);
+        for (const Text& t : texts) {
+            SCOPED_TRACE(std::to_string(strokes) + " strokes, " + t.name);
+            const ResultXmlLimits sofar = ResultXmlLimitsFor(s, std::uint64_t{256} << 20, t.text.size());
+            if (strokes == 10) {
+                EXPECT_EQ(sofar.boundaries, whole.boundaries);
+            } else {
+                EXPECT_GT(sofar.boundaries, t.text.size() / kFewestXmlBytesANode);
+                EXPECT_LT(sofar.boundaries, 20'000u);
+            }
+            CResultData a, b;
+            const ResultXmlRead byWhole = ReadResultXml(t.text, whole, a);
+            const ResultXmlRead bySofar = ReadResultXml(t.text, sofar, b);
+            EXPECT_EQ(bySofar.ok, byWhole.ok);
+            EXPECT_EQ(Utf8FromWide(bySofar.why), Utf8FromWide(byWhole.why));
+        }
     }
 }
 
