@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 #include "platform/SettingsStore.h"
 
@@ -33,6 +34,19 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Removes `folder`, with everything in it, when the object goes, whatever the removal meets. For
+// the steps of a bounded child of a death test (RunBounded in tests/app/AppTestSupport.h): the
+// child ends by _exit, which runs no destructor of the scopes it leaves, so a TempFolder made
+// outside the child's steps is never removed by the child. Such steps hold one of these as their
+// first statement; one placed outside the steps does nothing, as the child never leaves its scope.
+struct RemovedAtEnd {
+    std::filesystem::path folder;
+    ~RemovedAtEnd() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
 };
 
 // Points the process-wide settings store at a fresh private folder while the object lives, and

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "app/CKorvaneDoc.h"
 #include "tests/TempFolder.h"
@@ -95,6 +94,7 @@ void RefusedWithin(const std::string& data, rlim_t bytes, double seconds, const 
         const fs::path file = dir / "regions.kvan";
         WriteContainer(file, {{"data.xml", data}});
         RunBounded(AddressSpaceNow() + bytes, 60, [&] {
+            const RemovedAtEnd removed{dir.Path()};
             RecordingPrompts prompts;
             CKorvaneDoc doc(&prompts);
             const auto start = std::chrono::steady_clock::now();
@@ -102,8 +102,6 @@ void RefusedWithin(const std::string& data, rlim_t bytes, double seconds, const 
             EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), seconds);
             ASSERT_EQ(prompts.messages.size(), 1);
             EXPECT_EQ(prompts.messages[0], QStringLiteral("打开文档失败。\n") + QPath(file) + QStringLiteral("\n") + expected);
-            std::error_code ec;
-            fs::remove_all(dir.Path(), ec);  // the child ends by _exit, which runs no destructor
         });
     };
     EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");

@@ -24,7 +24,6 @@
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -58,17 +57,6 @@ namespace result_bounds_test {
 namespace fs = std::filesystem;
 
 constexpr rlim_t kMiB = rlim_t(1) << 20;
-
-// A folder that goes with its contents when the object goes: the children end by _exit, which
-// runs no destructor of the scopes it leaves, so a child removes what it made before its steps
-// return.
-struct RemovedAtEnd {
-    fs::path folder;
-    ~RemovedAtEnd() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-};
 
 // ---- crossings kept ---------------------------------------------------------------------------
 
@@ -261,7 +249,6 @@ TEST(ResultBoundsDoc, AGivenCircleThroughThinLayersSavesAndReopensWhole) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto road = [] {
         const TempFolder dir;
-        const RemovedAtEnd removed{dir.Path()};
         RecordingPrompts prompts;
         CKorvaneDoc doc(&prompts);
         CMySlide& s = doc.m_slide;
@@ -290,7 +277,6 @@ TEST(ResultBoundsDoc, APolylineThroughThinLayersSavesAndReopensWhole) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto road = [] {
         const TempFolder dir;
-        const RemovedAtEnd removed{dir.Path()};
         RecordingPrompts prompts;
         CKorvaneDoc doc(&prompts);
         CMySlide& s = doc.m_slide;
@@ -585,7 +571,6 @@ TEST(ResultBoundsDoc, ACriticalIndexNamingNoTrialIsRefusedWithItsReason) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto road = [] {
         const TempFolder dir;
-        const RemovedAtEnd removed{dir.Path()};
         struct Calculated {
             std::string data, results, minFs;
         };

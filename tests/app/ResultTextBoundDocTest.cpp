@@ -46,16 +46,6 @@ namespace fs = std::filesystem;
 
 constexpr rlim_t kMiB = rlim_t(1) << 20;
 
-// A folder removed with its contents when the object goes: the children end by _exit, which
-// runs no destructor of the scopes it leaves.
-struct Removed {
-    fs::path folder;
-    ~Removed() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
-    }
-};
-
 fs::path Example(const char* name) { return fs::path(KORVANE_EXAMPLES_DIR) / (std::string(name) + ".kvan"); }
 
 // The section's calculation as the calculate command runs it, to its end.
@@ -170,7 +160,6 @@ TEST(ResultTextBoundDoc, SlicesAreHeldToTheirText) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto road = [] {
         const TempFolder dir;
-        const Removed removed{dir.Path()};
         const Saved section = ManyPointRegions(dir.Path());
         struct Case {
             const char* name;
@@ -212,7 +201,6 @@ TEST(ResultTextBoundDoc, EmptySlicesOfRegionsListedOverAndOverAreRefused) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto road = [] {
         const TempFolder dir;
-        const Removed removed{dir.Path()};
         constexpr int kPoints = 10'000, kRegions = 100;
         constexpr std::size_t kSlices = 2'000'000;
         fs::path file = dir / "regions.kvan";
@@ -244,6 +232,7 @@ TEST(ResultTextBoundDoc, EmptySlicesOfRegionsListedOverAndOverAreRefused) {
                                   {"result01.xml", WithListContents(run.results, "SliceList", Times("<Slice/>", kSlices))}});
         }
         RunBounded(AddressSpaceNow() + 128 * kMiB, 30, [&] {
+            const RemovedAtEnd removed{dir.Path()};
             RecordingPrompts prompts;
             CKorvaneDoc doc(&prompts);
             if (!doc.OpenDocumentFile(QPath(file))) {
@@ -275,7 +264,6 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceDoublingBackIsStraightened) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto road = [] {
         const TempFolder dir;
-        const Removed removed{dir.Path()};
         constexpr double kX0 = 30.0, kWidth = 0.4, kY0 = 8.3;  // entered; the data origin is (-100, -100)
         constexpr int kTeeth = 1000, kStrokes = 10'000;
         Saved run;
@@ -318,6 +306,7 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceDoublingBackIsStraightened) {
                                {"result01.xml", WithListContents(run.results, "SliceList", Times("<Slice/>", 10'000))}});
 
         RunBounded(AddressSpaceNow() + 128 * kMiB, 30, [&] {
+            const RemovedAtEnd removed{dir.Path()};
             {
                 RecordingPrompts prompts;
                 CKorvaneDoc doc(&prompts);
@@ -359,7 +348,6 @@ TEST(ResultTextBoundDoc, AWaterTableTheRunRefusesRaisesNoBound) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto road = [] {
         const TempFolder dir;
-        const Removed removed{dir.Path()};
         RecordingPrompts prompts;
         CKorvaneDoc doc(&prompts);
         ASSERT_TRUE(doc.OpenDocumentFile(QPath(Example("homogeneous_slope"))));
@@ -382,6 +370,7 @@ TEST(ResultTextBoundDoc, AWaterTableTheRunRefusesRaisesNoBound) {
         WriteContainer(lists, {{"data.xml", data}, {"result01.xml", filled}});
 
         RunBounded(AddressSpaceNow() + 256 * kMiB, 30, [&] {
+            const RemovedAtEnd removed{dir.Path()};
             RecordingPrompts quiet;
             CKorvaneDoc section(&quiet);
             ASSERT_TRUE(section.OpenDocumentFile(QPath(slices)));
