@@ -305,6 +305,9 @@ TEST_F(StartupTest, DocumentsHidingANestBehindADocumentTypeAreRefused) {
     const std::string deepData = hidden_markup::DeepBehindDocType("<Korvane fileVer=\"33\">");
     const QString deep = QString::fromStdString((documents / "deep data.kvan").string());
     const auto openTheDocument = [&] {
+        // The fixture's folders: the child ends by _exit, never leaving the fixture.
+        const RemovedAtEnd removedSettings{settings.Path()}, removedDesktop{desktop.Path()},
+            removedDocuments{documents.Path()};
         ASSERT_TRUE(xfio::SaveFileEntries(deep.toStdString(), {xfio::SaveEntry::Text("data.xml", deepData)}).ok);
         SeenBox box;
         auto answer = AnswerBox(box);
@@ -320,6 +323,9 @@ TEST_F(StartupTest, DocumentsHidingANestBehindADocumentTypeAreRefused) {
 
     const QString results = QString::fromStdString((documents / "deep results.kvan").string());
     const auto openTheResults = [&] {
+        // The fixture's folders: the child ends by _exit, never leaving the fixture.
+        const RemovedAtEnd removedSettings{settings.Path()}, removedDesktop{desktop.Path()},
+            removedDocuments{documents.Path()};
         std::stringstream data;
         ASSERT_TRUE(OpenFileXML((std::string(KORVANE_TEST_SECTIONS_DIR) + "/two_soils.kvan").c_str(),
                                 "data.xml", &data));
@@ -373,6 +379,9 @@ long StatusKilobytes(const std::string& key) {
 TEST_F(StartupTest, FoundSectionsAreRefusedWithinBounds) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto openThem = [&] {
+        // The fixture's folders: the child ends by _exit, never leaving the fixture.
+        const RemovedAtEnd removedSettings{settings.Path()}, removedDesktop{desktop.Path()},
+            removedDocuments{documents.Path()};
         std::string homogeneous;
         ASSERT_TRUE(xfio::ReadFileEntry(std::string(KORVANE_EXAMPLES_DIR) + "/homogeneous_slope.kvan", "data.xml",
                                         homogeneous));

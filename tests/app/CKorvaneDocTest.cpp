@@ -1251,6 +1251,8 @@ size_t DifferingTrials(const std::vector<CScanArcInfo>& back, const std::vector<
 TEST_F(DocTest, TheFinestAutomaticSearchSavesAndReopensWhole) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto saveAndReopen = [this] {
+        // The fixture's folders: the child ends by _exit, never leaving the fixture.
+        const RemovedAtEnd removed{dir_.Path()};
         CKorvaneDoc doc(&prompts_);
         FillAutomaticRun(doc.m_slide, 725);
         ASSERT_EQ(doc.m_slide.MostTrials(), 262450u);
@@ -1329,6 +1331,8 @@ TEST_F(DocTest, ASaveTheDiskWillNotTakeSaysWhyAndWhatIsOnTheDisk) {
 TEST_F(DocTest, ResultsTooLargeForTheFileLeaveTheSectionSaved) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto save = [this] {
+        // The fixture's folders: the child ends by _exit, never leaving the fixture.
+        const RemovedAtEnd removed{dir_.Path()};
         CKorvaneDoc doc(&prompts_);
         FillAutomaticRun(doc.m_slide, 1600);
         ASSERT_EQ(doc.m_slide.MostTrials(), 1279200u);

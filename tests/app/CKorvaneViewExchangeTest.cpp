@@ -612,6 +612,8 @@ TEST_F(ViewExchangeTest, TheReadersBoxComesBeforeThePastesEdit) {
 TEST_F(ViewExchangeTest, AnEntitiesTextHidingANestBehindADocumentTypeIsRefused) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto pasteTheText = [&] {
+        // The fixture's folders: the child ends by _exit, never leaving the fixture.
+        const RemovedAtEnd removed{settings.Path()};
         OpenSection();
         QGuiApplication::clipboard()->setText(QString::fromStdString(hidden_markup::EntitiesBehindDocType()));
         const std::string section = SectionText(Slide());

@@ -292,6 +292,9 @@ TEST_F(ShellOpenTest, AHandedDocumentHidingANestBehindADocumentTypeIsRefused) {
     const std::string deepData = hidden_markup::DeepBehindDocType("<Korvane fileVer=\"33\">");
     const QString deep = QString::fromStdString((documents / "深 deep.kvan").string());
     const auto handOverTheDocument = [&] {
+        // The fixture's folders: the child ends by _exit, never leaving the fixture.
+        const RemovedAtEnd removedSettings{settings.Path()}, removedDesktop{desktop.Path()},
+            removedDocuments{documents.Path()};
         ASSERT_TRUE(xfio::SaveFileEntries(deep.toStdString(), {xfio::SaveEntry::Text("data.xml", deepData)}).ok);
         const QString open = SectionCopy(QStringLiteral("open before.kvan"));
         Start({open});
