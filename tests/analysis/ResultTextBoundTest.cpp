@@ -4,14 +4,11 @@
 // compute (a polyline's crossings are counted, not listed), and holds only what its run can
 // leave: a water table the run refuses adds nothing to it.
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -24,34 +21,12 @@
 #include "model/CMySlide.h"
 #include "model/CPolygonInfo.h"
 #include "platform/Text.h"
+#include "tests/BoundedChild.h"
 #include "tests/model/ModelTestSupport.h"
 
-// A named namespace: in a unity batch the helpers of the other results tests (RunBounded,
-// Results) would clash with these.
+// A named namespace: in a unity batch the helpers of the other results tests (Results) would
+// clash with these.
 namespace result_text_bound_test {
-
-// Runs `steps` in a child process that may take `extra` bytes of address space beyond what this
-// process holds, and `seconds` of processor time; true when the child ended by itself without a
-// failure.
-bool RunWithin(rlim_t extra, rlim_t seconds, const std::function<void()>& steps) {
-    rlim_t held = 0;
-    {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmSize:", 0) == 0) held = rlim_t(std::stoull(line.substr(7))) << 10;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const rlimit memory{held + extra, held + extra}, cpu{seconds, seconds + 1};
-        if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(4);
-        ::alarm(static_cast<unsigned>(4 * seconds));
-        steps();
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 constexpr rlim_t kMiB = rlim_t(1) << 20;
 
@@ -140,7 +115,7 @@ void Comb(CMySlide& s, int strokes) {
 // holds. Asked only how far it reaches up to a figure, the count stops there: a pair of segments
 // meets in two points at the most, so the bound is then that figure or up to three more.
 TEST(MostSliceBoundaries, CountsCrossingsWithoutHoldingThem) {
-    EXPECT_TRUE(RunWithin(48 * kMiB, 30, [] {
+    EXPECT_TRUE(RunInBoundedChild(48 * kMiB, 30, [] {
         constexpr int kStrokes = 3000;
         CMySlide s;
         Comb(s, kStrokes);
@@ -291,7 +266,7 @@ TEST(ResultXmlText, AListLongerThanItsTextHoldsIsRefused) {
 // Ten million "<Slice/>" (80 MB of text) that the section allows, 2.9 GB once read as slices:
 // refused by their text within little more than the text itself.
 TEST(ResultXmlText, EmptyEntriesTheSectionAllowsCostNoMoreThanTheirText) {
-    EXPECT_TRUE(RunWithin(120 * kMiB, 20, [] {
+    EXPECT_TRUE(RunInBoundedChild(120 * kMiB, 20, [] {
         constexpr std::size_t kSlices = 10'000'000;
         ResultXmlLimits l = Unbounded();
         l.boundaries = kSlices + 1;
@@ -319,7 +294,7 @@ TEST(ResultXmlText, RecordsTakeAtMostAboutTwiceTheirText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.list) + " " + c.entry.substr(0, 12));
-        EXPECT_TRUE(RunWithin(3 * kText + 24 * kMiB, 20, [&] {
+        EXPECT_TRUE(RunInBoundedChild(3 * kText + 24 * kMiB, 20, [&] {
             const std::size_t count = kText / c.entry.size();
             const std::string text = WithList(c.list, c.entry, count, c.head, c.tail);
             CResultData b;

@@ -3,17 +3,12 @@
 // beyond what the section's settings can produce, and hostile trial lists within time and memory.
 #include "analysis/ResultXml.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/xml_parser.hpp>
 #include <cmath>
 #include <cstdint>
 #include <exception>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <sstream>
@@ -25,6 +20,7 @@
 #include "model/CMySlide.h"
 #include "model/SectionReader.h"
 #include "platform/XmlNesting.h"
+#include "tests/BoundedChild.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/analysis/ExampleSections.h"
 
@@ -154,30 +150,6 @@ bool TreeReads(const std::string& text, CResultData& b) {
     } catch (const std::exception&) {
         return false;
     }
-}
-
-// Runs `steps` in a child process that may take `extra` bytes of address space beyond what this
-// process holds and `seconds` of processor time; true when the child ended by itself without a
-// failure. A regression fails here instead of hanging or exhausting the machine.
-bool RunBounded(rlim_t extra, rlim_t seconds, const std::function<void()>& steps) {
-    rlim_t held = 0;
-    {
-        std::ifstream status("/proc/self/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.rfind("VmSize:", 0) == 0) held = rlim_t(std::stoull(line.substr(7))) << 10;
-    }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const rlimit memory{held + extra, held + extra}, cpu{seconds, seconds + 1};
-        if (::setrlimit(RLIMIT_AS, &memory) != 0 || ::setrlimit(RLIMIT_CPU, &cpu) != 0) ::_exit(4);
-        ::alarm(static_cast<unsigned>(4 * seconds));  // a child that waits instead of working
-        steps();
-        std::fflush(stdout);
-        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
-    }
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid) return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -662,7 +634,7 @@ TEST(ResultXml, SaysHowLargeTooLargeIs) {
 // ten million attributes, a million comments. Each is refused, or read, in a second or so, and
 // nothing is allocated for entries beyond the section's.
 TEST(ResultXml, HostileTrialListsStayWithinBounds) {
-    EXPECT_TRUE(RunBounded(std::uint64_t{256} << 20, 10, [] {
+    EXPECT_TRUE(RunInBoundedChild(std::uint64_t{256} << 20, 10, [] {
         std::string many;
         many.reserve(2'000'000 * 6);
         for (int i = 0; i < 2'000'000; ++i) many += "<Arc/>";
@@ -704,7 +676,7 @@ TEST(ResultXml, HostileTrialListsStayWithinBounds) {
 // polygon's points allocated at their count; one polygon more, counted over both lists, is
 // refused before any is read.
 TEST(ResultXml, SlicePolygonsAtTheirBoundStayWithinMemory) {
-    EXPECT_TRUE(RunBounded(std::uint64_t{400} << 20, 20, [] {
+    EXPECT_TRUE(RunInBoundedChild(std::uint64_t{400} << 20, 20, [] {
         constexpr std::size_t kPolygons = 606'888, kPoints = 4'854'992;
         ResultXmlLimits l = Roomy();
         l.boundaries = 151'715;
@@ -739,7 +711,7 @@ TEST(ResultXml, SlicePolygonsAtTheirBoundStayWithinMemory) {
 // Memory that runs out while the text is read, for its trials or its slices, is said as results
 // too large, never as the allocator's "std::bad_alloc".
 TEST(ResultXml, AnAllocationThatFailsIsRefusedAsTooLarge) {
-    EXPECT_TRUE(RunBounded(std::uint64_t{160} << 20, 20, [] {
+    EXPECT_TRUE(RunInBoundedChild(std::uint64_t{160} << 20, 20, [] {
         ResultXmlLimits l = Roomy();
         l.nodes = 300'000'000;
         l.trials = 3'000'000;
