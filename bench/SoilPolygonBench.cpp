@@ -15,15 +15,6 @@ namespace {
 
 using Line = std::vector<CPntStr>;
 
-// A 60 m wide section whose surface has n vertices, closed by two base corners at y -20.
-Line LongSection(int n, double step) {
-    Line outline{CPntStr(0, -20), CPntStr(60, -20)};
-    for (int i = n - 1; i >= 0; --i) outline.emplace_back(i * step, 10 + std::sin(i * step));
-    outline.push_back(outline.front());
-    for (size_t i = 0; i < outline.size(); ++i) outline[i].id = int(i);
-    return outline;
-}
-
 // One region from a surface of 6,000 vertices.
 void BM_Surface6000(benchmark::State& state) {
     const Line outline = LongSection(6000, 0.01);
@@ -38,18 +29,8 @@ BENCHMARK(BM_Surface6000)->Unit(benchmark::kMillisecond);
 // Three 6,000-point layer lines running past both sides, and a line weaving across the surface.
 void BM_DenseLines(benchmark::State& state) {
     const Line outline = LongSection(6000, 0.01);
-    std::vector<Line> lines;
-    for (double base : {-15.0, -10.0, -5.0}) {
-        Line l;
-        for (int i = 0; i < 6000; ++i) {
-            const double x = -1 + 62.0 * i / 5999;
-            l.emplace_back(x, base + 0.3 * std::sin(3 * x));
-        }
-        lines.push_back(l);
-    }
-    Line weave;
-    for (double x = -1; x < 61; x += 0.037) weave.emplace_back(x, 10 + std::sin(x) + 0.5 * std::sin(7 * x));
-    lines.push_back(weave);
+    std::vector<Line> lines = DenseLayerLines();
+    lines.push_back(WeavingLine());
     for (auto _ : state) {
         CSoilPolygon sp;
         BuildSection(sp, outline, lines);
@@ -76,17 +57,8 @@ BENCHMARK(BM_FaceWithDeadEnd)->Unit(benchmark::kMillisecond);
 // builder makes of the dense lines above: what every sound section of that size pays.
 void BM_CoverOfDenseLines(benchmark::State& state) {
     const Line outline = LongSection(6000, 0.01);
-    std::vector<Line> lines;
-    for (double base : {-15.0, -10.0, -5.0}) {
-        Line l;
-        for (int i = 0; i < 6000; ++i) {
-            const double x = -1 + 62.0 * i / 5999;
-            l.emplace_back(x, base + 0.3 * std::sin(3 * x));
-        }
-        lines.push_back(l);
-    }
     CSoilPolygon sp;
-    BuildSection(sp, outline, lines);
+    BuildSection(sp, outline, DenseLayerLines());
     const RegionCoverTolerance tolerance{CSoilPolygon::kOverlapTolerance, CSoilPolygon::kSliverTolerance,
                                          CSoilPolygon::kSliverWidth};
     for (auto _ : state) {

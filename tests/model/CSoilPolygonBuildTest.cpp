@@ -533,22 +533,9 @@ TEST(CSoilPolygon, LayeredSectionWithLensesAndADanglingLine) {
 // what the polygon test says of them, and the regions must tile the section (its build time is
 // measured in bench/SoilPolygonBench.cpp).
 TEST(CSoilPolygon, DenseSoilLinesOnALongSurfaceAreSortedByThePolygonTest) {
-    Line outline{CPntStr(0, -20), CPntStr(60, -20)};
-    for (int i = 5999; i >= 0; --i) outline.emplace_back(i * 0.01, 10 + std::sin(i * 0.01));
-    outline.push_back(outline.front());
-    for (size_t i = 0; i < outline.size(); ++i) outline[i].id = int(i);
-    std::vector<Line> lines;
-    for (double base : {-15.0, -10.0, -5.0}) {
-        Line l;
-        for (int i = 0; i < 6000; ++i) {
-            const double x = -1 + 62.0 * i / 5999;
-            l.emplace_back(x, base + 0.3 * std::sin(3 * x));
-        }
-        lines.push_back(l);
-    }
-    Line weave;
-    for (double x = -1; x < 61; x += 0.037) weave.emplace_back(x, 10 + std::sin(x) + 0.5 * std::sin(7 * x));
-    lines.push_back(weave);
+    const Line outline = LongSection(6000, 0.01);
+    std::vector<Line> lines = DenseLayerLines();
+    lines.push_back(WeavingLine());
 
     CSoilPolygon sp;
     BuildSection(sp, outline, lines);
