@@ -25,14 +25,7 @@ namespace {
 constexpr double kOx = 1100.0;
 constexpr double kOy = 400.0;
 
-Line Entered(const Line& relative) {
-    Line out = relative;
-    for (CPntStr& p : out) {
-        p.x += kOx;
-        p.y += kOy;
-    }
-    return out;
-}
+Line Entered(const Line& relative) { return Shifted(relative, kOx, kOy); }
 
 // Relative surface (100, 120), (110, 120), (130, 100): a crest, then a 45° slope down to the
 // right. Its outline is (100,120) (100,95) (130,95) (130,100) (110,120) (100,120); the bottom

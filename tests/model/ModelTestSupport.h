@@ -1,6 +1,6 @@
-// Helpers the model tests share: points, polylines and soil regions written in one line, point
-// lists compared bit for bit, data.xml trees turned to text and back, and a private settings
-// folder.
+// Helpers the model tests share: points, polylines and soil regions written in one line, lines
+// moved, point lists compared bit for bit, data.xml trees turned to text and back, a section's
+// data.xml text, and a private settings folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/CMySlide.h"
 #include "model/CPntStr.h"
 #include "model/CPolygonInfo.h"
 #include "model/CScanArcInfo.h"
@@ -43,6 +44,17 @@ inline Line Pts(const std::string& text, bool numbered = false) {
         if (numbered) pl.back().id = static_cast<int>(pl.size()) - 1;
     }
     return pl;
+}
+
+// `line` moved by (dx, dy), its ids kept: a section entered away from the origin, as a CAD
+// drawing places it.
+inline Line Shifted(const Line& line, double dx, double dy) {
+    Line out = line;
+    for (CPntStr& p : out) {
+        p.x += dx;
+        p.y += dy;
+    }
+    return out;
 }
 
 // A trial circle: centre, radius, and the stored entry and exit (at y 0) that the span modes read.
@@ -98,6 +110,15 @@ inline std::string XmlText(const ptree& tree) {
     std::ostringstream out;
     boost::property_tree::write_xml(out, tree);
     return out.str();
+}
+
+// The text of the "data.xml" of a document of version 33 holding `s`, without a state: what the
+// section reader is given on opening it.
+inline std::string SectionXmlText(CMySlide& s) {
+    ptree tree;
+    tree.put("Korvane.<xmlattr>.fileVer", "33");
+    s.ReadWriteXml(tree, false);
+    return XmlText(tree);
 }
 
 // The values of the program's settings key in the process-wide store.

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/property_tree/xml_parser.hpp>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -238,14 +237,7 @@ namespace {
 // Entered coordinates of a section placed away from the origin, as a CAD drawing places it.
 constexpr double kAtX = 3200.0;
 constexpr double kAtY = 850.0;
-Line Placed(const Line& relative) {
-    Line out = relative;
-    for (CPntStr& p : out) {
-        p.x += kAtX;
-        p.y += kAtY;
-    }
-    return out;
-}
+Line Placed(const Line& relative) { return Shifted(relative, kAtX, kAtY); }
 
 // The section saved and read back through the document's reader, with the area its regions
 // share as read, measured with no tolerance.
@@ -255,12 +247,7 @@ struct ReadBack {
     size_t regions = 0;
 };
 ReadBack SaveAndRead(CMySlide& s) {
-    ptree tree;
-    tree.put("Korvane.<xmlattr>.fileVer", "33");
-    s.ReadWriteXml(tree, false);
-    std::ostringstream text;
-    boost::property_tree::write_xml(text, tree);
-    std::istringstream in(text.str());
+    std::istringstream in(SectionXmlText(s));
     CMySlide back;
     ReadBack r;
     r.read = ReadSectionXml(in, back);

@@ -280,13 +280,7 @@ TEST(SectionReader, ValuesBeyondADialogsClampAreTakenAtTheLimit) {
         written.m_surface.numX = 10, written.m_surface.numY = 10;
         c.set(written);
         written.m_surface.LeftDivisionSet = {CPntStr(1, 2)};  // lists a run reads stay as stored
-        ptree tree;
-        tree.put("Korvane.<xmlattr>.fileVer", "33");
-        written.ReadWriteXml(tree, false);
-        std::ostringstream out;
-        boost::property_tree::write_xml(out, tree);
-
-        std::istringstream text(out.str());
+        std::istringstream text(SectionXmlText(written));
         CMySlide s;
         const SectionReadResult r = ReadSectionXml(text, s);
         ASSERT_TRUE(r.Ok()) << r.reason;
