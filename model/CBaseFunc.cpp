@@ -177,13 +177,13 @@ inline bool Overlap(const GrownBox& a, const GrownBox& b) {
     return a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
 }
 
-// The segment pairs (i, j), i of `a` and j of `b`, that are not Apart, in ascending (i, j): the
-// order in which a double loop over all pairs meets them.
-void CrossPairs(const SegmentIndex& a, const SegmentIndex& b, std::vector<std::pair<size_t, size_t>>& out) {
-    out.clear();
-    if (a.ApartFrom(b)) return;
+// Calls visit(i, j) for each segment pair, i of `a` and j of `b`, that is not Apart, once, in no
+// particular order; the walk stops when visit returns false, and then says false.
+template <class Visit>
+bool ForEachNotApartPair(const SegmentIndex& a, const SegmentIndex& b, Visit visit) {
+    if (a.ApartFrom(b)) return true;
     auto take = [&](const GrownBox& p, const GrownBox& q) {
-        if (!a.boxes[p.index].Apart(b.boxes[q.index])) out.emplace_back(p.index, q.index);
+        return a.boxes[p.index].Apart(b.boxes[q.index]) || visit(p.index, q.index);
     };
     // Both lists in ascending x0: each pair whose x spans meet is found from the one of the two
     // that begins first (a's on a tie), looking ahead in the other list.
@@ -193,20 +193,34 @@ void CrossPairs(const SegmentIndex& a, const SegmentIndex& b, std::vector<std::p
     while (i < A.size() && j < B.size()) {
         if (A[i].x0 <= B[j].x0) {
             for (size_t k = j; k < B.size() && B[k].x0 <= A[i].x1; ++k)
-                if (Overlap(A[i], B[k])) take(A[i], B[k]);
+                if (Overlap(A[i], B[k]) && !take(A[i], B[k])) return false;
             ++i;
         } else {
             for (size_t k = i; k < A.size() && A[k].x0 <= B[j].x1; ++k)
-                if (Overlap(A[k], B[j])) take(A[k], B[j]);
+                if (Overlap(A[k], B[j]) && !take(A[k], B[j])) return false;
             ++j;
         }
     }
     for (const GrownBox& w : a.wild) {
-        for (const GrownBox& q : B) take(w, q);
-        for (const GrownBox& q : b.wild) take(w, q);
+        for (const GrownBox& q : B)
+            if (!take(w, q)) return false;
+        for (const GrownBox& q : b.wild)
+            if (!take(w, q)) return false;
     }
     for (const GrownBox& w : b.wild)
-        for (const GrownBox& p : A) take(p, w);
+        for (const GrownBox& p : A)
+            if (!take(p, w)) return false;
+    return true;
+}
+
+// The segment pairs (i, j), i of `a` and j of `b`, that are not Apart, in ascending (i, j): the
+// order in which a double loop over all pairs meets them.
+void CrossPairs(const SegmentIndex& a, const SegmentIndex& b, std::vector<std::pair<size_t, size_t>>& out) {
+    out.clear();
+    ForEachNotApartPair(a, b, [&out](size_t i, size_t j) {
+        out.emplace_back(i, j);
+        return true;
+    });
     std::sort(out.begin(), out.end());
 }
 
@@ -371,7 +385,7 @@ namespace {
 // Calls take(points, n) with the points of every segment pair of a (outer) and b (inner) that
 // meet: a shared segment as its two ends, any other pair as IntersectInto finds them, de-duplicated
 // among themselves only, so that a crossing at a shared vertex comes once for every pair that
-// finds it; the walk stops when take returns false. Both lines have 2 points or more.
+// finds it. Both lines have 2 points or more.
 template <class Take>
 void ForEachMeetingPair(const CBaseFunc& f, const std::vector<CPntStr>& a, const std::vector<CPntStr>& b, Take take) {
     // Per thread: a search calls this for every trial against every soil outline.
@@ -384,12 +398,12 @@ void ForEachMeetingPair(const CBaseFunc& f, const std::vector<CPntStr>& a, const
         for (size_t j = 0; j + 1 < b.size(); ++j) {
             if (box.Apart(boxes[j])) continue;
             if (SameSegment(a[i], a[i + 1], b[j], b[j + 1])) {
-                if (!take(&a[i], 2)) return;
+                take(&a[i], 2);
                 continue;
             }
             IntersectInto(f, h, a[i], a[i + 1], b[j], b[j + 1]);
             h.RemoveDuplicates();
-            if (h.n > 0 && !take(h.p, h.n)) return;
+            take(h.p, h.n);
         }
     }
 }
@@ -400,19 +414,29 @@ bool CBaseFunc::IntersectPolylines(const std::vector<CPntStr>& a, const std::vec
                                    std::vector<CPntStr>& out) const {
     if (a.size() < 2 || b.size() < 2) return false;
     out.clear();
-    ForEachMeetingPair(*this, a, b, [&out](const CPntStr* p, int n) {
-        out.insert(out.end(), p, p + n);
-        return true;
-    });
+    ForEachMeetingPair(*this, a, b, [&out](const CPntStr* p, int n) { out.insert(out.end(), p, p + n); });
     return true;
 }
 
 std::uint64_t CBaseFunc::CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
                                                  std::uint64_t most) const {
     if (a.size() < 2 || b.size() < 2 || most == 0) return 0;
+    // The pairs ForEachMeetingPair meets, each taken as it takes it, but found by a sweep over
+    // the segments' boxes: lines of many thousand points that pass each other without meeting
+    // would otherwise cost the product of their sizes, however early the count could stop.
+    SegmentIndex ia, ib;
+    ia.Build(a);
+    ib.Build(b);
     std::uint64_t count = 0;
-    ForEachMeetingPair(*this, a, b, [&count, most](const CPntStr*, int n) {
-        count += static_cast<std::uint64_t>(n);
+    SegmentHits h;
+    ForEachNotApartPair(ia, ib, [&](size_t i, size_t j) {
+        if (SameSegment(a[i], a[i + 1], b[j], b[j + 1])) {
+            count += 2;
+        } else {
+            IntersectInto(*this, h, a[i], a[i + 1], b[j], b[j + 1]);
+            h.RemoveDuplicates();
+            count += static_cast<std::uint64_t>(h.n);
+        }
         return count < most;
     });
     return count;

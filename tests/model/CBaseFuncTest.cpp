@@ -176,6 +176,38 @@ TEST(CBaseFunc, CountPolylineCrossingsCountsWhatTheListingLists) {
     }
 }
 
+// The count finds the segment pairs by a sweep over their boxes, the listing by trying every
+// pair: on lines made to meet in every way (points on a coarse grid, so that vertices fall on
+// vertices and segments along segments, some a few nanometres off it; segments of no length; one
+// line running along pieces of the other; a point that is not a number), the two agree.
+TEST(CBaseFunc, CountPolylineCrossingsCountsWhatTheListingListsOnRandomLines) {
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> grid(0, 8), length(2, 12), coin(0, 3);
+    const CBaseFunc f;
+    std::uint64_t met = 0;
+    for (int k = 0; k < 2000; ++k) {
+        Line a, b;
+        for (int i = 0, n = length(random); i < n; ++i) a.emplace_back(grid(random) * 0.5, grid(random) * 0.5);
+        for (int i = 0, n = length(random); i < n; ++i) {
+            if (coin(random) == 0 && !a.empty())
+                b.push_back(a[size_t(grid(random)) % a.size()]);  // one of a's points
+            else
+                b.emplace_back(grid(random) * 0.5, grid(random) * 0.5);
+            if (coin(random) == 0) b.push_back(b.back());  // a segment of no length
+        }
+        // Some points a few nanometres off the grid: touches within the dead band.
+        for (CPntStr& p : b)
+            if (coin(random) == 0) p.y += (coin(random) < 2 ? 5e-9 : -5e-9);
+        if (k % 50 == 0) a[size_t(k / 50) % a.size()].y = std::nan("");
+        SCOPED_TRACE(k);
+        Line listed;
+        ASSERT_TRUE(f.IntersectPolylines(a, b, listed));
+        EXPECT_EQ(f.CountPolylineCrossings(a, b), listed.size());
+        met += listed.size();
+    }
+    EXPECT_GT(met, 10'000u);  // the lines do meet, over and over
+}
+
 // Two lines that double back across each other: 3,000 strokes left and right, each crossing
 // every one of 3,000 strokes up and down once, nine million crossings (as points, some 300 MB),
 // counted one by one.
