@@ -819,14 +819,14 @@ std::string ResultTimeText(std::int64_t seconds) {
     return text;
 }
 
-ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t largestEntry, std::uint64_t textBytes) {
+ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t largestEntry,
+                                   std::optional<std::uint64_t> textBytes) {
     ResultXmlLimits l;
     l.trials = std::min(section.MostTrials(), largestEntry / kShortestTrialXmlBytes);
     // Every bound below grows with the boundaries at least one for one, in entries and in nodes;
     // the bytes far faster (a text larger than the largest entry is refused by that alone).
-    const std::uint64_t mostBoundaries =
-        textBytes == kAnyTextSize ? kAnyTextSize : std::min(textBytes, largestEntry) / kFewestXmlBytesANode + 1;
-    l.boundaries = section.MostSliceBoundaries(mostBoundaries);
+    l.boundaries = textBytes ? section.MostSliceBoundaries(std::min(*textBytes, largestEntry) / kFewestXmlBytesANode + 1)
+                             : section.MostSliceBoundaries();
     l.anchors = std::max(section.m_anchor.AnchorPoint.size(), section.m_anchor.AnchorPointOrigin.size());
     // A water table that runs backwards, which the run refuses, gives its slices no polygons.
     const std::uint64_t water = RunsBackwardsInX(section.m_water.Points) ? 0 : section.m_water.Points.size();

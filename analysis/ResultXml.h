@@ -39,6 +39,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -132,26 +133,25 @@ struct ResultXmlLimits {
     int leastCritical = 0;
 };
 
-// No node the parser makes takes fewer bytes of its text: an element "<a/>", an attribute a="",
-// a processing instruction "<??>". A text holds no more entries of a list, nor nodes, than its
-// bytes over this.
-inline constexpr std::uint64_t kFewestXmlBytesANode = 4;
-// What ResultXmlLimitsFor takes for a text whose size is not known: the whole count.
-inline constexpr std::uint64_t kAnyTextSize = ~std::uint64_t{0};
+// No node the scan counts takes fewer bytes of its text than this: markup "<!>", an element
+// "<a/>" (an entry of any list takes 7 bytes or more), an attribute a="". A text holds no more
+// entries of a list, nor nodes, than its bytes over this.
+inline constexpr std::uint64_t kFewestXmlBytesANode = 3;
 
 // The bounds for the results of `section`: its MostTrials (at most what `largestEntry` holds of
 // the shortest trial entries), its MostSliceBoundaries, its anchors, the polygons and their
 // points of its slices and of its outline and water points (none of a water table the run
 // refuses), the nodes of the frame and of each list's entries, and the bytes those take, at most
 // `largestEntry` (the container's largest entry, xfio::kMaxEntrySize).
-// Given the size of the text to be read (`textBytes`, the entry's size in the container), a
-// polyline's crossings are counted only until the slice boundaries pass the nodes a text of that
-// size can have: beyond that, no list and no count of nodes the text can hold comes near any
-// bound, so the text is judged as against the whole count, and the count costs what such a text
-// could use, not what two lines doubling back across each other make (millions of crossings for
-// a results entry of some kilobytes).
+// Given the size of the text to be judged (`textBytes`: the entry's size in the container, or
+// the size of the text a save writes), a polyline's crossings are counted only until the slice
+// boundaries pass the nodes a text of that size can have (of a size beyond `largestEntry`, which
+// is refused for its size alone, as one of `largestEntry`): beyond that, no list and no count of
+// nodes the text can hold comes near any bound, so the text is judged as against the whole count,
+// and the count stops where such a text needs it to, not where two lines doubling back across each
+// other do (millions of crossings for a results entry of some kilobytes). Without it, the whole.
 ResultXmlLimits ResultXmlLimitsFor(const CMySlide& section, std::uint64_t largestEntry,
-                                   std::uint64_t textBytes = kAnyTextSize);
+                                   std::optional<std::uint64_t> textBytes = std::nullopt);
 
 // The refusal of results whose reading ran out of memory: too large to read.
 inline constexpr const wchar_t* kResultsTooLargeToRead = L"计算结果过大，内存不足，无法读取";

@@ -312,8 +312,11 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
     // produce and what the container holds. Otherwise the section is saved without them.
     std::wstring unkept;
     ResultsLeft left = ResultsLeft::None;
-    if (calculateState == CALC_DONE)
-        unkept = ResultXmlMisfit(MeasureResultXml(m_slide.m_result), ResultXmlLimitsFor(m_slide, xfio::kMaxEntrySize));
+    if (calculateState == CALC_DONE) {
+        // Measured as the open will measure the text: the bound counted as far as its size needs.
+        const ResultXmlSize size = MeasureResultXml(m_slide.m_result);
+        unkept = ResultXmlMisfit(size, ResultXmlLimitsFor(m_slide, xfio::kMaxEntrySize, size.bytes));
+    }
     if (!unkept.empty()) left = ResultsLeft::CannotFit;
 
     const auto save = [&](bool withResults) {

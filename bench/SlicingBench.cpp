@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "analysis/ResultXml.h"
@@ -63,7 +64,8 @@ void BM_ResultLimitsOfAComb(benchmark::State& state) {
                              teeth.points.front()})
         teeth.points.push_back(p);
     s.m_soilPolygon.m_polygons = {teeth};
-    const std::uint64_t text = state.range(1) > 0 ? static_cast<std::uint64_t>(state.range(1)) : kAnyTextSize;
+    std::optional<std::uint64_t> text;
+    if (state.range(1) > 0) text = static_cast<std::uint64_t>(state.range(1));
     for (auto _ : state) benchmark::DoNotOptimize(ResultXmlLimitsFor(s, std::uint64_t{256} << 20, text).boundaries);
 }
 BENCHMARK(BM_ResultLimitsOfAComb)->Args({3000, 0})->Args({3000, 20'000})->Args({40'000, 1'000'000})->Unit(benchmark::kMillisecond);

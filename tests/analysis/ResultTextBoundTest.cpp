@@ -386,6 +386,18 @@ TEST(ResultXmlText, ABoundCountedOnlySoFarJudgesAsTheWholeCount) {
             EXPECT_EQ(bySofar.ok, byWhole.ok);
             EXPECT_EQ(Utf8FromWide(bySofar.why), Utf8FromWide(byWhole.why));
         }
+        // A size beyond the largest entry, which a container's directory may claim for an entry
+        // (its largest figure among them), is counted as far as the largest entry reaches, never
+        // whole: such an entry is refused for its size alone, in the same words.
+        constexpr std::uint64_t kLargest = std::uint64_t{1} << 20;
+        const ResultXmlLimits claimed = ResultXmlLimitsFor(s, kLargest, std::numeric_limits<std::uint64_t>::max());
+        const ResultXmlLimits largest = ResultXmlLimitsFor(s, kLargest);
+        if (strokes == 3000) {
+            EXPECT_GE(claimed.boundaries, kLargest / kFewestXmlBytesANode + 1);
+            EXPECT_LE(claimed.boundaries, kLargest / kFewestXmlBytesANode + 4);
+        }
+        EXPECT_EQ(claimed.bytes, largest.bytes);
+        EXPECT_EQ(ResultXmlTooLarge(kLargest + 1, claimed), ResultXmlTooLarge(kLargest + 1, largest));
     }
 }
 

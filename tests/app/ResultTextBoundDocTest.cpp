@@ -336,6 +336,80 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceDoublingBackIsStraightened) {
     EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");
 }
 
+// weak_layer_polyline with twenty soil lines pasted below its weak layer, each running 999 times
+// across x 30 to 30.4 (entered) 0.2 mm above the last: 19,980 runs, one above another over 4 m;
+// calculated and saved. Its stored slip surface then gets 40,000 vertical strokes across them
+// within those 40 cm, x never running back (nothing to straighten): 800 million crossings, which
+// the slice bound once counted whole before the results were read (some 45 s), and again at every
+// save. The bound is now counted only as far as the results' own text reaches: the document opens
+// with its results as the program wrote them, and saves them again, within seconds.
+TEST(ResultTextBoundDoc, AStoredSlipSurfaceAcrossAFineCombCostsWhatItsResultsNeed) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto road = [] {
+        const TempFolder dir;
+        constexpr double kX0 = 30.0, kWidth = 0.4, kTop = 8.2, kHeight = 4.0;  // entered
+        constexpr int kLines = 20, kRuns = 999, kStrokes = 40'000;
+        Saved run;
+        std::size_t calculatedSlices = 0;
+        {
+            RecordingPrompts prompts;
+            CKorvaneDoc doc(&prompts);
+            ASSERT_TRUE(doc.OpenDocumentFile(QPath(Example("weak_layer_polyline"))));
+            std::vector<Line> lines;
+            const double step = kHeight / (kLines * kRuns);
+            for (int i = 0; i < kLines; ++i) {
+                const double top = kTop - i * kRuns * step;
+                Line& line = lines.emplace_back(Line{CPntStr(0, top)});
+                for (int j = 0; j < kRuns; ++j) {
+                    line.emplace_back(j % 2 ? kX0 + kWidth : kX0, top - j * step);
+                    line.emplace_back(j % 2 ? kX0 : kX0 + kWidth, top - j * step);
+                }
+                line.emplace_back(80, line.back().y);
+            }
+            MessageList msgs;
+            doc.m_slide.ImportPolyline(CAD_PASTE_SOIL, lines, msgs);
+            ASSERT_GT(doc.m_slide.m_soilPolygon.m_polygons.size(), size_t{kLines});
+            Calculate(doc.m_slide);
+            ASSERT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE);
+            calculatedSlices = doc.m_slide.m_result.slices.size();
+            run = SaveOf(doc, prompts, dir / "run.kvan");
+        }
+        std::string strokes;
+        for (int k = 0; k < kStrokes; ++k) {
+            const double x = 100 + kX0 + kWidth * (k + 0.5) / kStrokes, up = 100 + kTop + 0.1, down = up - 4.2;
+            strokes += Utf8FromWide(Format(L"\t\t\t\t<Point id=\"-1\" x=\"%f\" y=\"%f\"/>\n\t\t\t\t<Point id=\"-1\" x=\"%f\" y=\"%f\"/>\n",
+                                           x, k % 2 ? down : up, x, k % 2 ? up : down));
+        }
+        // After the surface's point at x 130 (data), before the next.
+        const size_t open = run.data.find("<SurfacePoint num=\"");
+        ASSERT_NE(open, std::string::npos);
+        const size_t count = open + std::string("<SurfacePoint num=\"").size();
+        const size_t points = std::stoul(run.data.substr(count));
+        const size_t at = run.data.find('\n', run.data.find("x=\"130.000000\"", open)) + 1;
+        ASSERT_LT(at, run.data.find("</SurfacePoint>", open));
+        const std::string data = run.data.substr(0, count) + std::to_string(points + 2 * kStrokes) +
+                                 run.data.substr(run.data.find('"', count), at - run.data.find('"', count)) + strokes +
+                                 run.data.substr(at);
+        const fs::path own = dir / "own results.kvan";
+        WriteContainer(own, {{"data.xml", data}, {"result01.xml", run.results}});
+
+        RunBounded(AddressSpaceNow() + 256 * kMiB, 30, [&] {
+            const RemovedAtEnd removed{dir.Path()};
+            RecordingPrompts prompts;
+            CKorvaneDoc doc(&prompts);
+            ASSERT_TRUE(doc.OpenDocumentFile(QPath(own)));
+            const CMySlide& s = doc.m_slide;
+            EXPECT_EQ(s.m_surface.SurfacePoint.size(), points + 2 * kStrokes);
+            EXPECT_EQ(s.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
+            EXPECT_EQ(s.m_result.Status.load(), CALC_DONE);
+            EXPECT_EQ(s.m_result.slices.size(), calculatedSlices);
+            const Saved again = SaveOf(doc, prompts, dir / "saved again.kvan");
+            EXPECT_EQ(again.results, run.results);
+        });
+    };
+    EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");
+}
+
 // ---- a water table the run refuses -------------------------------------------------------------
 
 // homogeneous_slope calculated and saved, then given a stored water table of 20,000 points running
