@@ -350,6 +350,9 @@ TEST(RegionCover, SectionsTheBuilderMakesReadBack) {
         for (const CPolygonInfo& region : s.m_soilPolygon.m_polygons)
             for (size_t i = 0; i < region.PointId.size(); ++i) ids += i == 0 || region.PointId[i] != region.PointId[i - 1];
         for (const auto& [key, point] : s.m_soilPolygon.m_points) points += point.done ? 0 : 1;
+        // Faces of a planar subdivision: each edge borders two, and there are at most three
+        // edges a point, so their outlines hold six ids a point and a closing one each at most.
+        EXPECT_LE(ids, 6 * points + s.m_soilPolygon.m_polygons.size());
         idsAPoint = std::max(idsAPoint, double(ids) / double(points));
     }
     RecordProperty("MostOutlineIdsAPoint", std::to_string(idsAPoint));
