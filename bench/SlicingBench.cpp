@@ -4,7 +4,7 @@
 // seismic loads, whose centroids cost one more polygon operation per slice.
 // And the bound a document's results are read against, for a polyline slip surface doubling
 // back across a soil line of as many teeth: counted whole, and only as far as a results text of
-// 20 KB (or 1 MB) reaches.
+// 20 KB (or 1 MB) reaches; and two long lines passing each other without meeting.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -68,6 +68,24 @@ void BM_ResultLimitsOfAComb(benchmark::State& state) {
     if (state.range(1) > 0) text = static_cast<std::uint64_t>(state.range(1));
     for (auto _ : state) benchmark::DoNotOptimize(ResultXmlLimitsFor(s, std::uint64_t{256} << 20, text).boundaries);
 }
+// Two lines of `range(0)` points each that pass one another without meeting (a slip surface
+// above a soil line running along it 1 cm lower): nothing to count, each segment's box beside a
+// few of the other's.
+void BM_CountOfLinesPassing(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<CPntStr> above, below;
+    for (int k = 0; k < n; ++k) {
+        above.emplace_back(k * 0.01, 10.0 + (k % 2) * 0.001);
+        below.emplace_back(k * 0.01 + 0.005, 9.99 - (k % 2) * 0.001);
+    }
+    const CBaseFunc f;
+    for (auto _ : state) {
+        if (f.CountPolylineCrossings(above, below) != 0) state.SkipWithError("the lines meet");
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_CountOfLinesPassing)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ResultLimitsOfAComb)->Args({3000, 0})->Args({3000, 20'000})->Args({40'000, 1'000'000})->Unit(benchmark::kMillisecond);
 
 }  // namespace
