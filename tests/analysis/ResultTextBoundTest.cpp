@@ -343,7 +343,7 @@ TEST(ResultXmlText, TheSaveKeepsWhatTheReaderTakes) {
 }
 
 // The limits for a text of a given size count a polyline's crossings only as far as that text
-// reaches (a node takes four bytes or more), and judge every text of that size as the whole count
+// reaches (a node takes three bytes or more), and judge every text of that size as the whole count
 // does: the same verdict in the same words, whether the whole count is reached (ten strokes, a
 // hundred crossings) or lies far beyond (3,000 strokes, nine million crossings, of which a 20 KB
 // text needs about five thousand counted).
