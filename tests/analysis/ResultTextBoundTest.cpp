@@ -346,7 +346,7 @@ TEST(ResultXmlText, TheSaveKeepsWhatTheReaderTakes) {
 // reaches (a node takes three bytes or more), and judge every text of that size as the whole count
 // does: the same verdict in the same words, whether the whole count is reached (ten strokes, a
 // hundred crossings) or lies far beyond (3,000 strokes, nine million crossings, of which a 20 KB
-// text needs about five thousand counted).
+// text needs some thousands counted).
 TEST(ResultXmlText, ABoundCountedOnlySoFarJudgesAsTheWholeCount) {
     struct Text {
         const char* name;
