@@ -125,9 +125,11 @@ struct Extent {
 };
 bool Apart(const Extent& a, const Extent& b) { return a.x1 < b.x0 || b.x1 < a.x0 || a.y1 < b.y0 || b.y1 < a.y0; }
 
-// A segment's box grown by its own share of SegmentBox::Apart's margin, its reach and the
-// rounding term: the shares of two segments add up to more than the margin of the pair, so
-// segments whose grown boxes do not overlap are Apart.
+// A segment's box grown by twice its own share of SegmentBox::Apart's margin, its reach and the
+// rounding term: the shares of two segments add up to at least twice the margin of the pair, which
+// leaves room for the rounding of the grown sides themselves (of the order of the larger box's
+// coordinates over 2^53, which a margin sized by the smaller one alone need not cover), so segments
+// whose grown boxes do not overlap are Apart.
 struct GrownBox {
     double x0, x1, y0, y1;
     size_t index;  // the segment's index in its polyline
@@ -145,9 +147,11 @@ struct SegmentIndex {
         grown.clear();
         wild.clear();
         bounds = Extent();
+        boxes.reserve(pl.size());
+        grown.reserve(pl.size());
         for (size_t i = 0; i + 1 < pl.size(); ++i) {
             const SegmentBox& b = boxes.emplace_back(PointOf(pl[i]), PointOf(pl[i + 1]));
-            const double g = b.reach + 1e-9 * (1.0 + b.size);
+            const double g = 2.0 * (b.reach + 1e-9 * (1.0 + b.size));
             const GrownBox e{b.x0 - g, b.x1 + g, b.y0 - g, b.y1 + g, i};
             if (!(std::isfinite(e.x0) && std::isfinite(e.x1) && std::isfinite(e.y0) && std::isfinite(e.y1))) {
                 wild.push_back(e);

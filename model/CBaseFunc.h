@@ -55,9 +55,11 @@ public:
     // The number of points IntersectPolylines lists for the same lines, counted without listing
     // them: two lines doubling back across each other can cross some hundred million times,
     // which as points would take gigabytes. The count stops once it reaches `most`, and is then
-    // `most` or at most one more (a pair of segments gives two points at the most): a caller
-    // that needs to know only whether the lines cross that often pays for no more pairs than it
-    // takes to find out. 0 when either line has fewer than 2 points.
+    // `most` or at most two more (a pair of segments gives three points at the most, where one
+    // runs back along the other): a caller that needs to know only whether the lines cross that
+    // often pays for no more crossings than it takes to find out. The pairs are found by a sweep
+    // over the segments' boxes, so lines apart in x cost about their sizes; boxes that overlap
+    // are each tried. 0 when either line has fewer than 2 points.
     std::uint64_t CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
                                          std::uint64_t most = std::numeric_limits<std::uint64_t>::max()) const;
     // Moves the first and last points d further out along their end segments (d < 0 moves them

@@ -177,35 +177,60 @@ TEST(CBaseFunc, CountPolylineCrossingsCountsWhatTheListingLists) {
 }
 
 // The count finds the segment pairs by a sweep over their boxes, the listing by trying every
-// pair: on lines made to meet in every way (points on a coarse grid, so that vertices fall on
-// vertices and segments along segments, some a few nanometres off it; segments of no length; one
-// line running along pieces of the other; a point that is not a number), the two agree.
+// pair: on lines made to meet in every way, the two agree. Points on a coarse grid, so that
+// vertices fall on vertices and segments along segments, some a few nanometres off it (touches
+// within the dead band); segments of no length; one line running along pieces of the other; a
+// point that is not a number, or infinite, in either line; and the same at the scale of tens of
+// micrometres (segments so short that the dead band reaches well beyond their boxes) and of
+// 1e160 metres (where the boxes' own rounding outgrows the dead band of the smaller segment).
 TEST(CBaseFunc, CountPolylineCrossingsCountsWhatTheListingListsOnRandomLines) {
     std::mt19937 random(20261217);
     std::uniform_int_distribution<int> grid(0, 8), length(2, 12), coin(0, 3);
     const CBaseFunc f;
     std::uint64_t met = 0;
-    for (int k = 0; k < 2000; ++k) {
-        Line a, b;
-        for (int i = 0, n = length(random); i < n; ++i) a.emplace_back(grid(random) * 0.5, grid(random) * 0.5);
-        for (int i = 0, n = length(random); i < n; ++i) {
-            if (coin(random) == 0 && !a.empty())
-                b.push_back(a[size_t(grid(random)) % a.size()]);  // one of a's points
-            else
-                b.emplace_back(grid(random) * 0.5, grid(random) * 0.5);
-            if (coin(random) == 0) b.push_back(b.back());  // a segment of no length
+    for (const double scale : {1.0, 1e-5, 1e160}) {
+        for (int k = 0; k < 2000; ++k) {
+            Line a, b;
+            for (int i = 0, n = length(random); i < n; ++i) a.emplace_back(grid(random) * 0.5, grid(random) * 0.5);
+            for (int i = 0, n = length(random); i < n; ++i) {
+                if (coin(random) == 0)
+                    b.push_back(a[size_t(grid(random)) % a.size()]);  // one of a's points
+                else
+                    b.emplace_back(grid(random) * 0.5, grid(random) * 0.5);
+                if (coin(random) == 0) b.push_back(b.back());  // a segment of no length
+            }
+            for (CPntStr& p : b)
+                if (coin(random) == 0) p.y += (coin(random) < 2 ? 5e-9 : -5e-9);
+            for (Line* line : {&a, &b})
+                for (CPntStr& p : *line) {
+                    p.x *= scale;
+                    p.y *= scale;
+                }
+            if (k % 50 == 0) a[size_t(k / 50) % a.size()].y = std::nan("");
+            if (k % 50 == 25) b[size_t(k / 50) % b.size()].x = k % 100 == 25 ? INFINITY : std::nan("");
+            SCOPED_TRACE(std::to_string(scale) + " " + std::to_string(k));
+            Line listed;
+            ASSERT_TRUE(f.IntersectPolylines(a, b, listed));
+            EXPECT_EQ(f.CountPolylineCrossings(a, b), listed.size());
+            met += listed.size();
         }
-        // Some points a few nanometres off the grid: touches within the dead band.
-        for (CPntStr& p : b)
-            if (coin(random) == 0) p.y += (coin(random) < 2 ? 5e-9 : -5e-9);
-        if (k % 50 == 0) a[size_t(k / 50) % a.size()].y = std::nan("");
-        SCOPED_TRACE(k);
-        Line listed;
-        ASSERT_TRUE(f.IntersectPolylines(a, b, listed));
-        EXPECT_EQ(f.CountPolylineCrossings(a, b), listed.size());
-        met += listed.size();
     }
-    EXPECT_GT(met, 10'000u);  // the lines do meet, over and over
+    EXPECT_GT(met, 30'000u);  // the lines do meet, over and over
+
+    // A segment far smaller than the other, where only the pair's own dead band joins them; and
+    // one of 1e161 metres beside one of 1e179, whose cross products overflow (a crossing that is
+    // not a number, which the listing lists).
+    const Line pairs[][2] = {
+        {Pts("0 0, 0.000001 0"), Pts("0.00005 0.00005, 1 1")},
+        {Line{CPntStr(1.8085004761946821e161, 0), CPntStr(1.1907773209050129e145, -5.8384503323911539e155)},
+         Line{CPntStr(1.0663367446472313e170, 0), CPntStr(1.0663367428387307e179, 4.6765263539331989e163)}},
+    };
+    for (const auto& pair : pairs) {
+        Line listed;
+        ASSERT_TRUE(f.IntersectPolylines(pair[0], pair[1], listed));
+        EXPECT_EQ(f.CountPolylineCrossings(pair[0], pair[1]), listed.size());
+        EXPECT_EQ(listed.size(), 1u);
+    }
 }
 
 // Two lines that double back across each other: 3,000 strokes left and right, each crossing
