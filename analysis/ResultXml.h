@@ -133,9 +133,9 @@ struct ResultXmlLimits {
     int leastCritical = 0;
 };
 
-// No node the scan counts takes fewer bytes of its text than this: markup "<!>", an element
-// "<a/>" (an entry of any list takes 7 bytes or more), an attribute a="". A text holds no more
-// entries of a list, nor nodes, than its bytes over this.
+// No node the scan counts takes fewer bytes of its text than this: markup "<!>", an element's
+// start tag "<a>" or "<a/>" (an entry of any list takes 7 bytes or more), an attribute a="". A
+// text holds no more entries of a list, nor nodes, than its bytes over this.
 inline constexpr std::uint64_t kFewestXmlBytesANode = 3;
 
 // The bounds for the results of `section`: its MostTrials (at most what `largestEntry` holds of

@@ -112,8 +112,8 @@ void Comb(CMySlide& s, int strokes) {
 // A polyline slip surface doubling back 3,000 times across a soil region whose outline has 3,000
 // teeth across it: nine million crossings, which as a list of points took some 300 MB and more
 // while it grew. Counted, they take nothing: the bound comes within 48 MB beyond what the process
-// holds. Asked only how far it reaches up to a figure, the count stops there: a pair of segments
-// meets in two points at the most, so the bound is then that figure or up to three more.
+// holds. Asked only how far it reaches up to a figure, the count stops there: here each pair of
+// segments meets once, so the bound is then that figure or one more (two for each crossing).
 TEST(MostSliceBoundaries, CountsCrossingsWithoutHoldingThem) {
     EXPECT_TRUE(RunInBoundedChild(48 * kMiB, 30, [] {
         constexpr int kStrokes = 3000;
@@ -130,15 +130,14 @@ TEST(MostSliceBoundaries, CountsCrossingsWithoutHoldingThem) {
                 EXPECT_EQ(bound, points);  // nothing to count
             } else {
                 EXPECT_GE(bound, most);
-                EXPECT_LE(bound, std::min(most + 3, whole));
+                EXPECT_LE(bound, std::min(most + 1, whole));
             }
         }
         EXPECT_EQ(s.MostSliceBoundaries(whole + 1), whole);
         const CPolygonInfo& teeth = s.m_soilPolygon.m_polygons[0];
         for (const std::uint64_t most : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{77}}) {
             const std::uint64_t count = s.m_baseFunc.CountPolylineCrossings(s.m_surface.SurfacePoint, teeth.points, most);
-            EXPECT_GE(count, most);
-            EXPECT_LE(count, most + 1);
+            EXPECT_EQ(count, most);
         }
         EXPECT_EQ(s.m_baseFunc.CountPolylineCrossings(s.m_surface.SurfacePoint, teeth.points, 0), 0u);
     }));

@@ -338,17 +338,17 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceDoublingBackIsStraightened) {
 
 // weak_layer_polyline with twenty soil lines pasted below its weak layer, each running 999 times
 // across x 30 to 30.4 (entered) 0.2 mm above the last: 19,980 runs, one above another over 4 m;
-// calculated and saved. Its stored slip surface then gets 40,000 vertical strokes across them
-// within those 40 cm, x never running back (nothing to straighten): 800 million crossings, which
-// the slice bound once counted whole before the results were read (some 45 s), and again at every
-// save. The bound is now counted only as far as the results' own text reaches: the document opens
+// calculated and saved. Its stored slip surface then gets 60,000 vertical strokes across them
+// within those 40 cm, x never running back (nothing to straighten): 1.2 billion crossings, which
+// the slice bound once counted whole before the results were read (a minute and more), and again
+// at every save. The bound is now counted only as far as the results' own text reaches: the document opens
 // with its results as the program wrote them, and saves them again, within seconds.
 TEST(ResultTextBoundDoc, AStoredSlipSurfaceAcrossAFineCombCostsWhatItsResultsNeed) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto road = [] {
         const TempFolder dir;
         constexpr double kX0 = 30.0, kWidth = 0.4, kTop = 8.2, kHeight = 4.0;  // entered
-        constexpr int kLines = 20, kRuns = 999, kStrokes = 40'000;
+        constexpr int kLines = 20, kRuns = 999, kStrokes = 60'000;
         Saved run;
         std::size_t calculatedSlices = 0;
         {
