@@ -386,9 +386,24 @@ void CBaseFunc::RemoveDuplicatePoints(std::vector<CPntStr>& pl) const { RemoveCo
 
 namespace {
 
+// Calls take(points, n) with the points where segment i of a and segment j of b meet, as the
+// listing takes them: a shared segment as its two ends (from a), any other pair as IntersectInto
+// finds them, de-duplicated among themselves only. The listing and the count both take pairs
+// through here, so that they count alike.
+template <class Take>
+inline void TakeMeetingPoints(const CBaseFunc& f, SegmentHits& h, const std::vector<CPntStr>& a, size_t i,
+                              const std::vector<CPntStr>& b, size_t j, Take&& take) {
+    if (SameSegment(a[i], a[i + 1], b[j], b[j + 1])) {
+        take(&a[i], 2);
+        return;
+    }
+    IntersectInto(f, h, a[i], a[i + 1], b[j], b[j + 1]);
+    h.RemoveDuplicates();
+    take(h.p, h.n);
+}
+
 // Calls take(points, n) with the points of every segment pair of a (outer) and b (inner) that
-// meet: a shared segment as its two ends, any other pair as IntersectInto finds them, de-duplicated
-// among themselves only, so that a crossing at a shared vertex comes once for every pair that
+// meet (TakeMeetingPoints), so that a crossing at a shared vertex comes once for every pair that
 // finds it. Both lines have 2 points or more.
 template <class Take>
 void ForEachMeetingPair(const CBaseFunc& f, const std::vector<CPntStr>& a, const std::vector<CPntStr>& b, Take take) {
@@ -399,16 +414,8 @@ void ForEachMeetingPair(const CBaseFunc& f, const std::vector<CPntStr>& a, const
     SegmentHits h;
     for (size_t i = 0; i + 1 < a.size(); ++i) {
         const SegmentBox box(a[i], a[i + 1]);
-        for (size_t j = 0; j + 1 < b.size(); ++j) {
-            if (box.Apart(boxes[j])) continue;
-            if (SameSegment(a[i], a[i + 1], b[j], b[j + 1])) {
-                take(&a[i], 2);
-                continue;
-            }
-            IntersectInto(f, h, a[i], a[i + 1], b[j], b[j + 1]);
-            h.RemoveDuplicates();
-            take(h.p, h.n);
-        }
+        for (size_t j = 0; j + 1 < b.size(); ++j)
+            if (!box.Apart(boxes[j])) TakeMeetingPoints(f, h, a, i, b, j, take);
     }
 }
 
@@ -425,7 +432,7 @@ bool CBaseFunc::IntersectPolylines(const std::vector<CPntStr>& a, const std::vec
 std::uint64_t CBaseFunc::CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
                                                  std::uint64_t most) const {
     if (a.size() < 2 || b.size() < 2 || most == 0) return 0;
-    // The pairs ForEachMeetingPair meets, each taken as it takes it, but found by a sweep over
+    // The pairs ForEachMeetingPair meets, each taken as it takes them, but found by a sweep over
     // the segments' boxes: lines of many thousand points that pass each other without meeting
     // would otherwise cost the product of their sizes, however early the count could stop.
     SegmentIndex ia, ib;
@@ -434,13 +441,8 @@ std::uint64_t CBaseFunc::CountPolylineCrossings(const std::vector<CPntStr>& a, c
     std::uint64_t count = 0;
     SegmentHits h;
     ForEachNotApartPair(ia, ib, [&](size_t i, size_t j) {
-        if (SameSegment(a[i], a[i + 1], b[j], b[j + 1])) {
-            count += 2;
-        } else {
-            IntersectInto(*this, h, a[i], a[i + 1], b[j], b[j + 1]);
-            h.RemoveDuplicates();
-            count += static_cast<std::uint64_t>(h.n);
-        }
+        TakeMeetingPoints(*this, h, a, i, b, j,
+                          [&count](const CPntStr*, int n) { count += static_cast<std::uint64_t>(n); });
         return count < most;
     });
     return count;
