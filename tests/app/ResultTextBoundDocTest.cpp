@@ -91,6 +91,45 @@ std::string Times(const std::string& piece, std::size_t n) {
     return s;
 }
 
+// weak_layer_polyline with `soilLines` pasted (entered coordinates), calculated as the calculate
+// command runs it and saved as `file`: its two entries, its slip surface, its slices and the
+// regions the paste left.
+struct Calculated {
+    Saved run;
+    Line surface;
+    std::size_t slices = 0, regions = 0;
+};
+Calculated CalculatedWithSoilLines(const std::vector<Line>& soilLines, const fs::path& file) {
+    RecordingPrompts prompts;
+    CKorvaneDoc doc(&prompts);
+    Calculated c;
+    EXPECT_TRUE(doc.OpenDocumentFile(QPath(Example("weak_layer_polyline"))));
+    MessageList msgs;
+    doc.m_slide.ImportPolyline(CAD_PASTE_SOIL, soilLines, msgs);
+    c.regions = doc.m_slide.m_soilPolygon.m_polygons.size();
+    Calculate(doc.m_slide);
+    EXPECT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE);
+    c.surface = doc.m_slide.m_surface.SurfacePoint;
+    c.slices = doc.m_slide.m_result.slices.size();
+    c.run = SaveOf(doc, prompts, file);
+    return c;
+}
+
+// `data` with its stored slip surface's points replaced by `surface` (data coordinates), written
+// as the program writes them.
+std::string WithStoredSurface(const std::string& data, const Line& surface) {
+    const size_t open = data.find("<SurfacePoint num=\"");
+    EXPECT_NE(open, std::string::npos);
+    if (open == std::string::npos) return data;
+    const size_t from = data.find('\n', open) + 1;
+    const size_t to = data.rfind('\n', data.find("</SurfacePoint>", from)) + 1;
+    std::string points;
+    for (const CPntStr& p : surface)
+        points += Utf8FromWide(Format(L"\t\t\t\t<Point id=\"-1\" x=\"%f\" y=\"%f\"/>\n", p.x, p.y));
+    return data.substr(0, open) + "<SurfacePoint num=\"" + std::to_string(surface.size()) + "\">\n" + points +
+           data.substr(to);
+}
+
 // Opens `file` as a new document; expects it opened as the section alone, not calculated, with the
 // lines that say its results were refused and why (after `readLines`, what reading the section
 // said).
@@ -266,44 +305,25 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceDoublingBackIsStraightened) {
         const TempFolder dir;
         constexpr double kX0 = 30.0, kWidth = 0.4, kY0 = 8.3;  // entered; the data origin is (-100, -100)
         constexpr int kTeeth = 1000, kStrokes = 10'000;
-        Saved run;
-        Line calculatedSurface;
-        std::size_t calculatedSlices = 0;
-        {
-            RecordingPrompts prompts;
-            CKorvaneDoc doc(&prompts);
-            ASSERT_TRUE(doc.OpenDocumentFile(QPath(Example("weak_layer_polyline"))));
-            Line teeth{CPntStr(0, kY0 - 0.02), CPntStr(kX0 - 0.1, kY0 - 0.02)};
-            for (int j = 0; j < kTeeth; ++j)
-                teeth.emplace_back(kX0 + kWidth * (j + 0.5) / kTeeth, j % 2 ? kY0 - 0.04 : kY0 + 0.001);
-            teeth.emplace_back(kX0 + kWidth + 0.1, kY0 - 0.02);
-            teeth.emplace_back(80, kY0 - 0.02);
-            MessageList msgs;
-            doc.m_slide.ImportPolyline(CAD_PASTE_SOIL, {teeth}, msgs);
-            ASSERT_EQ(doc.m_slide.m_soilPolygon.m_polygons.size(), 4u);
-            Calculate(doc.m_slide);
-            ASSERT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE);
-            calculatedSurface = doc.m_slide.m_surface.SurfacePoint;
-            calculatedSlices = doc.m_slide.m_result.slices.size();
-            run = SaveOf(doc, prompts, dir / "run.kvan");
-        }
-        std::string zigzag;
-        for (const CPntStr& p : calculatedSurface) {
-            zigzag += Utf8FromWide(Format(L"\t\t\t\t<Point id=\"-1\" x=\"%f\" y=\"%f\"/>\n", p.x, p.y));
+        Line teeth{CPntStr(0, kY0 - 0.02), CPntStr(kX0 - 0.1, kY0 - 0.02)};
+        for (int j = 0; j < kTeeth; ++j)
+            teeth.emplace_back(kX0 + kWidth * (j + 0.5) / kTeeth, j % 2 ? kY0 - 0.04 : kY0 + 0.001);
+        teeth.emplace_back(kX0 + kWidth + 0.1, kY0 - 0.02);
+        teeth.emplace_back(80, kY0 - 0.02);
+        const Calculated calculated = CalculatedWithSoilLines({teeth}, dir / "run.kvan");
+        ASSERT_EQ(calculated.regions, 4u);
+        Line zigzag;
+        for (const CPntStr& p : calculated.surface) {
+            zigzag.push_back(p);
             if (p.x != 100 + kX0 - 2) continue;
             for (int k = 0; k < kStrokes; ++k)
-                zigzag += Utf8FromWide(Format(L"\t\t\t\t<Point id=\"-1\" x=\"%f\" y=\"%f\"/>\n",
-                                              100 + kX0 + (k % 2 ? kWidth : 0.0), 100 + kY0 - 0.03 * k / kStrokes));
+                zigzag.emplace_back(100 + kX0 + (k % 2 ? kWidth : 0.0), 100 + kY0 - 0.03 * k / kStrokes);
         }
-        const size_t open = run.data.find("<SurfacePoint num=\"");
-        const size_t from = run.data.find('\n', open) + 1;
-        const size_t to = run.data.rfind('\n', run.data.find("</SurfacePoint>", from)) + 1;
-        const std::string data = run.data.substr(0, open) + "<SurfacePoint num=\"" +
-                                 std::to_string(calculatedSurface.size() + kStrokes) + "\">\n" + zigzag + run.data.substr(to);
+        const std::string data = WithStoredSurface(calculated.run.data, zigzag);
         const fs::path own = dir / "own results.kvan", empty = dir / "empty slices.kvan";
-        WriteContainer(own, {{"data.xml", data}, {"result01.xml", run.results}});
+        WriteContainer(own, {{"data.xml", data}, {"result01.xml", calculated.run.results}});
         WriteContainer(empty, {{"data.xml", data},
-                               {"result01.xml", WithListContents(run.results, "SliceList", Times("<Slice/>", 10'000))}});
+                               {"result01.xml", WithListContents(calculated.run.results, "SliceList", Times("<Slice/>", 10'000))}});
 
         RunBounded(AddressSpaceNow() + 128 * kMiB, 30, [&] {
             const RemovedAtEnd removed{dir.Path()};
@@ -313,13 +333,13 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceDoublingBackIsStraightened) {
                 ASSERT_TRUE(doc.OpenDocumentFile(QPath(own)));
                 const CMySlide& s = doc.m_slide;
                 EXPECT_EQ(s.m_messages.Copy(), (MessageList{CMySlide::kWelcomeLine, CSurfaceData::kStoredZShapeLine}));
-                ASSERT_EQ(s.m_surface.SurfacePoint.size(), calculatedSurface.size());
-                for (size_t i = 0; i < calculatedSurface.size(); ++i) {
-                    EXPECT_NEAR(s.m_surface.SurfacePoint[i].x, calculatedSurface[i].x, 5e-7);  // six decimals
-                    EXPECT_NEAR(s.m_surface.SurfacePoint[i].y, calculatedSurface[i].y, 5e-7);
+                ASSERT_EQ(s.m_surface.SurfacePoint.size(), calculated.surface.size());
+                for (size_t i = 0; i < calculated.surface.size(); ++i) {
+                    EXPECT_NEAR(s.m_surface.SurfacePoint[i].x, calculated.surface[i].x, 5e-7);  // six decimals
+                    EXPECT_NEAR(s.m_surface.SurfacePoint[i].y, calculated.surface[i].y, 5e-7);
                 }
                 EXPECT_EQ(s.m_result.Status.load(), CALC_DONE);
-                EXPECT_EQ(s.m_result.slices.size(), calculatedSlices);
+                EXPECT_EQ(s.m_result.slices.size(), calculated.slices);
                 EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join("|").toStdString();
             }
             RecordingPrompts prompts;
@@ -349,49 +369,34 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceAcrossAFineCombCostsWhatItsResultsNee
         const TempFolder dir;
         constexpr double kX0 = 30.0, kWidth = 0.4, kTop = 8.2, kHeight = 4.0;  // entered
         constexpr int kLines = 20, kRuns = 999, kStrokes = 60'000;
-        Saved run;
-        std::size_t calculatedSlices = 0;
-        {
-            RecordingPrompts prompts;
-            CKorvaneDoc doc(&prompts);
-            ASSERT_TRUE(doc.OpenDocumentFile(QPath(Example("weak_layer_polyline"))));
-            std::vector<Line> lines;
-            const double step = kHeight / (kLines * kRuns);
-            for (int i = 0; i < kLines; ++i) {
-                const double top = kTop - i * kRuns * step;
-                Line& line = lines.emplace_back(Line{CPntStr(0, top)});
-                for (int j = 0; j < kRuns; ++j) {
-                    line.emplace_back(j % 2 ? kX0 + kWidth : kX0, top - j * step);
-                    line.emplace_back(j % 2 ? kX0 : kX0 + kWidth, top - j * step);
-                }
-                line.emplace_back(80, line.back().y);
+        std::vector<Line> lines;
+        const double step = kHeight / (kLines * kRuns);
+        for (int i = 0; i < kLines; ++i) {
+            const double top = kTop - i * kRuns * step;
+            Line& line = lines.emplace_back(Line{CPntStr(0, top)});
+            for (int j = 0; j < kRuns; ++j) {
+                line.emplace_back(j % 2 ? kX0 + kWidth : kX0, top - j * step);
+                line.emplace_back(j % 2 ? kX0 : kX0 + kWidth, top - j * step);
             }
-            MessageList msgs;
-            doc.m_slide.ImportPolyline(CAD_PASTE_SOIL, lines, msgs);
-            ASSERT_GT(doc.m_slide.m_soilPolygon.m_polygons.size(), size_t{kLines});
-            Calculate(doc.m_slide);
-            ASSERT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE);
-            calculatedSlices = doc.m_slide.m_result.slices.size();
-            run = SaveOf(doc, prompts, dir / "run.kvan");
+            line.emplace_back(80, line.back().y);
         }
-        std::string strokes;
-        for (int k = 0; k < kStrokes; ++k) {
-            const double x = 100 + kX0 + kWidth * (k + 0.5) / kStrokes, up = 100 + kTop + 0.1, down = up - 4.2;
-            strokes += Utf8FromWide(Format(L"\t\t\t\t<Point id=\"-1\" x=\"%f\" y=\"%f\"/>\n\t\t\t\t<Point id=\"-1\" x=\"%f\" y=\"%f\"/>\n",
-                                           x, k % 2 ? down : up, x, k % 2 ? up : down));
+        const Calculated calculated = CalculatedWithSoilLines(lines, dir / "run.kvan");
+        ASSERT_GT(calculated.regions, size_t{kLines});
+        // After the surface's point at x 130 (data).
+        Line surface;
+        for (const CPntStr& p : calculated.surface) {
+            surface.push_back(p);
+            if (p.x != 100 + kX0) continue;
+            for (int k = 0; k < kStrokes; ++k) {
+                const double x = 100 + kX0 + kWidth * (k + 0.5) / kStrokes, up = 100 + kTop + 0.1, down = up - 4.2;
+                surface.emplace_back(x, k % 2 ? down : up);
+                surface.emplace_back(x, k % 2 ? up : down);
+            }
         }
-        // After the surface's point at x 130 (data), before the next.
-        const size_t open = run.data.find("<SurfacePoint num=\"");
-        ASSERT_NE(open, std::string::npos);
-        const size_t count = open + std::string("<SurfacePoint num=\"").size();
-        const size_t points = std::stoul(run.data.substr(count));
-        const size_t at = run.data.find('\n', run.data.find("x=\"130.000000\"", open)) + 1;
-        ASSERT_LT(at, run.data.find("</SurfacePoint>", open));
-        const std::string data = run.data.substr(0, count) + std::to_string(points + 2 * kStrokes) +
-                                 run.data.substr(run.data.find('"', count), at - run.data.find('"', count)) + strokes +
-                                 run.data.substr(at);
+        ASSERT_EQ(surface.size(), calculated.surface.size() + 2 * kStrokes);
+        const std::string data = WithStoredSurface(calculated.run.data, surface);
         const fs::path own = dir / "own results.kvan";
-        WriteContainer(own, {{"data.xml", data}, {"result01.xml", run.results}});
+        WriteContainer(own, {{"data.xml", data}, {"result01.xml", calculated.run.results}});
 
         RunBounded(AddressSpaceNow() + 256 * kMiB, 30, [&] {
             const RemovedAtEnd removed{dir.Path()};
@@ -399,12 +404,12 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceAcrossAFineCombCostsWhatItsResultsNee
             CKorvaneDoc doc(&prompts);
             ASSERT_TRUE(doc.OpenDocumentFile(QPath(own)));
             const CMySlide& s = doc.m_slide;
-            EXPECT_EQ(s.m_surface.SurfacePoint.size(), points + 2 * kStrokes);
+            EXPECT_EQ(s.m_surface.SurfacePoint.size(), surface.size());
             EXPECT_EQ(s.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
             EXPECT_EQ(s.m_result.Status.load(), CALC_DONE);
-            EXPECT_EQ(s.m_result.slices.size(), calculatedSlices);
+            EXPECT_EQ(s.m_result.slices.size(), calculated.slices);
             const Saved again = SaveOf(doc, prompts, dir / "saved again.kvan");
-            EXPECT_EQ(again.results, run.results);
+            EXPECT_EQ(again.results, calculated.run.results);
         });
     };
     EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");
