@@ -131,6 +131,14 @@ std::string RegionOutlineReason(const RegionOutlineFault& f) {
         return "soil regions " + std::to_string(f.region) + " and " + std::to_string(f.other) + " overlap";
     case RegionOutlineFault::NotSimple:
         return "the outline of " + region + " crosses itself, or its inner regions reach outside it or over one another";
+    case RegionOutlineFault::TooManyCrossings:
+    case RegionOutlineFault::TooManyPassings:
+        return (f.region >= 0 ? "the rings of " + region : std::string("the outlines of the soil regions")) +
+               (f.kind == RegionOutlineFault::TooManyCrossings ? " cross one another at more than "
+                                                               : " pass through one another's points more than ") +
+               std::to_string(f.limit) +
+               (f.kind == RegionOutlineFault::TooManyCrossings ? " places" : " times") +
+               ", far more than the regions formed by a section's lines; whether the regions overlap was not checked";
     }
     return region;
 }
@@ -150,6 +158,14 @@ std::wstring RegionOutlineText(const RegionOutlineFault& f) {
     case RegionOutlineFault::Overlap: return Format(L"地层分区%d与地层分区%d重叠", f.region, f.other);
     case RegionOutlineFault::NotSimple:
         return Format(L"地层分区%d的边界自相交，或其内部分区超出其边界或相互重叠", f.region);
+    case RegionOutlineFault::TooManyCrossings:
+    case RegionOutlineFault::TooManyPassings: {
+        const std::wstring whose = f.region >= 0 ? Format(L"地层分区%d的边界", f.region) : std::wstring(L"地层分区的边界");
+        const std::wstring what = f.kind == RegionOutlineFault::TooManyCrossings
+                                      ? Format(L"相互交叉多于%zu处", f.limit)
+                                      : Format(L"穿过彼此的点多于%zu次", f.limit);
+        return whose + what + L"，远超剖面的线所能构成的分区，无法检查分区是否重叠";
+    }
     }
     return Format(L"地层分区%d", f.region);
 }

@@ -54,11 +54,17 @@ struct RegionOutlineFault {
         InnerTwice,    // the region is named as an inner region over and over, first by `other` and `second`
         Overlap,       // the region and `other` share a part of the section
         NotSimple,     // the outline crosses itself, or an inner region reaches outside it or over another
+        // Guards on the cost of the check of the regions' cover, not verdicts of overlap: the
+        // outlines (of all regions, or with `region` >= 0 that region's own rings) cross one
+        // another, or pass through one another's points, more than `limit` times, where the
+        // faces of a planar subdivision do neither.
+        TooManyCrossings,
+        TooManyPassings,
     };
     Kind kind = Revisit;
     int region = 0;     // the region's position among the regions, from 0, as the repair lines name it
     int point = 0;      // Revisit: the point id met again
-    size_t limit = 0;   // TooManyIds, TooManyInAll, TooManyHoles: the most the section allows
+    size_t limit = 0;   // TooManyIds, TooManyInAll, TooManyHoles, TooManyCrossings, TooManyPassings: the most allowed
     int other = 0;      // InnerTwice: the region naming it first; Overlap: the second region, after `region`
     int second = 0;     // InnerTwice: the region naming it next (`other` itself when it names it twice)
 };

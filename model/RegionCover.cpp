@@ -16,18 +16,19 @@
 
 namespace {
 
-// Products of three coordinates of up to kCoverGridBits bits (a y at an x, compared across two
-// edges) stay within 125 bits.
+// Coordinates on the grid take up to kCoverGridBits bits, counted from the lower-left corner:
+// a y at an x (a product of two) stays within 107 bits; compared across two edges (a product of
+// three) it reaches 160, which ProductCompare compares exactly.
 using CoverWide = __int128;
-constexpr int kCoverGridBits = 40;
+constexpr int kCoverGridBits = 53;
 // The grid: a micrometre, the last of the six decimals a document stores, so that the points a
-// document holds lie on it as they stand.
+// document holds lie on it as they stand, however far apart: the tolerances keep their meaning
+// wherever the section's other points lie.
 constexpr double kCoverGridStep = 1e-6;
 
 // The regions' points on the grid, by their positions among the work points.
 struct CoverPoints {
     std::vector<int64_t> x, y;
-    double step = kCoverGridStep;  // metres per grid step
 };
 
 // One ring of a sweep: point positions without the closing repeat or consecutive repeats,
@@ -51,16 +52,48 @@ struct CoverEdge {
     mutable long double gapStart;
 };
 
+// The sign of a * p - b * q, exactly, for |a|, |b| < 2^107 and 0 < p, q < 2^53.
+inline int ProductCompare(CoverWide a, int64_t p, CoverWide b, int64_t q) {
+    // Within 2^74 both products fit in 127 bits: the common case, a section under 60 km across.
+    constexpr CoverWide kNarrow = CoverWide(1) << 74;
+    if (a > -kNarrow && a < kNarrow && b > -kNarrow && b < kNarrow) {
+        const CoverWide l = a * p, r = b * q;
+        return l < r ? -1 : (l > r ? 1 : 0);
+    }
+    const bool negA = a < 0, negB = b < 0;
+    if (negA != negB) return negA ? -1 : 1;
+    // Three 64-bit limbs of |v| * m, most significant first.
+    using U = unsigned __int128;
+    auto limbs = [](CoverWide v, int64_t m, uint64_t out[3]) {
+        const U mag = v < 0 ? U(0) - U(v) : U(v);
+        const U low = U(uint64_t(mag)) * uint64_t(m);
+        const U high = U(uint64_t(mag >> 64)) * uint64_t(m) + (low >> 64);
+        out[0] = uint64_t(high >> 64);
+        out[1] = uint64_t(high);
+        out[2] = uint64_t(low);
+    };
+    uint64_t l[3], r[3];
+    limbs(a, p, l);
+    limbs(b, q, r);
+    int magnitude = 0;
+    for (int k = 0; k < 3 && magnitude == 0; ++k) magnitude = l[k] < r[k] ? -1 : (l[k] > r[k] ? 1 : 0);
+    // Both negative: the larger magnitude is the smaller number.
+    return negA ? -magnitude : magnitude;
+}
+
 // The edge's y at x, times x2 - x1 (x within its span).
 inline CoverWide CoverNumerator(const CoverEdge& e, int64_t x) {
     return CoverWide(e.y1) * (e.x2 - e.x1) + CoverWide(e.y2 - e.y1) * (x - e.x1);
 }
 
+// a's y at x against b's: -1 below, 0 level, 1 above.
+inline int CoverCompareY(const CoverEdge& a, const CoverEdge& b, int64_t x) {
+    return ProductCompare(CoverNumerator(a, x), b.x2 - b.x1, CoverNumerator(b, x), a.x2 - a.x1);
+}
+
 // The order of the edges just to the right of x: by their y at x, then by slope, then by id.
 inline bool CoverLess(const CoverEdge& a, const CoverEdge& b, int64_t x) {
-    const CoverWide l = CoverNumerator(a, x) * (b.x2 - b.x1);
-    const CoverWide r = CoverNumerator(b, x) * (a.x2 - a.x1);
-    if (l != r) return l < r;
+    if (const int y = CoverCompareY(a, b, x); y != 0) return y < 0;
     const CoverWide sa = CoverWide(a.y2 - a.y1) * (b.x2 - b.x1);
     const CoverWide sb = CoverWide(b.y2 - b.y1) * (a.x2 - a.x1);
     if (sa != sb) return sa < sb;
@@ -94,9 +127,12 @@ struct CoverLimits {
 struct CoverStop {
     bool stopped = false;
     // The regions' own counts (tag, count) of the space where the measured area passed the limit;
-    // empty when the crossings passed theirs.
+    // empty when a guard on the sweep's cost stopped it.
     std::vector<std::pair<int, int>> counts;
-    int tagA = -1, tagB = -1;  // the crossings' limit: the regions of the two edges met last
+    // The guard that stopped it, and its limit: crossings of edges, or edges passing through other
+    // rings' points. Neither is a verdict on the area: the sweep went no further.
+    enum Guard { None, Crossings, Passings } guard = None;
+    size_t limit = 0;
 };
 
 // The sweep over the rings of one question: all regions together, or one region's rings.
@@ -135,7 +171,7 @@ private:
     void Schedule(Iter lower, Iter upper, uint32_t from);
     void CloseGap(Iter e, long double t);
     void StopAt(Iter e);
-    void CountCrossing(int tagA, int tagB, bool passing);
+    void CountCrossing(bool passing);
     static long double YAt(const CoverEdge& e, long double t) {
         return (long double)e.y1 + (long double)(e.y2 - e.y1) * (t - (long double)e.x1) / (long double)(e.x2 - e.x1);
     }
@@ -253,9 +289,11 @@ void CoverSweep::Prepare() {
         return a.event != b.event ? a.event < b.event : a.lo < b.lo;
     });
     for (int32_t p : used) m_scratch[size_t(p)] = -1;
-    // A subdivision's rounding leaves crossings only where edges nearly meet, far fewer than its
-    // edges; edges taken onto one line by the grid (lines micrometres apart) pass through one
-    // another's points along it, a few times for each edge.
+    // The guards count only what the faces of a planar subdivision do not hold: edges meeting at a
+    // point, or one ending on another, count for neither. A build's rounding leaves crossings
+    // only where edges nearly meet, far fewer than its edges; edges taken onto one line by the
+    // grid (lines micrometres apart) pass through one another's points along it, a few times
+    // for each edge.
     m_crossingLimit = edges + 1024;
     m_passingLimit = 16 * edges + 4096;
 }
@@ -281,12 +319,12 @@ void CoverSweep::StopAt(Iter e) {
     std::sort(m_stop.counts.begin(), m_stop.counts.end());
 }
 
-void CoverSweep::CountCrossing(int tagA, int tagB, bool passing) {
+void CoverSweep::CountCrossing(bool passing) {
     if (passing ? ++m_passing <= m_passingLimit : ++m_crossings <= m_crossingLimit) return;
     if (m_stop.stopped) return;
     m_stop.stopped = true;
-    m_stop.tagA = std::min(tagA, tagB);
-    m_stop.tagB = std::max(tagA, tagB);
+    m_stop.guard = passing ? CoverStop::Passings : CoverStop::Crossings;
+    m_stop.limit = passing ? m_passingLimit : m_crossingLimit;
 }
 
 void CoverSweep::CloseGap(Iter e, long double t) {
@@ -310,7 +348,10 @@ void CoverSweep::Schedule(Iter lower, Iter upper, uint32_t from) {
     const CoverEdge& b = *upper;
     const int64_t end = std::min(a.x2, b.x2);
     const uint32_t last = uint32_t(std::lower_bound(m_xs.begin(), m_xs.end(), end) - m_xs.begin());
-    if (from > last || !CoverLess(b, a, m_xs[last])) return;  // they keep their order while both last
+    // They cross when b lies below a where the first of them ends. Level there, they meet at that
+    // end and part no further: edges of a subdivision meeting at a point, or one ending on the
+    // other; the event takes the ending one away, and nothing is exchanged.
+    if (from > last || CoverCompareY(b, a, m_xs[last]) >= 0) return;
     // The first event by which the two have changed places.
     uint32_t lo = from, hi = last;
     while (lo < hi) {
@@ -352,7 +393,7 @@ void CoverSweep::Exchange(Iter lower, Iter upper, long double t, uint32_t k) {
         Schedule(below, lower, k);
     }
     if (const Iter next = std::next(upper); next != m_set.end()) Schedule(upper, next, k);
-    CountCrossing(l.tag, u.tag, false);
+    CountCrossing(false);
 }
 
 void CoverSweep::Crossings(uint32_t k) {
@@ -413,10 +454,6 @@ void CoverSweep::Events(uint32_t k) {
         for (Iter it = first; it != m_set.end() && !CoverOrder{&m_x}(CoverHeight{hi}, *it); ++it) CloseGap(it, t);
         if (m_stop.stopped) return;
         while (next < starts.size() && starts[next].y1 < lo) ++next;  // cannot happen: every left end is a point here
-        // The region of an edge that ends or begins here, to name with one that passes.
-        int owner = next < starts.size() && starts[next].y1 <= hi ? starts[next].tag : -1;
-        for (Iter it = first; owner < 0 && it != m_set.end() && !CoverOrder{&m_x}(CoverHeight{hi}, *it); ++it)
-            if (it->x2 == x) owner = it->tag;
         for (Iter it = first; it != m_set.end() && !CoverOrder{&m_x}(CoverHeight{hi}, *it);) {
             if (it->x2 == x) {
                 m_handle.erase(it->id);
@@ -425,7 +462,7 @@ void CoverSweep::Events(uint32_t k) {
             }
             // An edge through a point or across a vertical edge here, that neither ends nor
             // begins there: a crossing.
-            CountCrossing(it->tag, owner >= 0 ? owner : it->tag, true);
+            CountCrossing(true);
             ++it;
         }
         for (; next < starts.size() && starts[next].y1 <= hi; ++next) {
@@ -461,12 +498,14 @@ void CoverRingPoints(std::vector<int32_t>& ring, const CoverPoints& pts) {
 
 // Twice the ring's signed area on the grid: positive counter-clockwise.
 CoverWide CoverTwiceArea(const std::vector<int32_t>& ring, const CoverPoints& pts) {
-    CoverWide sum = 0;
+    // Each term is within 2^107 and so is the whole, but the running sum of millions of terms may
+    // not be: it is taken modulo 2^128, which leaves the whole exact.
+    unsigned __int128 sum = 0;
     for (size_t i = 0; i < ring.size(); ++i) {
         const size_t a = size_t(ring[i]), b = size_t(ring[(i + 1) % ring.size()]);
-        sum += CoverWide(pts.x[a]) * pts.y[b] - CoverWide(pts.x[b]) * pts.y[a];
+        sum += (unsigned __int128)(CoverWide(pts.x[a]) * pts.y[b] - CoverWide(pts.x[b]) * pts.y[a]);
     }
-    return sum;
+    return CoverWide(sum);
 }
 
 }  // namespace
@@ -480,6 +519,17 @@ RegionCoverCheck CheckRegionCover(const std::map<int, CWorkPntStr>& points, cons
         f.region = region;
         f.other = other;
         f.second = second;
+        out.fault = f;
+        return out;
+    };
+    // A guard on the sweep's cost: what it counted and how far, and the region whose own rings it
+    // swept (-1: all regions together).
+    auto refuseGuard = [&out](const CoverStop& stop, int region) {
+        RegionOutlineFault f;
+        f.kind = stop.guard == CoverStop::Crossings ? RegionOutlineFault::TooManyCrossings
+                                                    : RegionOutlineFault::TooManyPassings;
+        f.region = region;
+        f.limit = stop.limit;
         out.fault = f;
         return out;
     };
@@ -539,18 +589,17 @@ RegionCoverCheck CheckRegionCover(const std::map<int, CWorkPntStr>& points, cons
     }
     if (!(x1 >= x0)) return out;  // no region to check
     const double spread = std::max(x1 - x0, y1 - y0);
-    if (!std::isfinite(spread)) return out;
+    // Beyond the grid's reach lie only points the section's own coordinate check refuses.
+    if (!(spread / kCoverGridStep < std::ldexp(1.0, kCoverGridBits))) return out;
     CoverPoints pts;
-    const double most = std::ldexp(1.0, kCoverGridBits);
-    while (spread / pts.step >= most) pts.step *= 2;
     pts.x.assign(points.size(), 0);
     pts.y.assign(points.size(), 0);
     {
         size_t k = 0;
         for (const auto& [key, wp] : points) {
             if (used[k]) {
-                pts.x[k] = int64_t(std::nearbyint((wp.point.x - x0) / pts.step));
-                pts.y[k] = int64_t(std::nearbyint((wp.point.y - y0) / pts.step));
+                pts.x[k] = int64_t(std::nearbyint((wp.point.x - x0) / kCoverGridStep));
+                pts.y[k] = int64_t(std::nearbyint((wp.point.y - y0) / kCoverGridStep));
             }
             ++k;
         }
@@ -561,10 +610,10 @@ RegionCoverCheck CheckRegionCover(const std::map<int, CWorkPntStr>& points, cons
         CoverRingPoints(rings[i], pts);
         area[i] = CoverTwiceArea(rings[i], pts);
     }
-    // The tolerances on the grid; a grid coarser than a micrometre leaves slivers as much wider.
-    const long double coarser = pts.step / kCoverGridStep;
-    const CoverLimits limits{tolerance.area / (pts.step * pts.step) * coarser,
-                             tolerance.sliverArea / (pts.step * pts.step) * coarser, tolerance.width / pts.step * coarser};
+    // The tolerances on the grid.
+    const long double cell = (long double)kCoverGridStep * kCoverGridStep;
+    const CoverLimits limits{tolerance.area / cell, tolerance.sliverArea / cell,
+                             tolerance.width / (long double)kCoverGridStep};
     std::vector<int32_t> scratch(points.size(), -1);
 
     // 4. All regions together, each with its holes: how much lies in two.
@@ -579,13 +628,11 @@ RegionCoverCheck CheckRegionCover(const std::map<int, CWorkPntStr>& points, cons
             if (counted(i)) ringsOf(i, all);
         CoverSweep sweep(pts, all, limits, scratch);
         sweep.Run();
-        out.overlap = sweep.Thick() * pts.step * pts.step;
-        out.slivers = sweep.Thin() * pts.step * pts.step;
+        out.overlap = sweep.Thick() * kCoverGridStep * kCoverGridStep;
+        out.slivers = sweep.Thin() * kCoverGridStep * kCoverGridStep;
         const CoverStop& stop = sweep.Stop();
         if (stop.stopped) {
-            if (stop.counts.empty())
-                return stop.tagA != stop.tagB ? refuse(RegionOutlineFault::Overlap, stop.tagA, stop.tagB, 0)
-                                              : refuse(RegionOutlineFault::NotSimple, stop.tagA, 0, 0);
+            if (stop.guard != CoverStop::None) return refuseGuard(stop, -1);
             std::vector<int> holding;
             for (const auto& [tag, count] : stop.counts)
                 if (count >= 1) holding.push_back(tag);
@@ -602,6 +649,7 @@ RegionCoverCheck CheckRegionCover(const std::map<int, CWorkPntStr>& points, cons
         ringsOf(i, own);
         CoverSweep sweep(pts, own, limits, scratch);
         sweep.Run();
+        if (sweep.Stop().guard != CoverStop::None) return refuseGuard(sweep.Stop(), int(i));
         if (sweep.Stop().stopped) return refuse(RegionOutlineFault::NotSimple, int(i), 0, 0);
     }
     return out;

@@ -13,13 +13,14 @@
 // that cross are exchanged where they cross. It measures the area lying in two regions (an area
 // in three counting twice) and, region by region, the area its own rings cover other than once
 // (an outline that crosses itself, a hole reaching outside its region or over another hole).
-// A build's own regions are not exact (model/CSoilPolygon.h, kSliverWidth): the area is measured
-// apart in pieces narrower than a tolerance's width, where they fold over one another, and in
-// wider ones. All comparisons are exact: the points are taken on a grid of a micrometre, the
-// precision the document stores, counted from the lower-left corner of the points (a coarser
-// grid, by powers of two, for a section more than a thousand kilometres across). The cost grows
-// as n log n with the edges, the crossings and the edges passing through other rings' points,
-// the last two limited to a few times the edges.
+// Edges that meet at a point (any number of them, as the lines of a section meet at one) or end
+// on one another do not cross. A build's own regions are not exact (model/CSoilPolygon.h,
+// kSliverWidth): the area is measured apart in pieces narrower than a tolerance's width, where
+// they fold over one another, and in wider ones. All comparisons are exact: the points are taken
+// on a grid of a micrometre, the precision the document stores, counted from the lower-left
+// corner of the points, however far apart they lie (up to 2^53 µm, about 9,000 km, beyond the
+// coordinates a section may hold). The cost grows as n log n with the edges, the crossings and
+// the edges passing through other rings' points, the last two limited to a few times the edges.
 #pragma once
 
 #include <map>
@@ -59,11 +60,12 @@ struct RegionCoverCheck {
 //  - NotSimple: a region whose own rings cover an area other than once beyond the tolerance (an
 //    outline crossing itself, an inner region outside it or over another, or named twice); also
 //    the region named where the area counted in two regions is one region's rings alone.
-// Edges that cross more often than there are edges (and 1,024 more), or pass through other
-// rings' points more than 16 times as often (and 4,096 more), are refused as the regions of the
-// edges met last overlapping (NotSimple when both are one region's): never so in a build's
-// regions, and so the sweep costs no more than a few times a sound section of its size.
-// Coordinates whose spread is not a finite number (beyond any section a document can hold) are
-// not checked.
+// Guards on the sweep's cost, which say so rather than name regions: edges that cross more often
+// than there are edges (and 1,024 more) are refused as TooManyCrossings, edges passing through
+// other rings' points more than 16 times as often (and 4,096 more) as TooManyPassings (with the
+// region when the sweep of one region's own rings met them, else -1). The faces of a planar
+// subdivision do neither, and a build's regions come nowhere near, so the sweep costs no more
+// than a few times a sound section of its size. Points spread over 2^53 µm or more, or not
+// finite (beyond any section: the section's coordinate check refuses them), are not checked.
 RegionCoverCheck CheckRegionCover(const std::map<int, CWorkPntStr>& points, const std::vector<CPolygonInfo>& regions,
                                   const RegionCoverTolerance& tolerance);

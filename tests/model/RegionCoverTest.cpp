@@ -80,6 +80,39 @@ struct Named {
     int region, other, second;
 };
 
+// `n` thin wedges with a common apex at (ax, ay), their far sides along x = farX from y = -1 to
+// 1; with `round`, `n` wedges all round the apex, their far corners on a circle of radius farX.
+std::vector<Outline> Fan(int n, double ax, double ay, double farX, bool round) {
+    auto text = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y); };
+    std::vector<Outline> out;
+    for (int i = 0; i < n; ++i) {
+        CPntStr a, b;
+        if (round) {
+            const double t0 = 2 * 3.14159265358979323846 * i / n, t1 = 2 * 3.14159265358979323846 * (i + 1) / n;
+            a = CPntStr(ax + farX * std::cos(t0), ay + farX * std::sin(t0));
+            b = i + 1 == n ? CPntStr(ax + farX, ay) : CPntStr(ax + farX * std::cos(t1), ay + farX * std::sin(t1));
+        } else {
+            a = CPntStr(farX, -1.0 + 2.0 * i / n);
+            b = CPntStr(farX, -1.0 + 2.0 * (i + 1) / n);
+        }
+        // Written at six decimals as a document keeps them, and read back so that shared corners
+        // take one id.
+        char pa[64], pb[64];
+        std::snprintf(pa, sizeof pa, "%f %f", a.x, a.y);
+        std::snprintf(pb, sizeof pb, "%f %f", b.x, b.y);
+        out.push_back({text(ax, ay) + ", " + pa + ", " + pb, {}});
+    }
+    return out;
+}
+
+// The outlines between two small triangles 1e9 m to the left and the right, the farthest a
+// document's coordinates may lie.
+std::vector<Outline> Far(std::vector<Outline> outlines) {
+    outlines.insert(outlines.begin(), {"-1000000000 0, -999999999 0, -1000000000 1", {}});
+    outlines.push_back({"999999999 0, 1000000000 0, 1000000000 1", {}});
+    return outlines;
+}
+
 }  // namespace
 
 // Areas in two regions by hand: rectangles and triangles overlapping, with horizontal, vertical
@@ -191,14 +224,31 @@ TEST(RegionCover, MeasuresTheAreaInTwoRegionsAndNamesThem) {
         {"an inner region of two regions, lying in one",
          {{"0 0, 10 0, 10 10, 0 10", {2}}, {"20 0, 30 0, 30 10, 20 10", {2}}, {"4 4, 6 4, 6 6, 4 6", {}}}, 0, 0,
          Named{RegionOutlineFault::NotSimple, 1, 0, 0}},
+        // A guard on the sweep's cost, which names no regions: whether they overlap is not known.
         {"teeth crossing ten thousand times", {{Turned(up, 30), {}}, {Turned(across, 30), {}}}, 0, 0,
-         Named{RegionOutlineFault::Overlap, 0, 1, 0}},
-        // On a grid of 2^1 µm.
+         Named{RegionOutlineFault::TooManyCrossings, -1, 0, 0}},
+        // Regions meeting at one point, as the lines of a section meet there: a hundred thin
+        // wedges fanning out from an apex on their left, the same with the apex on their right,
+        // and sixty wedges all round one vertex. Not one of their edges crosses another.
+        {"a hundred wedges fanning out from an apex on their left", Fan(100, 0, 0, 10, false), 0, 0, {}},
+        {"a hundred wedges meeting at an apex on their right", Fan(100, 10, 0, 0, false), 0, 0, {}},
+        {"sixty wedges all round one vertex", Fan(60, 5, 5, 4, true), 0, 0, {}},
+        // Measured on the micrometre grid, however far apart the points (a region listed twice in
+        // the middle of a section spread over 2,000 km and 2,000,000 km): the tolerances and the
+        // figures as for a small section.
         {"two layers 2,000 km across",
          {{"0 0, 2000000 0, 2000000 5, 0 5", {}}, {"0 5, 2000000 5, 2000000 10, 0 10", {}}}, 0, 0, {}},
         {"a region 2,000 km across listed twice",
          {{"0 0, 2000000 0, 2000000 3, 0 3", {}}, {"0 0, 2000000 0, 2000000 3, 0 3", {}}}, 6e6, 0,
          Named{RegionOutlineFault::Overlap, 0, 1, 0}},
+        {"a layer listed twice between triangles 2,000,000 km apart",
+         Far({{"0 0, 10 0, 10 2, 0 2", {}}, {"0 0, 10 0, 10 2, 0 2", {}}}), 20, 0,
+         Named{RegionOutlineFault::Overlap, 1, 2, 0}},
+        {"a sliver of 5e-6 m² between triangles 2,000,000 km apart",
+         Far({{"0 0, 10 0, 10 5, 0 5", {}}, {"0 5, 5 4.999999, 10 5, 10 10, 0 10", {}}}), 0, 5e-6, {}},
+        {"an overlap just beyond the tolerance between triangles 2,000,000 km apart",
+         Far({{"0 0, 1.05 0, 1.05 5, 0 5", {}}, {"0 5, 0.525 4.998, 1.05 5, 1.05 10, 0 10", {}}}), 1.05e-3, 0,
+         Named{RegionOutlineFault::Overlap, 1, 2, 0}},
         // Three namings of an outline of 10,000 points: more than twice all outlines to sweep.
         {"an inner region named over and over", {{"-5 -5, 5 -5, 5 5, -5 5", {1, 1, 1}}, {circle, {}}}, 0, 0,
          Named{RegionOutlineFault::InnerTwice, 1, 0, 0}},
