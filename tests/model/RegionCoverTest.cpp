@@ -18,7 +18,9 @@
 
 #include "model/CMySlide.h"
 #include "model/CSoilPolygon.h"
+#include "model/KorvaneCodes.h"
 #include "model/SectionReader.h"
+#include "platform/Text.h"
 #include "tests/model/ModelTestSupport.h"
 
 namespace {
@@ -409,4 +411,117 @@ TEST(RegionCover, SectionsTheBuilderMakesReadBack) {
     // The largest found, for the record of the test run.
     RecordProperty("LargestOverlap", std::to_string(overlap));
     RecordProperty("LargestSlivers", std::to_string(slivers));
+}
+
+// Soil lines pasted onto a section as the paste from a CAD drawing hands them over, in sets that
+// meet at points: many lines through one point (as vertices of theirs, or crossing there between
+// vertices), layers pinching out together at one point from one side or both, lines all round
+// one point, lines sharing runs of their points, lines micrometres to a fraction of a millimetre
+// apart, and the paste's limits (999 lines through one point; lines of 2,000 points). Every
+// section the paste builds is saved and read back whole: its regions as built, and what they
+// cover twice, as read, a tenth of the reader's tolerances at most.
+TEST(RegionCover, PastedSoilLinesMeetingAtPointsReadBack) {
+    const ScopedSettingsFolder settings;
+    const char* const surface = "0 30, 40 30, 80 10, 120 10";
+    std::mt19937 random(20261217);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto grid = [](double v) { return std::round(v * 1e6) / 1e6; };  // the entry keeps micrometres
+    auto at = [&grid](double x, double y) { return CPntStr(grid(x), grid(y)); };
+    const double pi = 3.14159265358979323846;
+    struct Case {
+        std::string name;
+        std::vector<Line> lines;
+    };
+    std::vector<Case> cases;
+    // A line through q at `angle`, reaching `reach` either way, with q one of its points or not.
+    auto through = [&](CPntStr q, double angle, double reach, bool vertex) {
+        const double c = std::cos(angle), s = std::sin(angle);
+        Line l{at(q.x - reach * c, q.y - reach * s)};
+        if (vertex) l.push_back(q);
+        l.push_back(at(q.x + reach * c, q.y + reach * s));
+        return l;
+    };
+    for (int k = 0; k < 24; ++k) {
+        const CPntStr q = at(10 + 100 * unit(random), 1 + 8 * unit(random));
+        const int n = 2 + int(unit(random) * 79);
+        const double spread = k % 3 == 0 ? 0.06 : k % 3 == 1 ? 0.5 : 1.4;  // rad either way
+        const bool vertex = k % 2 == 0;
+        Case c{"through one point " + std::to_string(k), {}};
+        for (int i = 0; i < n; ++i) c.lines.push_back(through(q, (unit(random) - 0.5) * 2 * spread, 200, vertex));
+        cases.push_back(std::move(c));
+        Case star{"all round one point " + std::to_string(k), {}};
+        for (int i = 0; i < n; ++i) star.lines.push_back(through(q, pi * i / n, 200, vertex));
+        cases.push_back(std::move(star));
+        Case pinch{"pinching out at one point " + std::to_string(k), {}};
+        for (int i = 0; i < n; ++i) {
+            pinch.lines.push_back({at(-5, -4 + 13.5 * unit(random)), q});
+            if (k % 2 == 1) pinch.lines.push_back({q, at(125, -4 + 13.5 * unit(random))});
+        }
+        cases.push_back(std::move(pinch));
+    }
+    for (int k = 0; k < 12; ++k) {
+        // Runs of a zigzag's points shared exactly, each line coming to its run from a side of the
+        // section and going on to the other.
+        const int m = 20 + int(unit(random) * 380);
+        Line base;
+        for (int j = 0; j < m; ++j) base.push_back(at(-5 + 130.0 * j / (m - 1), 3 + 5 * unit(random)));
+        Case shared{"sharing runs of points " + std::to_string(k), {}};
+        for (int i = 0, n = 2 + k; i < n; ++i) {
+            const int a = int(unit(random) * (m - 2)), b = a + 1 + int(unit(random) * (m - 1 - a));
+            Line l;
+            if (a > 0) l.push_back(at(-5, -4 + 13.5 * unit(random)));
+            l.insert(l.end(), base.begin() + a, base.begin() + b + 1);
+            if (b + 1 < m) l.push_back(at(125, -4 + 13.5 * unit(random)));
+            shared.lines.push_back(std::move(l));
+        }
+        cases.push_back(std::move(shared));
+        // The zigzag again and again, a micrometre to 0.2 mm off, some moved along it too.
+        Case near{"nearly coincident " + std::to_string(k), {}};
+        const double offsets[] = {0, 1e-6, -1e-6, 5e-6, -5e-5, 5e-5, 2e-4, -2e-4};
+        for (int i = 0, n = 2 + k % 6; i < n; ++i) {
+            const double dy = offsets[size_t(unit(random) * 8)], dx = k % 2 ? offsets[size_t(unit(random) * 8)] : 0;
+            Line l;
+            for (const CPntStr& p : base) l.push_back(at(p.x + dx, p.y + dy));
+            near.lines.push_back(std::move(l));
+        }
+        cases.push_back(std::move(near));
+    }
+    {
+        // The paste's limits: lines under keys 0 to 998, and lines of 2,000 points.
+        const CPntStr q = at(30, 6);
+        Case many{"999 lines through one point", {}};
+        for (int i = 0; i < 999; ++i) many.lines.push_back(through(q, (i - 499) * 1.2e-4, 100, true));
+        cases.push_back(std::move(many));
+        Case longest{"lines of 2,000 points through one point, nearly coincident", {}};
+        for (int i = 0; i < 8; ++i) {
+            Line l;
+            for (int j = 0; j < 2000; ++j) {
+                const double x = -5 + 130.0 * j / 1999;
+                l.push_back(at(x, 6 + (x - 30) * (i - 3.5) * 1e-6 + (j % 2) * 0.5));
+            }
+            longest.lines.push_back(std::move(l));
+        }
+        cases.push_back(std::move(longest));
+    }
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CMySlide s;
+        s.m_ground.OriginPoints = Placed(Pts(surface, true));
+        MessageList rebased;
+        s.RebaseAll(rebased);
+        std::vector<Line> placed;
+        for (const Line& l : c.lines) placed.push_back(Placed(l));
+        MessageList msgs;
+        s.ImportPolyline(CAD_PASTE_SOIL, placed, msgs);
+        ASSERT_EQ(s.m_soil.SoilPntLists.size(), c.lines.size()) << (msgs.empty() ? "" : Utf8FromWide(msgs.back()));
+        ASSERT_GT(s.m_soilPolygon.m_polygons.size(), 1u);
+        const ReadBack r = SaveAndRead(s);
+        EXPECT_TRUE(r.read.Ok()) << r.read.reason;
+        if (!r.read.Ok()) continue;
+        EXPECT_EQ(r.regions, s.m_soilPolygon.m_polygons.size());
+        EXPECT_FALSE(r.cover.fault);
+        EXPECT_LT(r.cover.overlap, CSoilPolygon::kOverlapTolerance / 10);
+        EXPECT_LT(r.cover.slivers, CSoilPolygon::kSliverTolerance / 10);
+    }
 }
