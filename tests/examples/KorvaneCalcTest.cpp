@@ -808,6 +808,66 @@ TEST(KorvaneCalc, RegionOutlinesWalkedMoreThanOnceAreRefused) {
     EXPECT_NE(r.out.find(">>简化BISHOP法，稳定系数Fs=1.180"), std::string::npos) << r.out;
 }
 
+// homogeneous_slope with a 2 m layer of a soil of γ 60 across it (y 111 to 113), its region listed
+// `copies` times, and with `far` two triangles of 0.5 m² 999,000 km to the left and to the right
+// (within the coordinates a document may hold), listed after the section's own regions.
+std::string HeavyLayer(int copies, bool far) {
+    std::string section = ExampleWith(
+        "homogeneous_slope", "<SoilList num=\"1\">",
+        "<SoilList num=\"2\"><Soil key=\"1\" id=\"1\" order=\"1\" name=\"重土\" r=\"60.000\" c=\"12.000\" "
+        "fi=\"18.000\" rsat=\"60.500\" csat=\"12.000\" fisat=\"18.000\" frbk=\"50.000\" color=\"255\"/>");
+    const double xy[][2] = {{100, 102}, {165, 102}, {165, 111}, {126.5, 111}, {125, 110}, {100, 110},
+                            {165, 113}, {129.5, 113}, {165, 120}, {140, 120}, {999e6, 0}, {999000001, 0},
+                            {999e6, 1}, {-999e6, 0}, {-998999999, 0}, {-999e6, 1}};
+    const int points = far ? 16 : 10;
+    std::string pointList = "<SoilPolygonPnt num=\"" + std::to_string(points) + "\">";
+    for (int k = 0; k < points; ++k)
+        pointList += "<Point key=\"" + std::to_string(k) + "\" i=\"-1\" x=\"" + FormatA("%f", xy[k][0]) + "\" y=\"" +
+                     FormatA("%f", xy[k][1]) + "\"/>";
+    std::vector<std::pair<int, std::string>> regions = {{0, "0 1 2 3 4 5 0"}};
+    for (int c = 0; c < copies; ++c) regions.push_back({1, "3 2 6 7 3"});
+    regions.push_back({0, "7 6 8 9 7"});
+    if (far) {
+        regions.push_back({0, "10 11 12 10"});
+        regions.push_back({0, "13 14 15 13"});
+    }
+    std::string regionList = "<SoilPolygons num=\"" + std::to_string(regions.size()) + "\">";
+    for (size_t r = 0; r < regions.size(); ++r)
+        regionList += "<SoilPolygon id=\"" + std::to_string(r) + "\" idSoil=\"" + std::to_string(regions[r].first) +
+                      "\"><PointId>" + regions[r].second + "</PointId></SoilPolygon>";
+    const size_t from = section.find("<SoilPolygonPnt num=\"6\">");
+    const std::string end = "</SoilPolygons>";
+    const size_t to = section.find(end);
+    if (from == std::string::npos || to == std::string::npos) return "fixture does not match";
+    return section.replace(from, to - from, pointList + "</SoilPolygonPnt>" + regionList);
+}
+
+// A layer listed twice weighs twice. Refused alone, it was once read (Fs 1.051 for the 1.166 of
+// the layer listed once) when two small triangles lay far away: the check's grid coarsened with
+// the section's spread, and its tolerances grew with it to 2 m across and 205 m². Whatever else
+// the document holds, the layer listed twice is refused naming it and its copy, exit 2, and the
+// layer listed once is calculated as it is without the triangles.
+TEST(KorvaneCalc, ALayerListedTwiceIsRefusedWhateverLiesFarAway) {
+    const TempFolder dir;
+    std::vector<double> once;
+    for (const bool far : {false, true}) {
+        SCOPED_TRACE(far ? "with the far triangles" : "alone");
+        const std::string single = (dir / "once.xml").string(), twice = (dir / "twice.xml").string();
+        std::ofstream(single, std::ios::binary) << HeavyLayer(1, far);
+        std::ofstream(twice, std::ios::binary) << HeavyLayer(2, far);
+        const Result r = RunCalc({single});
+        EXPECT_EQ(r.status, 0) << r.err;
+        once.push_back(NumberAfter(r.out, "稳定系数Fs="));
+        const Result refused = RunCalc({twice});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_EQ(refused.err, "korvane-calc: " + twice + ": damaged section: soil regions 1 and 2 overlap\n");
+    }
+    ASSERT_EQ(once.size(), 2u);
+    EXPECT_NEAR(once[0], 1.166, 5e-4);
+    EXPECT_EQ(once[1], once[0]);
+}
+
 // A document whose "data.xml" is the root and then `count` copies of `piece`, written piece by
 // piece: a text of hundreds of megabytes that deflates to a few hundred kilobytes.
 void WriteFloodDocument(const std::string& path, const std::string& piece, std::size_t count) {
