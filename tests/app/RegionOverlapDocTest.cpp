@@ -9,9 +9,13 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <regex>
 #include <string>
+#include <vector>
 
+#include "analysis/CCalcRun.h"
 #include "app/CKorvaneDoc.h"
+#include "model/KorvaneCodes.h"
 #include "tests/TempFolder.h"
 #include "tests/app/AppTestSupport.h"
 #include "tests/app/DocTestSupport.h"
@@ -107,6 +111,25 @@ void RefusedWithin(const std::string& data, rlim_t bytes, double seconds, const 
     EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");
 }
 
+// The section's calculation as the calculate command runs it, to its end.
+void Calculate(CMySlide& s) {
+    CCalcRun run(&s, nullptr, ParallelMode::Serial);
+    run.OnAnalyseCalc();
+    run.WaitForWorker();
+}
+
+// The text with the time of its save left out.
+std::string Without(const std::string& text, const std::string& attribute) {
+    return std::regex_replace(text, std::regex(attribute + "=\"[^\"]*\""), attribute + "=\"\"");
+}
+
+// The critical factor of safety of the document's circle search.
+double CriticalFs(const CKorvaneDoc& doc) {
+    const CRunOutcome o = doc.m_slide.m_result.Outcome(SURFACE_CIRCULAR, PURPOSE_FS);
+    EXPECT_EQ(o.kind, OUTCOME_CIRCLE_FS);
+    return o.Fs;
+}
+
 }  // namespace region_overlap_doc_test
 
 using namespace region_overlap_doc_test;
@@ -131,4 +154,62 @@ TEST(RegionOverlapDoc, AThousandCopiesOfARegionAreRefusedQuickly) {
 TEST(RegionOverlapDoc, OutlinesRunningAlongOneAnotherAreRefusedByTheirIds) {
     RefusedWithin(Needles(25000, 40), rlim_t(160) << 20, 10.0,
                   QStringLiteral("文档已损坏：地层分区0至地层分区9的边界点号共多于400130个，超出剖面的点所能构成的"));
+}
+
+// Soil lines meeting at one point, pasted into homogeneous_slope (entered coordinates), calculated,
+// saved and opened again, through the document's own road: 25 lines through (30, 6) and 24 layers
+// pinching out together at the toe (25, 10). The regions' edges meet at that point and cross
+// nowhere; the saved documents were once refused on opening ("文档已损坏：地层分区11与地层分区18重叠"). Each opens as calculated,
+// with its regions and its Fs as saved, and saved again writes the same text.
+TEST(RegionOverlapDoc, SoilLinesMeetingAtOnePointReopenAsCalculated) {
+    struct Case {
+        const char* name;
+        std::vector<std::vector<CPntStr>> lines;
+    };
+    std::vector<Case> cases(2);
+    cases[0].name = "25 lines through one point";
+    cases[1].name = "24 layers pinching out at the toe";
+    for (int k = 0; k < 25; ++k) {
+        const double m = (k - 12) * 0.12 / 25;
+        cases[0].lines.push_back({CPntStr(-5, 6 + m * (-35)), CPntStr(30, 6), CPntStr(70, 6 + m * 40)});
+    }
+    for (int k = 0; k < 24; ++k) cases[1].lines.push_back({CPntStr(-5, 2.2 + 7.6 * k / 23), CPntStr(25, 10)});
+    const TempFolder dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / "meeting.kvan";
+        RecordingPrompts prompts;
+        double fs = 0.0;
+        size_t regions = 0;
+        std::string data, results;
+        {
+            CKorvaneDoc doc(&prompts);
+            ASSERT_TRUE(doc.OpenDocumentFile(QPath(fs::path(KORVANE_EXAMPLES_DIR) / "homogeneous_slope.kvan")));
+            MessageList msgs;
+            doc.m_slide.ImportPolyline(CAD_PASTE_SOIL, c.lines, msgs);
+            regions = doc.m_slide.m_soilPolygon.m_polygons.size();
+            ASSERT_GT(regions, c.lines.size());
+            Calculate(doc.m_slide);
+            ASSERT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE);
+            fs = CriticalFs(doc);
+            doc.SetModifiedFlag(true);
+            ASSERT_TRUE(doc.OnSaveDocument(QPath(file)));
+            ASSERT_TRUE(xfio::ReadFileEntry(file.string(), "data.xml", data));
+            ASSERT_TRUE(xfio::ReadFileEntry(file.string(), "result01.xml", results));
+        }
+        CKorvaneDoc back(&prompts);
+        ASSERT_TRUE(back.OpenDocumentFile(QPath(file))) << prompts.messages.join("|").toStdString();
+        EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join("|").toStdString();
+        EXPECT_EQ(back.m_slide.m_result.Status.load(), CALC_DONE);
+        EXPECT_EQ(back.m_slide.m_soilPolygon.m_polygons.size(), regions);
+        EXPECT_EQ(CriticalFs(back), fs);
+        const fs::path again = dir / "again.kvan";
+        back.SetModifiedFlag(true);
+        ASSERT_TRUE(back.OnSaveDocument(QPath(again)));
+        std::string dataAgain, resultsAgain;
+        ASSERT_TRUE(xfio::ReadFileEntry(again.string(), "data.xml", dataAgain));
+        ASSERT_TRUE(xfio::ReadFileEntry(again.string(), "result01.xml", resultsAgain));
+        EXPECT_EQ(Without(dataAgain, "saveTime"), Without(data, "saveTime"));
+        EXPECT_EQ(resultsAgain, results);
+    }
 }
