@@ -5,6 +5,7 @@
 #pragma once
 
 #include <boost/property_tree/xml_parser.hpp>
+#include <cmath>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -290,6 +291,39 @@ inline std::vector<Case> Cases() {
          true, "文档已损坏：地层分区0至地层分区10的边界点号共多于54个，超出剖面的点所能构成的"},
     };
     cases.insert(cases.end(), std::begin(outlines), std::end(outlines));
+
+    // Two combs of 25 teeth 0.1 mm wide, one across the other, turned by 30°: 2,500 crossings of
+    // 207 edges (the guard: 1,024 more than the edges). Their overlap, 625 squares of 1e-8 m², is far within what the reader tolerates,
+    // but the crossings are far beyond anything regions built from lines hold: refused as such,
+    // naming no regions.
+    cases.push_back({"soil region outlines crossing thousands of times", SectionText("33", [](CMySlide& s) {
+                         std::vector<CPntStr> up{{0, -1}, {10, -1}, {10, 0}}, across{{11, 0.1}, {11, 10}, {10, 10}, {10, 9.9}};
+                         for (int i = 24; i >= 0; --i) {
+                             const double x = 0.4 * i;
+                             up.insert(up.end(), {{x + 1e-4, 0}, {x + 1e-4, 10}, {x, 10}, {x, 0}});
+                             const double y = 0.1 + 0.4 * i;
+                             across.insert(across.end(), {{10, y + 1e-4}, {-0.5, y + 1e-4}, {-0.5, y}, {10, y}});
+                         }
+                         const double a = 30 * 3.14159265358979323846 / 180;
+                         int key = 0;
+                         for (const std::vector<CPntStr>* comb : {&up, &across}) {
+                             CPolygonInfo r;
+                             r.id = int(s.m_soilPolygon.m_polygons.size());
+                             r.idSoil = 0;
+                             for (const CPntStr& p : *comb) {
+                                 s.m_soilPolygon.m_points[key].point = CPntStr(
+                                     std::round((p.x * std::cos(a) - p.y * std::sin(a)) * 1e6) / 1e6,
+                                     std::round((p.x * std::sin(a) + p.y * std::cos(a)) * 1e6) / 1e6);
+                                 r.PointId.push_back(key++);
+                             }
+                             r.PointId.push_back(r.PointId.front());
+                             s.m_soilPolygon.m_polygons.push_back(r);
+                         }
+                     }),
+                     SectionRefusal::Damaged,
+                     "damaged section: the outlines of the soil regions cross one another at more than 1231 places, far "
+                     "more than the regions formed by a section's lines; whether the regions overlap was not checked",
+                     true, "文档已损坏：地层分区的边界相互交叉多于1231处，远超剖面的线所能构成的分区，无法检查分区是否重叠"});
 
     // Names longer than any the program keeps: the value named by its place, its text quoted
     // short (cut at a character's start).
