@@ -121,15 +121,14 @@ std::uint64_t CMySlide::MostSliceBoundaries(std::uint64_t most) const {
     case SURFACE_POLYLINE: {
         const std::vector<CPntStr>& surface = m_surface.SurfacePoint;
         const std::uint64_t points = surface.size() + kBoundarySlack;
-        // The crossings that bring the bound to `most`, of which `crossings` are found so far.
+        // The crossings that bring the bound to `most`, counted against every outline and the
+        // water table in one sweep.
         const std::uint64_t enough = most > points ? (most - points + 1) / 2 : 0;
-        std::uint64_t crossings = 0;
-        const auto count = [&](const std::vector<CPntStr>& line) {
-            if (crossings < enough) crossings += m_baseFunc.CountPolylineCrossings(surface, line, enough - crossings);
-        };
-        for (const CPolygonInfo& region : m_soilPolygon.m_polygons) count(region.points);
-        if (withWater) count(m_water.Points);
-        return points + 2 * crossings;
+        std::vector<const std::vector<CPntStr>*> lines;
+        lines.reserve(m_soilPolygon.m_polygons.size() + 1);
+        for (const CPolygonInfo& region : m_soilPolygon.m_polygons) lines.push_back(&region.points);
+        if (withWater) lines.push_back(&m_water.Points);
+        return points + 2 * m_baseFunc.CountPolylineCrossings(surface, lines, enough);
     }
     default: return 0;
     }

@@ -86,6 +86,35 @@ void BM_CountOfLinesPassing(benchmark::State& state) {
 }
 BENCHMARK(BM_CountOfLinesPassing)->Arg(1000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+// A slip surface of 55,000 short segments counted against `range(0)` outlines at once, lying under
+// it apart in y: small triangles of a strip (range(1) 0), or long thin rectangles wider than the
+// surface (range(1) 1), whose x spans meet every segment of the surface; and one outline all round
+// them, as the section's own region is.
+void BM_CountAgainstManyOutlines(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<CPntStr> surface;
+    for (int k = 0; k <= 55'000; ++k) surface.emplace_back(124.0 + k * 2.0 / 55'000, 108.3);
+    std::vector<std::vector<CPntStr>> outlines{{CPntStr(-10, 0), CPntStr(310, 0), CPntStr(310, 200), CPntStr(-10, 200),
+                                                CPntStr(-10, 0)}};
+    for (int t = 0; t < n; ++t) {
+        if (state.range(1) == 0) {
+            const CPntStr a(100 + t * 1e-3, 50 + t % 2), b(100 + (t + 1) * 1e-3, 50 + (t + 1) % 2),
+                c(100 + (t + 2) * 1e-3, 50 + t % 2);
+            outlines.push_back({a, b, c, a});
+        } else {
+            const double y = 40 + t * 1e-4;
+            outlines.push_back({CPntStr(0, y), CPntStr(300, y), CPntStr(300, y + 1e-4), CPntStr(0, y + 1e-4), CPntStr(0, y)});
+        }
+    }
+    std::vector<const std::vector<CPntStr>*> lines;
+    for (const auto& o : outlines) lines.push_back(&o);
+    const CBaseFunc f;
+    for (auto _ : state) {
+        if (f.CountPolylineCrossings(surface, lines) != 0) state.SkipWithError("the lines meet");
+    }
+}
+BENCHMARK(BM_CountAgainstManyOutlines)->Args({60'000, 0})->Args({30'000, 1})->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_ResultLimitsOfAComb)->Args({3000, 0})->Args({3000, 20'000})->Args({40'000, 1'000'000})->Unit(benchmark::kMillisecond);
 
 }  // namespace

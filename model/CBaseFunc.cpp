@@ -4,6 +4,16 @@
 #include <cmath>
 #include <utility>
 
+#include "model/GeoTypes.h"
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+#include <boost/geometry/index/rtree.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
+
 namespace {
 
 // Point equality of the section (5e-4 in both axes), as CPntStr::operator==.
@@ -143,16 +153,43 @@ struct GrownBox {
 struct SegmentIndex {
     template <class T>
     void Build(const std::vector<T>& pl) {
+        Clear(pl.size());
+        Add(pl);
+        Sort();
+    }
+    // The segments of several polylines in one index, numbered one line after the other: segment
+    // j of line k is index lineStart[k] + j.
+    void BuildMany(const std::vector<const std::vector<CPntStr>*>& lines) {
+        size_t segments = 0;
+        for (const std::vector<CPntStr>* pl : lines) segments += pl->size() > 1 ? pl->size() - 1 : 0;
+        Clear(segments);
+        lineStart.clear();
+        lineStart.reserve(lines.size());
+        for (const std::vector<CPntStr>* pl : lines) {
+            lineStart.push_back(boxes.size());
+            Add(*pl);
+        }
+        Sort();
+    }
+    // The line of BuildMany that segment `index` belongs to, and the segment's index in it.
+    std::pair<size_t, size_t> LineOf(size_t index) const {
+        const size_t k = size_t(std::upper_bound(lineStart.begin(), lineStart.end(), index) - lineStart.begin()) - 1;
+        return {k, index - lineStart[k]};
+    }
+    void Clear(size_t segments) {
         boxes.clear();
         grown.clear();
         wild.clear();
         bounds = Extent();
-        boxes.reserve(pl.size());
-        grown.reserve(pl.size());
+        boxes.reserve(segments);
+        grown.reserve(segments);
+    }
+    template <class T>
+    void Add(const std::vector<T>& pl) {
         for (size_t i = 0; i + 1 < pl.size(); ++i) {
             const SegmentBox& b = boxes.emplace_back(PointOf(pl[i]), PointOf(pl[i + 1]));
             const double g = 2.0 * (b.reach + 1e-9 * (1.0 + b.size));
-            const GrownBox e{b.x0 - g, b.x1 + g, b.y0 - g, b.y1 + g, i};
+            const GrownBox e{b.x0 - g, b.x1 + g, b.y0 - g, b.y1 + g, boxes.size() - 1};
             if (!(std::isfinite(e.x0) && std::isfinite(e.x1) && std::isfinite(e.y0) && std::isfinite(e.y1))) {
                 wild.push_back(e);
                 continue;
@@ -163,6 +200,8 @@ struct SegmentIndex {
             bounds.y0 = std::min(bounds.y0, e.y0);
             bounds.y1 = std::max(bounds.y1, e.y1);
         }
+    }
+    void Sort() {
         std::sort(grown.begin(), grown.end(), [](const GrownBox& a, const GrownBox& b) { return a.x0 < b.x0; });
     }
     // True when no segment of this polyline can meet one of `o`.
@@ -175,6 +214,7 @@ struct SegmentIndex {
     std::vector<GrownBox> grown;    // the finite ones, by ascending x0
     std::vector<GrownBox> wild;     // the others
     Extent bounds;                  // around every grown box
+    std::vector<size_t> lineStart;  // BuildMany: each line's first segment index
 };
 
 inline bool Overlap(const GrownBox& a, const GrownBox& b) {
@@ -213,6 +253,43 @@ bool ForEachNotApartPair(const SegmentIndex& a, const SegmentIndex& b, Visit vis
     }
     for (const GrownBox& w : b.wild)
         for (const GrownBox& p : A)
+            if (!take(p, w)) return false;
+    return true;
+}
+
+// ForEachNotApartPair, the pairs found through a tree of b's boxes instead of a sweep in x: a
+// sweep tries every pair whose x spans meet, and a few thousand long edges lying under a line of
+// tens of thousands of short segments meet all of them in x, none in y. Each of a's boxes is
+// looked up among b's, so the cost follows the boxes that overlap.
+template <class Visit>
+bool ForEachNotApartPairIn2D(const SegmentIndex& a, const SegmentIndex& b, Visit visit) {
+    if (a.ApartFrom(b)) return true;
+    auto take = [&](const GrownBox& p, const GrownBox& q) {
+        return a.boxes[p.index].Apart(b.boxes[q.index]) || visit(p.index, q.index);
+    };
+    using Box = boost::geometry::model::box<GeoPoint>;
+    using Entry = std::pair<Box, size_t>;  // a box of b's and its place in b.grown
+    std::vector<Entry> entries;
+    entries.reserve(b.grown.size());
+    for (size_t k = 0; k < b.grown.size(); ++k) {
+        const GrownBox& g = b.grown[k];
+        entries.emplace_back(Box(GeoPoint(g.x0, g.y0), GeoPoint(g.x1, g.y1)), k);
+    }
+    // Built at once from all entries (packed): a tree of boxes that overlap as little as can be.
+    const boost::geometry::index::rtree<Entry, boost::geometry::index::rstar<16>> tree(entries);
+    for (const GrownBox& p : a.grown) {
+        const Box box(GeoPoint(p.x0, p.y0), GeoPoint(p.x1, p.y1));
+        for (auto it = tree.qbegin(boost::geometry::index::intersects(box)); it != tree.qend(); ++it)
+            if (!take(p, b.grown[it->second])) return false;
+    }
+    for (const GrownBox& w : a.wild) {
+        for (const GrownBox& q : b.grown)
+            if (!take(w, q)) return false;
+        for (const GrownBox& q : b.wild)
+            if (!take(w, q)) return false;
+    }
+    for (const GrownBox& w : b.wild)
+        for (const GrownBox& p : a.grown)
             if (!take(p, w)) return false;
     return true;
 }
@@ -442,6 +519,27 @@ std::uint64_t CBaseFunc::CountPolylineCrossings(const std::vector<CPntStr>& a, c
     SegmentHits h;
     ForEachNotApartPair(ia, ib, [&](size_t i, size_t j) {
         TakeMeetingPoints(*this, h, a, i, b, j,
+                          [&count](const CPntStr*, int n) { count += static_cast<std::uint64_t>(n); });
+        return count < most;
+    });
+    return count;
+}
+
+std::uint64_t CBaseFunc::CountPolylineCrossings(const std::vector<CPntStr>& a,
+                                                 const std::vector<const std::vector<CPntStr>*>& lines,
+                                                 std::uint64_t most) const {
+    if (a.size() < 2 || most == 0) return 0;
+    // One index of the boxes of all the lines' segments together: a line of many thousand points
+    // counted against each of tens of thousands of small outlines in turn would sort its own
+    // boxes again for each of them.
+    SegmentIndex ia, ib;
+    ia.Build(a);
+    ib.BuildMany(lines);
+    std::uint64_t count = 0;
+    SegmentHits h;
+    ForEachNotApartPairIn2D(ia, ib, [&](size_t i, size_t j) {
+        const auto [k, segment] = ib.LineOf(j);
+        TakeMeetingPoints(*this, h, a, i, *lines[k], segment,
                           [&count](const CPntStr*, int n) { count += static_cast<std::uint64_t>(n); });
         return count < most;
     });

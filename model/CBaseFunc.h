@@ -62,6 +62,13 @@ public:
     // are each tried. 0 when either line has fewer than 2 points.
     std::uint64_t CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
                                          std::uint64_t most = std::numeric_limits<std::uint64_t>::max()) const;
+    // The sum of CountPolylineCrossings(a, *line) over the lines, the pairs found through one index
+    // of all their segments' boxes (a tree, so that boxes apart in y cost nothing either): the
+    // cost follows the sizes of `a` and of the lines once, however many lines there are. It stops
+    // as the count for one line does, once the sum reaches `most`.
+    std::uint64_t CountPolylineCrossings(const std::vector<CPntStr>& a,
+                                         const std::vector<const std::vector<CPntStr>*>& lines,
+                                         std::uint64_t most = std::numeric_limits<std::uint64_t>::max()) const;
     // Moves the first and last points d further out along their end segments (d < 0 moves them
     // back) and adds d to the chainage of the second and the last point. False below 2 points.
     bool ExtendEnds(std::vector<ChainagePnt>& list, double d) const;

@@ -415,6 +415,82 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceAcrossAFineCombCostsWhatItsResultsNee
     EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");
 }
 
+// `text` with the list `name` (its "num" and its entries) given `more` entries at its end.
+std::string WithMoreEntries(const std::string& text, const std::string& name, std::size_t more,
+                            const std::string& entries) {
+    const std::string open = "<" + name + " num=\"";
+    const size_t at = text.find(open);
+    EXPECT_NE(at, std::string::npos) << name;
+    if (at == std::string::npos) return text;
+    const size_t numberEnd = text.find('"', at + open.size());
+    const std::size_t num = std::stoul(text.substr(at + open.size(), numberEnd - at - open.size()));
+    const size_t close = text.find("</" + name + ">", numberEnd);
+    return text.substr(0, at) + open + std::to_string(num + more) + text.substr(numberEnd, close - numberEnd) +
+           entries + text.substr(close);
+}
+
+// weak_layer_polyline calculated and saved, then given 55,000 more points along the flat part of
+// its stored slip surface (x never running back, nothing moved) and 60,000 small triangles as soil
+// regions under the section, a strip of them apart from every other region, with a comment of
+// 10 MB in its results' slice list, so that the reading counts the surface's crossings far. The
+// slice bound once counted them region by region, sorting the surface's 55,000 segment boxes
+// again for each of the 60,000: a minute or more to open. Counted against all outlines at once,
+// the document opens as calculated, with its results as the program wrote them, within seconds.
+TEST(ResultTextBoundDoc, AStoredSlipSurfaceOverManySmallRegionsIsCountedOnce) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto road = [] {
+        const TempFolder dir;
+        constexpr int kVertices = 55'000, kTriangles = 60'000;
+        const Calculated calculated = CalculatedWithSoilLines({}, dir / "run.kvan");
+        // Between the two points of the surface's flat stretch at x 124 and 126 (data).
+        Line surface;
+        for (size_t i = 0; i < calculated.surface.size(); ++i) {
+            const CPntStr& p = calculated.surface[i];
+            surface.push_back(p);
+            if (i + 1 == calculated.surface.size() || p.x != 124.0 || calculated.surface[i + 1].y != p.y) continue;
+            const double next = calculated.surface[i + 1].x;
+            for (int k = 1; k <= kVertices; ++k) surface.emplace_back(p.x + (next - p.x) * k / (kVertices + 1), p.y);
+        }
+        ASSERT_EQ(surface.size(), calculated.surface.size() + kVertices);
+        std::string data = WithStoredSurface(calculated.run.data, surface);
+        // The strip: points 200000 on, alternately at y 50 and 51, each triangle two of them and
+        // the next.
+        std::string points, regions;
+        for (int i = 0; i < kTriangles + 2; ++i)
+            points += Utf8FromWide(Format(L"<Point key=\"%d\" x=\"%f\" y=\"%d\"/>", 200'000 + i, 100 + i * 1e-3, 50 + i % 2));
+        const size_t before = calculated.regions;
+        for (int t = 0; t < kTriangles; ++t) {
+            const int a = 200'000 + t;
+            regions += "<SoilPolygon id=\"" + std::to_string(before + size_t(t)) + "\" idSoil=\"0\"><PointId>" +
+                       std::to_string(a) + " " + std::to_string(a + 1) + " " + std::to_string(a + 2) + " " +
+                       std::to_string(a) + "</PointId></SoilPolygon>";
+        }
+        data = WithMoreEntries(data, "SoilPolygonPnt", kTriangles + 2, points);
+        data = WithMoreEntries(data, "SoilPolygons", kTriangles, regions);
+        std::string results = calculated.run.results;
+        const size_t list = results.find("<SliceList num=\"");
+        ASSERT_NE(list, std::string::npos);
+        results.insert(results.find('>', list) + 1, "<!--" + std::string(10'000'000, 'x') + "-->");
+        const fs::path file = dir / "strip.kvan";
+        WriteContainer(file, {{"data.xml", data}, {"result01.xml", results}});
+
+        RunBounded(AddressSpaceNow() + 768 * kMiB, 30, [&] {
+            const RemovedAtEnd removed{dir.Path()};
+            RecordingPrompts prompts;
+            CKorvaneDoc doc(&prompts);
+            ASSERT_TRUE(doc.OpenDocumentFile(QPath(file)));
+            const CMySlide& s = doc.m_slide;
+            EXPECT_EQ(s.m_surface.SurfacePoint.size(), surface.size());
+            EXPECT_EQ(s.m_soilPolygon.m_polygons.size(), before + kTriangles);
+            EXPECT_EQ(s.m_messages.Copy(), MessageList{CMySlide::kWelcomeLine});
+            EXPECT_EQ(s.m_result.Status.load(), CALC_DONE);
+            EXPECT_EQ(s.m_result.slices.size(), calculated.slices);
+            EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join("|").toStdString();
+        });
+    };
+    EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");
+}
+
 // ---- a water table the run refuses -------------------------------------------------------------
 
 // homogeneous_slope calculated and saved, then given a stored water table of 20,000 points running

@@ -233,6 +233,70 @@ TEST(CBaseFunc, CountPolylineCrossingsCountsWhatTheListingListsOnRandomLines) {
     }
 }
 
+// Counted against many lines at once, the crossings are those of each line counted alone, summed,
+// on random lines meeting one another (points in common, segments of no length, coordinates that
+// are not numbers, lines of no segment among them); a count asked to stop at `most` stops there
+// or at most two beyond, as the count against one line does. Wide lines lying under many short
+// segments, apart in y, are counted too.
+TEST(CBaseFunc, CountPolylineCrossingsOfManyLinesSumsEachLinesCount) {
+    std::mt19937 random(20261218);
+    std::uniform_int_distribution<int> grid(0, 8), length(0, 12), coin(0, 3), lines(0, 6);
+    const CBaseFunc f;
+    std::uint64_t met = 0;
+    for (const double scale : {1.0, 1e-5, 1e160}) {
+        for (int k = 0; k < 500; ++k) {
+            Line a;
+            for (int i = 0, n = 2 + length(random); i < n; ++i) a.emplace_back(grid(random) * 0.5, grid(random) * 0.5);
+            std::vector<Line> others(size_t(lines(random)));
+            for (Line& b : others) {
+                for (int i = 0, n = length(random); i < n; ++i) {
+                    if (coin(random) == 0)
+                        b.push_back(a[size_t(grid(random)) % a.size()]);
+                    else
+                        b.emplace_back(grid(random) * 0.5, grid(random) * 0.5);
+                    if (coin(random) == 0) b.push_back(b.back());
+                }
+            }
+            for (Line* line : {&a})
+                for (CPntStr& p : *line) p = CPntStr(p.x * scale, p.y * scale);
+            for (Line& b : others)
+                for (CPntStr& p : b) p = CPntStr(p.x * scale, p.y * scale);
+            if (k % 50 == 0) a[size_t(k / 50) % a.size()].y = std::nan("");
+            if (k % 50 == 25 && !others.empty() && !others[0].empty()) others[0][0].x = std::nan("");
+            SCOPED_TRACE(std::to_string(scale) + " " + std::to_string(k));
+            std::vector<const std::vector<CPntStr>*> all;
+            std::uint64_t sum = 0;
+            for (const Line& b : others) {
+                all.push_back(&b);
+                sum += f.CountPolylineCrossings(a, b);
+            }
+            EXPECT_EQ(f.CountPolylineCrossings(a, all), sum);
+            for (const std::uint64_t most : {std::uint64_t{1}, sum / 2 + 1}) {
+                const std::uint64_t stopped = f.CountPolylineCrossings(a, all, most);
+                if (sum < most) {
+                    EXPECT_EQ(stopped, sum);
+                } else {
+                    EXPECT_GE(stopped, most);
+                    EXPECT_LE(stopped, std::min(sum, most + 2));
+                }
+            }
+            met += sum;
+        }
+    }
+    EXPECT_GT(met, 10'000u);
+
+    // A line of 20,000 short segments over 300 long horizontal lines 1 m below it: nothing meets;
+    // and a vertical line through all of them: each crossed once.
+    Line fine;
+    for (int i = 0; i <= 20'000; ++i) fine.emplace_back(i * 1e-3, 10.0 + (i % 2) * 1e-4);
+    std::vector<Line> wide;
+    for (int j = 0; j < 300; ++j) wide.push_back(Pts("-1 " + std::to_string(9 - j * 1e-3) + ", 21 " + std::to_string(9 - j * 1e-3)));
+    std::vector<const std::vector<CPntStr>*> all;
+    for (const Line& w : wide) all.push_back(&w);
+    EXPECT_EQ(f.CountPolylineCrossings(fine, all), 0u);
+    EXPECT_EQ(f.CountPolylineCrossings(Pts("5.0005 11, 5.0005 0"), all), 300u);
+}
+
 // Two lines that double back across each other: 3,000 strokes left and right, each crossing
 // every one of 3,000 strokes up and down once, nine million crossings (as points, some 300 MB),
 // counted one by one.
