@@ -15,6 +15,7 @@
 #include "exchange/DxfReader.h"
 #include "exchange/ResultDrawing.h"
 #include "model/CMySlide.h"
+#include "model/KorvaneCodes.h"
 #include "platform/Archive.h"
 #include "platform/Clipboard.h"
 #include "platform/ClipboardFormats.h"
@@ -309,6 +310,29 @@ TEST_F(DrawingExport, TheDrawingGoesBackInTheUnitItsSurfaceWasPastedFrom) {
     EXPECT_EQ(reopened.m_ground.drawingUnit, 0);
     EXPECT_FALSE(ExportUnitOf(reopened).pasted);
     EXPECT_EQ(ExportUnitOf(reopened).metres, 1.0);
+}
+
+// A surface pasted from a drawing in millimetres, then replaced by the CAD plug-in's section,
+// whose stream gives metres: the section exports metres, not coordinates a thousand times too
+// large in a unit the surface no longer came from.
+TEST_F(DrawingExport, ASurfaceReplacedByThePluginsSectionForgetsThePastedUnit) {
+    CMySlide s;
+    MessageList msgs;
+    s.ImportPolyline(CAD_PASTE_GROUND, {{CPntStr(0, 20), CPntStr(10, 20), CPntStr(30, 0)}}, msgs, 4);
+    ASSERT_EQ(ExportUnitOf(s).metres, 0.001);
+    ASSERT_TRUE(ExportUnitOf(s).pasted);
+    // The plug-in's stream: its version, a surface of three points in metres, then no soil line,
+    // water table, load, anchor or slip surface.
+    CArchive out;
+    out << int32_t(CLIP_DATA_VERSION) << int32_t(3) << 1200.0 << 520.0 << 1210.0 << 520.0 << 1230.0 << 500.0;
+    for (int part = 0; part < 10; ++part) out << int32_t(0);
+    CArchive ar(out.Bytes());
+    ASSERT_TRUE(s.ImportArchive(ar));
+    EXPECT_EQ(s.m_ground.OriginPoints.size(), 3u);
+    EXPECT_EQ(s.m_ground.OriginPoints.front().x, 1200.0);
+    EXPECT_FALSE(ExportUnitOf(s).pasted);
+    EXPECT_EQ(ExportUnitOf(s).metres, 1.0);
+    EXPECT_EQ(ExportUnitOf(s).name, L"米");
 }
 
 }  // namespace
