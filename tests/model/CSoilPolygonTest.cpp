@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <boost/property_tree/exceptions.hpp>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "model/CSoilData.h"
 #include "model/CSoilPolygon.h"
+#include "model/PointPositions.h"
 #include "platform/RecordingGraphics.h"
 #include "tests/model/ModelTestSupport.h"
 #include "tests/model/SoilPolygonTestSupport.h"
@@ -84,6 +89,41 @@ std::string Document(const std::string& regions, int spare = 0) {
 }
 
 }  // namespace
+
+// The position of each point's id among the work points, for ids dense enough for a table by id
+// and for ids too sparse for one: every id found where the map has it, and no other id found,
+// between the ids, beside them or at the ends of int's range.
+TEST(PointPositions, FindsEveryIdOfAPointAndNoOther) {
+    const std::vector<std::vector<int>> sets = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9},
+        {-5, -4, -2, 0, 3},
+        {0, 1, 2, 3, 100000},
+        {-100000, -7, 2, 40, 60000},
+        {std::numeric_limits<int>::min(), 0, std::numeric_limits<int>::max()},
+        {},
+    };
+    for (const std::vector<int>& ids : sets) {
+        std::map<int, CWorkPntStr> points;
+        std::string name;
+        for (int id : ids) {
+            points[id];
+            name += std::to_string(id) + " ";
+        }
+        SCOPED_TRACE(name);
+        const PointPositions positions(points);
+        std::vector<long long> probes = {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -7, 50,
+                                         100001, 0};
+        for (int id : ids)
+            for (long long d : {-1, 0, 1}) probes.push_back(id + d);
+        for (long long probe : probes) {
+            if (probe < std::numeric_limits<int>::min() || probe > std::numeric_limits<int>::max()) continue;
+            const int id = int(probe);
+            const auto at = points.find(id);
+            const int32_t want = at == points.end() ? -1 : int32_t(std::distance(points.begin(), at));
+            EXPECT_EQ(positions.Find(id), want) << id;
+        }
+    }
+}
 
 // ---- data.xml -----------------------------------------------------------------------------
 
@@ -236,6 +276,17 @@ TEST(CSoilPolygon, InvariantBreakingDocumentsAreRefusedOrRepaired) {
     {
         SCOPED_TRACE("unknown point id");
         ptree tree = ParseXml(Document("<SoilPolygon id=\"0\"><PointId>0 1 7 3 0</PointId></SoilPolygon>"));
+        CSoilPolygon sp;
+        EXPECT_THROW(sp.ReadWriteXml(tree, true), std::out_of_range);
+    }
+    // Ids too sparse for a table by id (0 to 3 and 100000): an id between them, or below them,
+    // names no point either, and is not taken for a neighbour's.
+    for (const char* ids : {"0 1 50 3 0", "0 1 -7 3 0", "0 1 100001 3 0"}) {
+        SCOPED_TRACE(std::string("unknown point id among sparse ids: ") + ids);
+        const std::string far = "<Point key=\"100000\" i=\"-1\" x=\"0.5\" y=\"0.5\"/></SoilPolygonPnt>";
+        std::string text = Document(std::string("<SoilPolygon id=\"0\"><PointId>") + ids + "</PointId></SoilPolygon>");
+        text.replace(text.find("</SoilPolygonPnt>"), std::string("</SoilPolygonPnt>").size(), far);
+        ptree tree = ParseXml(text);
         CSoilPolygon sp;
         EXPECT_THROW(sp.ReadWriteXml(tree, true), std::out_of_range);
     }
