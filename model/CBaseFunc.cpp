@@ -508,30 +508,19 @@ bool CBaseFunc::IntersectPolylines(const std::vector<CPntStr>& a, const std::vec
 
 std::uint64_t CBaseFunc::CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
                                                  std::uint64_t most) const {
-    if (a.size() < 2 || b.size() < 2 || most == 0) return 0;
-    // The pairs ForEachMeetingPair meets, each taken as it takes them, but found by a sweep over
-    // the segments' boxes: lines of many thousand points that pass each other without meeting
-    // would otherwise cost the product of their sizes, however early the count could stop.
-    SegmentIndex ia, ib;
-    ia.Build(a);
-    ib.Build(b);
-    std::uint64_t count = 0;
-    SegmentHits h;
-    ForEachNotApartPair(ia, ib, [&](size_t i, size_t j) {
-        TakeMeetingPoints(*this, h, a, i, b, j,
-                          [&count](const CPntStr*, int n) { count += static_cast<std::uint64_t>(n); });
-        return count < most;
-    });
-    return count;
+    return CountPolylineCrossings(a, std::vector<const std::vector<CPntStr>*>{&b}, most);
 }
 
 std::uint64_t CBaseFunc::CountPolylineCrossings(const std::vector<CPntStr>& a,
                                                  const std::vector<const std::vector<CPntStr>*>& lines,
                                                  std::uint64_t most) const {
     if (a.size() < 2 || most == 0) return 0;
-    // One index of the boxes of all the lines' segments together: a line of many thousand points
-    // counted against each of tens of thousands of small outlines in turn would sort its own
-    // boxes again for each of them.
+    // The pairs ForEachMeetingPair meets, each taken as it takes them, but found through an index
+    // of the segments' boxes: lines of many thousand points that pass each other without meeting
+    // would otherwise cost the product of their sizes, however early the count could stop. One
+    // index holds the boxes of all the lines together: a line of many thousand points counted
+    // against each of tens of thousands of small outlines in turn would index its own boxes again
+    // for each of them.
     SegmentIndex ia, ib;
     ia.Build(a);
     ib.BuildMany(lines);

@@ -57,15 +57,15 @@ public:
     // which as points would take gigabytes. The count stops once it reaches `most`, and is then
     // `most` or at most two more (a pair of segments gives three points at the most, where one
     // runs back along the other): a caller that needs to know only whether the lines cross that
-    // often pays for no more crossings than it takes to find out. The pairs are found by a sweep
-    // over the segments' boxes, so lines apart in x cost about their sizes; boxes that overlap
-    // are each tried. 0 when either line has fewer than 2 points.
+    // often pays for no more crossings than it takes to find out. The pairs are found through a
+    // tree of the segments' boxes, so lines apart cost about their sizes; boxes that overlap are
+    // each tried. 0 when either line has fewer than 2 points.
     std::uint64_t CountPolylineCrossings(const std::vector<CPntStr>& a, const std::vector<CPntStr>& b,
                                          std::uint64_t most = std::numeric_limits<std::uint64_t>::max()) const;
-    // The sum of CountPolylineCrossings(a, *line) over the lines, the pairs found through one index
-    // of all their segments' boxes (a tree, so that boxes apart in y cost nothing either): the
-    // cost follows the sizes of `a` and of the lines once, however many lines there are. It stops
-    // as the count for one line does, once the sum reaches `most`.
+    // The sum of CountPolylineCrossings(a, *line) over the lines, the pairs found through one tree
+    // of all their segments' boxes: the cost follows the sizes of `a` and of the lines once,
+    // however many lines there are. It stops as the count for one line does, once the sum
+    // reaches `most`.
     std::uint64_t CountPolylineCrossings(const std::vector<CPntStr>& a,
                                          const std::vector<const std::vector<CPntStr>*>& lines,
                                          std::uint64_t most = std::numeric_limits<std::uint64_t>::max()) const;
