@@ -77,9 +77,12 @@ public:
     bool OnOpenDocument(const QString& path);
     // OnOpenDocument, and on success the document takes the path and its title.
     bool OpenDocumentFile(const QString& path);
-    // Saves the document to `path`. The target's folder must exist and take new files, and an
-    // existing target must be a regular file that can be written ("文件名无效。" with the path
-    // and the reason when not; nothing is created by the check). Then the save core; an
+    // Saves the document to `path`. The target is checked first, creating nothing: a path that
+    // names no file a save could make (one of its folders is a file, a name too long, the target
+    // a folder or not a regular file) shows "文件名无效。" with the path and the reason; a sound
+    // name whose folder is missing or takes no file, or whose file may not be written
+    // (read-only, no permission), shows the box of a failed save (kSaveFailed, the path,
+    // WriteFailureText with the system's words, what is on the disk). Then the save core; an
     // exception outside it shows "保存文档失败。" with the path and the reason. On success the
     // undo history ends and the document is not modified, unless the calculation's results could
     // not be kept (the save core's "保存计算结果失败！"; LastSaveLeftResults says why): they are
@@ -360,6 +363,9 @@ private:
     QString AskSaveTarget() const;
     // "打开文档失败。" and the like, with the path and why.
     void ReportFileFailure(const QString& what, const QString& path, const QString& reason);
+    // The box of a save that wrote nothing: kSaveFailed, the path, why (WriteFailureText of `err`
+    // with `detail`) and what is on the disk (kEarlierFileKept or kNothingWritten).
+    void ReportSaveFailed(const QString& path, int err, const QString& detail);
 
     CArchiveFile m_undoFile;  // not open until the first edit; removed with the document
     std::unique_ptr<CUserPrompts> m_ownPrompts;
