@@ -127,6 +127,16 @@ bool CKorvaneDoc::OpenDocumentFile(const QString& path) {
 }
 
 bool CKorvaneDoc::OnSaveDocument(const QString& path) {
+    // One file, one tab: saved over the file of another tab, both tabs would bear its name, and
+    // the next save of either would take the other's work off the disk without a question.
+    if (m_openElsewhere) {
+        if (const QString tab = m_openElsewhere(path); !tab.isEmpty()) {
+            m_prompts->ShowMessage(QStringList{QString::fromUtf8(kOpenInAnotherTab).arg(tab), path,
+                                               QString::fromUtf8(kSaveUnderAnotherName)}
+                                       .join(QLatin1Char('\n')));
+            return false;
+        }
+    }
     const SaveTargetCheck check = CheckSaveTarget(path);
     if (check.kind == SaveTargetCheck::InvalidName) {
         ReportFileFailure(QStringLiteral("文件名无效。"), path, check.reason);
