@@ -69,6 +69,12 @@ CChildFrame* CKorvaneApp::CreateSectionWindow(std::unique_ptr<CKorvaneDoc> docum
     CKorvaneDoc* raw = document.get();
     auto frameDoc = std::make_unique<CSectionFrameDoc>(std::move(document),
                                                        [this](const QString& path) { m_recentFiles.Add(path); });
+    // A save may not take a file that another tab holds, as an open of it brings that tab
+    // forward: both compare the files alike. The document goes with its tab, before this object.
+    raw->SetOpenElsewhere([this, self = frameDoc.get()](const QString& path) {
+        const CChildFrame* holder = FindOpenDocument(QDir::cleanPath(QFileInfo(path).absoluteFilePath()), self);
+        return holder ? holder->GetDocument()->GetTitle() : QString();
+    });
     return m_pMainWnd->AddDocumentWindow(std::move(frameDoc), new CKorvaneView(raw, &Printer()));
 }
 
@@ -80,10 +86,12 @@ CChildFrame* CKorvaneApp::OnFileNew() {
     return CreateSectionWindow(std::move(document));
 }
 
-CChildFrame* CKorvaneApp::FindOpenDocument(const QString& absolutePath) const {
+CChildFrame* CKorvaneApp::FindOpenDocument(const QString& absolutePath, const CFrameDoc* except) const {
+    if (!m_pMainWnd) return nullptr;
     const QFileInfo wanted(absolutePath);
     const QString canonical = wanted.canonicalFilePath();
     for (CChildFrame* child : m_pMainWnd->ChildFrames()) {
+        if (except && child->GetDocument() == except) continue;
         const QString open = child->GetDocument() ? child->GetDocument()->GetPathName() : QString();
         if (open.isEmpty()) continue;
         if (open == absolutePath) return child;

@@ -12,7 +12,9 @@
 //
 // Two kinds of documents: section documents (CKorvaneDoc with CKorvaneView) and the start page
 // (CStartDoc with CStartView). "新建" always makes a section document, named Korvane1, Korvane2,
-// ... in the order they are made; opening a file that is already open activates its tab.
+// ... in the order they are made; opening a file that is already open activates its tab, and a
+// section document may not be saved onto a file that another tab holds
+// (CKorvaneDoc::SetOpenElsewhere).
 //
 // UI thread only. One object for the life of the program; tests make one per test.
 #pragma once
@@ -33,6 +35,7 @@ class QPrinter;
 class QWidget;
 class CChildFrame;
 class CDialogPrompts;
+class CFrameDoc;
 class CKorvaneDoc;
 class CShellOpenServer;
 
@@ -79,8 +82,9 @@ public:
 private:
     // A tab for a section document that is new or has just been read.
     CChildFrame* CreateSectionWindow(std::unique_ptr<CKorvaneDoc> document);
-    // The tab of the section document at `absolutePath`, or null.
-    CChildFrame* FindOpenDocument(const QString& absolutePath) const;
+    // The tab of the section document at `absolutePath` (the same path, or the same file under
+    // another name), other than the tab of `except`; null when there is none.
+    CChildFrame* FindOpenDocument(const QString& absolutePath, const CFrameDoc* except = nullptr) const;
     void OnFileOpen();
     // A document handed over by a later start.
     void OnShellOpen(const QString& absolutePath);

@@ -53,29 +53,41 @@ std::string LocalTimeNow() {
     return text;
 }
 
-// The save can go ahead: the folder exists and takes new files, and an existing target is a
-// regular file that can be written. Creates and changes nothing, unlike a check by opening the
-// target, which would leave an empty file behind a save that then fails.
-bool CheckWritable(const QString& path, QString& reason) {
+// Errors that say the path itself names no file a save could make: one of its folders is a file,
+// a name is too long, links loop. Any other error is the disk's or the folder's, under a sound name.
+bool NamesNoFile(int err) { return err == ENOTDIR || err == ENAMETOOLONG || err == ELOOP || err == EINVAL; }
+
+// Why a save to `path` cannot go ahead, found without creating or changing anything (a check by
+// opening the target would leave an empty file behind a save that then fails).
+struct SaveTargetCheck {
+    enum Kind {
+        Ok,
+        InvalidName,  // the path names nothing a save could write: `reason` says why
+        CannotWrite,  // a sound name the folder or the file will not take: `err` is the errno
+    };
+    Kind kind = Ok;
+    QString reason;
+    int err = 0;
+};
+
+SaveTargetCheck CheckSaveTarget(const QString& path) {
+    const auto refused = [](int err) {
+        return NamesNoFile(err) ? SaveTargetCheck{SaveTargetCheck::InvalidName, SystemError(err), 0}
+                                : SaveTargetCheck{SaveTargetCheck::CannotWrite, QString(), err};
+    };
     const QFileInfo info(path);
-    if (path.isEmpty() || info.fileName().isEmpty()) {
-        reason = SystemError(ENOENT);
-        return false;
-    }
+    if (path.isEmpty() || info.fileName().isEmpty()) return {SaveTargetCheck::InvalidName, SystemError(ENOENT), 0};
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     struct stat st {};
-    if (::stat(folder.constData(), &st) != 0)
-        reason = SystemError(errno);
-    else if (!S_ISDIR(st.st_mode))
-        reason = SystemError(ENOTDIR);
-    else if (::access(folder.constData(), W_OK | X_OK) != 0)
-        reason = SystemError(errno);
-    else if (::stat(target.constData(), &st) != 0)
-        reason = errno == ENOENT ? QString() : SystemError(errno);  // ENOENT: a new file
-    else if (reason = NotRegularFileReason(st.st_mode); reason.isEmpty() && ::access(target.constData(), W_OK) != 0)
-        reason = SystemError(errno);
-    return reason.isEmpty();
+    if (::stat(folder.constData(), &st) != 0) return refused(errno);  // ENOENT: the folder is not there
+    if (!S_ISDIR(st.st_mode)) return refused(ENOTDIR);
+    if (::access(folder.constData(), W_OK | X_OK) != 0) return refused(errno);  // EACCES, EROFS
+    if (::stat(target.constData(), &st) != 0) return errno == ENOENT ? SaveTargetCheck{} : refused(errno);
+    if (QString reason = NotRegularFileReason(st.st_mode); !reason.isEmpty())
+        return {SaveTargetCheck::InvalidName, reason, 0};
+    if (::access(target.constData(), W_OK) != 0) return refused(errno);  // a read-only file
+    return {};
 }
 
 }  // namespace
@@ -115,9 +127,24 @@ bool CKorvaneDoc::OpenDocumentFile(const QString& path) {
 }
 
 bool CKorvaneDoc::OnSaveDocument(const QString& path) {
-    QString reason;
-    if (!CheckWritable(path, reason)) {
-        ReportFileFailure(QStringLiteral("文件名无效。"), path, reason);
+    // One file, one tab: saved over the file of another tab, both tabs would bear its name, and
+    // the next save of either would take the other's work off the disk without a question.
+    if (m_openElsewhere) {
+        if (const QString tab = m_openElsewhere(path); !tab.isEmpty()) {
+            m_prompts->ShowMessage(QStringList{QString::fromUtf8(kOpenInAnotherTab).arg(tab), path,
+                                               QString::fromUtf8(kSaveUnderAnotherName)}
+                                       .join(QLatin1Char('\n')));
+            return false;
+        }
+    }
+    const SaveTargetCheck check = CheckSaveTarget(path);
+    if (check.kind == SaveTargetCheck::InvalidName) {
+        ReportFileFailure(QStringLiteral("文件名无效。"), path, check.reason);
+        return false;
+    }
+    if (check.kind == SaveTargetCheck::CannotWrite) {
+        // Nothing is wrong with the name: the folder or the disk refuses, as a failed write does.
+        ReportSaveFailed(path, check.err, SystemError(check.err));
         return false;
     }
     m_resultsLeft = ResultsLeft::None;
@@ -348,13 +375,7 @@ bool CKorvaneDoc::SaveCore(const QString& path) {
         saved = save(false);
     }
     if (!saved.ok) {
-        // The container replaces a file only once complete: whatever is at the path now was there
-        // before the save.
-        const bool fileThere = QFileInfo::exists(path);
-        m_prompts->ShowMessage(QStringList{QString::fromUtf8(kSaveFailed), path,
-                                           WriteFailureText(saved.errorNumber, QString::fromUtf8(saved.reason)),
-                                           QString::fromUtf8(fileThere ? kEarlierFileKept : kNothingWritten)}
-                                   .join(QLatin1Char('\n')));
+        ReportSaveFailed(path, saved.errorNumber, QString::fromUtf8(saved.reason));
         return false;
     }
     if (left != ResultsLeft::None) {
@@ -539,6 +560,15 @@ void CKorvaneDoc::ResetQueryDisplay() {
     r.showChart = false;
     r.selSlice = -1;
     r.selAnchor = -1;
+}
+
+void CKorvaneDoc::ReportSaveFailed(const QString& path, int err, const QString& detail) {
+    // Nothing of a failed save reaches the path (the container replaces a file only once
+    // complete): whatever is there now was there before.
+    const bool fileThere = QFileInfo::exists(path);
+    m_prompts->ShowMessage(QStringList{QString::fromUtf8(kSaveFailed), path, WriteFailureText(err, detail),
+                                       QString::fromUtf8(fileThere ? kEarlierFileKept : kNothingWritten)}
+                               .join(QLatin1Char('\n')));
 }
 
 void CKorvaneDoc::ReportFileFailure(const QString& what, const QString& path, const QString& reason) {

@@ -39,6 +39,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/CUserPrompts.h"
@@ -77,14 +78,29 @@ public:
     bool OnOpenDocument(const QString& path);
     // OnOpenDocument, and on success the document takes the path and its title.
     bool OpenDocumentFile(const QString& path);
-    // Saves the document to `path`. The target's folder must exist and take new files, and an
-    // existing target must be a regular file that can be written ("文件名无效。" with the path
-    // and the reason when not; nothing is created by the check). Then the save core; an
+    // Saves the document to `path`. A file that another open document holds (SetOpenElsewhere)
+    // is refused first: kOpenInAnotherTab naming that document's tab, the path, and
+    // kSaveUnderAnotherName. Then the target is checked, creating nothing: a path that names no
+    // file a save could make (one of its folders is a file, a name too long, the target a folder
+    // or not a regular file) shows "文件名无效。" with the path and the reason; a sound name
+    // whose folder is missing or takes no file, or whose file may not be written (read-only, no
+    // permission), shows the box of a failed save (kSaveFailed, the path, WriteFailureText with
+    // the system's words, what is on the disk). Then the save core; an
     // exception outside it shows "保存文档失败。" with the path and the reason. On success the
     // undo history ends and the document is not modified, unless the calculation's results could
     // not be kept (the save core's "保存计算结果失败！"; LastSaveLeftResults says why): they are
     // still only in memory, so the document stays modified. On failure both stay as they were.
     bool OnSaveDocument(const QString& path);
+
+    // Which other open document holds the file at `path`: the title of its tab, or empty when
+    // none does. The frame answers for the documents it shows, so that one file never belongs to
+    // two tabs; a document without an answer (tests, a document on its own) holds its files alone.
+    using OpenElsewhere = std::function<QString(const QString& path)>;
+    void SetOpenElsewhere(OpenElsewhere openElsewhere) { m_openElsewhere = std::move(openElsewhere); }
+    // The first and last line of the box that refuses a save onto another tab's file (%1: that
+    // tab's title); the path goes between them.
+    static constexpr const char* kOpenInAnotherTab = "文件已在标签页“%1”中打开，不能保存到该文件。";
+    static constexpr const char* kSaveUnderAnotherName = "请另存为其他文件名，或先关闭该标签页再保存。";
 
     // The save command: to the document's path, or, without one, where the person chooses.
     bool DoFileSave();
@@ -360,6 +376,9 @@ private:
     QString AskSaveTarget() const;
     // "打开文档失败。" and the like, with the path and why.
     void ReportFileFailure(const QString& what, const QString& path, const QString& reason);
+    // The box of a save that wrote nothing: kSaveFailed, the path, why (WriteFailureText of `err`
+    // with `detail`) and what is on the disk (kEarlierFileKept or kNothingWritten).
+    void ReportSaveFailed(const QString& path, int err, const QString& detail);
 
     CArchiveFile m_undoFile;  // not open until the first edit; removed with the document
     std::unique_ptr<CUserPrompts> m_ownPrompts;
@@ -370,4 +389,5 @@ private:
     bool m_modified = false;
     ResultsLeft m_resultsLeft = ResultsLeft::None;  // by the last save
     bool m_savingToClose = false;  // the save of a close answered Yes is under way
+    OpenElsewhere m_openElsewhere;  // empty: no other document to ask about
 };

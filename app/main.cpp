@@ -9,9 +9,13 @@
 #include "app/CShellOpenServer.h"
 #include "app/CommandLine.h"
 #include "app/QtTranslations.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/QtClipboard.h"
 
 int main(int argc, char** argv) {
+    // Before anything writes a file or starts a thread: a file-size limit fails a save, it does
+    // not end the program with every open document.
+    IgnoreFileSizeSignal();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(CKorvaneApp::kAppTitle));
     QApplication::setOrganizationName(QStringLiteral("Veltrasoft"));

@@ -14,7 +14,9 @@
 // search of more than a million trials is announced first ("trials to evaluate: N"). What the
 // reading of the file noticed goes to standard error, one "korvane-calc: FILE: line" each; a
 // document of an earlier version is read through the previous-version reader beside the
-// program, as the desktop program reads it, and says so there. Writes no file. Exit status: 0
+// program, as the desktop program reads it, and says so there. Writes no file of its own; the
+// model it builds stores a new section's defaults in the settings file where they are missing,
+// as in the desktop program, and a file-size limit fails that write, never the run. Exit status: 0
 // after a calculated run, which always prints its critical surface, and after --help (or -h),
 // which prints the usage; 1 when the run is refused or fails (an output line says why); 2 for a
 // command line or a file that cannot be used, a main method the section does not allow
@@ -33,6 +35,7 @@
 #include "analysis/CCalcRun.h"
 #include "cli/SectionFile.h"
 #include "model/CMySlide.h"
+#include "platform/FileSizeSignal.h"
 #include "platform/ParallelFor.h"
 #include "platform/Text.h"
 
@@ -192,6 +195,7 @@ constexpr std::uint64_t kAnnouncedTrials = 1000000;
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     Options o;
     std::string error;
     if (!ParseOptions(argc, argv, o, error)) {

@@ -1,10 +1,12 @@
-// Test entry of the programs that paint through Qt or drive its widgets: the plain entry's private
-// settings folder, then an offscreen application object before any test. KORVANE_TEST_WIDGETS
-// makes it a QApplication (widgets need one); otherwise a QGuiApplication is enough to paint.
+// Test entry of the programs that paint through Qt or drive its widgets: the plain entry's start
+// as the programs start and its private settings folder, then an offscreen application object
+// before any test. KORVANE_TEST_WIDGETS makes it a QApplication (widgets need one); otherwise a
+// QGuiApplication is enough to paint.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
+#include "platform/FileSizeSignal.h"
 #include "tests/TempFolder.h"
 
 #ifdef KORVANE_TEST_WIDGETS
@@ -16,6 +18,7 @@ using TestApplication = QGuiApplication;
 #endif
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     ::testing::InitGoogleTest(&argc, argv);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     const TestConfigHome home;  // no folder: the program ends here, before any test runs

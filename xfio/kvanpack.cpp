@@ -6,7 +6,7 @@
 // Each FILE becomes the entry ENTRY, byte for byte, in the order given. An entry whose name ends
 // in ".xml" must hold well-formed XML: a broken sample fails the build instead of a test later.
 // Exit status 0 when OUT has been written whole; otherwise 1 with the reason on stderr and OUT as
-// it was.
+// it was (a file-size limit included: the write fails, the program does not end half-way).
 #include <boost/property_tree/ptree.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 #include <fstream>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FileSizeSignal.h"
 #include "xfio/xfio.h"
 
 namespace {
@@ -32,6 +33,7 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    IgnoreFileSizeSignal();
     if (argc < 3) return Fail("usage: kvanpack OUT.kvan ENTRY=FILE [ENTRY=FILE ...]");
     std::vector<xfio::SaveEntry> entries;
     for (int i = 2; i < argc; ++i) {

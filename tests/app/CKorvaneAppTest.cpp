@@ -689,6 +689,119 @@ TEST_F(StartupTest, SaveAndSaveAs) {
     EXPECT_EQ(TabTexts(), QStringList({"起始页", "renamed.kvan"}));
 }
 
+// One file, one tab. same.kvan is open in one tab; another document saved onto it, by any road
+// that gives a document a path (另存为 answered 是 at Qt's "已存在" question, 另存为 under
+// another name of the file, 保存 of a new document, 是 at the close of a new document), is
+// refused with a box naming the tab that holds the file. Both documents stay as they were, the
+// file byte for byte, and no second tab of that name appears. A document's own file is no
+// other tab's, and once the holding tab is closed the file may be taken.
+TEST_F(StartupTest, ASaveOntoAFileAnotherTabHoldsIsRefused) {
+    const QString same = SectionCopy(QStringLiteral("same.kvan"));
+    const QString other = SectionCopy(QStringLiteral("other.kvan"));
+    const QString link = QString::fromStdString((documents / "link.kvan").string());
+    ASSERT_TRUE(QFile::link(same, link));
+    const QByteArray sameBytes = [&same] {
+        QFile f(same);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    Start({same});
+    QPointer<CChildFrame> sameTab = Frame().ActiveChild();
+    QPointer<CChildFrame> otherTab = app->OpenDocumentFile(other);
+    ASSERT_TRUE(sameTab && otherTab);
+    const auto docOf = [](CChildFrame* tab) { return qobject_cast<CKorvaneDoc*>(tab->GetDocument()->Notifier()); };
+    docOf(otherTab)->SetModifiedFlag(true);
+    const auto refusal = [](const QString& chosen) {
+        return QStringLiteral("文件已在标签页“same.kvan”中打开，不能保存到该文件。\n") + chosen +
+               QStringLiteral("\n请另存为其他文件名，或先关闭该标签页再保存。");
+    };
+
+    struct Road {
+        const char* name;
+        bool newDocument;  // a new document saves, else other.kvan
+        int command;
+        QString chosen;
+        bool replaceQuestion;  // the dialog takes the name as a person's Enter does
+        int questionsBefore;   // boxes answered 是 before the refusal
+    };
+    const Road roads[] = {
+        {"另存为, 是 to replacing", false, 57604, same, true, 1},
+        {"另存为 under a link to the file", false, 57604, link, false, 0},
+        {"保存 of a new document", true, 57603, same, false, 0},
+        {"是 at the close of a new document", true, 57602, same, false, 1},
+    };
+    for (const Road& r : roads) {
+        SCOPED_TRACE(r.name);
+        if (r.newDocument) {
+            ASSERT_TRUE(Frame().ExecuteCommand(57600));
+            Settle();
+        } else {
+            Frame().ActivateChild(otherTab);
+            Settle();
+        }
+        QPointer<CChildFrame> saver = Frame().ActiveChild();
+        ASSERT_TRUE(saver && saver != sameTab);
+        CKorvaneDoc* doc = docOf(saver);
+        doc->SetModifiedFlag(true);
+        const QString pathBefore = doc->GetPathName(), titleBefore = doc->GetTitle();
+        const int tabsBefore = TabTexts().size();
+
+        QStringList texts;
+        auto boxes = AnswerEveryBox([&texts](QMessageBox* box) {
+            texts << box->text();
+            if (box->text().startsWith(QStringLiteral("文件已在标签页")))
+                box->grab().save(ScreenshotPath(QStringLiteral("KorvaneSaveOntoOpenTab.png")));
+            if (QAbstractButton* yes = box->button(QMessageBox::Yes)) yes->click();
+            else box->accept();
+        });
+        auto choose = AnswerNextModal<QFileDialog>([&r](QFileDialog* dialog) {
+            if (!r.replaceQuestion) return ChooseInFileDialog(*dialog, r.chosen);
+            // The dialog's own accept, public on QDialog only: it asks whether to replace the file.
+            if (PutFileName(*dialog, r.chosen)) static_cast<QDialog*>(dialog)->accept();
+            else dialog->reject();
+        });
+        Frame().ExecuteCommand(r.command);
+        Settle();
+        ASSERT_EQ(texts.size(), r.questionsBefore + 1) << texts.join(QLatin1Char('|')).toStdString();
+        // Qt's words, in Chinese once the program installs Qt's translations.
+        if (r.replaceQuestion) {
+            EXPECT_TRUE(texts[0].startsWith(QStringLiteral("same.kvan "))) << texts[0].toStdString();
+        }
+        EXPECT_EQ(texts.last(), refusal(r.chosen));
+        ASSERT_TRUE(saver) << "the refused document's tab closed";
+        EXPECT_TRUE(doc->IsModified());
+        EXPECT_EQ(doc->GetPathName(), pathBefore);
+        EXPECT_EQ(doc->GetTitle(), titleBefore);
+        EXPECT_EQ(TabTexts().size(), tabsBefore);
+        EXPECT_EQ(TabTexts().filter(QStringLiteral("same.kvan")), QStringList{"same.kvan"});
+        QFile file(same);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), sameBytes);
+    }
+
+    // Its own file is no other tab's.
+    Frame().ActivateChild(otherTab);
+    auto own = AnswerNextModal<QFileDialog>([&other](QFileDialog* dialog) { ChooseInFileDialog(*dialog, other); });
+    ASSERT_TRUE(Frame().ExecuteCommand(57604));
+    Settle();
+    EXPECT_FALSE(docOf(otherTab)->IsModified());
+    EXPECT_EQ(docOf(otherTab)->GetPathName(), other);
+
+    // The holding tab closed, the file is free.
+    Frame().ActivateChild(sameTab);
+    Settle();
+    ASSERT_TRUE(Frame().ExecuteCommand(57602));
+    Settle();
+    ASSERT_EQ(TabTexts().filter(QStringLiteral("same.kvan")), QStringList{});
+    Frame().ActivateChild(otherTab);
+    docOf(otherTab)->SetModifiedFlag(true);
+    auto freed = AnswerNextModal<QFileDialog>([&same](QFileDialog* dialog) { ChooseInFileDialog(*dialog, same); });
+    ASSERT_TRUE(Frame().ExecuteCommand(57604));
+    Settle();
+    EXPECT_FALSE(docOf(otherTab)->IsModified());
+    EXPECT_EQ(docOf(otherTab)->GetPathName(), same);
+    EXPECT_EQ(TabTexts().filter(QStringLiteral("same.kvan")), QStringList{"same.kvan"});
+}
+
 // Files dropped on the window open as documents.
 TEST_F(StartupTest, DroppedFilesOpen) {
     const QString a = SectionCopy(QStringLiteral("a.kvan"));

@@ -5,7 +5,10 @@
 #include "app/CKorvaneDoc.h"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -23,6 +26,7 @@
 #include <filesystem>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <regex>
@@ -273,7 +277,9 @@ TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
     };
     const Case cases[] = {
         {"missing folder", dir_ / "missing" / "new.kvan", false, false, false,
-         Report("文件名无效。", dir_ / "missing" / "new.kvan", SystemText(ENOENT))},
+         SaveFailedBox(dir_ / "missing" / "new.kvan",
+                       QStringLiteral("写入失败：文件夹不存在（%1）").arg(QString::fromStdString(SystemText(ENOENT))),
+                       false)},
         {"a file for a folder", old / "new.kvan", false, false, false,
          Report("文件名无效。", old / "new.kvan", SystemText(ENOTDIR))},
         {"a folder in the way", dir_ / "a folder", false, false, false,
@@ -325,6 +331,89 @@ TEST_F(DocTest, FailedSavesLeaveTheDiskAndTheDocumentAsTheyWere) {
     EXPECT_FALSE(doc.IsModified());
     EXPECT_NE(ReadBytes(old), oldBytes);
     EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+namespace {
+
+// Whether this process may make a mount namespace of its own (the superuser of the machine, or of
+// a container that lets it mount): tried in a child, which ends at once.
+bool MayMakeMountNamespace() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(::unshare(CLONE_NEWNS) == 0 ? 0 : 1);
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Makes `folder` read-only for this process alone: a read-only bind mount of it onto itself, in a
+// mount namespace of its own whose mounts reach no other process. False when it cannot be done.
+bool MountReadOnlyForThisProcess(const fs::path& folder) {
+    return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+}  // namespace
+
+// A sound name in a folder that takes no file: the folder removed after the document was opened
+// from it, or one the user may not write in. The save says so as a failed save does (代码I12,
+// the path, why in Chinese with the system's words, what is on the disk), not that the name is
+// invalid, and the document stays modified with the file as it was. A folder of mode 0555 does
+// not stop the superuser, who gets a read-only mount of the folder instead.
+TEST_F(DocTest, AFolderThatTakesNoFileFailsTheSaveAsTheDiskWould) {
+    // The document opened from `folder`, changed, then the folder made to take nothing by
+    // `deny`, and saved: the box must be the failed save's with `why`.
+    const auto saveAfter = [this](const char* name, const std::function<bool(const fs::path&)>& deny,
+                                  const QString& why, bool earlierFile) {
+        SCOPED_TRACE(name);
+        const fs::path folder = dir_ / name;
+        fs::create_directory(folder);
+        const fs::path file = folder / "边坡.kvan";
+        {
+            CKorvaneDoc first(&prompts_);
+            FillSmallSection(first.m_slide);
+            ASSERT_TRUE(first.OnSaveDocument(QPath(file)));
+        }
+        const std::string before = ReadBytes(file);
+        RecordingPrompts prompts;
+        CKorvaneDoc doc(&prompts);
+        ASSERT_TRUE(doc.OpenDocumentFile(QPath(file)));
+        doc.m_slide.m_setting.Name = L"改过的边坡";
+        doc.SetModifiedFlag();
+        ASSERT_TRUE(deny(folder));
+
+        EXPECT_FALSE(doc.DoFileSave());
+        EXPECT_EQ(prompts.messages, QStringList{SaveFailedBox(file, why, earlierFile)});
+        EXPECT_TRUE(doc.IsModified());
+        EXPECT_EQ(doc.GetPathName(), QPath(file));
+        if (earlierFile) EXPECT_EQ(ReadBytes(file), before);
+        else EXPECT_FALSE(fs::exists(folder));
+    };
+    const auto why = [](const char* chinese, int err) {
+        return QStringLiteral("写入失败：%1（%2）").arg(QString::fromUtf8(chinese), QString::fromStdString(SystemText(err)));
+    };
+
+    saveAfter("removed", [](const fs::path& folder) { return fs::remove_all(folder) > 0; }, why("文件夹不存在", ENOENT),
+              false);
+
+    if (::geteuid() != 0) {
+        saveAfter("read and search only",
+                  [](const fs::path& folder) { return ::chmod(folder.c_str(), 0555) == 0; },
+                  why("没有写入权限", EACCES), true);
+        ::chmod((dir_ / "read and search only").c_str(), 0755);  // so the fixture can remove it
+        return;
+    }
+    if (!MayMakeMountNamespace())
+        GTEST_SKIP() << "the superuser writes in a folder of mode 0555, and this process may not make a "
+                        "mount namespace for a read-only mount of the folder";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunBounded(AddressSpaceNow() + (rlim_t(512) << 20), 30,
+                           [&] {
+                               const RemovedAtEnd removed{dir_.Path()};  // the child ends by _exit
+                               saveAfter("mounted read-only", MountReadOnlyForThisProcess,
+                                         why("磁盘为只读", EROFS), true);
+                               ::umount2((dir_ / "mounted read-only").c_str(), MNT_DETACH);  // then removable
+                           }),
+                ::testing::ExitedWithCode(0), "");
 }
 
 // ---- opening --------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -24,6 +25,7 @@
 #include "model/CMySlide.h"
 #include "platform/Text.h"
 #include "tests/BelowTheSectionCase.h"
+#include "tests/FileSizeLimitedStart.h"
 #include "tests/FoundSections.h"
 #include "tests/HiddenMarkupTexts.h"
 #include "tests/MethodRuleCases.h"
@@ -1108,6 +1110,23 @@ TEST(KorvaneCalc, SearchBesideTheSectionSaysOnWhichSide) {
                             "个圆均未得到安全系数，其中0个圆与坡体相交，圆心范围位于坡体右侧，超出坡面线的X范围，"
                             "请将圆心范围移至坡体上方");
     EXPECT_EQ(lines[3], "trials evaluated: 81");
+}
+
+// Under a file-size limit of 0, as a shell starts it, with a settings folder of its own: the
+// runner writes no file of its own, but its model stores a new section's defaults in the
+// settings file, and that write ended the run by SIGXFSZ before it printed a line. The write
+// fails, the section is calculated as ever, and no temporary file of the settings stays.
+TEST(KorvaneCalc, AFileSizeLimitFailsTheSettingsWriteNotTheRun) {
+    const TempFolder config("korvane-calc-config");
+    const LimitedStart start{KORVANE_CALC, {ExamplePath("homogeneous_slope")}, 0,
+                             {"XDG_CONFIG_HOME=" + config.Path().string()}};
+    const LimitedRun run = RunUnderFileSizeLimit(start, 60);
+    ASSERT_TRUE(run.status.has_value()) << "the runner did not end";
+    EXPECT_TRUE(WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 0) << EndDescription(*run.status);
+    EXPECT_EQ(run.output.find(">>计算结果:\n"), 0u) << run.output;
+    EXPECT_NE(run.output.find("critical circle: centre ("), std::string::npos) << run.output;
+    EXPECT_EQ(TemporaryFilesBelow(config.Path()), std::vector<std::string>{});
+    EXPECT_FALSE(fs::exists(config / "Veltrasoft" / "Korvane.ini"));
 }
 
 // --help and -h, wherever they stand on the line, print the usage (the README's command first)

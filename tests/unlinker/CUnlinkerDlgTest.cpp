@@ -1,6 +1,6 @@
 // Unlinker as a user meets it, in private XDG folders: the window, its button with the message
 // that follows, the close box, the context menu's about box; and what is left in the folders,
-// read back with gio.
+// read back with gio. The built program started under a file-size limit.
 #include <gtest/gtest.h>
 
 #include <QContextMenuEvent>
@@ -11,11 +11,14 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "AssociationFixture.h"
+#include "tests/FileSizeLimitedStart.h"
 #include "tests/app/AppTestSupport.h"
 #include "unlinker/CAboutDlg.h"
 #include "unlinker/CUnlinkerApp.h"
@@ -281,4 +284,23 @@ TEST(CUnlinkerDlg, ContextMenuOpensTheAboutBox) {
     EXPECT_TRUE(aboutIcon);
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_FALSE(QApplication::activeModalWidget());
+}
+
+// build/Unlinker as a shell starts it under a file-size limit, the signal of a write past the
+// limit at its default action: the program ignores that signal from its start, so that a list it
+// rewrites past the limit stays as it was and the program lives to say so.
+TEST(CUnlinkerApp, StartsToMeetAFileSizeLimitAsAFailedWrite) {
+    // The test program's private XDG folders, which it passes on.
+    const LimitedStart start{KORVANE_UNLINKER, {}, 100, {"QT_QPA_PLATFORM=offscreen"}};
+    const pid_t pid = StartUnderFileSizeLimit(start);
+    ASSERT_GT(pid, 0);
+    // Its first step, seen once the program runs (the window then waits for a click, and the
+    // program is ended).
+    std::optional<bool> ignores;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!(RunsProgram(pid, KORVANE_UNLINKER) && (ignores = IgnoresFileSizeSignal(pid)) == true) &&
+           std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ignores, true);
+    EXPECT_FALSE(WaitForEnd(pid, 0).has_value()) << "the program ended";
 }
