@@ -64,8 +64,13 @@ TEST(FileSizeLimit, KorvaneStartedUnderALimitComesUp) {
     } else {
         EXPECT_TRUE(fs::exists(socket)) << "the program did not come up";
         EXPECT_EQ(IgnoresFileSizeSignal(pid), true);
-        // The writes met the limit: no desktop file, and no temporary file of it either.
+        // The writes met the limit: no desktop file, and no temporary file of it either. The
+        // program may still be in the middle of a write as it comes up (its settings): a
+        // temporary file is looked at again until it goes, and fails the test only if it stays.
         EXPECT_FALSE(fs::exists(work / "data" / "applications" / "Korvane.File.30.desktop"));
+        const auto settled = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!TemporaryFilesBelow(work.Path()).empty() && std::chrono::steady_clock::now() < settled)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         EXPECT_EQ(TemporaryFilesBelow(work.Path()), std::vector<std::string>{});
         EXPECT_FALSE(WaitForEnd(pid, 0).has_value()) << "the program ended";
     }
