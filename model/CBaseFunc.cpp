@@ -222,66 +222,17 @@ inline bool Overlap(const GrownBox& a, const GrownBox& b) {
 }
 
 // Calls visit(i, j) for each segment pair, i of `a` and j of `b`, that is not Apart, once, in no
-// particular order; the walk stops when visit returns false, and then says false.
-template <class Visit>
-bool ForEachNotApartPair(const SegmentIndex& a, const SegmentIndex& b, Visit visit) {
+// particular order; the walk stops when visit returns false, and then says false. The pairs of
+// finite boxes that overlap are found by findOverlaps(take), which calls take(p, q) for each
+// (GrownBox p of a's, q of b's) and stops, false, as soon as take does; a wild box is paired with
+// every box.
+template <class FindOverlaps, class Visit>
+bool ForEachNotApartPairFoundBy(const SegmentIndex& a, const SegmentIndex& b, FindOverlaps findOverlaps, Visit visit) {
     if (a.ApartFrom(b)) return true;
     auto take = [&](const GrownBox& p, const GrownBox& q) {
         return a.boxes[p.index].Apart(b.boxes[q.index]) || visit(p.index, q.index);
     };
-    // Both lists in ascending x0: each pair whose x spans meet is found from the one of the two
-    // that begins first (a's on a tie), looking ahead in the other list.
-    const std::vector<GrownBox>& A = a.grown;
-    const std::vector<GrownBox>& B = b.grown;
-    size_t i = 0, j = 0;
-    while (i < A.size() && j < B.size()) {
-        if (A[i].x0 <= B[j].x0) {
-            for (size_t k = j; k < B.size() && B[k].x0 <= A[i].x1; ++k)
-                if (Overlap(A[i], B[k]) && !take(A[i], B[k])) return false;
-            ++i;
-        } else {
-            for (size_t k = i; k < A.size() && A[k].x0 <= B[j].x1; ++k)
-                if (Overlap(A[k], B[j]) && !take(A[k], B[j])) return false;
-            ++j;
-        }
-    }
-    for (const GrownBox& w : a.wild) {
-        for (const GrownBox& q : B)
-            if (!take(w, q)) return false;
-        for (const GrownBox& q : b.wild)
-            if (!take(w, q)) return false;
-    }
-    for (const GrownBox& w : b.wild)
-        for (const GrownBox& p : A)
-            if (!take(p, w)) return false;
-    return true;
-}
-
-// ForEachNotApartPair, the pairs found through a tree of b's boxes instead of a sweep in x: a
-// sweep tries every pair whose x spans meet, and a few thousand long edges lying under a line of
-// tens of thousands of short segments meet all of them in x, none in y. Each of a's boxes is
-// looked up among b's, so the cost follows the boxes that overlap.
-template <class Visit>
-bool ForEachNotApartPairIn2D(const SegmentIndex& a, const SegmentIndex& b, Visit visit) {
-    if (a.ApartFrom(b)) return true;
-    auto take = [&](const GrownBox& p, const GrownBox& q) {
-        return a.boxes[p.index].Apart(b.boxes[q.index]) || visit(p.index, q.index);
-    };
-    using Box = boost::geometry::model::box<GeoPoint>;
-    using Entry = std::pair<Box, size_t>;  // a box of b's and its place in b.grown
-    std::vector<Entry> entries;
-    entries.reserve(b.grown.size());
-    for (size_t k = 0; k < b.grown.size(); ++k) {
-        const GrownBox& g = b.grown[k];
-        entries.emplace_back(Box(GeoPoint(g.x0, g.y0), GeoPoint(g.x1, g.y1)), k);
-    }
-    // Built at once from all entries (packed): a tree of boxes that overlap as little as can be.
-    const boost::geometry::index::rtree<Entry, boost::geometry::index::rstar<16>> tree(entries);
-    for (const GrownBox& p : a.grown) {
-        const Box box(GeoPoint(p.x0, p.y0), GeoPoint(p.x1, p.y1));
-        for (auto it = tree.qbegin(boost::geometry::index::intersects(box)); it != tree.qend(); ++it)
-            if (!take(p, b.grown[it->second])) return false;
-    }
+    if (!findOverlaps(take)) return false;
     for (const GrownBox& w : a.wild) {
         for (const GrownBox& q : b.grown)
             if (!take(w, q)) return false;
@@ -292,6 +243,56 @@ bool ForEachNotApartPairIn2D(const SegmentIndex& a, const SegmentIndex& b, Visit
         for (const GrownBox& p : a.grown)
             if (!take(p, w)) return false;
     return true;
+}
+
+// The pairs found by a sweep in x.
+template <class Visit>
+bool ForEachNotApartPair(const SegmentIndex& a, const SegmentIndex& b, Visit visit) {
+    return ForEachNotApartPairFoundBy(a, b, [&a, &b](auto&& take) {
+        // Both lists in ascending x0: each pair whose x spans meet is found from the one of the
+        // two that begins first (a's on a tie), looking ahead in the other list.
+        const std::vector<GrownBox>& A = a.grown;
+        const std::vector<GrownBox>& B = b.grown;
+        size_t i = 0, j = 0;
+        while (i < A.size() && j < B.size()) {
+            if (A[i].x0 <= B[j].x0) {
+                for (size_t k = j; k < B.size() && B[k].x0 <= A[i].x1; ++k)
+                    if (Overlap(A[i], B[k]) && !take(A[i], B[k])) return false;
+                ++i;
+            } else {
+                for (size_t k = i; k < A.size() && A[k].x0 <= B[j].x1; ++k)
+                    if (Overlap(A[k], B[j]) && !take(A[k], B[j])) return false;
+                ++j;
+            }
+        }
+        return true;
+    }, visit);
+}
+
+// The pairs found through a tree of b's boxes instead of a sweep in x: a sweep tries every pair
+// whose x spans meet, and a few thousand long edges lying under a line of tens of thousands of
+// short segments meet all of them in x, none in y. Each of a's boxes is looked up among b's, so
+// the cost follows the boxes that overlap.
+template <class Visit>
+bool ForEachNotApartPairIn2D(const SegmentIndex& a, const SegmentIndex& b, Visit visit) {
+    return ForEachNotApartPairFoundBy(a, b, [&a, &b](auto&& take) {
+        using Box = boost::geometry::model::box<GeoPoint>;
+        using Entry = std::pair<Box, size_t>;  // a box of b's and its place in b.grown
+        std::vector<Entry> entries;
+        entries.reserve(b.grown.size());
+        for (size_t k = 0; k < b.grown.size(); ++k) {
+            const GrownBox& g = b.grown[k];
+            entries.emplace_back(Box(GeoPoint(g.x0, g.y0), GeoPoint(g.x1, g.y1)), k);
+        }
+        // Built at once from all entries (packed): a tree of boxes that overlap as little as can be.
+        const boost::geometry::index::rtree<Entry, boost::geometry::index::rstar<16>> tree(entries);
+        for (const GrownBox& p : a.grown) {
+            const Box box(GeoPoint(p.x0, p.y0), GeoPoint(p.x1, p.y1));
+            for (auto it = tree.qbegin(boost::geometry::index::intersects(box)); it != tree.qend(); ++it)
+                if (!take(p, b.grown[it->second])) return false;
+        }
+        return true;
+    }, visit);
 }
 
 // The segment pairs (i, j), i of `a` and j of `b`, that are not Apart, in ascending (i, j): the

@@ -524,13 +524,11 @@ RegionCoverCheck CheckRegionCover(const std::map<int, CWorkPntStr>& points, cons
     };
     // A guard on the sweep's cost: what it counted and how far, and the region whose own rings it
     // swept (-1: all regions together).
-    auto refuseGuard = [&out](const CoverStop& stop, int region) {
-        RegionOutlineFault f;
-        f.kind = stop.guard == CoverStop::Crossings ? RegionOutlineFault::TooManyCrossings
-                                                    : RegionOutlineFault::TooManyPassings;
-        f.region = region;
-        f.limit = stop.limit;
-        out.fault = f;
+    auto refuseGuard = [&out, &refuse](const CoverStop& stop, int region) {
+        refuse(stop.guard == CoverStop::Crossings ? RegionOutlineFault::TooManyCrossings
+                                                  : RegionOutlineFault::TooManyPassings,
+               region, 0, 0);
+        out.fault->limit = stop.limit;
         return out;
     };
     const size_t n = regions.size();
