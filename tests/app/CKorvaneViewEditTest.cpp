@@ -644,8 +644,18 @@ TEST_F(ViewEditTest, CommandsOfferedByStateAndRun) {
         EXPECT_EQ(frame.CommandState(ID_EDIT_REDO).enabled, c.undoRedo);
         if (c.data) continue;
 
-        // Sent anyway: no dialog, no change, no history moved.
-        const std::string before = ModelText(Slide());
+        // Sent anyway: no dialog, no change, no history moved. The window follows the state as
+        // its idle refresh would (the query state has its own ribbon category, of another height),
+        // and the view's size, which the view records as it is resized, is not the section's.
+        frame.UpdateCommandStates();
+        Settle();
+        const auto sectionText = [this] {
+            ptree tree;
+            Slide().ReadWriteXml(tree, false);
+            tree.get_child("Korvane.Convert").erase("Screen");
+            return TreeText(tree);
+        };
+        const std::string before = sectionText();
         const size_t undo = Slide().m_undoRedo.UndoStack().size();
         const size_t redo = Slide().m_undoRedo.RedoStack().size();
         bool opened = false;
@@ -662,7 +672,7 @@ TEST_F(ViewEditTest, CommandsOfferedByStateAndRun) {
         }
         Settle();
         EXPECT_FALSE(opened);
-        EXPECT_EQ(ModelText(Slide()), before);
+        EXPECT_EQ(sectionText(), before);
         EXPECT_EQ(Slide().m_undoRedo.UndoStack().size(), undo);
         EXPECT_EQ(Slide().m_undoRedo.RedoStack().size(), redo);
         EXPECT_EQ(Slide().m_result.Status.load(), c.status);
