@@ -312,3 +312,16 @@ inline rlim_t AddressSpaceNow() {
     std::fflush(stderr);
     ::_exit(::testing::Test::HasFailure() ? 1 : 0);
 }
+
+// As RunBounded, but `seconds` counts the processor time the child spends from here on (SIGXCPU
+// past it), and the clock may run four times as long, for steps stuck waiting. For steps that
+// only compute, whose cost is what the test is about: other tests busy on the same machine slow
+// the clock, not the count of processor time.
+[[noreturn]] inline void RunProcessorBounded(rlim_t bytes, unsigned seconds, const std::function<void()>& steps) {
+    rusage used{};
+    ::getrusage(RUSAGE_SELF, &used);
+    const rlim_t spent = rlim_t(used.ru_utime.tv_sec) + rlim_t(used.ru_stime.tv_sec) + 1;
+    const rlimit cpu{spent + seconds, spent + seconds + 1};
+    if (::setrlimit(RLIMIT_CPU, &cpu) != 0) ADD_FAILURE() << "the processor time cannot be bounded";
+    RunBounded(bytes, 4 * seconds, steps);
+}

@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include <chrono>
+#include <ctime>
 #include <cmath>
 #include <filesystem>
 #include <regex>
@@ -89,8 +89,8 @@ std::string Needles(int points, int needles) {
 }
 
 // The document opened through the window's road in a child bounded to `bytes` beyond what the
-// process holds now: it does not open, within `seconds`, with the one message `expected` after
-// the file's path.
+// process holds now: it does not open, within `seconds` of processor time, with the one message
+// `expected` after the file's path.
 void RefusedWithin(const std::string& data, rlim_t bytes, double seconds, const QString& expected) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto road = [&] {
@@ -101,9 +101,10 @@ void RefusedWithin(const std::string& data, rlim_t bytes, double seconds, const 
             const RemovedAtEnd removed{dir.Path()};
             RecordingPrompts prompts;
             CKorvaneDoc doc(&prompts);
-            const auto start = std::chrono::steady_clock::now();
+            // Processor time, not the clock: other tests busy on the machine slow the clock.
+            const std::clock_t start = std::clock();
             EXPECT_FALSE(doc.OpenDocumentFile(QPath(file)));
-            EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), seconds);
+            EXPECT_LT(double(std::clock() - start) / CLOCKS_PER_SEC, seconds);
             ASSERT_EQ(prompts.messages.size(), 1);
             EXPECT_EQ(prompts.messages[0], QStringLiteral("打开文档失败。\n") + QPath(file) + QStringLiteral("\n") + expected);
         });

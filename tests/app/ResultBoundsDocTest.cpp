@@ -483,7 +483,7 @@ TEST(ResultBoundsDoc, APaddedResultOfALongPolylineIsRefusedInBoundedMemory) {
                 p.why = FrameTooLarge(frame + elements * element.size());
             }
         }
-        RunBounded(AddressSpaceNow() + 1024 * kMiB, 60, [&] {
+        RunProcessorBounded(AddressSpaceNow() + 1024 * kMiB, 60, [&] {
             const RemovedAtEnd removed{dir.Path()};
             for (const Padded& p : padded) {
                 SCOPED_TRACE(p.nodes);
@@ -542,7 +542,7 @@ TEST(ResultBoundsDoc, AHugeInfoValueIsRefusedInBoundedMemory) {
             ASSERT_TRUE(xfio::SaveFileEntries(file.string(), entries).ok);
             why = FrameTooLarge(MeasureResultXml(s.m_result).frameBytes - (to - from) + units * unit.size());
         }
-        RunBounded(AddressSpaceNow() + 400 * kMiB, 60, [&] {
+        RunProcessorBounded(AddressSpaceNow() + 400 * kMiB, 60, [&] {
             const RemovedAtEnd removed{dir.Path()};
             RecordingPrompts prompts;
             const auto doc = ExpectOpenedWithoutResults(file, prompts, why);

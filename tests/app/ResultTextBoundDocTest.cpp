@@ -270,7 +270,7 @@ TEST(ResultTextBoundDoc, EmptySlicesOfRegionsListedOverAndOverAreRefused) {
             WriteContainer(file, {{"data.xml", data},
                                   {"result01.xml", WithListContents(run.results, "SliceList", Times("<Slice/>", kSlices))}});
         }
-        RunBounded(AddressSpaceNow() + 128 * kMiB, 30, [&] {
+        RunProcessorBounded(AddressSpaceNow() + 128 * kMiB, 30, [&] {
             const RemovedAtEnd removed{dir.Path()};
             RecordingPrompts prompts;
             CKorvaneDoc doc(&prompts);
@@ -325,7 +325,7 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceDoublingBackIsStraightened) {
         WriteContainer(empty, {{"data.xml", data},
                                {"result01.xml", WithListContents(calculated.run.results, "SliceList", Times("<Slice/>", 10'000))}});
 
-        RunBounded(AddressSpaceNow() + 128 * kMiB, 30, [&] {
+        RunProcessorBounded(AddressSpaceNow() + 128 * kMiB, 30, [&] {
             const RemovedAtEnd removed{dir.Path()};
             {
                 RecordingPrompts prompts;
@@ -398,7 +398,7 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceAcrossAFineCombCostsWhatItsResultsNee
         const fs::path own = dir / "own results.kvan";
         WriteContainer(own, {{"data.xml", data}, {"result01.xml", calculated.run.results}});
 
-        RunBounded(AddressSpaceNow() + 256 * kMiB, 30, [&] {
+        RunProcessorBounded(AddressSpaceNow() + 256 * kMiB, 30, [&] {
             const RemovedAtEnd removed{dir.Path()};
             RecordingPrompts prompts;
             CKorvaneDoc doc(&prompts);
@@ -474,7 +474,7 @@ TEST(ResultTextBoundDoc, AStoredSlipSurfaceOverManySmallRegionsIsCountedOnce) {
         const fs::path file = dir / "strip.kvan";
         WriteContainer(file, {{"data.xml", data}, {"result01.xml", results}});
 
-        RunBounded(AddressSpaceNow() + 768 * kMiB, 30, [&] {
+        RunProcessorBounded(AddressSpaceNow() + 768 * kMiB, 30, [&] {
             const RemovedAtEnd removed{dir.Path()};
             RecordingPrompts prompts;
             CKorvaneDoc doc(&prompts);
@@ -524,7 +524,7 @@ TEST(ResultTextBoundDoc, AWaterTableTheRunRefusesRaisesNoBound) {
                                   Times("<Poly/>", 240'000) + "<Poly key=\"0\">" + Times("<Point/>", 1'600'000) + "</Poly>");
         WriteContainer(lists, {{"data.xml", data}, {"result01.xml", filled}});
 
-        RunBounded(AddressSpaceNow() + 256 * kMiB, 30, [&] {
+        RunProcessorBounded(AddressSpaceNow() + 256 * kMiB, 30, [&] {
             const RemovedAtEnd removed{dir.Path()};
             RecordingPrompts quiet;
             CKorvaneDoc section(&quiet);
