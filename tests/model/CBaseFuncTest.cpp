@@ -233,7 +233,7 @@ TEST(CBaseFunc, CountPolylineCrossingsCountsWhatTheListingListsOnRandomLines) {
     }
 }
 
-// Counted against many lines at once, the crossings are those of each line counted alone, summed,
+// Counted against many lines at once, the crossings are those each line's listing lists, summed,
 // on random lines meeting one another (points in common, segments of no length, coordinates that
 // are not numbers, lines of no segment among them); a count asked to stop at `most` stops there
 // or at most two beyond, as the count against one line does. Wide lines lying under many short
@@ -257,8 +257,7 @@ TEST(CBaseFunc, CountPolylineCrossingsOfManyLinesSumsEachLinesCount) {
                     if (coin(random) == 0) b.push_back(b.back());
                 }
             }
-            for (Line* line : {&a})
-                for (CPntStr& p : *line) p = CPntStr(p.x * scale, p.y * scale);
+            for (CPntStr& p : a) p = CPntStr(p.x * scale, p.y * scale);
             for (Line& b : others)
                 for (CPntStr& p : b) p = CPntStr(p.x * scale, p.y * scale);
             if (k % 50 == 0) a[size_t(k / 50) % a.size()].y = std::nan("");
@@ -268,7 +267,9 @@ TEST(CBaseFunc, CountPolylineCrossingsOfManyLinesSumsEachLinesCount) {
             std::uint64_t sum = 0;
             for (const Line& b : others) {
                 all.push_back(&b);
-                sum += f.CountPolylineCrossings(a, b);
+                // The listing, which finds its pairs its own way; a line of no segment lists none.
+                Line listed;
+                if (f.IntersectPolylines(a, b, listed)) sum += listed.size();
             }
             EXPECT_EQ(f.CountPolylineCrossings(a, all), sum);
             for (const std::uint64_t most : {std::uint64_t{1}, sum / 2 + 1}) {

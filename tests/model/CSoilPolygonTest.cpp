@@ -471,6 +471,40 @@ TEST(CSoilPolygon, OutlinesThatNoBuildWritesAreRefused) {
     EXPECT_THROW(sp.ReadWriteXml(tree, true), RegionOutlineError);
 }
 
+// A guard on the cost of the overlap check says what it counted and whose outlines, in both
+// languages, and that whether the regions overlap was not checked.
+TEST(CSoilPolygon, GuardRefusalsSayWhatTheyCountedAndWhose) {
+    const struct {
+        RegionOutlineFault::Kind kind;
+        int region;
+        size_t limit;
+        std::string reason;
+        std::wstring text;
+    } cases[] = {
+        {RegionOutlineFault::TooManyCrossings, -1, 1231,
+         "the outlines of the soil regions cross one another at more than 1231 places, far more than the regions "
+         "formed by a section's lines; whether the regions overlap was not checked",
+         L"地层分区的边界相互交叉多于1231处，远超剖面的线所能构成的分区，无法检查分区是否重叠"},
+        {RegionOutlineFault::TooManyPassings, -1, 16896,
+         "the outlines of the soil regions pass through one another's points more than 16896 times, far more than "
+         "the regions formed by a section's lines; whether the regions overlap was not checked",
+         L"地层分区的边界穿过彼此的点多于16896次，远超剖面的线所能构成的分区，无法检查分区是否重叠"},
+        {RegionOutlineFault::TooManyPassings, 3, 4160,
+         "the rings of soil region 3 pass through one another's points more than 4160 times, far more than the "
+         "regions formed by a section's lines; whether the regions overlap was not checked",
+         L"地层分区3的边界穿过彼此的点多于4160次，远超剖面的线所能构成的分区，无法检查分区是否重叠"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        RegionOutlineFault f;
+        f.kind = c.kind;
+        f.region = c.region;
+        f.limit = c.limit;
+        EXPECT_EQ(RegionOutlineReason(f), c.reason);
+        EXPECT_EQ(RegionOutlineText(f), c.text);
+    }
+}
+
 // Regions broken in memory (not through a read) are skipped entry by entry.
 TEST(CSoilPolygon, DrawSkipsWhatBreaksTheInvariants) {
     CSoilPolygon sp;

@@ -135,20 +135,28 @@ TEST(RegionCover, MeasuresTheAreaInTwoRegionsAndNamesThem) {
         std::optional<Named> refused;  // with the reader's tolerances
     };
     const std::string tri = "0 0, 6 0, 0 6";
-    // Two combs of 50 and 49 teeth 0.1 mm wide, one with its teeth up, one with its teeth across
-    // them, turned by 30 degrees: 2,450 little squares of 1e-8 m² where teeth cross, each tooth
-    // pair crossing four times: ten thousand crossings for 400 edges, refused before any area.
-    std::string up = "0 -1, 10 -1, 10 0", across = "11 0.1, 11 10, 10 10, 10 9.9";
-    for (int i = 49; i >= 0; --i) {
-        const double x = 0.2 * i;
-        up += ", " + std::to_string(x + 1e-4) + " 0, " + std::to_string(x + 1e-4) + " 10, " + std::to_string(x) +
-              " 10, " + std::to_string(x) + " 0";
-    }
-    for (int j = 48; j >= 0; --j) {
-        const double y = 0.1 + 0.2 * j;
-        across += ", 10 " + std::to_string(y + 1e-4) + ", -0.5 " + std::to_string(y + 1e-4) + ", -0.5 " +
-                  std::to_string(y) + ", 10 " + std::to_string(y);
-    }
+    // Two combs of `teeth` and `teeth` - 1 teeth 0.1 mm wide, `pitch` apart, one with its teeth up,
+    // one with its teeth across them.
+    const auto combs = [](int teeth, double pitch) {
+        std::string up = "0 -1, 10 -1, 10 0", across = "11 0.1, 11 10, 10 10, 10 9.9";
+        for (int i = teeth - 1; i >= 0; --i) {
+            const double x = pitch * i;
+            up += ", " + std::to_string(x + 1e-4) + " 0, " + std::to_string(x + 1e-4) + " 10, " + std::to_string(x) +
+                  " 10, " + std::to_string(x) + " 0";
+        }
+        for (int j = teeth - 2; j >= 0; --j) {
+            const double y = pitch / 2 + pitch * j;
+            across += ", 10 " + std::to_string(y + 1e-4) + ", -0.5 " + std::to_string(y + 1e-4) + ", -0.5 " +
+                      std::to_string(y) + ", 10 " + std::to_string(y);
+        }
+        return std::vector<Outline>{{up, {}}, {across, {}}};
+    };
+    // 50 and 49 teeth turned by 30 degrees: 2,450 little squares of 1e-8 m² where teeth cross,
+    // each tooth pair crossing four times: ten thousand crossings for 400 edges, refused before
+    // any area. Not turned, 100 and 99 teeth: the teeth across pass the upright teeth's vertical
+    // edges 39,600 times, for 800 edges.
+    std::vector<Outline> turned = combs(50, 0.2);
+    for (Outline& o : turned) o.points = Turned(o.points, 30);
     std::string circle;
     for (int i = 0; i < 10000; ++i)
         circle += (i ? ", " : "") + std::to_string(2 * std::cos(i * 2 * 3.14159265358979323846 / 10000)) + " " +
@@ -227,8 +235,9 @@ TEST(RegionCover, MeasuresTheAreaInTwoRegionsAndNamesThem) {
          {{"0 0, 10 0, 10 10, 0 10", {2}}, {"20 0, 30 0, 30 10, 20 10", {2}}, {"4 4, 6 4, 6 6, 4 6", {}}}, 0, 0,
          Named{RegionOutlineFault::NotSimple, 1, 0, 0}},
         // A guard on the sweep's cost, which names no regions: whether they overlap is not known.
-        {"teeth crossing ten thousand times", {{Turned(up, 30), {}}, {Turned(across, 30), {}}}, 0, 0,
-         Named{RegionOutlineFault::TooManyCrossings, -1, 0, 0}},
+        {"teeth crossing ten thousand times", turned, 0, 0, Named{RegionOutlineFault::TooManyCrossings, -1, 0, 0}},
+        {"upright teeth passed through forty thousand times", combs(100, 0.1), 0, 0,
+         Named{RegionOutlineFault::TooManyPassings, -1, 0, 0}},
         // Regions meeting at one point, as the lines of a section meet there: a hundred thin
         // wedges fanning out from an apex on their left, the same with the apex on their right,
         // and sixty wedges all round one vertex. Not one of their edges crosses another.
