@@ -122,7 +122,7 @@ std::uint64_t CMySlide::MostSliceBoundaries(std::uint64_t most) const {
         const std::vector<CPntStr>& surface = m_surface.SurfacePoint;
         const std::uint64_t points = surface.size() + kBoundarySlack;
         // The crossings that bring the bound to `most`, counted against every outline and the
-        // water table in one sweep.
+        // water table through one index of their segments.
         const std::uint64_t enough = most > points ? (most - points + 1) / 2 : 0;
         std::vector<const std::vector<CPntStr>*> lines;
         lines.reserve(m_soilPolygon.m_polygons.size() + 1);

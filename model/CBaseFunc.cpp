@@ -276,18 +276,17 @@ bool ForEachNotApartPair(const SegmentIndex& a, const SegmentIndex& b, Visit vis
 template <class Visit>
 bool ForEachNotApartPairIn2D(const SegmentIndex& a, const SegmentIndex& b, Visit visit) {
     return ForEachNotApartPairFoundBy(a, b, [&a, &b](auto&& take) {
-        using Box = boost::geometry::model::box<GeoPoint>;
-        using Entry = std::pair<Box, size_t>;  // a box of b's and its place in b.grown
+        using Entry = std::pair<GeoBox, size_t>;  // a box of b's and its place in b.grown
         std::vector<Entry> entries;
         entries.reserve(b.grown.size());
         for (size_t k = 0; k < b.grown.size(); ++k) {
             const GrownBox& g = b.grown[k];
-            entries.emplace_back(Box(GeoPoint(g.x0, g.y0), GeoPoint(g.x1, g.y1)), k);
+            entries.emplace_back(GeoBox(GeoPoint(g.x0, g.y0), GeoPoint(g.x1, g.y1)), k);
         }
         // Built at once from all entries (packed): a tree of boxes that overlap as little as can be.
         const boost::geometry::index::rtree<Entry, boost::geometry::index::rstar<16>> tree(entries);
         for (const GrownBox& p : a.grown) {
-            const Box box(GeoPoint(p.x0, p.y0), GeoPoint(p.x1, p.y1));
+            const GeoBox box(GeoPoint(p.x0, p.y0), GeoPoint(p.x1, p.y1));
             for (auto it = tree.qbegin(boost::geometry::index::intersects(box)); it != tree.qend(); ++it)
                 if (!take(p, b.grown[it->second])) return false;
         }

@@ -290,10 +290,10 @@ void CoverSweep::Prepare() {
     });
     for (int32_t p : used) m_scratch[size_t(p)] = -1;
     // The guards count only what the faces of a planar subdivision do not hold: edges meeting at a
-    // point, or one ending on another, count for neither. A build's rounding leaves crossings
-    // only where edges nearly meet, far fewer than its edges; edges taken onto one line by the
-    // grid (lines micrometres apart) pass through one another's points along it, a few times
-    // for each edge.
+    // point count for neither, and an edge ending on another passes through it. A build's
+    // rounding leaves crossings only where edges nearly meet, far fewer than its edges; edges
+    // taken onto one line by the grid (lines micrometres apart) pass through one another's
+    // points along it, a few times for each edge.
     m_crossingLimit = edges + 1024;
     m_passingLimit = 16 * edges + 4096;
 }
