@@ -86,7 +86,11 @@ inline pid_t Start(const LimitedStart& start, int outputFd) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     if (::dup2(outputFd, STDOUT_FILENO) < 0 || ::dup2(outputFd, STDERR_FILENO) < 0) ::_exit(126);
-    ::signal(SIGXFSZ, SIG_DFL);
+    // sigaction, not signal: between fork and exec only async-signal-safe calls.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    if (::sigaction(SIGXFSZ, &byDefault, nullptr) != 0) ::_exit(126);
     if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(126);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);

@@ -17,8 +17,10 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/CCalcRun.h"
 #include "app/CKorvaneDoc.h"
 #include "app/CUserPrompts.h"
+#include "platform/ParallelFor.h"
 #include "xfio/xfio.h"
 
 // Records every message and question; answers questions and save dialogs from queues (an empty
@@ -138,6 +140,14 @@ inline void FillFinishedRun(CResultData& r) {
     l.slipPoint = CPntStr(10.0, 12.5);
     r.sliceLines = {l, l};
     r.Status = CALC_DONE;
+}
+
+// Runs the section's calculation on this thread and waits for it: the same results whatever the
+// machine, and no other thread at work after it.
+inline void CalculateSerially(CMySlide& s) {
+    CCalcRun run(&s, nullptr, ParallelMode::Serial);
+    run.OnAnalyseCalc();
+    run.WaitForWorker();
 }
 
 // The text a tree writer gives, for comparing two trees as the document would store them.

@@ -112,13 +112,6 @@ void RefusedWithin(const std::string& data, rlim_t bytes, double seconds, const 
     EXPECT_EXIT(road(), ::testing::ExitedWithCode(0), "");
 }
 
-// The section's calculation as the calculate command runs it, to its end.
-void Calculate(CMySlide& s) {
-    CCalcRun run(&s, nullptr, ParallelMode::Serial);
-    run.OnAnalyseCalc();
-    run.WaitForWorker();
-}
-
 // The text with the time of its save left out.
 std::string Without(const std::string& text, const std::string& attribute) {
     return std::regex_replace(text, std::regex(attribute + "=\"[^\"]*\""), attribute + "=\"\"");
@@ -190,7 +183,7 @@ TEST(RegionOverlapDoc, SoilLinesMeetingAtOnePointReopenAsCalculated) {
             doc.m_slide.ImportPolyline(CAD_PASTE_SOIL, c.lines, msgs);
             regions = doc.m_slide.m_soilPolygon.m_polygons.size();
             ASSERT_GT(regions, c.lines.size());
-            Calculate(doc.m_slide);
+            CalculateSerially(doc.m_slide);
             ASSERT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE);
             fs = CriticalFs(doc);
             doc.SetModifiedFlag(true);

@@ -130,14 +130,6 @@ void PasteLayers(CMySlide& s, const std::vector<Line>& layers) {
         EXPECT_EQ(line.OriginPoints.size(), layers[k++].size()) << "soil line " << key;
 }
 
-// The section's calculation as the calculate command runs it, to its end. A given slip surface
-// is one trial: the parallel loop would have nothing to share out.
-void Calculate(CMySlide& s) {
-    CCalcRun run(&s, nullptr, ParallelMode::Serial);
-    run.OnAnalyseCalc();
-    run.WaitForWorker();
-}
-
 // ---- results compared to the bit --------------------------------------------------------------
 
 // The points of results are kept as places: the results text holds no point ids.
@@ -205,7 +197,7 @@ std::time_t ReportTime() { return 1700003600; }
 // document, calculated, every list the same to the bit, and the same 计算书.
 void ExpectRunSavedAndReopenedWhole(CKorvaneDoc& doc, RecordingPrompts& prompts, const fs::path& folder) {
     CMySlide& s = doc.m_slide;
-    Calculate(s);
+    CalculateSerially(s);
     const CResultData& r = s.m_result;
     ASSERT_EQ(r.Status.load(), CALC_DONE) << Utf8FromWide(s.m_messages.Copy().back());
     EXPECT_GT(r.slices.size(), 2000u);
@@ -451,7 +443,7 @@ TEST(ResultBoundsDoc, APaddedResultOfALongPolylineIsRefusedInBoundedMemory) {
             CKorvaneDoc doc(&prompts);
             ASSERT_TRUE(doc.OpenDocumentFile(QPath(Example("weak_layer_polyline"))));
             CMySlide& s = doc.m_slide;
-            Calculate(s);
+            CalculateSerially(s);
             ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
             const fs::path saved = dir / "calculated.kvan";
             ASSERT_TRUE(doc.OnSaveDocument(QPath(saved)));
@@ -518,7 +510,7 @@ TEST(ResultBoundsDoc, AHugeInfoValueIsRefusedInBoundedMemory) {
             // 80 + 100 + 70 m of surface.
             s.ImportPolyline(CAD_PASTE_GROUND, {Pts("0 40, 80 40, 160 -20, 230 -20")}, msgs);
             ASSERT_EQ(s.m_surface.AutoDivisionSet.size(), 25u);
-            Calculate(s);
+            CalculateSerially(s);
             ASSERT_EQ(s.m_result.Status.load(), CALC_DONE);
             s.m_surface.AutoCircleStep = 0.1;  // the search dialog's smallest step
             s.RebaseSurface(msgs);
@@ -579,7 +571,7 @@ TEST(ResultBoundsDoc, ACriticalIndexNamingNoTrialIsRefusedWithItsReason) {
             RecordingPrompts prompts;
             CKorvaneDoc doc(&prompts);
             ASSERT_TRUE(doc.OpenDocumentFile(QPath(Example(name))));
-            Calculate(doc.m_slide);
+            CalculateSerially(doc.m_slide);
             ASSERT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE) << name;
             const fs::path saved = dir / (std::string(name) + ".kvan");
             ASSERT_TRUE(doc.OnSaveDocument(QPath(saved)));

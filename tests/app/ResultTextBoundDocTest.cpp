@@ -48,13 +48,6 @@ constexpr rlim_t kMiB = rlim_t(1) << 20;
 
 fs::path Example(const char* name) { return fs::path(KORVANE_EXAMPLES_DIR) / (std::string(name) + ".kvan"); }
 
-// The section's calculation as the calculate command runs it, to its end.
-void Calculate(CMySlide& s) {
-    CCalcRun run(&s, nullptr, ParallelMode::Serial);
-    run.OnAnalyseCalc();
-    run.WaitForWorker();
-}
-
 std::string Entry(const fs::path& file, const char* name) {
     std::string text;
     EXPECT_TRUE(xfio::ReadFileEntry(file.string(), name, text)) << name;
@@ -107,7 +100,7 @@ Calculated CalculatedWithSoilLines(const std::vector<Line>& soilLines, const fs:
     MessageList msgs;
     doc.m_slide.ImportPolyline(CAD_PASTE_SOIL, soilLines, msgs);
     c.regions = doc.m_slide.m_soilPolygon.m_polygons.size();
-    Calculate(doc.m_slide);
+    CalculateSerially(doc.m_slide);
     EXPECT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE);
     c.surface = doc.m_slide.m_surface.SurfacePoint;
     c.slices = doc.m_slide.m_result.slices.size();
@@ -166,7 +159,7 @@ Saved ManyPointRegions(const fs::path& folder) {
     RecordingPrompts prompts;
     CKorvaneDoc doc(&prompts);
     EXPECT_TRUE(doc.OpenDocumentFile(QPath(Example("homogeneous_slope"))));
-    Calculate(doc.m_slide);
+    CalculateSerially(doc.m_slide);
     EXPECT_EQ(doc.m_slide.m_result.Status.load(), CALC_DONE);
     const Saved run = SaveOf(doc, prompts, folder / "run.kvan");
     std::vector<Line> lines;
@@ -247,7 +240,7 @@ TEST(ResultTextBoundDoc, EmptySlicesOfRegionsListedOverAndOverAreRefused) {
             RecordingPrompts prompts;
             CKorvaneDoc doc(&prompts);
             ASSERT_TRUE(doc.OpenDocumentFile(QPath(Example("homogeneous_slope"))));
-            Calculate(doc.m_slide);
+            CalculateSerially(doc.m_slide);
             const Saved run = SaveOf(doc, prompts, dir / "run.kvan");
             // The points on a circle of 3 m inside the slope, keys 100 on.
             std::string points, ids;
@@ -506,7 +499,7 @@ TEST(ResultTextBoundDoc, AWaterTableTheRunRefusesRaisesNoBound) {
         RecordingPrompts prompts;
         CKorvaneDoc doc(&prompts);
         ASSERT_TRUE(doc.OpenDocumentFile(QPath(Example("homogeneous_slope"))));
-        Calculate(doc.m_slide);
+        CalculateSerially(doc.m_slide);
         const Saved run = SaveOf(doc, prompts, dir / "run.kvan");
         const std::uint64_t dry = doc.m_slide.MostSliceBoundaries();
         ASSERT_EQ(dry, 31u + 2 * 7);  // 30 slices, and two for each of the region's 7 outline points
