@@ -344,21 +344,22 @@ bool MayMakeMountNamespace() {
     return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// Makes `folder` read-only for this process alone: a read-only bind mount of it onto itself, in a
-// mount namespace of its own whose mounts reach no other process. False when it cannot be done.
-bool MountReadOnlyForThisProcess(const fs::path& folder) {
+// Makes `path` (a folder or a file) read-only for this process alone: a read-only bind mount of it
+// onto itself, in a mount namespace of its own whose mounts reach no other process. False when it
+// cannot be done.
+bool MountReadOnlyForThisProcess(const fs::path& path) {
     return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
-           ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-           ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+           ::mount(path.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+           ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
 }
 
 }  // namespace
 
 // A sound name in a folder that takes no file: the folder removed after the document was opened
-// from it, or one the user may not write in. The save says so as a failed save does (代码I12,
-// the path, why in Chinese with the system's words, what is on the disk), not that the name is
-// invalid, and the document stays modified with the file as it was. A folder of mode 0555 does
-// not stop the superuser, who gets a read-only mount of the folder instead.
+// from it, or one the user may not write in; or the file itself one the user may not write. The
+// save says so as a failed save does (代码I12, the path, why in Chinese with the system's words,
+// what is on the disk), not that the name is invalid, and the document stays modified with the
+// file as it was. Modes do not stop the superuser, who gets read-only mounts instead.
 TEST_F(DocTest, AFolderThatTakesNoFileFailsTheSaveAsTheDiskWould) {
     // The document opened from `folder`, changed, then the folder made to take nothing by
     // `deny`, and saved: the box must be the failed save's with `why`.
@@ -395,7 +396,10 @@ TEST_F(DocTest, AFolderThatTakesNoFileFailsTheSaveAsTheDiskWould) {
     saveAfter("removed", [](const fs::path& folder) { return fs::remove_all(folder) > 0; }, why("文件夹不存在", ENOENT),
               false);
 
+    const auto theFile = [](const fs::path& folder) { return folder / "边坡.kvan"; };
     if (::geteuid() != 0) {
+        saveAfter("a read-only file", [&](const fs::path& folder) { return ::chmod(theFile(folder).c_str(), 0444) == 0; },
+                  why("没有写入权限", EACCES), true);
         saveAfter("read and search only",
                   [](const fs::path& folder) { return ::chmod(folder.c_str(), 0555) == 0; },
                   why("没有写入权限", EACCES), true);
@@ -412,6 +416,10 @@ TEST_F(DocTest, AFolderThatTakesNoFileFailsTheSaveAsTheDiskWould) {
                                saveAfter("mounted read-only", MountReadOnlyForThisProcess,
                                          why("磁盘为只读", EROFS), true);
                                ::umount2((dir_ / "mounted read-only").c_str(), MNT_DETACH);  // then removable
+                               saveAfter("a file mounted read-only",
+                                         [&](const fs::path& folder) { return MountReadOnlyForThisProcess(theFile(folder)); },
+                                         why("磁盘为只读", EROFS), true);
+                               ::umount2(theFile(dir_ / "a file mounted read-only").c_str(), MNT_DETACH);
                            }),
                 ::testing::ExitedWithCode(0), "");
 }
