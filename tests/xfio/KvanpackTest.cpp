@@ -7,26 +7,16 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "tests/FileSizeLimitedStart.h"
+#include "tests/FileTestSupport.h"
 #include "tests/TempFolder.h"
 #include "tests/xfio/XfioTestSupport.h"
 
-namespace {
-
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-}  // namespace
 
 // A container larger than the limit: the pack fails as any failed write does (exit 1, the
 // system's words on standard error), the earlier file stays byte for byte and nothing temporary
@@ -35,16 +25,14 @@ TEST(Kvanpack, AFileSizeLimitFailsThePackAndLeavesTheEarlierFile) {
     const TempFolder folder("korvane-kvanpack");
     const fs::path out = folder / "slope.kvan";
     const fs::path notes = folder / "notes.txt";
-    {
-        std::ofstream(out, std::ios::binary) << "the earlier document";
-        std::ofstream(notes, std::ios::binary) << VariedText(64 * 1024);  // packs to well over the limit
-    }
+    WriteBytes(out, "the earlier document");
+    WriteBytes(notes, VariedText(64 * 1024));  // packs to well over the limit
     const LimitedStart start{KORVANE_KVANPACK, {out.string(), "notes.txt=" + notes.string()}, 4096, {}};
     const LimitedRun run = RunUnderFileSizeLimit(start, 30);
     ASSERT_TRUE(run.status.has_value()) << "kvanpack did not end";
     EXPECT_TRUE(WIFEXITED(*run.status) && WEXITSTATUS(*run.status) == 1) << EndDescription(*run.status);
     EXPECT_EQ(run.output.rfind("kvanpack: " + out.string() + ": ", 0), 0u) << run.output;
     EXPECT_NE(run.output.find(std::generic_category().message(EFBIG)), std::string::npos) << run.output;
-    EXPECT_EQ(ReadAll(out), "the earlier document");
+    EXPECT_EQ(ReadBytes(out), "the earlier document");
     EXPECT_EQ(TemporaryFilesBelow(folder.Path()), std::vector<std::string>{});
 }
